@@ -1,0 +1,129 @@
+#include "OrvAuth/InterfaceEngine.h"
+
+#include "OrvCore/ConsoleLog.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <filesystem>
+#include <system_error>
+
+QString InterfaceEngine::cachesFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+void InterfaceEngine::onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void InterfaceEngine::notify(NotificationItem item)
+{
+    onMainThread([this, item = std::move(item)]() mutable {
+        const auto type = item.notificationType;
+        const auto serial = ++notificationSerial_;
+        setNotification(std::move(item));
+        switch (type) {
+        case NotificationItem::NotificationType::success:
+            setEdgeColor(colors().success);
+            break;
+        case NotificationItem::NotificationType::error:
+            setEdgeColor(colors().error);
+            break;
+        case NotificationItem::NotificationType::warning:
+            setEdgeColor(colors().warning);
+            break;
+        case NotificationItem::NotificationType::notification:
+            break;
+        }
+        scheduler_->after(NotificationItem::duration(type), this, [this, serial] {
+            if (serial != notificationSerial_)
+                return;
+            setNotification(std::nullopt);
+            setEdgeColor(std::nullopt);
+        });
+    });
+}
+
+void InterfaceEngine::toast(ToastType type)
+{
+    if (type.kind() == ToastType::Kind::toast) {
+        toast(type.item());
+        return;
+    }
+    onMainThread([this, type = std::move(type)]() mutable {
+        ++toastSerial_;
+        setToast(std::move(type));
+    });
+}
+
+void InterfaceEngine::toast(ToastItem item)
+{
+    onMainThread([this, item = std::move(item)]() mutable {
+        const bool clearsItself = !item.manualDismiss;
+        const auto serial = ++toastSerial_;
+        setToast(ToastType::toast(std::move(item)));
+        if (!clearsItself)
+            return;
+        scheduler_->after(ToastItem::duration, this, [this, serial] {
+            if (serial == toastSerial_)
+                setToast(std::nullopt);
+        });
+    });
+}
+
+void InterfaceEngine::setModalPresented(bool presented)
+{
+    if (!presented)
+        setModal(nullptr);
+}
+
+void InterfaceEngine::navigateBack()
+{
+    Q_EMIT changed();
+    const NavigationPage page = navigationView();
+    if (!page) {
+        setNavigationView(nullptr);
+    } else if (page->stepsBackInHistory()) {
+        navigationHistory().goBack();
+    } else {
+        setNavigationView(nullptr);
+    }
+}
+
+void InterfaceEngine::clearCaches()
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = cachesFolder().toStdString();
+    QString failure;
+
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error))) {
+        failure = QStringLiteral("the cache folder is a link");
+    } else if (fs::exists(folder, error)) {
+        fs::directory_iterator it(folder, error);
+        if (error)
+            failure = QString::fromStdString(error.message());
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            std::error_code removal;
+            // remove_all removes a link itself, never what it points to.
+            fs::remove_all(it->path(), removal);
+            if (removal && failure.isEmpty())
+                failure = QString::fromStdString(it->path().filename().string() + ": " + removal.message());
+        }
+        if (error && failure.isEmpty())
+            failure = QString::fromStdString(error.message());
+    }
+
+    if (!failure.isEmpty()) {
+        consoleLine(QStringLiteral("\"Failed to clear user caches with error: %1\"").arg(failure));
+        toast(ToastItem{QStringLiteral("Cache Error"), QStringLiteral("Unable to clear cache. ") + failure,
+                        QStringLiteral("exclamationmark.triangle"), {}, {}});
+        return;
+    }
+    toast(ToastItem{QStringLiteral("Cleared Cache"),
+                    QStringLiteral("You will have to re-download any model previously cached."),
+                    QStringLiteral("checkmark.circle"), {}, {}});
+}

@@ -1,0 +1,3 @@
+#include "OrvCore/Persisted.h"
+
+Q_LOGGING_CATEGORY(persistedLog, "PersistedPropertyWrapper")

@@ -1,0 +1,29 @@
+#include "OrvCore/ServiceOrigin.h"
+#include "OrvCore/SettingsStore.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmox"));
+    QApplication::setOrganizationName(QStringLiteral("Pelmox"));
+    QApplication::setOrganizationDomain(QStringLiteral("pelmox.com"));
+    QApplication::setApplicationVersion(QStringLiteral(PELMOX_VERSION));
+
+    // Without a usable service origin the application still starts: preview mode needs none, and
+    // service calls report the problem.
+    const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
+    if (!origin.origin)
+        std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Pelmox"));
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

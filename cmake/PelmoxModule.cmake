@@ -1,0 +1,20 @@
+# pelmox_module(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One library per module folder; headers are included as "<Folder>/<Header>.h" from the source root.
+function(pelmox_module target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> SOURCES ... [DEPS ...])
+# A GoogleTest binary run under the Qt test main; each test case becomes a CTest test with the label.
+function(pelmox_test target)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} pelmox_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+endfunction()

@@ -1,0 +1,325 @@
+#include "tests/support/ManualScheduler.h"
+#include "tests/support/QtWait.h"
+
+#include "OrvAuth/InterfaceEngine.h"
+#include "OrvAuth/OrvAuthCore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Page : NavigationViewRepresentable {
+    Page(QString t, bool steps) : name(std::move(t)), steps(steps) {}
+    bool stepsBackInHistory() const override { return steps; }
+    QString title() const override { return name; }
+    QString subtitle() const override { return {}; }
+    QString name;
+    bool steps;
+};
+
+struct Base : BaseViewRepresentable {};
+struct Sheet : ModalRepresentable {};
+
+// A conformer holding each piece of state in a History, as the application's engine does.
+class TestEngine : public InterfaceEngine {
+public:
+    TestEngine() { colors_.success = Qt::green, colors_.error = Qt::red, colors_.warning = Qt::yellow; }
+
+    const ColorSet &colors() const override { return colors_; }
+    ModalValue modal() const override { return modal_.value(); }
+    void setModal(ModalValue m) override { publish(modal_, std::move(m)); }
+    std::optional<ToastType> currentToast() const override { return toast_.value(); }
+    void setToast(std::optional<ToastType> t) override { publish(toast_, std::move(t)); }
+    BaseViewValue baseView() const override { return base_.value(); }
+    void setBaseView(BaseViewValue v) override { publish(base_, std::move(v)); }
+    NavigationPage navigationView() const override { return navigation.value(); }
+    void setNavigationView(NavigationPage p) override { publish(navigation, std::move(p)); }
+    History<NavigationPage> &navigationHistory() override { return navigation; }
+    OverlayValue overlayView() const override { return overlay_.value(); }
+    void setOverlayView(OverlayValue o) override { publish(overlay_, std::move(o)); }
+    std::optional<NotificationItem> notification() const override { return notifications.value(); }
+    void setNotification(std::optional<NotificationItem> n) override { publish(notifications, std::move(n)); }
+    bool isNotOnboarding() const override { return true; }
+    bool isMainView() const override { return true; }
+    bool loadIndefinite() const override { return load_; }
+    void setLoadIndefinite(bool on) override { load_ = on; }
+    std::optional<QColor> edgeColor() const override { return edge_; }
+    void setEdgeColor(std::optional<QColor> c) override { edge_ = c; }
+    QString cachesFolder() const override { return caches; }
+
+    template <class T>
+    void publish(History<T> &h, T v)
+    {
+        Q_EMIT changed();
+        h = std::move(v);
+    }
+
+    History<NavigationPage> navigation{nullptr};
+    History<std::optional<NotificationItem>> notifications{std::nullopt};
+    QString caches;
+
+private:
+    ColorSet colors_;
+    History<ModalValue> modal_{nullptr};
+    History<std::optional<ToastType>> toast_{std::nullopt};
+    History<BaseViewValue> base_{std::make_shared<Base>()};
+    History<OverlayValue> overlay_{nullptr};
+    bool load_ = false;
+    std::optional<QColor> edge_;
+};
+
+NotificationItem item(const QString &headline, NotificationItem::NotificationType type)
+{
+    return NotificationItem{headline, QStringLiteral("m"), std::nullopt, std::nullopt, type, {}};
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class InterfaceEngineTest : public ::testing::Test {
+protected:
+    InterfaceEngineTest() { engine.setScheduler(clock); }
+    ManualScheduler clock;
+    TestEngine engine;
+};
+
+TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
+{
+    engine.notify(item(QStringLiteral("A"), NotificationItem::NotificationType::error));
+    EXPECT_FALSE(engine.notification());   // posted, not yet shown
+    settle();
+    ASSERT_TRUE(engine.notification());
+    EXPECT_EQ(engine.edgeColor(), QColor(Qt::red));
+    clock.advance(3199ms);
+    EXPECT_TRUE(engine.notification());
+    clock.advance(1ms);
+    EXPECT_FALSE(engine.notification());
+    EXPECT_FALSE(engine.edgeColor());
+    EXPECT_EQ(engine.notifications.values.size(), 3u);   // initial, A, cleared
+}
+
+TEST_F(InterfaceEngineTest, OlderClearNeverRemovesNewerNotification)
+{
+    engine.notify(item(QStringLiteral("A"), NotificationItem::NotificationType::error));
+    settle();
+    clock.advance(2000ms);
+    engine.notify(item(QStringLiteral("B"), NotificationItem::NotificationType::success));
+    settle();
+    EXPECT_EQ(engine.notification()->headline, QStringLiteral("B"));
+    clock.advance(1200ms);   // A's clear is due
+    ASSERT_TRUE(engine.notification());
+    EXPECT_EQ(engine.notification()->headline, QStringLiteral("B"));
+    EXPECT_EQ(engine.edgeColor(), QColor(Qt::green));
+    clock.advance(2000ms);   // B's clear
+    EXPECT_FALSE(engine.notification());
+    EXPECT_FALSE(engine.edgeColor());
+}
+
+TEST_F(InterfaceEngineTest, PlainNotificationKeepsEdgeColourUntilItsClear)
+{
+    engine.setEdgeColor(QColor(Qt::red));
+    engine.notify(item(QStringLiteral("plain"), NotificationItem::NotificationType::notification));
+    settle();
+    EXPECT_EQ(engine.edgeColor(), QColor(Qt::red));
+    clock.advance(3200ms);
+    EXPECT_FALSE(engine.edgeColor());
+}
+
+TEST_F(InterfaceEngineTest, NotifyFromAnotherThreadLandsOnMainThread)
+{
+    std::thread worker([&] { engine.notify(item(QStringLiteral("W"), NotificationItem::NotificationType::warning)); });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return engine.notification().has_value(); }));
+    EXPECT_EQ(engine.edgeColor(), QColor(Qt::yellow));
+}
+
+TEST_F(InterfaceEngineTest, ToastClearsRules)
+{
+    // Informing toast clears itself; manual-dismiss toast stays.
+    engine.toast(ToastItem{QStringLiteral("info"), {}, {}, {}, {}});
+    settle();
+    ASSERT_TRUE(engine.currentToast());
+    clock.advance(2200ms);
+    EXPECT_FALSE(engine.currentToast());
+
+    engine.toast(ToastItem{QStringLiteral("confirm"), {}, {}, [] {}, {}});
+    settle();
+    clock.advance(10s);
+    ASSERT_TRUE(engine.currentToast());
+
+    // An informing toast replaces the confirming one at once and clears 2.2 s later.
+    engine.toast(ToastItem{QStringLiteral("info2"), {}, {}, {}, {}});
+    settle();
+    EXPECT_EQ(engine.currentToast()->item().headline, QStringLiteral("info2"));
+    clock.advance(2200ms);
+    EXPECT_FALSE(engine.currentToast());
+}
+
+TEST_F(InterfaceEngineTest, OlderToastClearNeverRemovesNewerToast)
+{
+    engine.toast(ToastItem{QStringLiteral("first"), {}, {}, {}, {}});
+    settle();
+    clock.advance(1000ms);
+    engine.toast(ToastType::text(ToastItem{QStringLiteral("name?"), {}, {}, {}, {}}, [](const QString &) {}));
+    settle();
+    clock.advance(5000ms);
+    ASSERT_TRUE(engine.currentToast());
+    EXPECT_EQ(engine.currentToast()->kind(), ToastType::Kind::text);
+}
+
+TEST_F(InterfaceEngineTest, NavigateBack)
+{
+    // No page: another empty entry.
+    engine.navigateBack();
+    EXPECT_FALSE(engine.navigationView());
+    EXPECT_EQ(engine.navigation.values.size(), 2u);
+
+    auto first = std::make_shared<Page>(QStringLiteral("one"), true);
+    auto second = std::make_shared<Page>(QStringLiteral("two"), true);
+    engine.setNavigationView(first);
+    engine.setNavigationView(second);
+    engine.navigateBack();
+    EXPECT_EQ(engine.navigationView(), first);
+    EXPECT_TRUE(engine.navigation.canGoForward());   // no push
+
+    auto closing = std::make_shared<Page>(QStringLiteral("three"), false);
+    engine.setNavigationView(closing);
+    engine.navigateBack();
+    EXPECT_FALSE(engine.navigationView());
+}
+
+TEST_F(InterfaceEngineTest, ModalPresentedBinding)
+{
+    engine.setModalPresented(true);
+    EXPECT_FALSE(engine.modal());
+    engine.setModal(std::make_shared<Sheet>());
+    EXPECT_TRUE(engine.isModalPresented());
+    engine.setModalPresented(false);
+    EXPECT_FALSE(engine.isModalPresented());
+}
+
+class ClearCachesTest : public InterfaceEngineTest {
+protected:
+    QTemporaryDir root;
+    QString cache() const { return root.filePath(QStringLiteral("cache")); }
+    QString outside() const { return root.filePath(QStringLiteral("outside")); }
+
+    void SetUp() override
+    {
+        QDir().mkpath(cache());
+        QDir().mkpath(outside());
+        engine.caches = cache();
+    }
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QString shownHeadline()
+    {
+        settle();
+        return engine.currentToast() ? engine.currentToast()->item().headline : QString();
+    }
+};
+
+TEST_F(ClearCachesTest, EmptiesOnlyTheCacheFolderAndFollowsNoLink)
+{
+    QDir().mkpath(cache() + QStringLiteral("/mount_abc/sub"));
+    touch(cache() + QStringLiteral("/mount_abc/sub/model.obj"));
+    touch(cache() + QStringLiteral("/.hidden"));
+    touch(outside() + QStringLiteral("/keep.txt"));
+    std::filesystem::create_directory_symlink(outside().toStdString(), (cache() + QStringLiteral("/link")).toStdString());
+
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cleared Cache"));
+    EXPECT_TRUE(QDir(cache()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(outside() + QStringLiteral("/keep.txt")));
+}
+
+TEST_F(ClearCachesTest, EmptyOrMissingFolderShowsClearedCache)
+{
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cleared Cache"));
+    engine.caches = root.filePath(QStringLiteral("never-made"));
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cleared Cache"));
+}
+
+TEST_F(ClearCachesTest, FailureShowsCacheErrorNotClearedCache)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root removes read-only folders' entries";
+    QDir().mkpath(cache() + QStringLiteral("/locked"));
+    touch(cache() + QStringLiteral("/locked/file"));
+    QFile::setPermissions(cache() + QStringLiteral("/locked"), QFile::ReadOwner | QFile::ExeOwner);
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
+    QFile::setPermissions(cache() + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ClearCachesTest, UnlistableFolderShowsCacheError)
+{
+    const QString file = root.filePath(QStringLiteral("not-a-folder"));
+    touch(file);
+    engine.caches = file;
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(ClearCachesTest, CacheFolderThatIsALinkIsRefused)
+{
+    const QString link = root.filePath(QStringLiteral("linked-cache"));
+    std::filesystem::create_directory_symlink(outside().toStdString(), link.toStdString());
+    touch(outside() + QStringLiteral("/keep.txt"));
+    engine.caches = link;
+    engine.clearCaches();
+    EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
+    EXPECT_TRUE(QFile::exists(outside() + QStringLiteral("/keep.txt")));
+}
+
+namespace {
+struct User : PersonalUserRepresentable {
+    bool terms = false, privacy = false;
+    bool hasAcceptedTermsAndConditions() const override { return terms; }
+    bool hasAcceptedPrivacyPolicy() const override { return privacy; }
+};
+struct Auth : OrvAuthCore {
+    const User *signedIn = nullptr;
+    QString baseURL() const override { return {}; }
+    QString keychainServer() const override { return {}; }
+    QString authTokenAccount() const override { return {}; }
+    QNetworkAccessManager &urlSession() override { return http::Transport::manager(); }
+    void handleNetworkError(const std::optional<QString> &, OrvDebugLevel) override {}
+    OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
+    const PersonalUserRepresentable *user() const override { return signedIn; }
+    InterfaceEngine *interface() const override { return nullptr; }
+    void startGreetFlow() override {}
+};
+} // namespace
+
+TEST(ComplianceRequired, SignedInUserWhoHasNotAcceptedBoth)
+{
+    Auth auth;
+    EXPECT_FALSE(auth.complianceRequired());
+    User user;
+    user.terms = true;
+    auth.signedIn = &user;
+    EXPECT_TRUE(auth.complianceRequired());
+    user.privacy = true;
+    EXPECT_FALSE(auth.complianceRequired());
+}

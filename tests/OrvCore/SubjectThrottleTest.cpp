@@ -1,0 +1,68 @@
+#include "tests/support/ManualScheduler.h"
+
+#include "OrvCore/Subject.h"
+#include "OrvCore/Throttle.h"
+
+#include <gtest/gtest.h>
+
+TEST(Subject, DeliversInSubscriptionOrderUntilCancelled)
+{
+    Subject<int> subject;
+    std::vector<std::string> seen;
+    Subscription a = subject.subscribe([&](int v) { seen.push_back("a" + std::to_string(v)); });
+    SubscriptionSet set;
+    set.insert(subject.subscribe([&](int v) { seen.push_back("b" + std::to_string(v)); }));
+    subject.send(1);
+    a.cancel();
+    subject.send(2);
+    set.clear();
+    subject.send(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "b2"}));
+    EXPECT_EQ(subject.subscriberCount(), 0u);
+}
+
+TEST(Subject, HandlersMayCancelOthersAndSubscribeDuringDelivery)
+{
+    Subject<int> subject;
+    std::vector<std::string> seen;
+    Subscription second;
+    Subscription late;
+    Subscription first = subject.subscribe([&](int v) {
+        seen.push_back("first");
+        second.cancel();
+        if (v == 1)
+            late = subject.subscribe([&](int) { seen.push_back("late"); });
+    });
+    second = subject.subscribe([&](int) { seen.push_back("second"); });
+    subject.send(1);
+    subject.send(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "first", "late"}));
+}
+
+TEST(Subject, TokenOutlivingSubjectIsHarmless)
+{
+    Subscription token;
+    {
+        Subject<int> subject;
+        token = subject.subscribe([](int) {});
+    }
+    token.cancel();
+}
+
+TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
+{
+    ManualScheduler clock;
+    std::vector<int> out;
+    Throttle<int> throttle(std::chrono::milliseconds(200), [&](const int &v) { out.push_back(v); }, clock);
+    throttle.push(1);
+    throttle.push(2);
+    throttle.push(3);
+    EXPECT_EQ(out, std::vector<int>{1});
+    clock.advance(std::chrono::milliseconds(199));
+    EXPECT_EQ(out, std::vector<int>{1});
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(out, (std::vector<int>{1, 3}));
+    clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
+    throttle.push(4);
+    EXPECT_EQ(out, (std::vector<int>{1, 3, 4}));
+}
