@@ -133,13 +133,18 @@ TEST_F(RemoteImageTest, FitsFillsOrStretches)
     }
 }
 
-TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndCachesNothing)
+TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxIsStored)
 {
     service.on("GET", "/missing.png", imageReply(pngBytes(), 404));
     service.on("GET", "/broken.png", imageReply("not an image"));
     service.on("GET", "/dropped.png", TestService::Reply::dropped());
+    // A 30000 × 30000 PNG header: past Qt's allocation limit, so never decoded.
+    service.on("GET", "/huge.png",
+               imageReply(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAdTAAAHUwCAYAAABmJ/i6AAAAEUlEQVR4nGNgGAWjYBQMdw"
+                                                 "AAA+gAAbOm00YAAAAASUVORK5CYII=")
+                              .toStdString()));
 
-    for (const char *path : {"/missing.png", "/broken.png", "/dropped.png"}) {
+    for (const char *path : {"/missing.png", "/broken.png", "/dropped.png", "/huge.png"}) {
         service.clearLog();
         auto image = view(path);
         QSignalSpy loaded(image.get(), &RemoteImage::loaded);
@@ -150,9 +155,11 @@ TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndCachesNothing)
         EXPECT_TRUE(image->placeholder()->isVisibleTo(image.get()));
         EXPECT_TRUE(near(pixel(*image, 50, 50), green));
     }
-    // Only the 2xx reply is stored, even though it is no picture.
-    ASSERT_TRUE(waitFor([&] { return !cachedFiles().isEmpty(); }));
-    EXPECT_EQ(cachedFiles(), QStringList{ImageCache::fileName(service.url("/broken.png"))});
+    // Only the 2xx replies are stored, even though they show no picture.
+    QStringList stored{ImageCache::fileName(service.url("/broken.png")), ImageCache::fileName(service.url("/huge.png"))};
+    stored.sort();
+    ASSERT_TRUE(waitFor([&] { return cachedFiles().size() == 2; }));
+    EXPECT_EQ(cachedFiles(), stored);
 }
 
 TEST_F(RemoteImageTest, RefusesEverySchemeButHttpAndHttps)
