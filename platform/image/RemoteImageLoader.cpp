@@ -11,7 +11,8 @@ RemoteImageLoader::RemoteImageLoader(ImageCache cache, QObject *parent) : QObjec
 
 RemoteImageLoader &RemoteImageLoader::shared()
 {
-    static auto *instance = new RemoteImageLoader(ImageCache(ImageCache::defaultFolder()), QCoreApplication::instance());
+    static auto *instance =
+        new RemoteImageLoader(ImageCache(ImageCache::defaultFolder()), QCoreApplication::instance());
     return *instance;
 }
 

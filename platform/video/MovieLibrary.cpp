@@ -28,7 +28,8 @@ MovieLibrary::Added MovieLibrary::add(const QString &file) const
     // QFile::copy writes a temporary file and renames it into place only when complete, and it never
     // replaces an existing file; a name taken meanwhile just moves on to the next one.
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const QString name = attempt == 1 ? base + suffix : QStringLiteral("%1-%2%3").arg(base).arg(attempt).arg(suffix);
+        const QString name =
+            attempt == 1 ? base + suffix : QStringLiteral("%1-%2%3").arg(base).arg(attempt).arg(suffix);
         const QString target = folder.filePath(name);
         if (QFileInfo::exists(target))
             continue;

@@ -175,6 +175,7 @@ private:
     // Creates the muxer on our file, the libx264 encoder and the conversion frame; sets error_ on failure.
     bool setUp()
     {
+        // Keeps x264's statistics lines off standard error.
         static std::once_flag quietLibraries;
         std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_ERROR); });
         const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
@@ -200,6 +201,8 @@ private:
         muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
         codecContext_.reset(avcodec_alloc_context3(codec));
+        if (!codecContext_)
+            return setUpFailed("Cannot create the H.264 encoder", AVERROR(ENOMEM));
         codecContext_->width = format_.size.width();
         codecContext_->height = format_.size.height();
         codecContext_->pix_fmt = AV_PIX_FMT_YUV420P;

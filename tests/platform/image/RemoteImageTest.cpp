@@ -55,7 +55,8 @@ bool near(QColor a, QColor b)
 
 class RemoteImageTest : public ::testing::Test {
 protected:
-    std::unique_ptr<RemoteImage> view(const QString &path, RemoteImage::ContentMode mode = RemoteImage::ContentMode::fill)
+    std::unique_ptr<RemoteImage> view(const QString &path,
+                                      RemoteImage::ContentMode mode = RemoteImage::ContentMode::fill)
     {
         return view(service.url(path), mode);
     }
@@ -140,8 +141,8 @@ TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxIsStored)
     service.on("GET", "/dropped.png", TestService::Reply::dropped());
     // A 30000 × 30000 PNG header: past Qt's allocation limit, so never decoded.
     service.on("GET", "/huge.png",
-               imageReply(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAdTAAAHUwCAYAAABmJ/i6AAAAEUlEQVR4nGNgGAWjYBQMdw"
-                                                 "AAA+gAAbOm00YAAAAASUVORK5CYII=")
+               imageReply(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAdTAAAHUwCAYAAABmJ/i6AAAAEUlEQVR4"
+                                                 "nGNgGAWjYBQMdwAAA+gAAbOm00YAAAAASUVORK5CYII=")
                               .toStdString()));
 
     for (const char *path : {"/missing.png", "/broken.png", "/dropped.png", "/huge.png"}) {
@@ -156,7 +157,8 @@ TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxIsStored)
         EXPECT_TRUE(near(pixel(*image, 50, 50), green));
     }
     // Only the 2xx replies are stored, even though they show no picture.
-    QStringList stored{ImageCache::fileName(service.url("/broken.png")), ImageCache::fileName(service.url("/huge.png"))};
+    QStringList stored{ImageCache::fileName(service.url("/broken.png")),
+                       ImageCache::fileName(service.url("/huge.png"))};
     stored.sort();
     ASSERT_TRUE(waitFor([&] { return cachedFiles().size() == 2; }));
     EXPECT_EQ(cachedFiles(), stored);
@@ -194,7 +196,8 @@ TEST_F(RemoteImageTest, TheSecondViewOfAUrlComesFromTheCache)
     service.on("GET", "/cached.png", imageReply(pngBytes()));
     auto first = view("/cached.png");
     ASSERT_TRUE(waitFor([&] { return first->hasImage(); }));
-    ASSERT_TRUE(waitFor([&] { return cachedFiles() == QStringList{ImageCache::fileName(service.url("/cached.png"))}; }));
+    const QStringList stored{ImageCache::fileName(service.url("/cached.png"))};
+    ASSERT_TRUE(waitFor([&] { return cachedFiles() == stored; }));
 
     auto second = view("/cached.png");
     ASSERT_TRUE(waitFor([&] { return second->hasImage(); }));

@@ -104,8 +104,10 @@ TEST_P(VideoWriterClip, WritesThreeSecondsOfH264)
     const QImage first = frameOfVideo(path, 0, dir.filePath("first.png"));
     const QImage last = frameOfVideo(path, clip.frames - 1, dir.filePath("last.png"));
     const QPoint probePoint(clip.format.size.width() - 8, clip.format.size.height() / 2);
-    EXPECT_TRUE(sameColour(first.pixelColor(probePoint), QColor(220, 30, 30))) << first.pixelColor(probePoint).name().toStdString();
-    EXPECT_TRUE(sameColour(last.pixelColor(probePoint), QColor(30, 30, 220))) << last.pixelColor(probePoint).name().toStdString();
+    EXPECT_TRUE(sameColour(first.pixelColor(probePoint), QColor(220, 30, 30)))
+        << first.pixelColor(probePoint).name().toStdString();
+    EXPECT_TRUE(sameColour(last.pixelColor(probePoint), QColor(30, 30, 220)))
+        << last.pixelColor(probePoint).name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{{QSize(160, 90), 25, 90000}, 3600, 75}),
     [](const auto &info) {
         const VideoFormat &f = info.param.format;
-        return QStringLiteral("%1x%2at%3on%4").arg(f.size.width()).arg(f.size.height()).arg(f.framesPerSecond).arg(f.timeScale).toStdString();
+        return QStringLiteral("%1x%2at%3on%4")
+            .arg(f.size.width())
+            .arg(f.size.height())
+            .arg(f.framesPerSecond)
+            .arg(f.timeScale)
+            .toStdString();
     });
 
 TEST(VideoWriter, ScalesFramesOfAnotherSize)
