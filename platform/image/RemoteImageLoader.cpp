@@ -2,10 +2,24 @@
 
 #include "platform/http/HttpTransport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace imaging {
+
+namespace {
+
+bool looksLikeImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).canRead();
+}
+
+} // namespace
 
 RemoteImageLoader::RemoteImageLoader(ImageCache cache, QObject *parent) : QObject(parent), cache_(std::move(cache)) {}
 
@@ -45,8 +59,12 @@ void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)
             return;
         if (!reply.isSuccess())
             return self->deliver(url, std::nullopt);
-        // Storing may wait for the disk; the views need not.
-        (void)QtConcurrent::run([cache = self->cache_, url, body = reply.body] { cache.store(url, body); });
+        // Storing may wait for the disk; the views need not. A reply that is no image (a portal's page
+        // sent with 200) is not kept, so a later view asks again.
+        (void)QtConcurrent::run([cache = self->cache_, url, body = reply.body] {
+            if (looksLikeImage(body))
+                cache.store(url, body);
+        });
         self->deliver(url, reply.body);
     });
 }

@@ -15,8 +15,8 @@
 namespace imaging {
 
 // Fetches image files for remote-image views: from the disk cache when present, else with one GET per
-// URL however many views ask at once. Only http and https URLs are fetched; only 2xx replies are
-// stored. Main thread only; results arrive on the main thread, never inside load().
+// URL however many views ask at once. Only http and https URLs are fetched; only 2xx replies that are
+// images are stored. Main thread only; results arrive on the main thread, never inside load().
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 

@@ -134,7 +134,7 @@ TEST_F(RemoteImageTest, FitsFillsOrStretches)
     }
 }
 
-TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxIsStored)
+TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxImagesAreStored)
 {
     service.on("GET", "/missing.png", imageReply(pngBytes(), 404));
     service.on("GET", "/broken.png", imageReply("not an image"));
@@ -156,11 +156,10 @@ TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxIsStored)
         EXPECT_TRUE(image->placeholder()->isVisibleTo(image.get()));
         EXPECT_TRUE(near(pixel(*image, 50, 50), green));
     }
-    // Only the 2xx replies are stored, even though they show no picture.
-    QStringList stored{ImageCache::fileName(service.url("/broken.png")),
-                       ImageCache::fileName(service.url("/huge.png"))};
-    stored.sort();
-    ASSERT_TRUE(waitFor([&] { return cachedFiles().size() == 2; }));
+    // Only the 2xx image is stored, although it is too large to show; the text is not.
+    const QStringList stored{ImageCache::fileName(service.url("/huge.png"))};
+    ASSERT_TRUE(waitFor([&] { return !cachedFiles().isEmpty(); }));
+    QTest::qWait(100);
     EXPECT_EQ(cachedFiles(), stored);
 }
 
