@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <zip.h>
+
+namespace archive {
+
+struct ZipDiscard {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+// An open libzip archive; discarded (nothing written) unless closed with zip_close and released first.
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
+// Opens `path` with libzip's open `flags`; on failure returns null and sets `error` to libzip's explanation.
+ZipHandle openZip(const QString &path, int flags, QString &error);
+
+// libzip's explanation of the error an archive or a source holds.
+QString zipErrorText(zip_error_t *error);
+
+} // namespace archive
