@@ -1,12 +1,12 @@
 #include "platform/archive/MoveIntoPlace.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace archive {
 
@@ -19,12 +19,19 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // The file system cannot rename without replacing; check first, accepting the small window.
-    if (QFileInfo::exists(QFile::decodeName(to)) || QFileInfo(QFile::decodeName(to)).isSymLink())
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0)
         return EEXIST;
     return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 } // namespace
+
+bool pathTaken(const QString &path)
+{
+    struct stat existing;
+    return ::lstat(QFile::encodeName(path).constData(), &existing) == 0;
+}
 
 std::optional<ArchiveError> moveIntoPlace(const QString &from, const QString &to, ExistingDestination existing)
 {

@@ -170,9 +170,10 @@ private:
             const zip_int64_t count = zip_fread(file.get(), buffer, bufferSize);
             if (count < 0) {
                 zip_error_t *error = zip_file_get_error(file.get());
+                const bool crc = zip_error_code_zip(error) == ZIP_ER_CRC;
                 return refused(Kind::corruptEntry, entry.path,
-                               zip_error_code_zip(error) == ZIP_ER_CRC ? QStringLiteral("fails its CRC check")
-                                                                       : QStringLiteral("is damaged: %1").arg(zipErrorText(error)));
+                               crc ? QStringLiteral("fails its CRC check")
+                                   : QStringLiteral("is damaged: %1").arg(zipErrorText(error)));
             }
             if (count == 0)
                 break;
@@ -228,8 +229,7 @@ ZipExtractor::ZipExtractor(Limits limits) : m_limits(limits) {}
 std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, const QString &destination,
                                                   const TaskControl &control) const
 {
-    const QFileInfo target(destination);
-    if (target.exists() || target.isSymLink())
+    if (pathTaken(destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(destination)};
 
     QString openError;
@@ -240,7 +240,11 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
     if (auto error = makePlan(zip.get(), m_limits, plan))
         return error;
     zip.reset();
+    // Largest first, so that no big file starts last and keeps one thread busy alone.
+    std::sort(plan.files.begin(), plan.files.end(),
+              [](const FileEntry &a, const FileEntry &b) { return a.size > b.size; });
 
+    const QFileInfo target(destination);
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         return ArchiveError{Kind::writeFailed, QStringLiteral("Could not create %1").arg(parent)};

@@ -56,7 +56,8 @@ std::optional<ArchiveError> plan(const std::vector<ZipWriter::Entry> &entries, s
     for (const ZipWriter::Entry &entry : entries) {
         const std::optional<QString> name = safeEntryPath(entry.name);
         if (!name)
-            return ArchiveError{Kind::unsupportedItem, QStringLiteral("\"%1\" is not a valid entry name").arg(entry.name)};
+            return ArchiveError{Kind::unsupportedItem,
+                                QStringLiteral("\"%1\" is not a valid entry name").arg(entry.name)};
         if (names.contains(*name))
             return ArchiveError{Kind::unsupportedItem, QStringLiteral("\"%1\" appears twice").arg(*name)};
         names.insert(*name);
@@ -101,6 +102,44 @@ zip_int64_t addEntry(zip_t *zip, const PlannedEntry &entry, WriteSession &sessio
     return index;
 }
 
+ArchiveError cancelled()
+{
+    return {Kind::cancelled, QStringLiteral("Archiving was cancelled")};
+}
+
+ArchiveError writeFailed(const QString &destination, const QString &why)
+{
+    return {Kind::writeFailed, QStringLiteral("Could not write %1: %2").arg(destination, why)};
+}
+
+// Writes the planned entries into a new archive at `path`; messages name the `destination` it stands in for.
+std::optional<ArchiveError> writeArchive(const QString &path, const QString &destination,
+                                         const std::vector<PlannedEntry> &planned,
+                                         std::vector<DeflatePipeline::Input> files, ProgressReporter &progress)
+{
+    QString openError;
+    ZipHandle zip = openZip(path, ZIP_TRUNCATE, openError);
+    if (!zip)
+        return writeFailed(destination, openError);
+
+    DeflatePipeline pipeline(std::move(files), compressionLevel, QThread::idealThreadCount());
+    WriteSession session{pipeline, progress, QString()};
+    size_t fileIndex = 0;
+    for (const PlannedEntry &entry : planned) {
+        if (addEntry(zip.get(), entry, session, fileIndex) < 0)
+            return writeFailed(destination, zipErrorText(zip_get_error(zip.get())));
+    }
+    if (zip_close(zip.get()) != 0) {
+        if (session.cancelled)
+            return cancelled();
+        if (!session.failure.isEmpty())
+            return ArchiveError{Kind::readFailed, session.failure};
+        return writeFailed(destination, zipErrorText(zip_get_error(zip.get())));
+    }
+    zip.release();
+    return std::nullopt;
+}
+
 } // namespace
 
 ZipWriter::ZipWriter(QString destination, ExistingDestination existing)
@@ -126,57 +165,33 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
     std::vector<DeflatePipeline::Input> files;
     if (auto error = plan(entries, planned, files))
         return error;
-
-    const QFileInfo destination(m_destination);
-    if (m_existing == ExistingDestination::refuse && (destination.exists() || destination.isSymLink()))
+    if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
 
+    const QFileInfo destination(m_destination);
     QTemporaryFile temporary(destination.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(destination.fileName()));
     if (!temporary.open())
-        return ArchiveError{Kind::writeFailed,
-                            QStringLiteral("Could not write to %1: %2").arg(destination.absolutePath(),
-                                                                             temporary.errorString())};
-    if (planned.empty()) {
-        if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
-            return ArchiveError{Kind::writeFailed,
-                                QStringLiteral("Could not write %1: %2").arg(m_destination, temporary.errorString())};
-    }
-    temporary.close();
+        return writeFailed(m_destination, temporary.errorString());
 
     quint64 totalBytes = 0;
     for (const DeflatePipeline::Input &file : files)
         totalBytes += quint64(file.size);
     ProgressReporter progress(control, totalBytes);
 
-    if (!planned.empty()) {
-        QString openError;
-        ZipHandle zip = openZip(temporary.fileName(), ZIP_TRUNCATE, openError);
-        if (!zip)
-            return ArchiveError{Kind::writeFailed, QStringLiteral("Could not write %1: %2").arg(m_destination, openError)};
-
-        DeflatePipeline pipeline(std::move(files), compressionLevel, QThread::idealThreadCount());
-        WriteSession session{pipeline, progress, QString()};
-        size_t fileIndex = 0;
-        for (const PlannedEntry &entry : planned) {
-            if (addEntry(zip.get(), entry, session, fileIndex) < 0)
-                return ArchiveError{Kind::writeFailed,
-                                    QStringLiteral("Could not add %1: %2")
-                                        .arg(QString::fromUtf8(entry.name), zipErrorText(zip_get_error(zip.get())))};
-        }
-        if (zip_close(zip.get()) != 0) {
-            if (session.cancelled)
-                return ArchiveError{Kind::cancelled, QStringLiteral("Archiving was cancelled")};
-            if (!session.failure.isEmpty())
-                return ArchiveError{Kind::readFailed, session.failure};
-            return ArchiveError{Kind::writeFailed, QStringLiteral("Could not write %1: %2")
-                                                       .arg(m_destination, zipErrorText(zip_get_error(zip.get())))};
-        }
-        zip.release();
+    std::optional<ArchiveError> error;
+    if (planned.empty()) {
+        if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
+            error = writeFailed(m_destination, temporary.errorString());
+        temporary.close();
+    } else {
+        temporary.close();
+        error = writeArchive(temporary.fileName(), m_destination, planned, std::move(files), progress);
     }
-
-    if (progress.stopRequested())
-        return ArchiveError{Kind::cancelled, QStringLiteral("Archiving was cancelled")};
-    if (auto error = moveIntoPlace(temporary.fileName(), m_destination, m_existing))
+    if (!error && progress.stopRequested())
+        error = cancelled();
+    if (!error)
+        error = moveIntoPlace(temporary.fileName(), m_destination, m_existing);
+    if (error)
         return error;
     progress.finish();
     return std::nullopt;

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "platform/archive/ArchiveError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+namespace archive {
+// Shows the message when an expectation on an error fails.
+inline void PrintTo(const ArchiveError &error, std::ostream *out)
+{
+    *out << error.message.toStdString();
+}
+} // namespace archive
 
 namespace archive_fixtures {
 

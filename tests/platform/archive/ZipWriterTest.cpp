@@ -132,7 +132,8 @@ TEST_F(ZipWriterTest, CancellingLeavesNothingBehind)
 {
     writeFile(model() + "/big.bin", randomBytes(8 * 1024 * 1024, 3));
     std::stop_source stop;
-    const auto error = ZipWriter(archivePath()).writeFolder(model(), {[&](double) { stop.request_stop(); }, stop.get_token()});
+    const auto error =
+        ZipWriter(archivePath()).writeFolder(model(), {[&](double) { stop.request_stop(); }, stop.get_token()});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::cancelled);
     EXPECT_TRUE(entriesIn(output()).isEmpty());
