@@ -115,54 +115,55 @@ void removeOutput(benchmark::State &state, const QString &path)
     state.ResumeTiming();
 }
 
+// Times `run(state, model, output)` per iteration; what it writes at `output` is removed untimed.
+template <class Run>
+void measure(benchmark::State &state, const QString &outputName, Run run)
+{
+    ModelFolder &model = ModelFolder::shared();
+    const QString output = model.root.filePath(outputName);
+    for (auto _ : state) {
+        run(state, model, output);
+        removeOutput(state, output);
+    }
+    state.SetBytesProcessed(state.iterations() * model.bytes);
+}
+
+void failOn(benchmark::State &state, const std::optional<archive::ArchiveError> &error)
+{
+    if (error)
+        state.SkipWithError(qPrintable(error->message));
+}
+
 } // namespace
 
 static void ZipWriterPackFolder(benchmark::State &state)
 {
-    ModelFolder &model = ModelFolder::shared();
-    const QString output = model.root.filePath("written.zip");
-    for (auto _ : state) {
-        if (auto error = archive::ZipWriter(output).writeFolder(model.folder))
-            state.SkipWithError(qPrintable(error->message));
-        removeOutput(state, output);
-    }
-    state.SetBytesProcessed(state.iterations() * model.bytes);
+    measure(state, "written.zip", [](benchmark::State &state, ModelFolder &model, const QString &output) {
+        failOn(state, archive::ZipWriter(output).writeFolder(model.folder));
+    });
 }
 BENCHMARK(ZipWriterPackFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 static void ZipToolPackFolder(benchmark::State &state)
 {
-    ModelFolder &model = ModelFolder::shared();
-    const QString output = model.root.filePath("tool.zip");
-    for (auto _ : state) {
+    measure(state, "tool.zip", [](benchmark::State &state, ModelFolder &model, const QString &output) {
         runTool(state, "zip", {"-qr", output, "."}, model.folder);
-        removeOutput(state, output);
-    }
-    state.SetBytesProcessed(state.iterations() * model.bytes);
+    });
 }
 BENCHMARK(ZipToolPackFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 static void ZipExtractorUnpack(benchmark::State &state)
 {
-    ModelFolder &model = ModelFolder::shared();
-    const QString output = model.root.filePath("extracted");
-    for (auto _ : state) {
-        if (auto error = archive::ZipExtractor().extract(model.archive, output))
-            state.SkipWithError(qPrintable(error->message));
-        removeOutput(state, output);
-    }
-    state.SetBytesProcessed(state.iterations() * model.bytes);
+    measure(state, "extracted", [](benchmark::State &state, ModelFolder &model, const QString &output) {
+        failOn(state, archive::ZipExtractor().extract(model.archive, output));
+    });
 }
 BENCHMARK(ZipExtractorUnpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 static void UnzipToolUnpack(benchmark::State &state)
 {
-    ModelFolder &model = ModelFolder::shared();
-    const QString output = model.root.filePath("unzipped");
-    for (auto _ : state) {
+    measure(state, "unzipped", [](benchmark::State &state, ModelFolder &model, const QString &output) {
         runTool(state, "unzip", {"-qo", model.archive, "-d", output}, model.root.path());
-        removeOutput(state, output);
-    }
-    state.SetBytesProcessed(state.iterations() * model.bytes);
+    });
 }
 BENCHMARK(UnzipToolUnpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
