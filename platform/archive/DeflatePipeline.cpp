@@ -1,5 +1,6 @@
 #include "platform/archive/DeflatePipeline.h"
 
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 constexpr qint64 blockSize = 1 << 20;
 constexpr int dictionarySize = 32 * 1024;
 
-DeflatePipeline::Block deflateBlock(QByteArray input, QByteArray dictionary, bool last, int level)
+DeflatePipeline::Block deflateBlock(const QByteArray &input, const QByteArray &dictionary, bool last, int level)
 {
     DeflatePipeline::Block block;
     block.inputBytes = input.size();
@@ -28,7 +29,7 @@ DeflatePipeline::Block deflateBlock(QByteArray input, QByteArray dictionary, boo
 
     // Room for the worst case plus the sync marker, so one deflate call consumes everything.
     block.deflated.resize(qsizetype(deflateBound(&stream, uLong(input.size())) + 16));
-    stream.next_in = reinterpret_cast<Bytef *>(input.data());
+    stream.next_in = reinterpret_cast<const Bytef *>(input.constData());
     stream.avail_in = uInt(input.size());
     stream.next_out = reinterpret_cast<Bytef *>(block.deflated.data());
     stream.avail_out = uInt(block.deflated.size());
@@ -111,7 +112,9 @@ void DeflatePipeline::readAhead()
     }
 
     QByteArray dictionary = m_dictionary;
-    m_dictionary = data.right(dictionarySize);
+    // A copy of its own: the block itself goes to another thread.
+    m_dictionary = QByteArray(data.constData() + std::max<qsizetype>(0, data.size() - dictionarySize),
+                              std::min<qsizetype>(data.size(), dictionarySize));
     m_pending.push_back({index, std::async(std::launch::async, deflateBlock, std::move(data),
                                            std::move(dictionary), last, m_level)});
     if (last)
