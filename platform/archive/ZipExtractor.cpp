@@ -47,6 +47,15 @@ ArchiveError refused(Kind kind, const QString &name, const QString &why)
     return {kind, QStringLiteral("The archive entry \"%1\" %2").arg(name, why)};
 }
 
+// Why an archive could not be opened: it is missing or unreadable, or it is no (intact) ZIP archive.
+ArchiveError unreadable(const QString &archivePath, int openError)
+{
+    const bool unreadable = openError == ZIP_ER_OPEN || openError == ZIP_ER_NOENT || openError == ZIP_ER_READ
+                            || openError == ZIP_ER_SEEK || openError == ZIP_ER_MEMORY;
+    return {unreadable ? Kind::readFailed : Kind::notAnArchive,
+            QStringLiteral("%1 cannot be opened: %2").arg(archivePath, zipErrorText(openError))};
+}
+
 // Refuses links and special files; a Unix type in the upper attribute bits or a Windows reparse point marks them.
 std::optional<ArchiveError> checkType(zip_t *zip, zip_uint64_t index, const QString &name, bool &isFolder)
 {
@@ -141,10 +150,10 @@ public:
 private:
     void work()
     {
-        QString openError;
+        int openError = 0;
         ZipHandle zip = openZip(m_archivePath, ZIP_RDONLY, openError);
         if (!zip)
-            return fail({Kind::readFailed, QStringLiteral("Could not read %1: %2").arg(m_archivePath, openError)});
+            return fail(unreadable(m_archivePath, openError));
         std::unique_ptr<char[]> buffer(new char[bufferSize]);
         for (size_t next = m_next++; next < m_plan.files.size() && !m_failed; next = m_next++) {
             if (auto error = extractFile(zip.get(), m_plan.files[next], buffer.get()))
@@ -232,10 +241,10 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
     if (pathTaken(destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(destination)};
 
-    QString openError;
+    int openError = 0;
     ZipHandle zip = openZip(archivePath, ZIP_RDONLY | ZIP_CHECKCONS, openError);
     if (!zip)
-        return ArchiveError{Kind::notAnArchive, QStringLiteral("%1 cannot be opened: %2").arg(archivePath, openError)};
+        return unreadable(archivePath, openError);
     Plan plan;
     if (auto error = makePlan(zip.get(), m_limits, plan))
         return error;

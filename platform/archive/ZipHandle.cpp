@@ -4,17 +4,18 @@
 
 namespace archive {
 
-ZipHandle openZip(const QString &path, int flags, QString &error)
+ZipHandle openZip(const QString &path, int flags, int &errorCode)
 {
-    int code = 0;
-    ZipHandle archive(zip_open(QFile::encodeName(path).constData(), flags, &code));
-    if (!archive) {
-        zip_error_t details;
-        zip_error_init_with_code(&details, code);
-        error = zipErrorText(&details);
-        zip_error_fini(&details);
-    }
-    return archive;
+    return ZipHandle(zip_open(QFile::encodeName(path).constData(), flags, &errorCode));
+}
+
+QString zipErrorText(int errorCode)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, errorCode);
+    QString text = zipErrorText(&error);
+    zip_error_fini(&error);
+    return text;
 }
 
 QString zipErrorText(zip_error_t *error)

@@ -14,10 +14,11 @@ struct ZipDiscard {
 // An open libzip archive; discarded (nothing written) unless closed with zip_close and released first.
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
-// Opens `path` with libzip's open `flags`; on failure returns null and sets `error` to libzip's explanation.
-ZipHandle openZip(const QString &path, int flags, QString &error);
+// Opens `path` with libzip's open `flags`; on failure returns null and sets `errorCode` to libzip's ZIP_ER_ code.
+ZipHandle openZip(const QString &path, int flags, int &errorCode);
 
-// libzip's explanation of the error an archive or a source holds.
+// libzip's explanation of an error code, or of the error an archive, file or source holds.
+QString zipErrorText(int errorCode);
 QString zipErrorText(zip_error_t *error);
 
 } // namespace archive

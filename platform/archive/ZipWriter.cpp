@@ -117,10 +117,10 @@ std::optional<ArchiveError> writeArchive(const QString &path, const QString &des
                                          const std::vector<PlannedEntry> &planned,
                                          std::vector<DeflatePipeline::Input> files, ProgressReporter &progress)
 {
-    QString openError;
+    int openError = 0;
     ZipHandle zip = openZip(path, ZIP_TRUNCATE, openError);
     if (!zip)
-        return writeFailed(destination, openError);
+        return writeFailed(destination, zipErrorText(openError));
 
     DeflatePipeline pipeline(std::move(files), compressionLevel, QThread::idealThreadCount());
     WriteSession session{pipeline, progress, QString()};

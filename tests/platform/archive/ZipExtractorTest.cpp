@@ -66,6 +66,7 @@ TEST_F(ZipExtractorTest, RefusesUnsafeEntriesLeavingNothing)
         {"drive letter", {"C:/evil.txt", "x"}},
         {"symlink", {"textures/link", "/etc/passwd", S_IFLNK | 0777}},
         {"fifo", {"pipe", "", S_IFIFO | 0644}},
+        {"file and folder at once", {"a.obj/inner.txt", "x"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,10 +132,21 @@ TEST_F(ZipExtractorTest, CountsTheBytesActuallyWrittenNotTheDeclaredSizes)
     expectRefused(Kind::corruptEntry, ZipExtractor({.maxTotalBytes = 1024 * 1024}));
 }
 
-TEST_F(ZipExtractorTest, RefusesWhatIsNotAnArchive)
+TEST_F(ZipExtractorTest, RefusesWhatItCannotRead)
 {
+    expectRefused(Kind::readFailed);
     writeFile(archivePath(), "<html>Not found</html>");
     expectRefused(Kind::notAnArchive);
+}
+
+TEST_F(ZipExtractorTest, RefusesAnEncryptedEntry)
+{
+    const QString zip = QStandardPaths::findExecutable("zip");
+    if (zip.isEmpty())
+        GTEST_SKIP() << "zip is not installed";
+    writeFile(root.filePath("secret.obj"), "v 0 0 0\n");
+    ASSERT_EQ(runTool(zip, {"-qP", "password", archivePath(), "secret.obj"}, nullptr, root.path()), 0);
+    expectRefused(Kind::unsupportedEntry);
 }
 
 TEST_F(ZipExtractorTest, RefusesAnExistingDestinationWithoutTouchingIt)
