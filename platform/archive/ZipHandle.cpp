@@ -18,6 +18,14 @@ QString zipErrorText(int errorCode)
     return text;
 }
 
+ArchiveError unreadableArchive(const QString &archivePath, int errorCode)
+{
+    const bool unreadable = errorCode == ZIP_ER_OPEN || errorCode == ZIP_ER_NOENT || errorCode == ZIP_ER_READ
+                            || errorCode == ZIP_ER_SEEK || errorCode == ZIP_ER_MEMORY;
+    return {unreadable ? ArchiveError::Kind::readFailed : ArchiveError::Kind::notAnArchive,
+            QStringLiteral("%1 cannot be opened: %2").arg(archivePath, zipErrorText(errorCode))};
+}
+
 QString zipErrorText(zip_error_t *error)
 {
     return QString::fromUtf8(zip_error_strerror(error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/archive/ArchiveError.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,5 +22,8 @@ ZipHandle openZip(const QString &path, int flags, int &errorCode);
 // libzip's explanation of an error code, or of the error an archive, file or source holds.
 QString zipErrorText(int errorCode);
 QString zipErrorText(zip_error_t *error);
+
+// The refusal of an archive that openZip could not open: missing or unreadable, or no (intact) ZIP archive.
+ArchiveError unreadableArchive(const QString &archivePath, int errorCode);
 
 } // namespace archive
