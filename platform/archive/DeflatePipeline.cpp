@@ -51,13 +51,6 @@ DeflatePipeline::DeflatePipeline(std::vector<Input> inputs, int level, int paral
 {
 }
 
-DeflatePipeline::~DeflatePipeline()
-{
-    // Let the compressing threads finish before their results go away.
-    for (Pending &pending : m_pending)
-        pending.block.wait();
-}
-
 DeflatePipeline::Block DeflatePipeline::next(size_t index)
 {
     fill();

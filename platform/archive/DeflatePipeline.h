@@ -31,7 +31,6 @@ public:
     };
 
     DeflatePipeline(std::vector<Input> inputs, int level, int parallelism);
-    ~DeflatePipeline();
 
     // The next block of the file at `index`. Files must be consumed in order, each up to its last block.
     Block next(size_t index);

@@ -32,7 +32,8 @@ protected:
     // A model folder with nested and empty folders, text, binary, empty and multi-block files.
     void makeModel()
     {
-        writeFile(model() + "/a.obj", QByteArray("v 0 0 0\nv 1 0 0\nf 1 2 3\n").repeated(20000));
+        // Over one compression block, so that back references cross block boundaries.
+        writeFile(model() + "/a.obj", QByteArray("v 0 0 0\nv 1 0 0\nf 1 2 3\n").repeated(100000));
         writeFile(model() + "/a.mtl", "newmtl wood\nmap_Kd textures/wood.jpg\n");
         writeFile(model() + "/textures/wood.jpg", randomBytes(3 * 1024 * 1024 + 17, 1));
         writeFile(model() + "/textures/deep/normal.png", randomBytes(4096, 2));
