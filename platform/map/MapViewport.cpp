@@ -89,7 +89,11 @@ Region MapViewport::region() const
     const QPointF c = worldCenter(zoom_);
     const double top = wm::unproject({c.x(), c.y() - size_.height() / 2}, zoom_).latitude;
     const double bottom = wm::unproject({c.x(), c.y() + size_.height() / 2}, zoom_).latitude;
-    return {center_, {top - bottom, std::min(360.0, size_.width() / world * 360.0)}};
+    // The span is symmetric about the centre in degrees; the projection stretches one side more, so
+    // the nearer edge gives the span that is wholly in view (and that setRegion turns back into
+    // this zoom).
+    const double halfLatitude = std::min(top - center_.latitude, center_.latitude - bottom);
+    return {center_, {2 * std::max(0.0, halfLatitude), std::min(360.0, size_.width() / world * 360.0)}};
 }
 
 void MapViewport::setRegion(const Region &region)
@@ -102,15 +106,19 @@ void MapViewport::setRegion(const Region &region)
         constrained = true;
     }
     if (region.span.latitudeDelta > 0 && size_.height() > 0) {
+        // The span is symmetric in degrees, not on the projected map: the farther edge decides.
         const double half = region.span.latitudeDelta / 2;
+        const double middle = wm::project(center_, 0).y();
         const double top = wm::project({center_.latitude + half, 0}, 0).y();
         const double bottom = wm::project({center_.latitude - half, 0}, 0).y();
-        if (bottom > top) {
-            zoom = std::min(zoom, std::log2(size_.height() / (bottom - top)));
+        const double reach = std::max(middle - top, bottom - middle);
+        if (reach > 0) {
+            zoom = std::min(zoom, std::log2(size_.height() / (2 * reach)));
             constrained = true;
         }
     }
-    if (constrained)
+    // Rounding must not turn a region the view already shows into a change.
+    if (constrained && std::abs(zoom - zoom_) > 1e-9)
         setZoom(zoom);
 }
 

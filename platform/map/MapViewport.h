@@ -44,7 +44,7 @@ public:
     // Changes the zoom keeping the coordinate under point where it is.
     void zoomAround(const QPointF &point, double zoom);
 
-    // Centre and the span the view covers.
+    // Centre and the span, symmetric about it, that the view shows whole.
     Region region() const;
     // Centres on region and picks the largest zoom that shows all of its span.
     void setRegion(const Region &region);
