@@ -47,9 +47,11 @@ double squaredAngularDistance(const Coordinate &a, const Coordinate &b)
     return dLatitude * dLatitude + dLongitude * dLongitude;
 }
 
+// The system's list of zones leaves out the Etc zones, which it can load all the same.
 bool systemKnows(const std::string &id)
 {
-    return QTimeZone::isTimeZoneIdAvailable(QByteArray::fromStdString(id));
+    const QByteArray name = QByteArray::fromStdString(id);
+    return QTimeZone::isTimeZoneIdAvailable(name) || (name.startsWith("Etc/") && QTimeZone(name).isValid());
 }
 
 } // namespace
