@@ -39,7 +39,7 @@ MapView::MapView(TileLoader *tiles, QWidget *parent)
     : QWidget(parent), tiles_(tiles), inertia_(new PanInertia([this](QPointF delta) { panBy(delta); }, this))
 {
     tiles_->setParent(this);
-    viewport_.setCenter({20, 0});
+    viewport().setCenter({20, 0});
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -50,39 +50,51 @@ MapView::MapView(TileLoader *tiles, QWidget *parent)
 
 MapView::~MapView() = default;
 
+const MapViewport &MapView::viewport() const
+{
+    viewport_.setSize(size());
+    return viewport_;
+}
+
+MapViewport &MapView::viewport()
+{
+    viewport_.setSize(size());
+    return viewport_;
+}
+
 void MapView::setRegion(const Region &region)
 {
-    viewport_.setRegion(region);
+    viewport().setRegion(region);
     viewportChanged();
 }
 
 void MapView::setCenter(const Coordinate &center)
 {
-    viewport_.setCenter(center);
+    viewport().setCenter(center);
     viewportChanged();
 }
 
 void MapView::setZoom(double zoom)
 {
-    viewport_.setZoom(zoom);
+    viewport().setZoom(zoom);
     viewportChanged();
 }
 
 void MapView::showCoordinates(const std::vector<Coordinate> &coordinates)
 {
-    viewport_.fit(coordinates, showPadding);
+    viewport().fit(coordinates, showPadding);
     viewportChanged();
 }
 
 void MapView::panBy(const QPointF &delta)
 {
-    viewport_.panBy(delta);
+    viewport().panBy(delta);
     viewportChanged();
 }
 
 void MapView::zoomAround(const QPointF &point, double zoom)
 {
-    viewport_.zoomAround(point, zoom);
+    viewport().zoomAround(point, zoom);
     viewportChanged();
 }
 
@@ -91,8 +103,8 @@ void MapView::viewportChanged()
     requestTiles();
     layoutOverlays();
     update();
-    const Region now = viewport_.region();
-    if (reportedRegion_ != now && !viewport_.size().isEmpty()) {
+    const Region now = viewport().region();
+    if (reportedRegion_ != now && !viewport().size().isEmpty()) {
         reportedRegion_ = now;
         Q_EMIT regionChanged(now);
     }
@@ -100,9 +112,11 @@ void MapView::viewportChanged()
 
 void MapView::requestTiles()
 {
+    // A hidden map needs no tiles: asking for none drops whatever is still queued.
     std::vector<TileKey> keys;
-    for (const auto &tile : viewport_.visibleTiles())
-        keys.push_back(tile.key);
+    if (isVisible())
+        for (const auto &tile : viewport().visibleTiles())
+            keys.push_back(tile.key);
     tiles_->request(keys);
 }
 
@@ -269,7 +283,7 @@ void MapView::paintEvent(QPaintEvent *)
 void MapView::paintTiles(QPainter &painter)
 {
     painter.fillRect(rect(), background);
-    const auto tiles = viewport_.visibleTiles();
+    const auto tiles = viewport().visibleTiles();
     if (tiles.empty())
         return;
     const bool scaled = std::abs(tiles.front().rect.width() - web_mercator::tileSize) > 0.01;
@@ -354,8 +368,13 @@ void MapView::paintAttribution(QPainter &painter)
 void MapView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    viewport_.setSize(size());
     viewportChanged();
+}
+
+void MapView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    requestTiles();
 }
 
 void MapView::mousePressEvent(QMouseEvent *event)

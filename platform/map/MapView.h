@@ -31,17 +31,17 @@ public:
     explicit MapView(TileLoader *tiles, QWidget *parent = nullptr);
     ~MapView() override;
 
-    Region region() const { return viewport_.region(); }
+    Region region() const { return viewport().region(); }
     void setRegion(const Region &region);
-    Coordinate center() const { return viewport_.center(); }
+    Coordinate center() const { return viewport().center(); }
     void setCenter(const Coordinate &center);
-    double zoom() const { return viewport_.zoom(); }
+    double zoom() const { return viewport().zoom(); }
     void setZoom(double zoom);
     // Moves and zooms so that every coordinate shows, with room for a pin standing on it.
     void showCoordinates(const std::vector<Coordinate> &coordinates);
 
-    QPointF pointFor(const Coordinate &coordinate) const { return viewport_.pointFor(coordinate); }
-    Coordinate coordinateAt(const QPointF &point) const { return viewport_.coordinateAt(point); }
+    QPointF pointFor(const Coordinate &coordinate) const { return viewport().pointFor(coordinate); }
+    Coordinate coordinateAt(const QPointF &point) const { return viewport().coordinateAt(point); }
 
     PinId addPin(Pin pin);
     void removePin(PinId id);
@@ -76,6 +76,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -90,6 +91,9 @@ private:
         QPointF anchor;
     };
 
+    // The geometry at the widget's current size, also before a hidden widget got its resize event.
+    const MapViewport &viewport() const;
+    MapViewport &viewport();
     void panBy(const QPointF &delta);
     void zoomAround(const QPointF &point, double zoom);
     // After any change of the viewport: tiles, overlays, repaint, region report.
@@ -105,7 +109,7 @@ private:
     void paintAttribution(QPainter &painter);
 
     TileLoader *tiles_;
-    MapViewport viewport_;
+    mutable MapViewport viewport_;
     std::optional<Region> reportedRegion_;
     std::map<PinId, Pin> pins_;
     PinId nextPinId_ = 1;

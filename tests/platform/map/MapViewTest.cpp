@@ -145,6 +145,19 @@ TEST_F(MapViewTest, BoundsRequestsInFlightAndDropsQueuedTilesThatLeftTheScreen)
     EXPECT_EQ(fromFirstScreen, TileLoader::maxInFlight);
 }
 
+TEST_F(MapViewTest, AHiddenMapFetchesNothing)
+{
+    serveTiles(service, 1);
+    MapView map(new TileLoader(testMapSettings(service), TileDiskCache(cacheFolder.path()), scheduler));
+    map.resize(512, 512);
+    map.setRegion({{10, 10}, {100, 100}});
+    map.showCoordinates({{1, 1}, {-60, 120}});
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 0u);
+    map.show();
+    EXPECT_TRUE(waitFor([&] { return service.requestCount() > 0; }));
+}
+
 TEST_F(MapViewTest, FailedTileLeavesAPlaceholderAndIsRetriedLater)
 {
     TestService::Reply tile;
