@@ -301,8 +301,10 @@ TEST_F(MapViewTest, ShowingPinsFitsEveryOneInView)
 TEST_F(MapViewTest, DrawsTilesPinsWidgetsAttributionAndUserLocation)
 {
     serveTiles(service, 3);
-    auto map = makeMap({640, 420}, {30, 0}, 3);
-    ASSERT_TRUE(waitFor([&] { return visibleTilesLoaded(*map); }));
+    service.on("GET", tilePath({3, 3, 2}), TestService::Reply::json("{}", 503));
+    auto map = makeMap({640, 420}, {30, 0}, 3.3);
+    ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({3, 3, 2}) && map->tiles().image({3, 4, 3}); }));
+    QTest::qWait(100);
     const Coordinate pinned{45, -20}, thumbnail{15, 25}, user{30, 0};
     const MapView::PinId pin = map->addPin({pinned, QStringLiteral("Atlantic Loft"), QStringLiteral("Harbour Studio"),
                                    CalloutButton{QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation),
