@@ -234,6 +234,27 @@ TEST_F(MapViewTest, DraggingKeepsTheGrabbedPointUnderThePointerAndPinsAnchored)
     EXPECT_EQ(clicked.size(), 0);
 }
 
+TEST_F(MapViewTest, AFlickKeepsTheMapGlidingUntilItComesToRest)
+{
+    auto map = makeMap({800, 600}, {0, 0}, 6);
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, QPoint(200, 300));
+    for (int x = 220; x <= 400; x += 20) {
+        QTest::qWait(8);
+        moveHolding(map.get(), QPointF(x, 300));
+    }
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
+    const double released = map->center().longitude;
+    QTest::qWait(200);
+    EXPECT_LT(map->center().longitude, released);   // dragging east moves the view on westward
+
+    double last = map->center().longitude;
+    EXPECT_TRUE(waitFor([&] {
+        QTest::qWait(100);
+        return std::exchange(last, map->center().longitude) == map->center().longitude;
+    }));
+    EXPECT_DOUBLE_EQ(map->center().latitude, 0);
+}
+
 TEST_F(MapViewTest, WheelZoomKeepsThePointUnderThePointer)
 {
     auto map = makeMap({800, 600}, {35.68, 139.76}, 8);
