@@ -201,9 +201,8 @@ void MapView::addAnchoredWidget(QWidget *widget, const Coordinate &coordinate, c
     removeAnchoredWidget(widget);
     widget->setParent(this);
     widget->installEventFilter(this);
-    connect(widget, &QObject::destroyed, this, [this](QObject *gone) {
-        std::erase_if(anchored_, [gone](const Anchored &item) { return item.widget == gone || !item.widget; });
-    });
+    connect(widget, &QObject::destroyed, this,
+            [this] { std::erase_if(anchored_, [](const Anchored &item) { return !item.widget; }); });
     if (widget->size().isEmpty() || !widget->testAttribute(Qt::WA_Resized))
         widget->adjustSize();
     anchored_.push_back({widget, coordinate, anchor});
@@ -229,6 +228,8 @@ void MapView::removeAnchoredWidget(QWidget *widget)
     if (removed) {
         widget->removeEventFilter(this);
         disconnect(widget, &QObject::destroyed, this, nullptr);
+        widget->hide();
+        widget->setParent(nullptr);
     }
 }
 
@@ -246,17 +247,21 @@ void MapView::layoutOverlays()
             placeAnchored(item);
     if (callout_ && selected_) {
         const QPointF tip = pointFor(pins_.at(*selected_).coordinate);
-        callout_->adjustSize();
         callout_->move(QPointF(tip.x() - callout_->width() / 2.0, tip.y() - PinMarker::height - callout_->height()).toPoint());
     }
 }
 
 bool MapView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-        for (const Anchored &item : anchored_)
-            if (item.widget == watched)
-                placeAnchored(item);
+    // A widget whose content changed takes its new size and stays anchored.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+        for (const Anchored &item : anchored_) {
+            if (item.widget != watched)
+                continue;
+            if (event->type() == QEvent::LayoutRequest)
+                item.widget->adjustSize();
+            placeAnchored(item);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

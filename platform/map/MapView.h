@@ -53,7 +53,8 @@ public:
     std::optional<PinId> selectedPin() const { return selected_; }
 
     // Keeps widget (made a child of the map) with its unit point anchor on coordinate; (0.5, 0.5)
-    // is its centre. The widget may change size; it leaves the map when destroyed or removed.
+    // is its centre. The widget takes the size its layout asks for and stays anchored when that
+    // changes. Removing it hides it and hands it back to the caller, unparented.
     void addAnchoredWidget(QWidget *widget, const Coordinate &coordinate, const QPointF &anchor = {0.5, 0.5});
     void setAnchoredWidgetCoordinate(QWidget *widget, const Coordinate &coordinate);
     void removeAnchoredWidget(QWidget *widget);

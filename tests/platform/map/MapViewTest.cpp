@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,39 @@ TEST_F(MapViewTest, DraggingKeepsTheGrabbedPointUnderThePointerAndPinsAnchored)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().front().toInt(), pin);
     EXPECT_EQ(clicked.size(), 0);
+}
+
+TEST_F(MapViewTest, AnchoredWidgetsFollowTheirSizeAndLeaveWhenRemovedOrDestroyed)
+{
+    auto map = makeMap({600, 400}, {0, 0}, 4);
+    const Coordinate place{10, 20};
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *card = new QLabel(QStringLiteral("A card with a long title"));
+    card->hide();
+    layout->addWidget(card);
+    layout->addWidget(new QLabel(QStringLiteral("thumb")));
+    map->addAnchoredWidget(content, place, {0.5, 1.0});
+    const auto bottomCentre = [&] { return QPointF(content->x() + content->width() / 2.0, content->y() + content->height()); };
+    EXPECT_LE((bottomCentre() - map->pointFor(place)).manhattanLength(), 1.5);
+
+    const int before = content->height();
+    card->show();
+    ASSERT_TRUE(waitFor([&] { return content->height() > before; }));
+    EXPECT_LE((bottomCentre() - map->pointFor(place)).manhattanLength(), 1.5);
+
+    map->setAnchoredWidgetCoordinate(content, {-10, -20});
+    EXPECT_LE((bottomCentre() - map->pointFor({-10, -20})).manhattanLength(), 1.5);
+
+    map->removeAnchoredWidget(content);
+    EXPECT_EQ(content->parent(), nullptr);
+    EXPECT_FALSE(content->isVisible());
+    delete content;
+
+    auto *other = new QLabel(QStringLiteral("gone"));
+    map->addAnchoredWidget(other, place);
+    delete other;
+    map->setCenter({1, 1});   // lays out the remaining widgets: none
 }
 
 TEST_F(MapViewTest, AFlickKeepsTheMapGlidingUntilItComesToRest)
