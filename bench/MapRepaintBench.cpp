@@ -25,14 +25,14 @@ struct CachedMap {
     {
         geo::MapSettings settings;
         settings.tileURLTemplate = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
-        const geo::TileDiskCache disk(folder.path());
+        const imaging::ImageCache disk(folder.path());
         geo::MapViewport viewport;
         viewport.setSize({1280, 800});
         viewport.setCenter({48.85, 2.35});
         viewport.setZoom(zoom);
         tiles = viewport.visibleTiles();
         for (const auto &tile : tiles)
-            disk.write(settings.tileURL(tile.key), QByteArray::fromStdString(tilePNG(tile.key)));
+            disk.store(settings.tileURL(tile.key), QByteArray::fromStdString(tilePNG(tile.key)));
 
         view = std::make_unique<geo::MapView>(new geo::TileLoader(settings, disk));
         view->resize(1280, 800);

@@ -30,7 +30,7 @@ constexpr int fallbackLevels = 3;
 } // namespace
 
 MapView::MapView(QWidget *parent)
-    : MapView(new TileLoader(MapSettings::load(SettingsStore::shared()), TileDiskCache(TileDiskCache::defaultFolder())),
+    : MapView(new TileLoader(MapSettings::load(SettingsStore::shared()), imaging::ImageCache(TileLoader::defaultCacheFolder())),
               parent)
 {
 }

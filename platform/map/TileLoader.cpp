@@ -3,12 +3,18 @@
 #include "platform/http/HttpTransport.h"
 
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace geo {
 
-TileLoader::TileLoader(MapSettings settings, TileDiskCache diskCache, Scheduler &scheduler, QObject *parent)
+TileLoader::TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler, QObject *parent)
     : QObject(parent), settings_(std::move(settings)), diskCache_(std::move(diskCache)), scheduler_(scheduler)
 {
+}
+
+QString TileLoader::defaultCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/map-tiles");
 }
 
 void TileLoader::request(const std::vector<TileKey> &wanted)
@@ -84,7 +90,7 @@ void TileLoader::fetch(const TileKey &key)
 void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByteArray &data)
 {
     if (ok && store(key, data)) {
-        diskCache_.write(url, data);
+        diskCache_.store(url, data);
         Q_EMIT tileLoaded(key);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OrvCore/Scheduler.h"
+#include "platform/image/ImageCache.h"
 #include "platform/map/MapSettings.h"
-#include "platform/map/TileDiskCache.h"
 #include "platform/map/TileKey.h"
 
 #include <QCache>
@@ -28,8 +28,11 @@ public:
     static constexpr int memoryCapacity = 256;   // tiles
     static constexpr Scheduler::Duration retryDelay = std::chrono::seconds(10);
 
-    TileLoader(MapSettings settings, TileDiskCache diskCache, Scheduler &scheduler = Scheduler::main(),
+    TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler = Scheduler::main(),
                QObject *parent = nullptr);
+
+    // "map-tiles" in the application's cache folder.
+    static QString defaultCacheFolder();
 
     const MapSettings &settings() const { return settings_; }
 
@@ -55,7 +58,7 @@ private:
     bool store(const TileKey &key, const QByteArray &data);
 
     MapSettings settings_;
-    TileDiskCache diskCache_;
+    imaging::ImageCache diskCache_;
     Scheduler &scheduler_;
     QCache<TileKey, QImage> memory_{memoryCapacity};
     std::deque<TileKey> queue_;

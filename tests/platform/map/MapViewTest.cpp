@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<MapView> makeMap(QSize size, Coordinate center, double zoom)
     {
         auto map = std::make_unique<MapView>(
-            new TileLoader(testMapSettings(service), TileDiskCache(cacheFolder.path()), scheduler));
+            new TileLoader(testMapSettings(service), imaging::ImageCache(cacheFolder.path()), scheduler));
         map->resize(size);
         map->setCenter(center);
         map->setZoom(zoom);
@@ -149,7 +149,7 @@ TEST_F(MapViewTest, BoundsRequestsInFlightAndDropsQueuedTilesThatLeftTheScreen)
 TEST_F(MapViewTest, AHiddenMapFetchesNothing)
 {
     serveTiles(service, 1);
-    MapView map(new TileLoader(testMapSettings(service), TileDiskCache(cacheFolder.path()), scheduler));
+    MapView map(new TileLoader(testMapSettings(service), imaging::ImageCache(cacheFolder.path()), scheduler));
     map.resize(512, 512);
     map.setRegion({{10, 10}, {100, 100}});
     map.showCoordinates({{1, 1}, {-60, 120}});
