@@ -174,10 +174,30 @@ void MapView::selectPin(std::optional<PinId> id)
             connect(callout_, &PinCallout::buttonClicked, this, [this, id = *id] { Q_EMIT calloutButtonClicked(id); });
             callout_->show();
             layoutOverlays();
+            revealCallout();
         }
         Q_EMIT pinSelected(*id);
     }
     update();
+}
+
+void MapView::revealCallout()
+{
+    // Pan just enough that the whole bubble is in view (as far as it fits).
+    constexpr int margin = 8;
+    const QRect bubble = callout_->geometry();
+    const QRect room = rect().adjusted(margin, margin, -margin, -margin);
+    QPointF shift;
+    if (bubble.top() < room.top())
+        shift.ry() = room.top() - bubble.top();
+    else if (bubble.bottom() > room.bottom())
+        shift.ry() = room.bottom() - bubble.bottom();
+    if (bubble.left() < room.left())
+        shift.rx() = room.left() - bubble.left();
+    else if (bubble.right() > room.right())
+        shift.rx() = room.right() - bubble.right();
+    if (!shift.isNull())
+        panBy(shift);
 }
 
 std::optional<MapView::PinId> MapView::pinAt(const QPointF &point) const

@@ -48,7 +48,8 @@ public:
     void removeAllPins();
     std::vector<PinId> pinIds() const;
     const Pin *pin(PinId id) const;
-    // Selecting a pin with a title opens its callout; nullopt closes it.
+    // Selecting a pin with a title opens its callout, moving the map if needed to show it whole;
+    // nullopt closes it.
     void selectPin(std::optional<PinId> id);
     std::optional<PinId> selectedPin() const { return selected_; }
 
@@ -103,6 +104,7 @@ private:
     void layoutOverlays();
     void placeAnchored(const Anchored &item);
     std::optional<PinId> pinAt(const QPointF &point) const;
+    void revealCallout();
 
     void paintTiles(QPainter &painter);
     void paintUserLocation(QPainter &painter);

@@ -22,20 +22,22 @@ PinCallout::PinCallout(const Pin &pin, QWidget *parent) : QWidget(parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto *title = new QLabel(pin.title);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    texts->addWidget(title);
-    if (!pin.subtitle.isEmpty())
-        texts->addWidget(new QLabel(pin.subtitle));
-    for (auto *label : findChildren<QLabel *>()) {
-        label->setMaximumWidth(maximumTextWidth);
+    const auto addLine = [texts](const QString &text, bool bold) {
+        auto *label = new QLabel(text);
         label->setTextFormat(Qt::PlainText);
+        label->setMaximumWidth(maximumTextWidth);
+        QFont font = label->font();
+        font.setBold(bold);
+        label->setFont(font);
+        // The bubble is always light, whatever the application's palette.
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(30, 30, 30));
         label->setPalette(palette);
-    }
+        texts->addWidget(label);
+    };
+    addLine(pin.title, true);
+    if (!pin.subtitle.isEmpty())
+        addLine(pin.subtitle, false);
     row->addLayout(texts);
 
     if (pin.calloutButton) {

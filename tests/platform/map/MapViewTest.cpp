@@ -372,6 +372,9 @@ TEST_F(MapViewTest, DrawsTilesPinsWidgetsAttributionAndUserLocation)
     map->addAnchoredWidget(badge, thumbnail);
     map->setUserLocation(user);
     map->selectPin(pin);
+    auto *callout = map->findChild<QToolButton *>()->parentWidget();
+    EXPECT_TRUE(map->rect().contains(callout->geometry()));
+    EXPECT_LE((pinHead(*map, pinned) - QPointF(callout->geometry().center().x(), pinHead(*map, pinned).y())).manhattanLength(), 1.0);
 
     const QImage shot = map->grab().toImage();
     if (const QByteArray folder = qgetenv("PELMOX_SCREENSHOT_DIR"); !folder.isEmpty())
