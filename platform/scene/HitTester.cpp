@@ -13,6 +13,8 @@ namespace {
 
 // Far plane of hit tests through a camera that sets its depth range itself.
 constexpr double automaticFar = 1e5;
+// Hits of one node closer than this along the segment are one hit.
+constexpr float sameHit = 1e-6f;
 
 class SegmentTest {
 public:
@@ -50,38 +52,37 @@ public:
 private:
     void test(const Node::Ptr &node, const glm::mat4 &relative)
     {
-        const glm::mat3 linear(relative);
-        const float det = glm::determinant(linear);
-        if (det == 0)
+        if (glm::determinant(glm::mat3(relative)) == 0)
             return;
         const glm::mat4 inverse = glm::inverse(relative);
         const glm::vec3 origin = inverse * glm::vec4(from_, 1);
         const Ray ray{origin, glm::vec3(inverse * glm::vec4(to_, 1)) - origin};
 
-        // A mirroring transform turns front faces into back faces: test both, keep the front ones.
-        const bool mirrored = det < 0;
-        const bool cull = options_.backFaceCulling && !mirrored;
-        const bool all = options_.searchMode == HitTestOptions::SearchMode::all || mirrored;
+        // Faces are culled by their own winding, also under a mirroring transform (as they are drawn).
+        const bool all = options_.searchMode == HitTestOptions::SearchMode::all;
         const Geometry &geometry = *node->geometry();
         hits_.clear();
-        geometry.bvh().intersect(ray, 0, 1, cull, all, hits_);
+        geometry.bvh().intersect(ray, 0, 1, options_.backFaceCulling, all, hits_);
 
         const glm::mat4 world = rootWorld_ * relative;
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
         const MeshData &mesh = geometry.mesh();
+        float lastT = -1;
         for (const Bvh::Hit &hit : hits_) {
+            // A segment through an edge or corner meets each triangle there: report the point once.
+            if (hit.t - lastT <= sameHit)
+                continue;
+            lastT = hit.t;
             const auto [element, face] = geometry.locateTriangle(hit.triangle);
             const std::uint32_t *corner = &mesh.elements[element][face * 3];
             const glm::vec3 &p0 = mesh.positions[corner[0]];
             const glm::vec3 faceNormal = glm::normalize(
                 glm::cross(mesh.positions[corner[1]] - p0, mesh.positions[corner[2]] - p0));
-            if (mirrored && options_.backFaceCulling && glm::dot(ray.direction, faceNormal) < 0)
-                continue;
             const float w = 1 - hit.u - hit.v;
-            const glm::vec3 localNormal = mesh.normals.empty()
-                                              ? faceNormal
-                                              : glm::normalize(w * mesh.normals[corner[0]] + hit.u * mesh.normals[corner[1]]
-                                                               + hit.v * mesh.normals[corner[2]]);
+            const glm::vec3 localNormal =
+                mesh.normals.empty() ? faceNormal
+                                     : glm::normalize(w * mesh.normals[corner[0]] + hit.u * mesh.normals[corner[1]]
+                                                      + hit.v * mesh.normals[corner[2]]);
             const glm::vec2 uv = mesh.texcoords.empty() ? glm::vec2(0)
                                                         : w * mesh.texcoords[corner[0]] + hit.u * mesh.texcoords[corner[1]]
                                                               + hit.v * mesh.texcoords[corner[2]];
@@ -89,8 +90,6 @@ private:
             results_.push_back(HitTestResult{node, glm::vec3(world * glm::vec4(local, 1)),
                                              glm::normalize(normalMatrix * localNormal), local, localNormal, element,
                                              face, uv, hit.t});
-            if (!all)
-                break;
         }
     }
 
