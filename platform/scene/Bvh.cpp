@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <limits>
 
 namespace scene {
@@ -46,11 +47,11 @@ inline float slab(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &o
 
 // Builds top-down: each node's triangles are split where the surface area heuristic over
 // binCount centroid bins on each axis is lowest; small nodes whose best split costs more than
-// testing every triangle become leaves.
+// testing every triangle become leaves. The two halves of a large node are built on two threads,
+// each into its own node list, and spliced together.
 class Bvh::Builder {
 public:
     Builder(const MeshData &mesh, std::vector<Node> &nodes, std::vector<Triangle> &triangles)
-        : nodes_(nodes)
     {
         const std::size_t count = mesh.triangleCount();
         lower_.reserve(count);
@@ -73,13 +74,10 @@ public:
         for (std::uint32_t i = 0; i < count; ++i)
             order_[i] = i;
 
-        nodes_.clear();
-        nodes_.reserve(std::max<std::size_t>(1, 2 * count));
-        nodes_.push_back(Node{});
         if (count > 0)
-            build();
+            nodes = subtree(0, std::uint32_t(count), parallelDepth);
         else
-            nodes_[0] = Node{glm::vec3(0), 0, glm::vec3(0), 0};
+            nodes = {Node{glm::vec3(0), 0, glm::vec3(0), 0}};
 
         triangles.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -90,70 +88,113 @@ public:
     }
 
 private:
-    struct Task {
-        std::uint32_t node;
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
+    // Nodes split in parallel: at most 2^parallelDepth threads, only for nodes of parallelMinimum or more.
+    static constexpr int parallelDepth = 3;
+    static constexpr std::uint32_t parallelMinimum = 50000;
+
     struct Split {
         int axis = -1;
         int bin = 0;
         float cost = infinity;
     };
 
-    void build()
+    // The nodes of the tree over order_[begin, end), its root first.
+    std::vector<Node> subtree(std::uint32_t begin, std::uint32_t end, int depth)
     {
-        std::vector<Task> stack{{0, 0, std::uint32_t(order_.size())}};
+        std::vector<Node> nodes{Node{}};
+        if (depth <= 0 || end - begin < parallelMinimum) {
+            grow(nodes, begin, end);
+            return nodes;
+        }
+        const std::uint32_t middle = divide(nodes[0], begin, end);
+        if (middle == end)
+            return nodes;
+        auto left = std::async(std::launch::async, [=, this] { return subtree(begin, middle, depth - 1); });
+        std::vector<Node> right = subtree(middle, end, depth - 1);
+        splice(nodes, left.get(), right);
+        return nodes;
+    }
+
+    // Appends the two subtrees below nodes[0]: their roots side by side, then the rest of each.
+    static void splice(std::vector<Node> &nodes, const std::vector<Node> &left, const std::vector<Node> &right)
+    {
+        const auto leftRest = std::uint32_t(nodes.size() + 2);
+        const auto rightRest = std::uint32_t(leftRest + left.size() - 1);
+        auto moved = [](Node node, std::uint32_t rest) {
+            if (node.count == 0)
+                node.first = rest + node.first - 1;
+            return node;
+        };
+        nodes[0].first = std::uint32_t(nodes.size());
+        nodes[0].count = 0;
+        nodes.push_back(moved(left[0], leftRest));
+        nodes.push_back(moved(right[0], rightRest));
+        for (std::size_t i = 1; i < left.size(); ++i)
+            nodes.push_back(moved(left[i], leftRest));
+        for (std::size_t i = 1; i < right.size(); ++i)
+            nodes.push_back(moved(right[i], rightRest));
+    }
+
+    // Builds the tree over order_[begin, end) into nodes, whose first entry is its root.
+    void grow(std::vector<Node> &nodes, std::uint32_t begin, std::uint32_t end)
+    {
+        struct Task {
+            std::uint32_t node;
+            std::uint32_t begin;
+            std::uint32_t end;
+        };
+        std::vector<Task> stack{{0, begin, end}};
         while (!stack.empty()) {
             const Task task = stack.back();
             stack.pop_back();
-            Box bounds, centroids;
-            for (std::uint32_t i = task.begin; i < task.end; ++i) {
-                const std::uint32_t t = order_[i];
-                bounds.add(lower_[t], upper_[t]);
-                centroids.add(centroid_[t], centroid_[t]);
-            }
-            Node &node = nodes_[task.node];
-            node.min = bounds.min;
-            node.max = bounds.max;
-            const std::uint32_t count = task.end - task.begin;
-            node.first = task.begin;
-            node.count = count;
-            if (count <= 2)
+            const std::uint32_t middle = divide(nodes[task.node], task.begin, task.end);
+            if (middle == task.end)
                 continue;
-
-            const Split split = bestSplit(task, centroids);
-            const float leafCost = float(count) * bounds.area();
-            const float splitCost = bounds.area() + split.cost;
-            if (count <= maxLeafSize && (split.axis < 0 || splitCost >= leafCost))
-                continue;
-
-            std::uint32_t middle;
-            if (split.axis < 0) {
-                middle = task.begin + count / 2;
-            } else {
-                const int axis = split.axis;
-                const float origin = centroids.min[axis];
-                const float scale = binCount / (centroids.max[axis] - origin);
-                auto *first = order_.data() + task.begin;
-                auto *mid = std::partition(first, order_.data() + task.end, [&](std::uint32_t t) {
-                    return std::min(binCount - 1, int((centroid_[t][axis] - origin) * scale)) <= split.bin;
-                });
-                middle = std::uint32_t(mid - order_.data());
-                if (middle == task.begin || middle == task.end)
-                    middle = task.begin + count / 2;
-            }
-            const auto left = std::uint32_t(nodes_.size());
-            nodes_[task.node].first = left;
-            nodes_[task.node].count = 0;
-            nodes_.push_back(Node{});
-            nodes_.push_back(Node{});
+            const auto left = std::uint32_t(nodes.size());
+            nodes[task.node].first = left;
+            nodes[task.node].count = 0;
+            nodes.push_back(Node{});
+            nodes.push_back(Node{});
             stack.push_back({left + 1, middle, task.end});
             stack.push_back({left, task.begin, middle});
         }
     }
 
-    Split bestSplit(const Task &task, const Box &centroids) const
+    // Sets node's bounds and makes it a leaf over [begin, end); when splitting pays, partitions the
+    // range and returns where the second half starts, otherwise returns end.
+    std::uint32_t divide(Node &node, std::uint32_t begin, std::uint32_t end)
+    {
+        Box bounds, centroids;
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const std::uint32_t t = order_[i];
+            bounds.add(lower_[t], upper_[t]);
+            centroids.add(centroid_[t], centroid_[t]);
+        }
+        const std::uint32_t count = end - begin;
+        node = Node{bounds.min, begin, bounds.max, count};
+        if (count <= 2)
+            return end;
+
+        const Split split = bestSplit(begin, end, centroids);
+        const float leafCost = float(count) * bounds.area();
+        const float splitCost = bounds.area() + split.cost;
+        if (count <= maxLeafSize && (split.axis < 0 || splitCost >= leafCost))
+            return end;
+        if (split.axis < 0)
+            return begin + count / 2;
+
+        const int axis = split.axis;
+        const float origin = centroids.min[axis];
+        const float scale = binCount / (centroids.max[axis] - origin);
+        auto *first = order_.data() + begin;
+        auto *middle = std::partition(first, order_.data() + end, [&](std::uint32_t t) {
+            return std::min(binCount - 1, int((centroid_[t][axis] - origin) * scale)) <= split.bin;
+        });
+        const auto result = std::uint32_t(middle - order_.data());
+        return result == begin || result == end ? begin + count / 2 : result;
+    }
+
+    Split bestSplit(std::uint32_t begin, std::uint32_t end, const Box &centroids) const
     {
         struct Bin {
             Box box;
@@ -165,7 +206,7 @@ private:
             const float extent = centroids.max[axis] - centroids.min[axis];
             scale[axis] = extent > 0 ? binCount / extent : 0;
         }
-        for (std::uint32_t i = task.begin; i < task.end; ++i) {
+        for (std::uint32_t i = begin; i < end; ++i) {
             const std::uint32_t t = order_[i];
             for (int axis = 0; axis < 3; ++axis) {
                 const int b = std::min(binCount - 1, int((centroid_[t][axis] - centroids.min[axis]) * scale[axis]));
@@ -198,7 +239,6 @@ private:
         return best;
     }
 
-    std::vector<Node> &nodes_;
     std::vector<glm::vec3> lower_;
     std::vector<glm::vec3> upper_;
     std::vector<glm::vec3> centroid_;

@@ -165,8 +165,8 @@ TEST_F(HitTest, TreeAgreesWithTestingEveryTriangle)
     std::mt19937 random(7);
     std::uniform_real_distribution<float> spread(-1, 1);
     MeshData mesh;
-    for (int i = 0; i < 3000; ++i) {
-        const glm::vec3 centre{spread(random) * 5, spread(random) * 5, spread(random) * 5};
+    for (int i = 0; i < 60000; ++i) { // large enough to build in parallel
+        const glm::vec3 centre{spread(random) * 20, spread(random) * 20, spread(random) * 20};
         const auto base = std::uint32_t(mesh.positions.size());
         for (int k = 0; k < 3; ++k)
             mesh.positions.push_back(centre + glm::vec3(spread(random), spread(random), spread(random)) * 0.6f);
@@ -180,9 +180,9 @@ TEST_F(HitTest, TreeAgreesWithTestingEveryTriangle)
         for (std::size_t i = 0; i < element.size(); i += 3)
             triangles.push_back({element[i], element[i + 1], element[i + 2]});
 
-    for (int r = 0; r < 300; ++r) {
-        const Ray ray{{spread(random) * 8, spread(random) * 8, spread(random) * 8},
-                      {spread(random) * 16, spread(random) * 16, spread(random) * 16}};
+    for (int r = 0; r < 200; ++r) {
+        const Ray ray{{spread(random) * 25, spread(random) * 25, spread(random) * 25},
+                      {spread(random) * 50, spread(random) * 50, spread(random) * 50}};
         const bool cull = r % 2 == 0;
         std::vector<float> expected;
         for (const auto &t : triangles) {
