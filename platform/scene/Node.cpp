@@ -113,6 +113,12 @@ void Node::setEulerAngles(const glm::vec3 &angles)
     setOrientation(glm::quat_cast(glm::eulerAngleYXZ(angles.y, angles.x, angles.z)));
 }
 
+float Node::presentedWorldOpacity() const
+{
+    const Ptr parent = parent_.lock();
+    return parent ? parent->presentedWorldOpacity() * presentedOpacity() : presentedOpacity();
+}
+
 void Node::removeAllAnimations()
 {
     position_.removeAnimation();

@@ -76,6 +76,8 @@ public:
     glm::quat presentedOrientation() const { return orientation_.presented(); }
     glm::vec3 presentedScale() const { return scale_.presented(); }
     float presentedOpacity() const { return opacity_.presented(); }
+    // The presented opacity times that of every ancestor: how opaque the node is drawn.
+    float presentedWorldOpacity() const;
     void removeAllAnimations();
 
     glm::mat4 transform() const;

@@ -75,7 +75,12 @@ TEST(NodeTree, TeardownDetachesEveryNodeAndDropsGeometry)
 
 TEST(NodeTree, AttributesAndFlags)
 {
+    auto parent = Node::make();
+    parent->setOpacity(0.5f);
     auto node = Node::make();
+    parent->addChild(node);
+    node->setOpacity(0.5f);
+    EXPECT_FLOAT_EQ(node->presentedWorldOpacity(), 0.25f) << "opacity is inherited";
     EXPECT_FALSE(node->attribute("nodeType"));
     node->setAttribute("nodeType", "camera");
     EXPECT_EQ(node->attribute("nodeType"), "camera");
