@@ -61,35 +61,22 @@ void BM_BvhBuild(benchmark::State &state)
 }
 BENCHMARK(BM_BvhBuild)->Unit(benchmark::kMillisecond);
 
-void BM_RayCastNearest(benchmark::State &state)
+// Argument 0: the nearest hit, front faces only; 1: every hit, both sides.
+void BM_RayCast(benchmark::State &state)
 {
     static const Bvh bvh(millionTriangles());
+    const bool all = state.range(0) == 1;
     const auto cast = rays(1024);
     std::vector<Bvh::Hit> hits;
     std::size_t i = 0;
     for (auto _ : state) {
         hits.clear();
-        bvh.intersect(cast[i++ % cast.size()], 0, 1, true, false, hits);
+        bvh.intersect(cast[i++ % cast.size()], 0, 1, !all, all, hits);
         benchmark::DoNotOptimize(hits.data());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()));
 }
-BENCHMARK(BM_RayCastNearest)->Unit(benchmark::kMicrosecond);
-
-void BM_RayCastAllHits(benchmark::State &state)
-{
-    static const Bvh bvh(millionTriangles());
-    const auto cast = rays(1024);
-    std::vector<Bvh::Hit> hits;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        hits.clear();
-        bvh.intersect(cast[i++ % cast.size()], 0, 1, false, true, hits);
-        benchmark::DoNotOptimize(hits.data());
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()));
-}
-BENCHMARK(BM_RayCastAllHits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayCast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The reference: every triangle tested for every ray.
 void BM_RayCastBruteForce(benchmark::State &state)

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,9 @@ void MeshData::validate() const
     checkSize(normals.size(), "normals");
     checkSize(tangents.size(), "tangents");
     checkSize(texcoords.size(), "texture coordinates");
+    for (const auto &p : positions)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            throw std::invalid_argument("mesh has a position that is not a finite number");
     for (std::size_t e = 0; e < elements.size(); ++e) {
         if (elements[e].size() % 3 != 0)
             throw std::invalid_argument("mesh element " + std::to_string(e) + " is not a list of triangles");

@@ -19,7 +19,7 @@ struct MeshData {
     std::vector<std::vector<std::uint32_t>> elements;
 
     std::size_t triangleCount() const;
-    // Throws std::invalid_argument when the arrays do not fit together.
+    // Throws std::invalid_argument when the arrays do not fit together or a position is not finite.
     void validate() const;
     // Area-weighted vertex normals from the triangles.
     std::vector<glm::vec3> computeNormals() const;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 
 namespace scene {
@@ -99,6 +100,12 @@ void Node::teardownRecursively()
         child->teardownRecursively();
     removeFromParent();
     geometry_.reset();
+}
+
+void Node::setOrientation(const glm::quat &orientation)
+{
+    const float length = glm::length(orientation);
+    orientation_.set(length > 1e-12f && std::isfinite(length) ? orientation / length : glm::quat(1, 0, 0, 0));
 }
 
 glm::vec3 Node::eulerAngles() const
@@ -221,7 +228,7 @@ Node::Ptr Node::flattenedClone() const
     };
     std::vector<Part> parts;
     std::function<void(const Node &, const glm::mat4 &)> collect = [&](const Node &node, const glm::mat4 &m) {
-        if (node.geometry_)
+        if (node.geometry_ && glm::determinant(glm::mat3(m)) != 0) // a part scaled flat adds no surface
             parts.push_back({&node, m});
         for (const auto &child : node.children_)
             collect(*child, m * child->transform());

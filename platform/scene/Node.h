@@ -62,7 +62,8 @@ public:
     glm::vec3 position() const { return position_.value(); }
     void setPosition(const glm::vec3 &position) { position_.set(position); }
     glm::quat orientation() const { return orientation_.value(); }
-    void setOrientation(const glm::quat &orientation) { orientation_.set(glm::normalize(orientation)); }
+    // A quaternion of (nearly) zero length counts as no rotation.
+    void setOrientation(const glm::quat &orientation);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3 &angles);
     glm::vec3 scale() const { return scale_.value(); }

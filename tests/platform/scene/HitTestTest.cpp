@@ -230,6 +230,8 @@ TEST(Geometry, RefusesMeshesThatDoNotFit)
     EXPECT_THROW(Geometry::make(normals), std::invalid_argument);
     normals.normals.clear();
     EXPECT_NO_THROW(Geometry::make(normals));
+    normals.positions[1].x = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(Geometry::make(normals), std::invalid_argument);
 }
 
 TEST(Geometry, ElementsUseMaterialsCyclically)

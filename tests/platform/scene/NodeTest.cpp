@@ -125,6 +125,11 @@ TEST(NodeTransform, EulerAnglesComposeAsRyRxRz)
     const glm::vec3 probe{1, 2, 3};
     EXPECT_TRUE(near3(glm::mat3(node->transform()) * probe, glm::mat3(expected) * probe));
     EXPECT_TRUE(near3(node->eulerAngles(), angles));
+
+    node->setOrientation(glm::quat(2, 2, 0, 0)); // w, x, y, z: normalised
+    EXPECT_TRUE(sameRotation(node->orientation(), glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0))));
+    node->setOrientation(glm::quat(0, 0, 0, 0)); // no rotation rather than NaN
+    EXPECT_TRUE(sameRotation(node->orientation(), glm::quat(1, 0, 0, 0)));
 }
 
 TEST(NodeTransform, WorldTransformsComposeThroughParents)
