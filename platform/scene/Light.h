@@ -31,7 +31,12 @@ struct Light {
     float spotInnerAngle = 0; // degrees
     float spotOuterAngle = 45;
 
-    static Ptr make(Type type) { auto light = std::make_shared<Light>(); light->type = type; return light; }
+    static Ptr make(Type type)
+    {
+        auto light = std::make_shared<Light>();
+        light->type = type;
+        return light;
+    }
 };
 
 } // namespace scene

@@ -14,7 +14,8 @@ public:
 
     // The installed clock's time.
     static double time();
-    // Installs clock; nullptr restores the real-time clock.
+    // Installs clock; nullptr restores the process's real-time clock. Installed clocks live as long
+    // as the process.
     static void install(std::shared_ptr<SceneClock> clock);
 };
 

@@ -11,7 +11,8 @@ TEST(SceneWrite, RefusesFormatsWithoutAWriter)
     QString error;
     EXPECT_FALSE(scene.write(QStringLiteral("/tmp/out.fbx"), &error));
     EXPECT_EQ(error, QStringLiteral("Scenes cannot be written as \"fbx\" files."));
-    EXPECT_FALSE(scene.write(QStringLiteral("/tmp/noextension")));
+    EXPECT_FALSE(scene.write(QStringLiteral("/tmp/noextension"), &error));
+    EXPECT_EQ(error, QStringLiteral("The file name has no extension to choose a scene format by."));
 }
 
 TEST(SceneWrite, UsesTheWriterRegisteredForTheExtension)
