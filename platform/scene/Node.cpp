@@ -1,6 +1,7 @@
 #include "platform/scene/Node.h"
 
 #include "platform/scene/Action.h"
+#include "platform/scene/GeometryMerger.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/Transaction.h"
@@ -222,63 +223,16 @@ Node::Ptr Node::flattenedClone() const
     clone->categoryBitMask_ = categoryBitMask_;
     clone->castsShadow_ = castsShadow_;
 
-    struct Part {
-        const Node *node;
-        glm::mat4 transform;
-    };
-    std::vector<Part> parts;
+    GeometryMerger merger;
     std::function<void(const Node &, const glm::mat4 &)> collect = [&](const Node &node, const glm::mat4 &m) {
-        if (node.geometry_ && glm::determinant(glm::mat3(m)) != 0) // a part scaled flat adds no surface
-            parts.push_back({&node, m});
+        if (node.geometry_)
+            merger.add(*node.geometry_, m);
         for (const auto &child : node.children_)
             collect(*child, m * child->transform());
     };
     collect(*this, glm::mat4(1));
-    if (parts.empty())
-        return clone;
-
-    const auto has = [&parts](auto member) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [member](const Part &p) { return !(p.node->geometry_->mesh().*member).empty(); });
-    };
-    const bool withTangents = has(&MeshData::tangents);
-    const bool withTexcoords = has(&MeshData::texcoords);
-
-    MeshData merged;
-    std::vector<Material::Ptr> materials;
-    for (const Part &part : parts) {
-        const Geometry &geometry = *part.node->geometry_;
-        const MeshData &mesh = geometry.mesh();
-        const auto base = std::uint32_t(merged.positions.size());
-        const glm::mat3 linear(part.transform);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-        const std::vector<glm::vec3> normals = mesh.normals.empty() ? mesh.computeNormals() : mesh.normals;
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            merged.positions.push_back(part.transform * glm::vec4(mesh.positions[i], 1));
-            merged.normals.push_back(glm::normalize(normalMatrix * normals[i]));
-            if (withTangents) {
-                const glm::vec4 t = mesh.tangents.empty() ? glm::vec4(0) : mesh.tangents[i];
-                const glm::vec3 turned = linear * glm::vec3(t);
-                merged.tangents.emplace_back(glm::length(turned) > 0 ? glm::normalize(turned) : turned, t.w);
-            }
-            if (withTexcoords)
-                merged.texcoords.push_back(mesh.texcoords.empty() ? glm::vec2(0) : mesh.texcoords[i]);
-        }
-        const bool mirrored = glm::determinant(linear) < 0;
-        for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
-            std::vector<std::uint32_t> indices;
-            indices.reserve(mesh.elements[e].size());
-            for (std::size_t i = 0; i + 2 < mesh.elements[e].size(); i += 3) {
-                indices.push_back(base + mesh.elements[e][i]);
-                indices.push_back(base + mesh.elements[e][mirrored ? i + 2 : i + 1]);
-                indices.push_back(base + mesh.elements[e][mirrored ? i + 1 : i + 2]);
-            }
-            merged.elements.push_back(std::move(indices));
-            const Material::Ptr material = geometry.materialForElement(e);
-            materials.push_back(material ? material : Material::make());
-        }
-    }
-    clone->setGeometry(Geometry::make(std::move(merged), std::move(materials)));
+    if (!merger.isEmpty())
+        clone->setGeometry(merger.take());
     return clone;
 }
 

@@ -1,5 +1,6 @@
 #include "SceneTesting.h"
 
+#include "platform/scene/GeometryMerger.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Primitives.h"
@@ -242,4 +243,40 @@ TEST(NodeFlatten, FlattenedCloneMatchesTheSubtree)
             }
         }
     }
+}
+
+TEST(NodeFlatten, MergedMeshesFillWhatSomeLack)
+{
+    MeshData bare; // no normals, texture coordinates or materials
+    bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    bare.elements = {{0, 1, 2}};
+    MeshData tangents = bare;
+    tangents.tangents = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+
+    GeometryMerger merger;
+    merger.add(*Geometry::make(bare), glm::mat4(1));
+    merger.add(*Primitives::plane(1, 1), glm::translate(glm::mat4(1), glm::vec3(5, 0, 0)));
+    merger.add(*Geometry::make(tangents), glm::scale(glm::mat4(1), glm::vec3(-2, 1, 1)));
+    merger.add(*Geometry::make(bare), glm::scale(glm::mat4(1), glm::vec3(1, 0, 1))); // flat: adds nothing
+    const auto merged = merger.take();
+    EXPECT_TRUE(merger.isEmpty());
+
+    const MeshData &mesh = merged->mesh();
+    ASSERT_EQ(mesh.positions.size(), 10u);
+    EXPECT_EQ(mesh.normals.size(), 10u);
+    EXPECT_EQ(mesh.texcoords.size(), 10u);
+    EXPECT_EQ(mesh.tangents.size(), 10u);
+    EXPECT_TRUE(near3(mesh.normals[0], {0, 0, 1}));
+    EXPECT_TRUE(near3(mesh.positions[4], {5.5f, 0.5f, 0}));
+    EXPECT_TRUE(near3(glm::vec3(mesh.tangents[7]), {-1, 0, 0}));
+    EXPECT_EQ(merged->elementCount(), 3u);
+    ASSERT_EQ(merged->materials.size(), 3u);
+    for (const auto &material : merged->materials)
+        EXPECT_TRUE(material);
+
+    // The mirrored triangle still faces its normal.
+    const auto &mirrored = mesh.elements[2];
+    const glm::vec3 face = glm::cross(mesh.positions[mirrored[1]] - mesh.positions[mirrored[0]],
+                                      mesh.positions[mirrored[2]] - mesh.positions[mirrored[0]]);
+    EXPECT_GT(glm::dot(face, mesh.normals[mirrored[0]]), 0);
 }
