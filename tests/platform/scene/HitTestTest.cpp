@@ -91,7 +91,7 @@ TEST_F(HitTest, FilteringAndItsOptions)
 
 TEST_F(HitTest, InvisibleHelperSphereAroundTheCameraDoesNotCatchClicks)
 {
-    auto sun = add(Primitives::sphere(1000), {0, 0, 0}, "pelmoxSun");
+    auto sun = add(Primitives::sphere(1000), {0, 0, 0}, "sun");
     sun->setOpacity(0);
     add(Primitives::box(2, 2, 2), {0, 0, -10}, "model");
     auto eye = Node::make("eye");
@@ -114,7 +114,7 @@ TEST_F(HitTest, InvisibleHelperSphereAroundTheCameraDoesNotCatchClicks)
     both.backFaceCulling = false;
     const auto inside = HitTester::viewPoint(root, *eye, viewport, {10, 10}, both);
     ASSERT_EQ(inside.size(), 1u);
-    EXPECT_EQ(inside.front().node->name(), "pelmoxSun");
+    EXPECT_EQ(inside.front().node->name(), "sun");
 }
 
 TEST_F(HitTest, ViewPointFollowsTheCameraProjection)
@@ -136,6 +136,19 @@ TEST_F(HitTest, ViewPointFollowsTheCameraProjection)
     const auto corner = HitTester::viewPoint(root, *eye, viewport, {0, 0});
     ASSERT_EQ(corner.size(), 1u);
     EXPECT_TRUE(near3(corner[0].worldCoordinates, {1 - 10, 2 - 5, -20}, 1e-3f));
+
+    // The renderer's projection puts what a view point hits back under that point.
+    for (const bool orthographic : {false, true}) {
+        eye->camera()->usesOrthographicProjection = orthographic;
+        const glm::vec2 point{100, 150};
+        const auto hit = HitTester::viewPoint(root, *eye, viewport, point);
+        ASSERT_EQ(hit.size(), 1u);
+        const glm::vec4 clip = eye->camera()->projection(viewport.x / viewport.y)
+                               * glm::inverse(eye->presentationWorldTransform()) * glm::vec4(hit[0].worldCoordinates, 1);
+        const glm::vec2 projected = (glm::vec2(clip) / clip.w + 1.0f) / 2.0f * viewport;
+        EXPECT_NEAR(projected.x, point.x, 1e-2f);
+        EXPECT_NEAR(projected.y, point.y, 1e-2f);
+    }
 
     // Beyond the far plane nothing is hit.
     eye->camera()->zFar = 10;
