@@ -223,11 +223,13 @@ Action::Ptr Action::wait(double duration)
 
 Action::Ptr Action::group(std::vector<Ptr> actions)
 {
+    std::erase(actions, nullptr);
     return std::make_shared<GroupAction>(std::move(actions));
 }
 
 Action::Ptr Action::sequence(std::vector<Ptr> actions)
 {
+    std::erase(actions, nullptr);
     return std::make_shared<SequenceAction>(std::move(actions));
 }
 
