@@ -28,8 +28,9 @@ class Action;
 // Nodes are shared (a parent holds its children; a child knows its parent weakly) and may be
 // subclassed. A graph in a scene belongs to the main thread; a worker may build a detached subtree.
 //
-// Transform: local = translate(position) * rotate(orientation) * scale. Euler angles (x, y, z) stand
-// for the rotation Ry(y) * Rx(x) * Rz(z): roll first, then pitch, then yaw.
+// Transform: local = translate(position) * rotate(orientation) * scale. Euler angles (x, y, z) compose
+// as R = Ry(y) * Rx(x) * Rz(z): yaw, then pitch, then roll. Make nodes with make() (or
+// std::make_shared for subclasses): the tree links need shared ownership.
 class Node : public std::enable_shared_from_this<Node> {
 public:
     using Ptr = std::shared_ptr<Node>;
