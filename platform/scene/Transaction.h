@@ -11,7 +11,7 @@ namespace scene {
 // change sets the model value at once and animates the presented value from where it was.
 //
 // Transactions are per thread and nest: begin() opens one that starts with the enclosing one's
-// duration and timing; commit() closes the innermost one. Setting a duration, timing or completion
+// duration and timing (duration 0, linear timing at the top level); commit() closes the innermost one. Setting a duration, timing or completion
 // with none open opens the thread's implicit transaction, which commits on flush(), at the next
 // Scene::update() on that thread, or when the thread's event loop next runs.
 //
