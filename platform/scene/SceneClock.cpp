@@ -44,6 +44,13 @@ void SceneClock::install(std::shared_ptr<SceneClock> clock)
     installedClocks.push_back(std::move(clock));
 }
 
+std::shared_ptr<SceneClock> SceneClock::installed()
+{
+    currentClock();
+    std::lock_guard lock(installMutex);
+    return installedClocks.back();
+}
+
 RealTimeSceneClock::RealTimeSceneClock() : origin_(steadySeconds()) {}
 
 double RealTimeSceneClock::now() const

@@ -1,0 +1,58 @@
+#include "platform/scene/render/FrameTargets.h"
+
+namespace scene::render {
+
+void FrameTargets::bind(QSize size, int samples)
+{
+    if (size != size_ || samples != samples_) {
+        release();
+        size_ = size;
+        samples_ = samples;
+        gl_.glGenFramebuffers(1, &framebuffer_);
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        gl_.glGenRenderbuffers(1, &color_);
+        gl_.glBindRenderbuffer(GL_RENDERBUFFER, color_);
+        gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, size.width(), size.height());
+        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+        gl_.glGenRenderbuffers(1, &depth_);
+        gl_.glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.width(),
+                                             size.height());
+        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+
+        gl_.glGenTextures(1, &resolvedColor_);
+        gl_.glBindTexture(GL_TEXTURE_2D, resolvedColor_);
+        gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, size.width(), size.height(), 0, GL_RGBA, GL_FLOAT, nullptr);
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl_.glGenFramebuffers(1, &resolvedFramebuffer_);
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer_);
+        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedColor_, 0);
+    }
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.glViewport(0, 0, size_.width(), size_.height());
+}
+
+void FrameTargets::resolve()
+{
+    gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
+    gl_.glBlitFramebuffer(0, 0, size_.width(), size_.height(), 0, 0, size_.width(), size_.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void FrameTargets::release()
+{
+    if (!framebuffer_)
+        return;
+    const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_};
+    const GLuint renderbuffers[] = {color_, depth_};
+    gl_.glDeleteFramebuffers(2, framebuffers);
+    gl_.glDeleteRenderbuffers(2, renderbuffers);
+    gl_.glDeleteTextures(1, &resolvedColor_);
+    framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = 0;
+    size_ = {};
+    samples_ = 0;
+}
+
+} // namespace scene::render

@@ -1,0 +1,81 @@
+#include "platform/scene/render/SceneCollector.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace scene::render {
+
+namespace {
+
+constexpr float invisibleOpacity = 1e-3f;
+
+bool isTranslucent(const MaterialProperty &property)
+{
+    if (const auto colour = property.color())
+        return colour->a < 1;
+    if (const auto number = property.number())
+        return *number < 1;
+    return !property.isEmpty();
+}
+
+void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOpacity, const glm::vec3 &camera,
+             CollectedScene &out)
+{
+    if (node->isHidden())
+        return;
+    const glm::mat4 world = node->constraints().empty() ? parentWorld * node->presentedTransform()
+                                                        : node->presentationWorldTransform();
+    const float opacity = parentOpacity * node->presentedOpacity();
+    if (opacity <= invisibleOpacity)
+        return;
+
+    if (const auto &light = node->light())
+        out.lights.push_back({light, glm::vec3(world[3]), glm::normalize(-glm::vec3(world[2]))});
+
+    if (const auto &geometry = node->geometry(); geometry && !geometry->boundingBox().isEmpty()) {
+        const BoundingBox box = geometry->boundingBox().transformed(world);
+        out.bounds.add(box);
+        const float depth = glm::distance(camera, (box.min + box.max) * 0.5f);
+        for (std::size_t element = 0; element < geometry->elementCount(); ++element) {
+            Material::Ptr material = geometry->materialForElement(element);
+            if (!material)
+                material = defaultMaterial();
+            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(), depth};
+            (isTransparent(*material, opacity) ? out.transparent : out.opaque).push_back(std::move(item));
+        }
+    }
+    for (const auto &child : node->children())
+        collect(child, world, opacity, camera, out);
+}
+
+} // namespace
+
+CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition)
+{
+    CollectedScene scene;
+    collect(root, glm::mat4(1), 1.0f, cameraPosition, scene);
+    std::stable_sort(scene.transparent.begin(), scene.transparent.end(),
+                     [](const DrawItem &a, const DrawItem &b) { return a.viewDepth > b.viewDepth; });
+    return scene;
+}
+
+bool isTransparent(const Material &material, float opacity)
+{
+    if (opacity < 1 || material.transparency < 1 || isTranslucent(material.transparent))
+        return true;
+    const auto colour = material.diffuse.color();
+    return colour && colour->a < 1;
+}
+
+const Material::Ptr &defaultMaterial()
+{
+    static const Material::Ptr material = [] {
+        auto made = Material::make();
+        made->lightingModel = LightingModel::physicallyBased;
+        return made;
+    }();
+    return material;
+}
+
+} // namespace scene::render

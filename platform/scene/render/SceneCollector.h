@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/scene/BoundingBox.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/Node.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <vector>
+
+namespace scene::render {
+
+// One element of a geometry to draw.
+struct DrawItem {
+    Geometry::Ptr geometry;
+    std::size_t element = 0;
+    Material::Ptr material;
+    glm::mat4 model{1};
+    float opacity = 1;
+    bool castsShadow = true;
+    float viewDepth = 0; // distance of the node's box centre from the camera, for sorting
+};
+
+struct LightItem {
+    Light::Ptr light;
+    glm::vec3 position{0};
+    glm::vec3 direction{0, 0, -1}; // where it shines: the node's -z axis
+};
+
+// What a frame draws: opaque elements, transparent elements far to near, lights and the world box
+// of everything drawn.
+struct CollectedScene {
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    std::vector<LightItem> lights;
+    BoundingBox bounds;
+};
+
+// Walks the presented graph below root, leaving out hidden subtrees and invisible nodes.
+CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition);
+
+// Whether the material drawn at this opacity needs blending.
+bool isTransparent(const Material &material, float opacity);
+
+// The material of elements without one: white, physically based.
+const Material::Ptr &defaultMaterial();
+
+} // namespace scene::render
