@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class Network;
+#include "app/Network.h"
 
 // The application's UI state: base view, page, overlay, modal sheet, toast and notification, each
 // kept in a History, plus the loading flag, edge colour, file-picker request and share items.

@@ -14,7 +14,7 @@
 #include <optional>
 
 class Engine;
-class QGeoPositionInfoSource;
+#include <QGeoPositionInfoSource>
 
 // The application's REST client and session state.
 class Network : public QObject {

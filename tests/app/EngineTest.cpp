@@ -218,3 +218,39 @@ TEST(Engine, UserAtConstructionChoosesActiveBusiness)
     EXPECT_EQ(network.activeBusiness()->displayName, "Acme");
     EXPECT_EQ(engine.navigationHistory().values.size(), 1u);   // no base view given: no preparation
 }
+
+TEST(Engine, PreviewModeLoadsTheSampleHomeFeedOnlyForAnExplicitHomeBase)
+{
+    struct Case {
+        const char *preview;
+        std::optional<BaseViewMode> base;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"1", BaseViewMode::main(MainViewMode::curation), true},
+        {"1", std::nullopt, false},
+        {"1", BaseViewMode::main(MainViewMode::map), false},
+        {"true", BaseViewMode::main(MainViewMode::curation), false},
+    };
+    for (const auto &c : cases) {
+        qputenv("PELMOX_PREVIEW", c.preview);
+        Network network;
+        network.setPositionSourceFactory([](QObject *) { return nullptr; });
+        Engine engine(&network, c.base);
+        EXPECT_EQ(network.curationResponse().has_value(), c.loaded) << c.preview;
+    }
+    qunsetenv("PELMOX_PREVIEW");
+}
+
+TEST(Engine, SignOutClearsUserScopedState)
+{
+    Engine engine(nullptr);
+    engine.pushPage(NavigationViewMode(NavigationViewMode::BusinessCreate{}));
+    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl(QStringLiteral("https://x/y.pdf"))));
+    engine.setToast(ToastType::toast(ToastItem{QStringLiteral("t"), {}, {}, [] {}, {}}));
+    engine.clearUserScopedState();
+    EXPECT_FALSE(engine.navigationView());
+    EXPECT_FALSE(engine.overlayView());
+    EXPECT_FALSE(engine.currentToast());
+    EXPECT_FALSE(engine.modal());
+}

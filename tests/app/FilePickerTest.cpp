@@ -63,8 +63,9 @@ TEST(FilePicker, DialogPerKind)
         EXPECT_EQ(d->labelText(QFileDialog::Accept), QStringLiteral("Select File"));
         EXPECT_EQ(d->fileMode(), c.mode);
         EXPECT_TRUE(d->testOption(QFileDialog::ReadOnly));
-        if (*c.filterContains)
+        if (*c.filterContains) {
             EXPECT_TRUE(d->nameFilters().join(' ').contains(QLatin1String(c.filterContains))) << d->nameFilters().join(' ').toStdString();
+        }
         closeAll();
     }
 }
@@ -91,9 +92,9 @@ TEST(FilePicker, EachRequestReportsToItsOwnCompletionAndCancelCallsNothing)
     };
     EXPECT_EQ(openDialogs().size(), 3);
     dialogs[0]->selectFile(a);
-    dialogs[0]->accept();
+    static_cast<QDialog *>(dialogs[0])->accept();
     dialogs[1]->selectFile(b);
-    dialogs[1]->accept();
+    static_cast<QDialog *>(dialogs[1])->accept();
     dialogs[2]->reject();
     QCoreApplication::processEvents();
     EXPECT_EQ(first, QList<QUrl>{QUrl::fromLocalFile(a)});
