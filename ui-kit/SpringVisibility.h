@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui-kit/AnimatedValue.h"
+
+#include <QGraphicsEffect>
+
+class QWidget;
+
+// The animated show and hide of a layer: hidden, the widget stays in the layout, transparent,
+// shrunk to 0.68 about its centre and disabled; shown, it springs back (response 0.36 s, damping
+// fraction 0.68).
+class SpringVisibility : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    explicit SpringVisibility(bool visible, QObject *parent = nullptr);
+
+    // Shows or hides widget with the spring, installing the effect on first use.
+    static void apply(QWidget &widget, bool visible);
+
+    double amount() const { return amount_.value(); }
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    AnimatedValue amount_;
+};
