@@ -40,8 +40,12 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
     const QRect visible = area.intersected(QRect(origin, widget.size()));
     if (visible.isEmpty() && !widget.isAncestorOf(this))
         return false;
-    widget.render(&painter, origin, QRegion(visible.translated(-origin)),
-                  widget.isWindow() || widget.autoFillBackground() ? RenderFlags(DrawWindowBackground) : RenderFlags());
+    // render() places the source region's top-left corner at the target offset; an empty region
+    // would mean the whole widget.
+    if (!visible.isEmpty())
+        widget.render(&painter, visible.topLeft(), QRegion(visible.translated(-origin)),
+                      widget.isWindow() || widget.autoFillBackground() ? RenderFlags(DrawWindowBackground)
+                                                                       : RenderFlags());
     for (QObject *object : widget.children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child->isWindow() || !child->isVisible())

@@ -130,7 +130,7 @@ QImage padded(const QImage &image, double margin)
 void gaussianBlur(QImage &image, double radius, Edges edges)
 {
     const qreal dpr = image.devicePixelRatio();
-    const double sigma = radius / 2 * dpr;
+    const double sigma = radius * dpr;
     if (sigma < 0.5 || image.isNull())
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -205,7 +205,7 @@ QImage silhouette(const QImage &image, const QColor &color)
     return out;
 }
 
-double shadowMargin(double radius) { return std::ceil(1.5 * std::max(0.0, radius)) + 1; }
+double shadowMargin(double radius) { return std::ceil(3 * std::max(0.0, radius)) + 1; }
 
 QImage shadow(const QImage &image, const QColor &color, double radius)
 {

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPainterPath>
 
-// Effects on premultiplied ARGB images. Radii are those of the design's blur and shadow values;
-// the Gaussian's standard deviation is half the radius.
+// Effects on premultiplied ARGB images. Radii are those of the design's blur and shadow values,
+// taken as the Gaussian's standard deviation in device-independent pixels.
 namespace effects {
 
 enum class Edges {
