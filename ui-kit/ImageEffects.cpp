@@ -135,19 +135,28 @@ void gaussianBlur(QImage &image, double radius, Edges edges)
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const int w = image.width(), h = image.height();
-    QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
     const auto radii = boxRadii(sigma);
+    // Beyond a transparent edge each pass spills outward and the next one must see that spill:
+    // work on a copy with room for all passes, then cut the image back out.
+    const int room = edges == Edges::transparent ? radii[0] + radii[1] + radii[2] : 0;
+    QImage work(image.width() + 2 * room, image.height() + 2 * room, QImage::Format_ARGB32_Premultiplied);
+    work.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const quint32 *>(image.constScanLine(y)), image.width(),
+                    reinterpret_cast<quint32 *>(work.scanLine(y + room)) + room);
+    const int w = work.width(), h = work.height();
+    QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int r : radii) {
         for (int y = 0; y < h; ++y)
-            boxLine(reinterpret_cast<const quint32 *>(image.constScanLine(y)),
+            boxLine(reinterpret_cast<const quint32 *>(work.constScanLine(y)),
                     reinterpret_cast<quint32 *>(scratch.scanLine(y)), w, 1, r, edges);
-        std::swap(image, scratch);
+        std::swap(work, scratch);
     }
     for (int r : radii) {
-        boxColumns(image, scratch, r, edges);
-        std::swap(image, scratch);
+        boxColumns(work, scratch, r, edges);
+        std::swap(work, scratch);
     }
+    image = room ? work.copy(room, room, image.width(), image.height()) : work;
     image.setDevicePixelRatio(dpr);
 }
 
