@@ -13,12 +13,12 @@ SpringVisibility::SpringVisibility(bool visible, QObject *parent)
 
 void SpringVisibility::apply(QWidget &widget, bool visible)
 {
+    widget.setEnabled(visible);
     auto *effect = qobject_cast<SpringVisibility *>(widget.graphicsEffect());
     if (!effect) {
-        effect = new SpringVisibility(!visible);
-        widget.setGraphicsEffect(effect);
+        widget.setGraphicsEffect(new SpringVisibility(visible));
+        return;
     }
-    widget.setEnabled(visible);
     effect->amount_.animate(visible ? 1 : 0, Animation::spring(0.36, 0.68));
 }
 

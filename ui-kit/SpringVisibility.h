@@ -14,7 +14,7 @@ class SpringVisibility : public QGraphicsEffect {
 public:
     explicit SpringVisibility(bool visible, QObject *parent = nullptr);
 
-    // Shows or hides widget with the spring, installing the effect on first use.
+    // Shows or hides widget with the spring; the first call sets the state at once.
     static void apply(QWidget &widget, bool visible);
 
     double amount() const { return amount_.value(); }
