@@ -1,6 +1,7 @@
 #include "client-ui/EdgeMaskView.h"
 
 #include "client-ui/EdgePanels.h"
+#include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QPainter>
@@ -11,6 +12,15 @@ EdgeMaskView::EdgeMaskView(QWidget *parent) : QWidget(parent)
 }
 
 QImage EdgeMaskView::render(const QSizeF &size, qreal devicePixelRatio)
+{
+    // The mask depends on nothing but its size.
+    static EffectCache cache(4);
+    return cache.image(QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio), [&] {
+        return draw(size, devicePixelRatio);
+    });
+}
+
+QImage EdgeMaskView::draw(const QSizeF &size, qreal devicePixelRatio)
 {
     QImage image = effects::layer(size, devicePixelRatio);
     {
