@@ -1,8 +1,9 @@
 // Kit drawing runs on the main thread inside paint events: each frame of a 60 Hz window has about
 // 16 ms for everything. These measure the blur and glow paths at window-typical sizes.
+#include "tests/support/ColorEngine.h"
+
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
-#include "OrvAuth/InterfaceEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/ShaGlow.h"
@@ -72,67 +73,27 @@ void BM_GlowCardBuild(benchmark::State &state)
 BENCHMARK(BM_GlowCardBuild)->Unit(benchmark::kMicrosecond);
 
 // Painting a 300 x 200 card with its glow from the cache, as every repaint after the first does.
-void BM_GlowCardCached(benchmark::State &state)
+void BM_GlowCardCached(benchmark::State &state, const ShaGlow &glow, ColorScheme scheme)
 {
     QImage card(300, 200, QImage::Format_ARGB32_Premultiplied);
     card.fill(Qt::blue);
-    const ShaGlow glow = ShaGlow::preset(ShaGlow::Size::large, QColor(Qt::black), 18);
     QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&target);
-        glow.paint(p, card, QPointF(50, 50), ColorScheme::light);
+        glow.paint(p, card, QPointF(50, 50), scheme);
     }
 }
-BENCHMARK(BM_GlowCardCached)->Unit(benchmark::kMicrosecond);
-
-// A dynamic glow of the same 300 x 200 content, cached.
-void BM_GlowDynamicCached(benchmark::State &state)
-{
-    QImage card(300, 200, QImage::Format_ARGB32_Premultiplied);
-    card.fill(Qt::blue);
-    const ShaGlow glow{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt};
-    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter p(&target);
-        glow.paint(p, card, QPointF(50, 50), ColorScheme::dark);
-    }
-}
-BENCHMARK(BM_GlowDynamicCached)->Unit(benchmark::kMicrosecond);
-
-class AccentEngine final : public InterfaceEngine {
-public:
-    AccentEngine() { colors_.accent = QColor(86, 105, 245); }
-    const ColorSet &colors() const override { return colors_; }
-    ModalValue modal() const override { return nullptr; }
-    void setModal(ModalValue) override {}
-    std::optional<ToastType> currentToast() const override { return std::nullopt; }
-    void setToast(std::optional<ToastType>) override {}
-    BaseViewValue baseView() const override { return nullptr; }
-    void setBaseView(BaseViewValue) override {}
-    NavigationPage navigationView() const override { return nullptr; }
-    void setNavigationView(NavigationPage) override {}
-    History<NavigationPage> &navigationHistory() override { return history_; }
-    OverlayValue overlayView() const override { return nullptr; }
-    void setOverlayView(OverlayValue) override {}
-    std::optional<NotificationItem> notification() const override { return std::nullopt; }
-    void setNotification(std::optional<NotificationItem>) override {}
-    bool isNotOnboarding() const override { return true; }
-    bool isMainView() const override { return true; }
-    bool loadIndefinite() const override { return true; }
-    void setLoadIndefinite(bool) override {}
-    std::optional<QColor> edgeColor() const override { return std::nullopt; }
-    void setEdgeColor(std::optional<QColor>) override {}
-
-private:
-    ColorSet colors_;
-    History<NavigationPage> history_{nullptr};
-};
+BENCHMARK_CAPTURE(BM_GlowCardCached, colour, ShaGlow::preset(ShaGlow::Size::large, QColor(Qt::black), 18),
+                  ColorScheme::light)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GlowCardCached, dynamic, ShaGlow{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt}, ColorScheme::dark)
+    ->Unit(benchmark::kMicrosecond);
 
 // One frame of the 1280 x 800 loading indicator: the blurred patch comes from the cache and is
 // only turned, then the two panels are filled.
 void BM_LoadingIndicatorFrame(benchmark::State &state)
 {
-    AccentEngine engine;
+    ColorEngine engine;
     FullScreenLoadingIndicatorIndefiniteView view(engine);
     for (auto _ : state) {
         QImage frame = view.render(QSizeF(1280, 800), 1);

@@ -40,6 +40,12 @@ public:
     virtual double reach(const QSizeF &size) const;
     // How pressAmount follows the pressed flag; nullopt: it jumps.
     virtual std::optional<Animation> pressAnimation() const;
+
+protected:
+    // A layer of the button's size: the background (clear when absent) behind the label in
+    // foreground, the label scaled about the centre.
+    static QImage labelLayer(const ButtonPaintState &state, const std::optional<QColor> &background, double labelScale,
+                             const LabelPainter &label, const std::optional<QColor> &foreground);
 };
 
 // Gives a style value its clone().

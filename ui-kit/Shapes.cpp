@@ -94,6 +94,14 @@ QPainterPath circularRoundedRect(const QRectF &rect, double radius)
     return path;
 }
 
+QPainterPath inscribedCircle(const QRectF &rect)
+{
+    const double d = std::min(rect.width(), rect.height());
+    QPainterPath disc;
+    disc.addEllipse(QRectF(rect.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
+    return disc;
+}
+
 QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft,
                             double bottomRight)
 {

@@ -13,6 +13,9 @@ QPainterPath continuousRoundedRect(const QRectF &rect, double radius);
 // A rounded rectangle with circular corners, the radius clamped to half the shorter side.
 QPainterPath circularRoundedRect(const QRectF &rect, double radius);
 
+// The largest circle centred in rect.
+QPainterPath inscribedCircle(const QRectF &rect);
+
 // A rectangle of the given size at the origin with each corner rounded on its own; every radius is
 // clamped to half the shorter side.
 QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft,

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-Shimmer::Shimmer(double duration, bool bounce, QObject *parent) : QGraphicsEffect(parent), phase_(0)
+Shimmer::Shimmer(double duration, bool bounce, QObject *parent) : ImageGraphicsEffect(parent), phase_(0)
 {
     connect(&phase_, &AnimatedValue::valueChanged, this, &QGraphicsEffect::update);
     phase_.animate(0.8, Animation::linear(duration).repeatForever(bounce));
@@ -39,12 +39,10 @@ QImage Shimmer::gradientMask(QSizeF size, qreal devicePixelRatio, double phase)
 
 void Shimmer::draw(QPainter *painter)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (source.isNull())
+    QPointF offset;
+    QImage content = sourceImage(offset);
+    if (content.isNull())
         return;
-    QImage content = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    content.setDevicePixelRatio(source.devicePixelRatio());
     effects::mask(content, gradientMask(content.deviceIndependentSize(), content.devicePixelRatio(), phase()));
-    painter->drawImage(QPointF(offset), content);
+    painter->drawImage(offset, content);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ui-kit/AnimatedValue.h"
-
-#include <QGraphicsEffect>
+#include "ui-kit/ImageGraphicsEffect.h"
 
 class QWidget;
 
 // The kit's shimmer: a bright diagonal band over content dimmed to 30 %, moving as its phase runs
 // linearly from 0 to 0.8 over duration seconds, for ever, reversing at each end when bounce is set.
-class Shimmer : public QGraphicsEffect {
+class Shimmer : public ImageGraphicsEffect {
     Q_OBJECT
 public:
     Shimmer(double duration, bool bounce, QObject *parent = nullptr);

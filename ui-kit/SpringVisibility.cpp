@@ -6,7 +6,7 @@
 #include <algorithm>
 
 SpringVisibility::SpringVisibility(bool visible, QObject *parent)
-    : QGraphicsEffect(parent), amount_(visible ? 1 : 0)
+    : ImageGraphicsEffect(parent), amount_(visible ? 1 : 0)
 {
     connect(&amount_, &AnimatedValue::valueChanged, this, &QGraphicsEffect::update);
 }
@@ -29,9 +29,9 @@ void SpringVisibility::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    const QRectF area(QPointF(offset), source.deviceIndependentSize());
+    QPointF offset;
+    const QImage source = sourceImage(offset);
+    const QRectF area(offset, source.deviceIndependentSize());
     const double scale = 0.68 + 0.32 * amount;
     painter->save();
     painter->setOpacity(painter->opacity() * std::clamp(amount, 0.0, 1.0));
@@ -39,6 +39,6 @@ void SpringVisibility::draw(QPainter *painter)
     painter->translate(area.center());
     painter->scale(scale, scale);
     painter->translate(-area.center());
-    painter->drawPixmap(area.topLeft(), source);
+    painter->drawImage(area.topLeft(), source);
     painter->restore();
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "ui-kit/AnimatedValue.h"
-
-#include <QGraphicsEffect>
+#include "ui-kit/ImageGraphicsEffect.h"
 
 class QWidget;
 
 // The animated show and hide of a layer: hidden, the widget stays in the layout, transparent,
 // shrunk to 0.68 about its centre and disabled; shown, it springs back (response 0.36 s, damping
 // fraction 0.68).
-class SpringVisibility : public QGraphicsEffect {
+class SpringVisibility : public ImageGraphicsEffect {
     Q_OBJECT
 public:
     explicit SpringVisibility(bool visible, QObject *parent = nullptr);

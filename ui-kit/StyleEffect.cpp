@@ -4,7 +4,7 @@
 #include <QWidget>
 
 StyleEffect::StyleEffect(Painter painter, Reach reach, QObject *parent)
-    : QGraphicsEffect(parent), painter_(std::move(painter)), reach_(std::move(reach))
+    : ImageGraphicsEffect(parent), painter_(std::move(painter)), reach_(std::move(reach))
 {
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &QGraphicsEffect::update);
 }
@@ -33,11 +33,8 @@ QRectF StyleEffect::boundingRectFor(const QRectF &rect) const
 
 void StyleEffect::draw(QPainter *painter)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (source.isNull())
-        return;
-    QImage content = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    content.setDevicePixelRatio(source.devicePixelRatio());
-    painter_(*painter, content, QPointF(offset), ColorSchemeProvider::shared().scheme());
+    QPointF offset;
+    const QImage content = sourceImage(offset);
+    if (!content.isNull())
+        painter_(*painter, content, offset, ColorSchemeProvider::shared().scheme());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/ImageGraphicsEffect.h"
 #include "ui-kit/NeumorphicShadow.h"
 #include "ui-kit/ShaGlow.h"
 
-#include <QGraphicsEffect>
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QWidget;
 
 // Draws a widget through a kit painter (glow, shadow) that may reach beyond the widget, in the
 // colour scheme in force, redrawing when the scheme changes.
-class StyleEffect : public QGraphicsEffect {
+class StyleEffect : public ImageGraphicsEffect {
     Q_OBJECT
 public:
     using Painter = std::function<void(QPainter &, const QImage &content, QPointF topLeft, ColorScheme)>;

@@ -7,18 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QPainterPath discIn(const QRectF &rect)
-{
-    const double d = std::min(rect.width(), rect.height());
-    QPainterPath disc;
-    disc.addEllipse(QRectF(rect.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
-    return disc;
-}
-
-} // namespace
-
 TeraButtonStyle::TeraButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
                                  std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackground_,
                                  std::optional<double> cornerRadius_, bool circle_, std::optional<ShaGlow> shaglow_)
@@ -34,7 +22,7 @@ std::optional<QColor> TeraButtonStyle::foreground(bool pressed) const
 
 QPainterPath TeraButtonStyle::hitShape(const QRectF &rect) const
 {
-    return circle ? discIn(rect) : KitButtonStyle::hitShape(rect);
+    return circle ? kit::inscribedCircle(rect) : KitButtonStyle::hitShape(rect);
 }
 
 double TeraButtonStyle::reach(const QSizeF &size) const
@@ -47,20 +35,10 @@ std::optional<Animation> TeraButtonStyle::pressAnimation() const { return Animat
 void TeraButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {
     const QRectF local(QPointF(0, 0), state.rect.size());
-    QImage layer = effects::layer(local.size(), state.devicePixelRatio);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (const auto &background = state.pressed ? pressedBackground : backgroundColor)
-            p.fillRect(local, *background);
-        const double scale = 1 - 0.05 * state.pressAmount;
-        p.translate(local.center());
-        p.scale(scale, scale);
-        p.translate(-local.center());
-        label(p, local, foreground(state.pressed));
-    }
+    QImage layer = labelLayer(state, state.pressed ? pressedBackground : backgroundColor, 1 - 0.05 * state.pressAmount,
+                              label, foreground(state.pressed));
     if (circle)
-        effects::clip(layer, discIn(local));
+        effects::clip(layer, kit::inscribedCircle(local));
     if (cornerRadius)
         effects::clip(layer, kit::circularRoundedRect(local, *cornerRadius));
     if (shaglow && backgroundColor)

@@ -37,32 +37,18 @@ double VaroButtonStyle::reach(const QSizeF &) const
 void VaroButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {
     const QRectF local(QPointF(0, 0), state.rect.size());
-    QImage layer = effects::layer(local.size(), state.devicePixelRatio);
-    {
+    QImage layer = labelLayer(state, state.pressed ? pressedBackground : backgroundColor, state.pressed ? 0.95 : 1.0,
+                              label, foreground(state.pressed));
+    if (borderColor && cornerRadius) {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
-        if (const auto &background = state.pressed ? pressedBackground : backgroundColor)
-            p.fillRect(local, *background);
-        const double scale = state.pressed ? 0.95 : 1.0;
-        p.save();
-        p.translate(local.center());
-        p.scale(scale, scale);
-        p.translate(-local.center());
-        label(p, local, foreground(state.pressed));
-        p.restore();
-        if (borderColor && cornerRadius) {
-            QPen pen(*borderColor, borderRadius, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            pen.setMiterLimit(10);
-            p.strokePath(kit::continuousRoundedRect(local, *cornerRadius), pen);
-        }
+        QPen pen(*borderColor, borderRadius, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        p.strokePath(kit::continuousRoundedRect(local, *cornerRadius), pen);
     }
     // The clips come after the outline, so they cut it too.
-    if (circle) {
-        const double d = std::min(local.width(), local.height());
-        QPainterPath disc;
-        disc.addEllipse(QRectF(local.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
-        effects::clip(layer, disc);
-    }
+    if (circle)
+        effects::clip(layer, kit::inscribedCircle(local));
     if (cornerRadius)
         effects::clip(layer, kit::continuousRoundedRect(local, *cornerRadius));
     if (shadowEnabled) {

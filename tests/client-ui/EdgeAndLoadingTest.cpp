@@ -1,4 +1,4 @@
-#include "tests/client-ui/ColorEngine.h"
+#include "tests/support/ColorEngine.h"
 #include "tests/support/ManualScheduler.h"
 
 #include "client-ui/DividerView.h"

@@ -4,7 +4,7 @@
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
-#include "tests/client-ui/ColorEngine.h"
+#include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/KitApplicationStyle.h"

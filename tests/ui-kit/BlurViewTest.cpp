@@ -1,23 +1,10 @@
+#include "tests/ui-kit/WidgetBlocks.h"
+
 #include "ui-kit/BlurView.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QWidget *block(QWidget *parent, const QColor &color, const QRect &geometry)
-{
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setGeometry(geometry);
-    return w;
-}
-
-} // namespace
 
 class BlurViewTest : public ::testing::Test {
 protected:
@@ -25,7 +12,7 @@ protected:
     {
         ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
         window.resize(400, 300);
-        block(&window, Qt::red, window.rect());
+        colouredBlock(&window, Qt::red, window.rect());
     }
 
     QColor shown(int x, int y) { return window.grab().toImage().pixelColor(x, y); }
@@ -53,11 +40,11 @@ TEST_F(BlurViewTest, TintFollowsTheSchemeAndItsChanges)
 
 TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
 {
-    block(&window, Qt::blue, QRect(100, 50, 100, 200)); // beneath, left half of the view
+    colouredBlock(&window, Qt::blue, QRect(100, 50, 100, 200)); // beneath, left half of the view
     auto *blur = new BlurView(&window);
     blur->setGeometry(100, 50, 200, 200);
-    block(blur, Qt::green, QRect(0, 0, 200, 40));        // the view's own content
-    block(&window, Qt::yellow, QRect(200, 50, 100, 50));  // stacked above, top right
+    colouredBlock(blur, Qt::green, QRect(0, 0, 200, 40));        // the view's own content
+    colouredBlock(&window, Qt::yellow, QRect(200, 50, 100, 50));  // stacked above, top right
     window.show();
     const QImage backdrop = blur->backdrop();
     ASSERT_EQ(backdrop.size(), QSize(50, 50));

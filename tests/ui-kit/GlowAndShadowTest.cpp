@@ -1,4 +1,5 @@
 #include "tests/support/StdoutCapture.h"
+#include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/NeumorphicShadow.h"
 #include "ui-kit/ShaGlow.h"
@@ -124,13 +125,8 @@ TEST(NeumorphicShadow, WidgetLosesAndRegainsItsShadowsWithTheScheme)
 {
     QWidget page;
     page.resize(240, 180);
-    page.setAutoFillBackground(true);
-    QPalette pal = page.palette();
-    pal.setColor(QPalette::Window, QColor(128, 128, 128));
-    page.setPalette(pal);
-    auto *panel = new QWidget(&page);
-    panel->setAutoFillBackground(true);
-    panel->setGeometry(60, 50, 120, 80);
+    colouredBlock(&page, QColor(128, 128, 128), page.rect());
+    auto *panel = colouredBlock(&page, QColor(128, 128, 128), QRect(60, 50, 120, 80));
     StyleEffect::applyNeumorphicShadow(*panel, NeumorphicShadow{NeumorphicShadow::Style::bold});
     page.show();
     auto &provider = ColorSchemeProvider::shared();

@@ -1,4 +1,5 @@
 #include "tests/support/QtWait.h"
+#include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/PressActions.h"
@@ -15,26 +16,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QWidget *coloured(QWidget *parent, const QColor &color, const QRect &geometry)
-{
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setGeometry(geometry);
-    return w;
-}
-
-} // namespace
-
 TEST(SpringVisibility, HiddenKeepsThePlaceTransparentAndTakesNoInput)
 {
     QWidget page;
     page.resize(200, 200);
-    QWidget *layer = coloured(&page, Qt::red, QRect(50, 50, 100, 100));
+    QWidget *layer = colouredBlock(&page, Qt::red, QRect(50, 50, 100, 100));
     page.show();
     SpringVisibility::apply(*layer, false);
     EXPECT_FALSE(layer->isEnabled());
