@@ -7,8 +7,8 @@
 // A damped spring of unit mass pulling a value to its target: response is the period of the
 // undamped oscillation in seconds, dampingFraction 1 is critical damping, below 1 overshoots.
 struct Spring {
-    double response = 0.55;
-    double dampingFraction = 0.825;
+    double response;
+    double dampingFraction;
 
     struct State {
         double displacement; // from the target
@@ -20,8 +20,8 @@ struct Spring {
 
 // A timed curve: duration in seconds, easing, optionally repeated for ever.
 struct TimingCurve {
-    double duration = 0.25;
-    QEasingCurve easing{QEasingCurve::Linear};
+    double duration;
+    QEasingCurve easing;
     bool repeatsForever = false;
     bool autoreverses = false;
 };

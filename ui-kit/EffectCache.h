@@ -8,7 +8,8 @@
 #include <utility>
 
 // A small least-recently-used store of rendered effect layers, keyed by everything they depend on
-// (size, radius, colour...), so a layer that only moves or turns is rendered once.
+// (size, radius, colour...), so a layer that only moves or turns is rendered once. Main thread only,
+// like the painting that uses it.
 class EffectCache {
 public:
     explicit EffectCache(std::size_t capacity = 16) : capacity_(capacity) {}

@@ -41,8 +41,12 @@ int ShaGlow::blendMode(ColorScheme scheme)
 
 double ShaGlow::reach(QSizeF contentSize) const
 {
-    const double grow = std::holds_alternative<Dynamic>(mode) ? std::max(contentSize.width(), contentSize.height()) * radius / 800 : 0;
-    return effects::shadowMargin(radius) + std::max(std::abs(offset.x()), std::abs(offset.y())) + grow;
+    const double margin = effects::shadowMargin(radius);
+    // The dark scheme's copy is scaled by 1 + radius / 400 about its centre.
+    const double grow = std::holds_alternative<Dynamic>(mode)
+                            ? (std::max(contentSize.width(), contentSize.height()) + 2 * margin) * radius / 800
+                            : 0;
+    return margin + std::max(std::abs(offset.x()), std::abs(offset.y())) + grow;
 }
 
 ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
