@@ -8,7 +8,6 @@
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/ShaGlow.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -113,14 +112,3 @@ void BM_EdgeMask(benchmark::State &state)
 BENCHMARK(BM_EdgeMask)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
