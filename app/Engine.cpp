@@ -7,8 +7,6 @@
 #include "views/AppPalette.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QPalette>
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
@@ -64,7 +62,7 @@ Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
 
 const ColorSet &Engine::colors() const
 {
-    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const ColorScheme dark = ColorSchemeProvider::shared().scheme();
     colors_ = ColorSet{appPalette::bgOn().resolved(dark),
                         appPalette::bgOff().resolved(dark),
                         appPalette::hierarchyHigh().resolved(dark),

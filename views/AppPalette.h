@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui-kit/ColorScheme.h"
+
 #include <QColor>
 
 // The application's named colours, each with a light and a dark appearance.
 struct DynamicColor {
     QColor light;
     QColor dark;
-    const QColor &resolved(bool darkScheme) const { return darkScheme ? dark : light; }
+    const QColor &resolved(ColorScheme scheme) const { return scheme == ColorScheme::dark ? dark : light; }
 };
 
 namespace appPalette {

@@ -1,0 +1,107 @@
+#include "platform/archive/ParallelExtraction.h"
+
+#include "platform/archive/ZipHandle.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <vector>
+
+namespace archive {
+
+namespace {
+
+using Kind = ArchiveError::Kind;
+
+constexpr qint64 bufferSize = 1 << 20;
+
+} // namespace
+
+ParallelExtraction::ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
+                                       const ZipExtractor::Limits &limits, ProgressReporter &progress)
+    : m_archivePath(archivePath), m_folder(folder), m_plan(plan), m_limits(limits), m_progress(progress)
+{
+}
+
+std::optional<ArchiveError> ParallelExtraction::run()
+{
+    const size_t threads = std::clamp<size_t>(size_t(QThread::idealThreadCount()), 1, m_plan.files.size());
+    std::vector<std::future<void>> helpers;
+    for (size_t i = 1; i < threads; ++i)
+        helpers.push_back(std::async(std::launch::async, [this] { work(); }));
+    work();
+    for (auto &helper : helpers)
+        helper.get();
+    return m_failure;
+}
+
+void ParallelExtraction::work()
+{
+    int openError = 0;
+    ZipHandle zip = openZip(m_archivePath, ZIP_RDONLY, openError);
+    if (!zip)
+        return fail(unreadableArchive(m_archivePath, openError));
+    std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    for (size_t next = m_next++; next < m_plan.files.size() && !m_failed; next = m_next++) {
+        if (auto error = extractFile(zip.get(), m_plan.files[next], buffer.get()))
+            return fail(std::move(*error));
+    }
+}
+
+std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const ExtractionPlan::File &entry,
+                                                           char *buffer)
+{
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, entry.index, 0), &zip_fclose);
+    if (!file)
+        return entryError(Kind::corruptEntry, entry.path, zipErrorText(zip_get_error(zip)));
+    QFile out(m_folder + u'/' + entry.path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return writeFailed(out);
+
+    quint64 written = 0;
+    for (;;) {
+        if (m_failed || m_progress.stopRequested())
+            return std::nullopt;
+        const zip_int64_t count = zip_fread(file.get(), buffer, bufferSize);
+        if (count < 0) {
+            zip_error_t *error = zip_file_get_error(file.get());
+            const bool crc = zip_error_code_zip(error) == ZIP_ER_CRC;
+            return entryError(Kind::corruptEntry, entry.path,
+                              crc ? QStringLiteral("fails its CRC check")
+                                  : QStringLiteral("is damaged: %1").arg(zipErrorText(error)));
+        }
+        if (count == 0)
+            break;
+        written += quint64(count);
+        if (written > entry.size)
+            return entryError(Kind::corruptEntry, entry.path, QStringLiteral("holds more data than it declares"));
+        if (m_totalWritten.fetch_add(quint64(count)) + quint64(count) > m_limits.maxTotalBytes)
+            return tooLargeError(m_limits.maxTotalBytes);
+        if (out.write(buffer, count) != count)
+            return writeFailed(out);
+        m_progress.advance(quint64(count));
+    }
+    if (written != entry.size)
+        return entryError(Kind::corruptEntry, entry.path, QStringLiteral("holds less data than it declares"));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return writeFailed(out);
+    return std::nullopt;
+}
+
+ArchiveError ParallelExtraction::writeFailed(const QFile &file)
+{
+    return {Kind::writeFailed, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString())};
+}
+
+void ParallelExtraction::fail(ArchiveError error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_failure)
+        m_failure = std::move(error);
+    m_failed = true;
+}
+
+} // namespace archive

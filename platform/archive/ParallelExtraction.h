@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ExtractionPlan.h"
+#include "platform/archive/ProgressReporter.h"
+
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace archive {
+
+// Writes the files of a plan into a folder that already holds the plan's folders, on several threads, each with its
+// own handle on the archive. Counts the bytes actually written against the limit; the first failure stops every
+// thread. A stop request ends the run early without an error of its own: the caller checks for it.
+class ParallelExtraction {
+public:
+    ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
+                       const ZipExtractor::Limits &limits, ProgressReporter &progress);
+
+    std::optional<ArchiveError> run();
+
+private:
+    void work();
+    std::optional<ArchiveError> extractFile(zip_t *zip, const ExtractionPlan::File &entry, char *buffer);
+    static ArchiveError writeFailed(const QFile &file);
+    void fail(ArchiveError error);
+
+    const QString &m_archivePath;
+    const QString &m_folder;
+    const ExtractionPlan &m_plan;
+    const ZipExtractor::Limits &m_limits;
+    ProgressReporter &m_progress;
+    std::atomic<size_t> m_next{0};
+    std::atomic<quint64> m_totalWritten{0};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::optional<ArchiveError> m_failure;
+};
+
+} // namespace archive

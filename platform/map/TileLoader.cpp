@@ -1,0 +1,108 @@
+#include "platform/map/TileLoader.h"
+
+#include "platform/http/HttpTransport.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace geo {
+
+TileLoader::TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), settings_(std::move(settings)), diskCache_(std::move(diskCache)), scheduler_(scheduler)
+{
+}
+
+QString TileLoader::defaultCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/map-tiles");
+}
+
+void TileLoader::request(const std::vector<TileKey> &wanted)
+{
+    queue_.clear();
+    QSet<TileKey> queued;
+    for (const TileKey &key : wanted) {
+        if (memory_.contains(key) || inFlight_.contains(key) || queued.contains(key) || waitingForRetry(key))
+            continue;
+        if (loadFromDisk(key))
+            continue;
+        queue_.push_back(key);
+        queued.insert(key);
+    }
+    pump();
+}
+
+bool TileLoader::waitingForRetry(const TileKey &key) const
+{
+    const auto it = failedAt_.constFind(key);
+    return it != failedAt_.cend() && scheduler_.now() - *it < retryDelay;
+}
+
+bool TileLoader::loadFromDisk(const TileKey &key)
+{
+    const QUrl url = settings_.tileURL(key);
+    if (url.isEmpty())
+        return false;
+    const auto data = diskCache_.read(url);
+    return data && store(key, *data);
+}
+
+bool TileLoader::store(const TileKey &key, const QByteArray &data)
+{
+    QImage image;
+    if (!image.loadFromData(data))
+        return false;
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    memory_.insert(key, new QImage(image.convertToFormat(format)));
+    failedAt_.remove(key);
+    return true;
+}
+
+void TileLoader::pump()
+{
+    while (inFlight_.size() < maxInFlight && !queue_.empty()) {
+        const TileKey key = queue_.front();
+        queue_.pop_front();
+        fetch(key);
+    }
+}
+
+void TileLoader::fetch(const TileKey &key)
+{
+    const QUrl url = settings_.tileURL(key);
+    if (url.isEmpty()) {
+        finish(key, url, false, {});
+        return;
+    }
+    inFlight_.insert(key);
+    http::Request request;
+    request.request.setUrl(url);
+    request.request.setHeader(QNetworkRequest::UserAgentHeader, settings_.userAgent);
+    http::Transport::send(std::move(request), [self = QPointer(this), key, url](const http::Reply &reply) {
+        if (!self)
+            return;
+        self->inFlight_.remove(key);
+        self->finish(key, url, reply.isSuccess(), reply.body);
+        self->pump();
+    });
+}
+
+void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByteArray &data)
+{
+    if (ok && store(key, data)) {
+        diskCache_.store(url, data);
+        Q_EMIT tileLoaded(key);
+        return;
+    }
+    failedAt_.insert(key, scheduler_.now());
+    if (!retryScheduled_) {
+        retryScheduled_ = true;
+        scheduler_.after(retryDelay, this, [this] {
+            retryScheduled_ = false;
+            Q_EMIT retryDue();
+        });
+    }
+    Q_EMIT tileFailed(key);
+}
+
+} // namespace geo

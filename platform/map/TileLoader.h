@@ -1,0 +1,70 @@
+#pragma once
+
+#include "OrvCore/Scheduler.h"
+#include "platform/image/ImageCache.h"
+#include "platform/map/MapSettings.h"
+#include "platform/map/TileKey.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+#include <deque>
+#include <vector>
+
+namespace geo {
+
+// Supplies tile images: from memory, else from the disk cache, else over HTTP with a bounded number
+// of requests in flight. Requests still queued when their tile leaves the screen are dropped; those
+// already sent finish and fill the caches. A failed tile is not asked for again until retryDelay
+// has passed, then retryDue() invites the view to ask again.
+class TileLoader : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int maxInFlight = 4;
+    static constexpr int memoryCapacity = 256;   // tiles
+    static constexpr Scheduler::Duration retryDelay = std::chrono::seconds(10);
+
+    TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler = Scheduler::main(),
+               QObject *parent = nullptr);
+
+    // "map-tiles" in the application's cache folder.
+    static QString defaultCacheFolder();
+
+    const MapSettings &settings() const { return settings_; }
+
+    // The tile when it is in memory.
+    const QImage *image(const TileKey &key) const { return memory_.object(key); }
+    bool hasFailed(const TileKey &key) const { return failedAt_.contains(key); }
+    int inFlightCount() const { return int(inFlight_.size()); }
+
+    // The tiles on screen, most wanted first; replaces every earlier wish not yet sent.
+    void request(const std::vector<TileKey> &wanted);
+
+Q_SIGNALS:
+    void tileLoaded(const geo::TileKey &key);
+    void tileFailed(const geo::TileKey &key);
+    void retryDue();
+
+private:
+    bool loadFromDisk(const TileKey &key);
+    bool waitingForRetry(const TileKey &key) const;
+    void pump();
+    void fetch(const TileKey &key);
+    void finish(const TileKey &key, const QUrl &url, bool ok, const QByteArray &data);
+    bool store(const TileKey &key, const QByteArray &data);
+
+    MapSettings settings_;
+    imaging::ImageCache diskCache_;
+    Scheduler &scheduler_;
+    QCache<TileKey, QImage> memory_{memoryCapacity};
+    std::deque<TileKey> queue_;
+    QSet<TileKey> inFlight_;
+    QHash<TileKey, Scheduler::TimePoint> failedAt_;
+    bool retryScheduled_ = false;
+};
+
+} // namespace geo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+
+namespace scene {
+
+class Node;
+
+// A rule applied to a node's presented orientation when it is drawn.
+class Constraint {
+public:
+    virtual ~Constraint() = default;
+    // The world orientation the constrained node shows, given its world position and the world
+    // orientation it would have without the constraint.
+    virtual glm::quat worldOrientation(const glm::vec3 &worldPosition, const glm::quat &unconstrained) const = 0;
+};
+
+// Turns the node so that its -z axis points at the target node, keeping world +y up.
+class LookAtConstraint final : public Constraint {
+public:
+    explicit LookAtConstraint(std::weak_ptr<Node> target) : target_(std::move(target)) {}
+
+    std::shared_ptr<Node> target() const { return target_.lock(); }
+    glm::quat worldOrientation(const glm::vec3 &worldPosition, const glm::quat &unconstrained) const override;
+
+private:
+    std::weak_ptr<Node> target_;
+};
+
+} // namespace scene

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/scene/BoundingBox.h"
+#include "platform/scene/Bvh.h"
+#include "platform/scene/Material.h"
+#include "platform/scene/MeshData.h"
+
+#include <map>
+#include <mutex>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scene {
+
+// Where a shader modifier hooks into the renderer's program.
+enum class ShaderEntryPoint { geometry, surface, lighting, fragment };
+
+// A mesh with its materials. Element i is drawn with material i mod n of the n materials. The mesh
+// is fixed once made; materials, parameters and shader modifiers may change.
+class Geometry {
+public:
+    using Ptr = std::shared_ptr<Geometry>;
+
+    // Throws std::invalid_argument for a mesh whose arrays do not fit together. The hit-test tree of a
+    // large mesh starts building on the thread pool at once.
+    explicit Geometry(MeshData mesh, std::vector<Material::Ptr> materials = {});
+    static Ptr make(MeshData mesh, std::vector<Material::Ptr> materials = {});
+
+    const MeshData &mesh() const { return cache_->mesh; }
+    const BoundingBox &boundingBox() const { return bounds_; }
+    std::size_t elementCount() const { return cache_->mesh.elements.size(); }
+
+    // The material of element (element mod n); null without materials.
+    Material::Ptr materialForElement(std::size_t element) const;
+    Material::Ptr firstMaterial() const;
+
+    // The element that holds triangle (numbered in element order), and the triangle's number in it.
+    std::pair<std::size_t, std::size_t> locateTriangle(std::uint32_t triangle) const;
+
+    // The hit-test tree, built on first use (waiting for a build already under way).
+    const Bvh &bvh() const;
+
+    std::string name;
+    std::vector<Material::Ptr> materials;
+    // Named values that shader modifiers read as uniforms.
+    std::map<std::string, float> parameters;
+    std::map<ShaderEntryPoint, std::string> shaderModifiers;
+
+    std::optional<float> parameter(const std::string &key) const;
+
+private:
+    struct BvhCache {
+        explicit BvhCache(MeshData data) : mesh(std::move(data)) {}
+        const Bvh &get();
+        const MeshData mesh;
+        std::once_flag once;
+        std::unique_ptr<Bvh> bvh;
+    };
+    std::shared_ptr<BvhCache> cache_;
+    BoundingBox bounds_;
+    std::vector<std::size_t> elementStarts_;
+};
+
+} // namespace scene

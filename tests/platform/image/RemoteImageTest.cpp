@@ -1,0 +1,265 @@
+#include "platform/image/RemoteImage.h"
+#include "platform/image/RemoteImageLoader.h"
+
+#include "tests/support/QtWait.h"
+#include "tests/support/TestService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using imaging::ImageCache;
+using imaging::RemoteImage;
+using imaging::RemoteImageLoader;
+
+namespace {
+
+const QColor red(220, 20, 20);
+const QColor blue(20, 20, 220);
+const QColor green(20, 200, 20);
+
+// 200 × 100: red left half, blue right half.
+std::string pngBytes()
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.setPixelColor(x, y, red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TestService::Reply imageReply(std::string body, int status = 200)
+{
+    TestService::Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.headers.emplace("Content-Type", "image/png");
+    return reply;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+           std::abs(a.blue() - b.blue()) < 30;
+}
+
+class RemoteImageTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RemoteImage> view(const QString &path,
+                                      RemoteImage::ContentMode mode = RemoteImage::ContentMode::fill)
+    {
+        return view(service.url(path), mode);
+    }
+
+    std::unique_ptr<RemoteImage> view(const QUrl &url, RemoteImage::ContentMode mode = RemoteImage::ContentMode::fill)
+    {
+        auto image = std::make_unique<RemoteImage>(loader);
+        image->resize(100, 100);
+        auto *placeholder = new QLabel;
+        placeholder->setAutoFillBackground(true);
+        placeholder->setStyleSheet("background: rgb(20, 200, 20)");
+        image->setPlaceholder(placeholder);
+        image->setContentMode(mode);
+        image->setUrl(url);
+        return image;
+    }
+
+    QColor pixel(RemoteImage &image, int x, int y) { return image.grab().toImage().pixelColor(x, y); }
+
+    QStringList cachedFiles() const { return QDir(cacheDir.path()).entryList(QDir::Files); }
+
+    TestService service;
+    QTemporaryDir cacheDir;
+    RemoteImageLoader loader{ImageCache(cacheDir.path())};
+};
+
+TEST_F(RemoteImageTest, ShowsThePlaceholderThenTheImage)
+{
+    auto reply = imageReply(pngBytes());
+    reply.delay = std::chrono::milliseconds(200);
+    service.on("GET", "/pictures/room.png", reply);
+
+    auto image = view("/pictures/room.png");
+    QSignalSpy loaded(image.get(), &RemoteImage::loaded);
+    EXPECT_FALSE(image->hasImage());
+    EXPECT_TRUE(near(pixel(*image, 50, 50), green));
+
+    ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.first().first().value<QImage>().size(), QSize(200, 100));
+    EXPECT_FALSE(image->placeholder()->isVisibleTo(image.get()));
+    EXPECT_TRUE(near(pixel(*image, 10, 50), red));
+    EXPECT_TRUE(near(pixel(*image, 90, 50), blue));
+    EXPECT_EQ(image->sizeHint(), QSize(200, 100));
+}
+
+TEST_F(RemoteImageTest, FitsFillsOrStretches)
+{
+    service.on("GET", "/wide.png", imageReply(pngBytes()));
+    const struct {
+        RemoteImage::ContentMode mode;
+        QPoint point;
+        QColor expected;
+        bool covered;
+    } cases[] = {
+        // fit: 100 × 50 centred, bands above and below
+        {RemoteImage::ContentMode::fit, {10, 50}, red, true},
+        {RemoteImage::ContentMode::fit, {90, 50}, blue, true},
+        {RemoteImage::ContentMode::fit, {50, 10}, {}, false},
+        // fill: 200 × 100 centred, a quarter cropped at each side
+        {RemoteImage::ContentMode::fill, {10, 5}, red, true},
+        {RemoteImage::ContentMode::fill, {60, 95}, blue, true},
+        // stretch: 100 × 100
+        {RemoteImage::ContentMode::stretch, {45, 5}, red, true},
+        {RemoteImage::ContentMode::stretch, {55, 95}, blue, true},
+    };
+    for (const auto &c : cases) {
+        auto image = view("/wide.png", c.mode);
+        ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+        const QColor actual = pixel(*image, c.point.x(), c.point.y());
+        if (c.covered)
+            EXPECT_TRUE(near(actual, c.expected)) << int(c.mode) << " " << actual.name().toStdString();
+        else
+            EXPECT_FALSE(near(actual, red) || near(actual, blue)) << actual.name().toStdString();
+    }
+}
+
+TEST_F(RemoteImageTest, AFailedLoadKeepsThePlaceholderAndOnly2xxImagesAreStored)
+{
+    service.on("GET", "/missing.png", imageReply(pngBytes(), 404));
+    service.on("GET", "/broken.png", imageReply("not an image"));
+    service.on("GET", "/dropped.png", TestService::Reply::dropped());
+    // A 30000 × 30000 PNG header: past Qt's allocation limit, so never decoded.
+    service.on("GET", "/huge.png",
+               imageReply(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAdTAAAHUwCAYAAABmJ/i6AAAAEUlEQVR4"
+                                                 "nGNgGAWjYBQMdwAAA+gAAbOm00YAAAAASUVORK5CYII=")
+                              .toStdString()));
+
+    for (const char *path : {"/missing.png", "/broken.png", "/dropped.png", "/huge.png"}) {
+        service.clearLog();
+        auto image = view(path);
+        QSignalSpy loaded(image.get(), &RemoteImage::loaded);
+        ASSERT_TRUE(waitFor([&] { return service.requestCount() == 1; }));
+        QTest::qWait(300);
+        EXPECT_FALSE(image->hasImage()) << path;
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_TRUE(image->placeholder()->isVisibleTo(image.get()));
+        EXPECT_TRUE(near(pixel(*image, 50, 50), green));
+    }
+    // Only the 2xx image is stored, although it is too large to show; the text is not.
+    const QStringList stored{ImageCache::fileName(service.url("/huge.png"))};
+    ASSERT_TRUE(waitFor([&] { return !cachedFiles().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(cachedFiles(), stored);
+}
+
+TEST_F(RemoteImageTest, RefusesEverySchemeButHttpAndHttps)
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath("local.png");
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(pngBytes()));
+    file.close();
+    service.on("GET", "/ftp.png", imageReply(pngBytes()));
+
+    const QUrl refused[] = {
+        QUrl::fromLocalFile(local),
+        QUrl(QStringLiteral("ftp://127.0.0.1:%1/ftp.png").arg(service.port())),
+        QUrl("data:image/png;base64," + QByteArray::fromStdString(pngBytes()).toBase64()),
+        QUrl("qrc:/anything.png"),
+    };
+    for (const QUrl &url : refused) {
+        EXPECT_FALSE(RemoteImageLoader::isFetchable(url)) << url.toString().toStdString();
+        auto image = view(url);
+        QTest::qWait(200);
+        EXPECT_FALSE(image->hasImage()) << url.toString().toStdString();
+        EXPECT_TRUE(image->placeholder()->isVisibleTo(image.get()));
+    }
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(RemoteImageLoader::isFetchable(QUrl("https://example.com/a.png")));
+}
+
+TEST_F(RemoteImageTest, TheSecondViewOfAUrlComesFromTheCache)
+{
+    service.on("GET", "/cached.png", imageReply(pngBytes()));
+    auto first = view("/cached.png");
+    ASSERT_TRUE(waitFor([&] { return first->hasImage(); }));
+    const QStringList stored{ImageCache::fileName(service.url("/cached.png"))};
+    ASSERT_TRUE(waitFor([&] { return cachedFiles() == stored; }));
+
+    auto second = view("/cached.png");
+    ASSERT_TRUE(waitFor([&] { return second->hasImage(); }));
+    EXPECT_EQ(service.requestCount(), 1u);
+
+    // A new loader over the same folder (a later run of the application) still finds it.
+    RemoteImageLoader later{ImageCache(cacheDir.path())};
+    RemoteImage third(later);
+    third.setUrl(service.url("/cached.png"));
+    ASSERT_TRUE(waitFor([&] { return third.hasImage(); }));
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(RemoteImageTest, ViewsWaitingForOneUrlShareOneRequest)
+{
+    auto reply = imageReply(pngBytes());
+    reply.delay = std::chrono::milliseconds(150);
+    service.on("GET", "/shared.png", reply);
+    auto a = view("/shared.png");
+    auto b = view("/shared.png");
+    auto gone = view("/shared.png");
+    gone.reset();   // a view closed while loading is simply not told
+    ASSERT_TRUE(waitFor([&] { return a->hasImage() && b->hasImage(); }));
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(RemoteImageTest, ANewUrlReplacesTheImageAndNoUrlShowsThePlaceholder)
+{
+    service.on("GET", "/a.png", imageReply(pngBytes()));
+    auto image = view("/a.png");
+    ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+    image->setUrl(QUrl());
+    EXPECT_FALSE(image->hasImage());
+    EXPECT_TRUE(image->placeholder()->isVisibleTo(image.get()));
+    EXPECT_TRUE(near(pixel(*image, 50, 50), green));
+}
+
+TEST_F(RemoteImageTest, PlaysAnimatedImages)
+{
+    QTemporaryDir dir;
+    const QString gif = dir.filePath("anim.gif");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0xff0000:s=32x32:r=5:d=0.4", "-f", "lavfi",
+                            "-i", "color=c=0x0000ff:s=32x32:r=5:d=0.4", "-filter_complex", "[0][1]concat=n=2",
+                            "-loop", "0", gif});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    QFile file(gif);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    service.on("GET", "/anim.gif", imageReply(file.readAll().toStdString()));
+
+    auto image = view("/anim.gif");
+    image->setPurgeable(true);
+    ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+    // The GIF palette shifts the colours a little; which one dominates is what counts.
+    const auto shows = [&](int (QColor::*channel)() const) {
+        return waitFor([&] {
+            const QColor c = image->currentFrame().pixelColor(16, 16);
+            return (c.*channel)() > 150 && c.red() + c.green() + c.blue() - (c.*channel)() < 120;
+        });
+    };
+    EXPECT_TRUE(shows(&QColor::red));
+    EXPECT_TRUE(shows(&QColor::blue));
+    EXPECT_TRUE(shows(&QColor::red));
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "platform/markdown/MarkdownRenderer.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+using markdown::MarkdownRenderer;
+
+namespace {
+
+struct Fragment {
+    QString text;
+    QTextCharFormat format;
+};
+
+std::vector<Fragment> fragments(const QTextDocument &document)
+{
+    std::vector<Fragment> result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            result.push_back({it.fragment().text(), it.fragment().charFormat()});
+    return result;
+}
+
+Fragment fragment(const QTextDocument &document, const QString &text)
+{
+    for (const Fragment &f : fragments(document))
+        if (f.text == text)
+            return f;
+    ADD_FAILURE() << "no fragment " << text.toStdString();
+    return {};
+}
+
+QTextBlock blockWithText(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == text)
+            return block;
+    ADD_FAILURE() << "no block " << text.toStdString();
+    return {};
+}
+
+class MarkdownRendererTest : public ::testing::Test {
+protected:
+    QTextDocument &render(const QString &markdown)
+    {
+        document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        MarkdownRenderer::render(markdown, document);
+        return document;
+    }
+    QTextDocument document;
+};
+
+TEST_F(MarkdownRendererTest, HeadingsGrowWithTheirRank)
+{
+    render("# Big\n\n### Smaller\n\nBody text");
+    const QTextBlock big = blockWithText(document, "Big");
+    const QTextBlock smaller = blockWithText(document, "Smaller");
+    EXPECT_EQ(big.blockFormat().headingLevel(), 1);
+    EXPECT_EQ(smaller.blockFormat().headingLevel(), 3);
+    const QTextCharFormat bigFormat = fragment(document, "Big").format;
+    EXPECT_EQ(bigFormat.fontWeight(), QFont::Bold);
+    EXPECT_GT(bigFormat.fontPointSize(), fragment(document, "Smaller").format.fontPointSize());
+    EXPECT_GT(fragment(document, "Smaller").format.fontPointSize(), 12);
+    EXPECT_EQ(blockWithText(document, "Body text").blockFormat().headingLevel(), 0);
+}
+
+TEST_F(MarkdownRendererTest, EmphasisStrongAndCode)
+{
+    render("Plain *soft* **firm** ***both*** `code()` end.\nNext line  \nhard break");
+    EXPECT_TRUE(fragment(document, "soft").format.fontItalic());
+    EXPECT_FALSE(fragment(document, "soft").format.fontWeight() == QFont::Bold);
+    EXPECT_EQ(fragment(document, "firm").format.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(fragment(document, "both").format.fontItalic());
+    EXPECT_EQ(fragment(document, "both").format.fontWeight(), QFont::Bold);
+    EXPECT_EQ(fragment(document, "code()").format.fontFamilies().toStringList().value(0),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // A soft break is a space, a hard break a new line within the paragraph.
+    EXPECT_TRUE(document.toRawText().contains(QString("end. Next line") + QChar::LineSeparator + "hard break"));
+}
+
+TEST_F(MarkdownRendererTest, CodeBlocksKeepTheirLines)
+{
+    render("```cpp\nint main()\n{\n    return 0;\n}\n```\n\nAfter");
+    const QTextBlock code = document.begin();
+    EXPECT_TRUE(code.blockFormat().nonBreakableLines());
+    EXPECT_EQ(code.text(), QStringList({"int main()", "{", "    return 0;", "}"}).join(QChar::LineSeparator));
+    EXPECT_FALSE(blockWithText(document, "After").blockFormat().nonBreakableLines());
+}
+
+TEST_F(MarkdownRendererTest, ListsNestAndNumber)
+{
+    render("- one\n- two\n  1. inner\n  2. second\n- three\n\n3) third\n4) fourth\n");
+    const QTextList *outer = blockWithText(document, "one").textList();
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(outer->count(), 3);
+    EXPECT_EQ(blockWithText(document, "three").textList(), outer);
+
+    // Ordered items carry their own numbers, from the list's start.
+    const QTextBlock inner = blockWithText(document, "1. inner");
+    EXPECT_EQ(inner.textList(), nullptr);
+    EXPECT_GT(inner.blockFormat().indent(), outer->format().indent());
+    EXPECT_TRUE(blockWithText(document, "2. second").isValid());
+    EXPECT_TRUE(blockWithText(document, "3) third").isValid());
+    EXPECT_TRUE(blockWithText(document, "4) fourth").isValid());
+
+    render("- a\n\n  continued\n- b");
+    EXPECT_EQ(blockWithText(document, "continued").textList(), nullptr);
+    EXPECT_EQ(blockWithText(document, "continued").blockFormat().indent(), 1);
+    EXPECT_EQ(blockWithText(document, "b").textList()->count(), 2);
+}
+
+TEST_F(MarkdownRendererTest, LinksBecomeAnchors)
+{
+    render("See [the site](https://example.com/a?b=1), [mail](mailto:team@example.com) and <https://example.org>.");
+    EXPECT_EQ(fragment(document, "the site").format.anchorHref(), "https://example.com/a?b=1");
+    EXPECT_TRUE(fragment(document, "the site").format.isAnchor());
+    EXPECT_EQ(fragment(document, "mail").format.anchorHref(), "mailto:team@example.com");
+    EXPECT_EQ(fragment(document, "https://example.org").format.anchorHref(), "https://example.org");
+}
+
+TEST_F(MarkdownRendererTest, ScriptsAndUnsafeLinksDoNotSurvive)
+{
+    render("Before\n\n<script>alert('block')</script>\n\nInline <script>alert('inline')</script> <b>bold</b> text\n\n"
+           "[run](javascript:alert(1)) [Run](JaVaScRiPt:alert(2)) [file](file:///etc/passwd) "
+           "[data](data:text/html;base64,PHNjcmlwdD4=) [vb](vbscript:msgbox) [rel](/local/path)\n\n"
+           "![picture <script>](https://example.com/x.png)");
+    const QString text = document.toPlainText();
+    EXPECT_FALSE(text.contains("script", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_FALSE(text.contains("alert")) << text.toStdString();
+    EXPECT_FALSE(text.contains("<b>"));
+    EXPECT_TRUE(text.contains("bold text"));
+    for (const Fragment &f : fragments(document))
+        EXPECT_FALSE(f.format.isAnchor()) << f.text.toStdString() << " -> " << f.format.anchorHref().toStdString();
+    // The unsafe links keep their words, and an image its description.
+    EXPECT_TRUE(text.contains("run Run file data vb rel"));
+    EXPECT_TRUE(text.contains("picture"));
+    EXPECT_FALSE(document.toHtml().contains("img"));
+}
+
+TEST_F(MarkdownRendererTest, QuotesAndRules)
+{
+    render("> quoted\n>> deeper\n\n---\n\nafter");
+    EXPECT_GT(blockWithText(document, "quoted").blockFormat().leftMargin(), 0);
+    EXPECT_GT(blockWithText(document, "deeper").blockFormat().leftMargin(),
+              blockWithText(document, "quoted").blockFormat().leftMargin());
+    bool rule = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        rule |= block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    EXPECT_TRUE(rule);
+    EXPECT_EQ(blockWithText(document, "after").blockFormat().leftMargin(), 0);
+}
+
+TEST_F(MarkdownRendererTest, AnyTextGivesADocument)
+{
+    render("");
+    EXPECT_TRUE(document.isEmpty());
+    render(QString(20000, '>') + " deep\n" + QString(5000, '[') + QString(5000, '*'));
+    EXPECT_TRUE(document.toPlainText().contains("deep"));
+    render(QString::fromUtf8("Grüße \xF0\x9F\x8F\xA0"));
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Grüße \xF0\x9F\x8F\xA0"));
+    render("second render replaces the first");
+    EXPECT_EQ(document.toPlainText(), "second render replaces the first");
+}
+
+} // namespace
