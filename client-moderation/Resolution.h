@@ -14,8 +14,8 @@
 template <UrmAuth::MicroUserRepresentable By>
 struct Resolution {
     ResolutionType resolutionType = ResolutionType::noAction;
-    By resolvedBy;
-    std::optional<std::string> additionalComments;
+    By resolvedBy{};
+    std::optional<std::string> additionalComments{};
 
     friend void to_json(Json &j, const Resolution &value)
     {

@@ -44,7 +44,7 @@ struct CategoryGroup {
     using AssociatedData = D;
 
     C category{};
-    std::vector<D> data;
+    std::vector<D> data{};
 
     friend void to_json(Json &j, const CategoryGroup &value)
     {
@@ -80,9 +80,9 @@ concept AssetGroup = AssetCategory<typename G::AssociatedCategory> && AssetData<
 // An item with the account that owns it: user, then business.
 template <AssetData D>
 struct OwnedAsset {
-    std::optional<User::Micro> user;
-    std::optional<Business::Micro> business;
-    D micro;
+    std::optional<User::Micro> user{};
+    std::optional<Business::Micro> business{};
+    D micro{};
 
     friend void to_json(Json &j, const OwnedAsset &value)
     {
