@@ -13,7 +13,7 @@
 struct AuthDevicePut {
     std::optional<Uuid> id{};
     std::optional<std::string> pushToken{};
-    OperatingSystem system = OperatingSystem::macOS;
+    OperatingSystem system = currentOperatingSystem();
     std::string osVersion{};
     std::optional<std::vector<std::string>> channels{};
 };
