@@ -2,6 +2,8 @@
 
 // JSON coding of plain records: keys equal field names in declaration order, absent optionals are
 // left out, enumerations travel as their case names, numbers that are not finite fail to encode.
+// Values are read strictly (no number of another kind, no null for a required field) and 32-bit
+// floats are written in their shortest form.
 
 #include <nlohmann/json.hpp>
 
@@ -273,28 +275,13 @@ std::vector<E> allCases()
         count = std::size(table);                                                                      \
         return table;                                                                                  \
     }                                                                                                  \
-    inline void to_json(Json &j, const Type &value)                                                    \
-    {                                                                                                  \
-        std::size_t count = 0;                                                                         \
-        const auto *table = pelmoxJsonEnumTable(static_cast<Type *>(nullptr), count);                  \
-        for (std::size_t i = 0; i < count; ++i)                                                        \
-            if (table[i].first == value) {                                                             \
-                j = table[i].second;                                                                   \
-                return;                                                                                \
-            }                                                                                          \
-        throw EncodingError("unknown case of " #Type);                                                 \
-    }                                                                                                  \
+    inline void to_json(Json &j, const Type &value) { j = ::json_coding::caseName(value); }            \
     inline void from_json(const Json &j, Type &value)                                                  \
     {                                                                                                  \
         if (!j.is_string())                                                                            \
             throw DecodingError("expected a case name of " #Type);                                     \
-        const auto &name = j.get_ref<const std::string &>();                                           \
-        std::size_t count = 0;                                                                         \
-        const auto *table = pelmoxJsonEnumTable(static_cast<Type *>(nullptr), count);                  \
-        for (std::size_t i = 0; i < count; ++i)                                                        \
-            if (name == table[i].second) {                                                             \
-                value = table[i].first;                                                                \
-                return;                                                                                \
-            }                                                                                          \
-        throw DecodingError("unknown case of " #Type);                                                  \
+        const auto named = ::json_coding::caseNamed<Type>(j.get_ref<const std::string &>());            \
+        if (!named)                                                                                    \
+            throw DecodingError("unknown case of " #Type);                                             \
+        value = *named;                                                                                \
     }
