@@ -20,7 +20,7 @@ struct Micro {
     std::optional<std::string> description{};
     std::optional<std::string> legalName{};
     std::optional<std::string> address{};
-    // Latitude and longitude joined by one comma, without blanks (see CoordinateString.h).
+    // Latitude and longitude in decimal degrees joined by one comma, without blanks ("40.5,-111.25").
     std::optional<std::string> coordinates{};
 
     // The compact JSON text of the record; empty when it cannot be encoded.

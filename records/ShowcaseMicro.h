@@ -30,7 +30,7 @@ struct Micro {
     std::string title{};
     std::optional<std::string> description{};
     std::optional<std::string> websiteURL{};
-    // Latitude and longitude joined by one comma (see CoordinateString.h).
+    // Latitude and longitude in decimal degrees joined by one comma ("40.5,-111.25").
     std::optional<std::string> coordinates{};
     std::vector<std::string> imageURLs{};
     Business::Micro business{};

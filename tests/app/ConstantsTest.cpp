@@ -1,6 +1,6 @@
 #include "app/Constants.h"
+#include "app/CoordinateString.h"
 
-#include "records/CoordinateString.h"
 #include "records/Curation.h"
 
 #include "tests/records/RecordTesting.h"

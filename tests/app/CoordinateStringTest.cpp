@@ -1,4 +1,4 @@
-#include "records/CoordinateString.h"
+#include "app/CoordinateString.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<GeoCoordinate> parsed(std::string_view text)
+std::optional<geo::Coordinate> parsed(std::string_view text)
 {
     try {
         return parseCoordinateString(text);
@@ -25,12 +25,12 @@ TEST(CoordinateString, ParsingTable)
 {
     const struct {
         std::string_view text;
-        std::optional<GeoCoordinate> coordinate;
+        std::optional<geo::Coordinate> coordinate;
     } cases[] = {
-        {"40.5,-111.25", GeoCoordinate{40.5, -111.25}},
-        {"40.5,-111.25,12", GeoCoordinate{40.5, -111.25}},
-        {"95,200", GeoCoordinate{95, 200}},
-        {"+1e1,0x10", GeoCoordinate{10, 16}},
+        {"40.5,-111.25", geo::Coordinate{40.5, -111.25}},
+        {"40.5,-111.25,12", geo::Coordinate{40.5, -111.25}},
+        {"95,200", geo::Coordinate{95, 200}},
+        {"+1e1,0x10", geo::Coordinate{10, 16}},
         {"40.5", std::nullopt},
         {"", std::nullopt},
         {"40.5, -111.25", std::nullopt},
@@ -69,7 +69,7 @@ TEST(CoordinateString, IndependentOfTheLocale)
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    EXPECT_EQ(parsed("40.5,-111.25"), (GeoCoordinate{40.5, -111.25}));
+    EXPECT_EQ(parsed("40.5,-111.25"), (geo::Coordinate{40.5, -111.25}));
     EXPECT_EQ(coordinateString({40.5, -111.25}), "40.5,-111.25");
     std::setlocale(LC_NUMERIC, previous.c_str());
 }
@@ -86,7 +86,7 @@ TEST(CoordinateString, ShortestDecimalForms)
         EXPECT_EQ(shortestDecimal(value), text);
         EXPECT_EQ(std::strtod(text, nullptr), value);
     }
-    const GeoCoordinate home{40.7637, -111.9015};
+    const geo::Coordinate home{40.7637, -111.9015};
     EXPECT_EQ(coordinateString(home), "40.7637,-111.9015");
     EXPECT_EQ(parseCoordinateString(coordinateString(home)), home);
 }

@@ -1,4 +1,4 @@
-#include "records/CoordinateString.h"
+#include "app/CoordinateString.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
@@ -48,7 +48,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 
 } // namespace
 
-GeoCoordinate parseCoordinateString(std::string_view text)
+geo::Coordinate parseCoordinateString(std::string_view text)
 {
     const auto parts = split(text, ',');
     if (parts.size() >= 2) {
@@ -94,7 +94,7 @@ std::string shortestDecimal(double value)
     return out;
 }
 
-std::string coordinateString(const GeoCoordinate &coordinate)
+std::string coordinateString(const geo::Coordinate &coordinate)
 {
     return shortestDecimal(coordinate.latitude) + "," + shortestDecimal(coordinate.longitude);
 }
