@@ -65,8 +65,8 @@ std::string largeFeed()
         feed.showcases->push_back(sampleShowcase(i, 8));
         feed.businesses->push_back(feed.showcases->back().business);
     }
-    feed.announcements = std::vector<Announcement>(10, Announcement{.title = "News", .subtitle = "More",
-                                                                    .markdown = "## Hello", .imageURL = "https://c/a.jpg"});
+    const Announcement card{.title = "News", .subtitle = "More", .markdown = "## Hello", .imageURL = "https://c/a.jpg"};
+    feed.announcements = std::vector<Announcement>(10, card);
     return json_coding::encodeString(feed);
 }
 
