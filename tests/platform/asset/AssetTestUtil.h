@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/asset/Asset.h"
+
+#include <array>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace asset::testing {
+
+inline std::filesystem::path fixture(const std::string &name)
+{
+    return std::filesystem::path(ASSET_FIXTURES_DIR) / name;
+}
+
+inline const Node *child(const Node &node, const std::string &name)
+{
+    for (const Node &c : node.children)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+using Triangle = std::array<std::array<float, 3>, 3>;
+
+// The triangles of a mesh as position triples, ordered, so meshes can be compared whatever their vertex order.
+inline std::multiset<Triangle> triangles(const Mesh &mesh)
+{
+    std::multiset<Triangle> out;
+    for (const Submesh &s : mesh.submeshes)
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            Triangle t;
+            for (int k = 0; k < 3; ++k)
+                for (int a = 0; a < 3; ++a)
+                    t[k][a] = mesh.positions[s.indices[i + k] * 3 + a];
+            out.insert(t);
+        }
+    return out;
+}
+
+inline bool hasWarning(const Asset &a, const std::string &part)
+{
+    for (const std::string &w : a.warnings)
+        if (w.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace asset::testing
