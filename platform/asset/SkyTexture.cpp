@@ -3,6 +3,8 @@
 #include "platform/asset/ParallelFor.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -98,7 +100,7 @@ void SkyTexture::updateTexture()
 {
     const float sunTheta = pi / 2 - sunElevation;
     const Preetham sky(2.0f + 8.0f * m_turbidity, sunTheta);
-    const float saturation = 0.4f + 1.2f * m_scattering;
+    const float saturation = 0.5f + 0.7f * m_scattering;
     // The sun's disk: far brighter than the sky, warmer the hazier the air.
     const float sunLuminance = 40.0f * sky.zenithLuminance();
     const float sunColor[3] = {1.0f, 0.95f - 0.1f * m_turbidity, 0.85f - 0.25f * m_turbidity};
@@ -106,25 +108,34 @@ void SkyTexture::updateTexture()
 
     HdrImage &image = m_image;
     image.pixels.assign(std::size_t(image.width) * std::size_t(image.height) * 3, 0.0f);
-    parallelFor(std::size_t(image.height), [&](std::size_t row) {
-        const float theta = (float(row) + 0.5f) / float(image.height) * pi;
-        const bool ground = theta > pi / 2;
-        const float skyTheta = ground ? pi / 2 - 0.001f : theta;
+    const int horizon = (image.height + 1) / 2; // first row below the horizon
+    const float rowAngle = pi / float(image.height), columnAngle = 2 * pi / float(image.width);
+    std::vector<std::array<float, 3>> rowIrradiance(std::size_t(horizon), {0, 0, 0});
+    parallelFor(std::size_t(horizon), [&](std::size_t row) {
+        const float theta = (float(row) + 0.5f) * rowAngle;
         for (int x = 0; x < image.width; ++x) {
-            const float phi = ((float(x) + 0.5f) / float(image.width) - 0.5f) * 2 * pi;
-            const float d[3] = {std::sin(skyTheta) * std::sin(phi), std::cos(skyTheta), -std::sin(skyTheta) * std::cos(phi)};
+            const float phi = (float(x) + 0.5f) * columnAngle - pi;
+            const float d[3] = {std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi)};
             const float gamma = std::acos(std::clamp(d[0] * sun[0] + d[1] * sun[1] + d[2] * sun[2], -1.0f, 1.0f));
             float *p = image.pixel(x, int(row));
-            sky.color(skyTheta, gamma, saturation, p);
-            if (ground) {
-                for (int k = 0; k < 3; ++k)
-                    p[k] *= groundAlbedo;
-            } else if (gamma < sunRadius) {
+            sky.color(std::min(theta, pi / 2 - 0.001f), gamma, saturation, p);
+            if (gamma < sunRadius)
                 for (int k = 0; k < 3; ++k)
                     p[k] += sunLuminance * sunColor[k];
-            }
+            // Light falling on the ground from this pixel: radiance x cos(theta) x solid angle.
+            const float weight = std::max(std::cos(theta), 0.0f) * std::sin(theta) * rowAngle * columnAngle;
+            for (int k = 0; k < 3; ++k)
+                rowIrradiance[row][k] += p[k] * weight;
         }
     });
+    // The ground reflects the sky's light evenly (a Lambertian surface of the ground albedo).
+    float ground[3] = {0, 0, 0};
+    for (const auto &e : rowIrradiance)
+        for (int k = 0; k < 3; ++k)
+            ground[k] += e[k] * groundAlbedo / pi;
+    for (int y = horizon; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            std::copy_n(ground, 3, image.pixel(x, y));
 }
 
 } // namespace asset
