@@ -26,7 +26,7 @@ public:
         m_out += ' ';
         m_out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
     }
-    void corner(std::size_t v)
+    void corner(long long v)
     {
         const std::string i = std::to_string(v);
         m_out += ' ' + i + '/' + i + '/' + i;
@@ -65,125 +65,130 @@ fs::path folder()
 }
 
 // 1M triangles, one material, written as triangles.
-const std::string &singleMesh()
+void writeSingleMesh(const fs::path &file)
 {
-    static const std::string path = [] {
-        const fs::path file = folder() / "single.obj";
-        if (fs::exists(file))
-            return file.string();
-        const int n = 708; // 708 x 708 quads = 1,002,528 triangles
-        Writer w;
-        w.text("mtllib single.mtl\no mesh\n");
-        grid(w, n, n, 0, 0);
-        w.text("usemtl surface\n");
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c) {
-                const std::size_t a = std::size_t(r) * (n + 1) + c + 1, b = a + 1, d = a + n + 1, e = d + 1;
-                w.text("f");
-                w.corner(a), w.corner(b), w.corner(e);
-                w.text("\nf");
-                w.corner(a), w.corner(e), w.corner(d);
-                w.text("\n");
-            }
-        w.save(file);
-        std::ofstream(folder() / "single.mtl") << "newmtl surface\nKd 0.8 0.8 0.8\n";
-        return file.string();
-    }();
-    return path;
+    const int n = 708; // 708 x 708 quads = 1,002,528 triangles
+    Writer w;
+    w.text("mtllib single.mtl\no mesh\n");
+    grid(w, n, n, 0, 0);
+    w.text("usemtl surface\n");
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const long long a = (long long)r * (n + 1) + c + 1, b = a + 1, d = a + n + 1, e = d + 1;
+            w.text("f");
+            w.corner(a), w.corner(b), w.corner(e);
+            w.text("\nf");
+            w.corner(a), w.corner(e), w.corner(d);
+            w.text("\n");
+        }
+    w.save(file);
+    std::ofstream(folder() / "single.mtl") << "newmtl surface\nKd 0.8 0.8 0.8\n";
 }
 
 // 2M triangles over 1000 groups and 80 materials, written as quads with relative indices.
-const std::string &interior()
+void writeInterior(const fs::path &file)
 {
-    static const std::string path = [] {
-        const fs::path file = folder() / "interior.obj";
-        if (fs::exists(file))
-            return file.string();
-        Writer w, mtl;
-        for (int m = 0; m < 80; ++m) {
-            mtl.text("newmtl material " + std::to_string(m) + "\nKd");
-            mtl.number(m / 80.0), mtl.number(0.5), mtl.number(0.5);
-            mtl.text("\nNs 20\nPr 0.5\n");
-        }
-        mtl.save(folder() / "interior.mtl");
-        w.text("mtllib interior.mtl\n");
-        const int columns = 40, rows = 25; // 1000 quads, 2000 triangles per group
-        for (int g = 0; g < 1000; ++g) {
-            w.text("g part " + std::to_string(g) + "\n");
-            grid(w, columns, rows, g % 40, g / 40);
-            for (int r = 0; r < rows; ++r) {
-                if (r == 0 || r == rows / 2)
-                    w.text("usemtl material " + std::to_string((g * 3 + r) % 80) + "\n");
-                for (int c = 0; c < columns; ++c) {
-                    const int count = (columns + 1) * (rows + 1);
-                    const int a = r * (columns + 1) + c - count, d = a + columns + 1;
-                    w.text("f " + std::to_string(a) + "/" + std::to_string(a) + "/" + std::to_string(a) + " " +
-                           std::to_string(a + 1) + "/" + std::to_string(a + 1) + "/" + std::to_string(a + 1) + " " +
-                           std::to_string(d + 1) + "/" + std::to_string(d + 1) + "/" + std::to_string(d + 1) + " " +
-                           std::to_string(d) + "/" + std::to_string(d) + "/" + std::to_string(d) + "\n");
-                }
+    Writer w, mtl;
+    for (int m = 0; m < 80; ++m) {
+        mtl.text("newmtl material " + std::to_string(m) + "\nKd");
+        mtl.number(m / 80.0), mtl.number(0.5), mtl.number(0.5);
+        mtl.text("\nNs 20\nPr 0.5\n");
+    }
+    mtl.save(folder() / "interior.mtl");
+    w.text("mtllib interior.mtl\n");
+    const int columns = 40, rows = 25; // 1000 quads, 2000 triangles per group
+    const int count = (columns + 1) * (rows + 1);
+    for (int g = 0; g < 1000; ++g) {
+        w.text("g part " + std::to_string(g) + "\n");
+        grid(w, columns, rows, g % 40, g / 40);
+        for (int r = 0; r < rows; ++r) {
+            if (r == 0 || r == rows / 2)
+                w.text("usemtl material " + std::to_string((g * 3 + r) % 80) + "\n");
+            for (int c = 0; c < columns; ++c) {
+                const long long a = r * (columns + 1) + c - count, d = a + columns + 1;
+                w.text("f");
+                w.corner(a), w.corner(a + 1), w.corner(d + 1), w.corner(d);
+                w.text("\n");
             }
         }
-        w.save(file);
-        return file.string();
-    }();
+    }
+    w.save(file);
+}
+
+// A generated model, written on first use and kept in the temporary folder for later runs.
+std::string generated(const char *name, void (*write)(const fs::path &))
+{
+    const fs::path file = folder() / name;
+    if (!fs::exists(file))
+        write(file);
+    return file.string();
+}
+
+const std::string &singleMesh()
+{
+    static const std::string path = generated("single.obj", writeSingleMesh);
+    return path;
+}
+
+const std::string &interior()
+{
+    static const std::string path = generated("interior.obj", writeInterior);
     return path;
 }
 
 using Model = const std::string &(*)();
 
-void report(benchmark::State &state, const std::string &file, std::size_t triangles)
+// Times `read` (file -> triangles read) on a model; bytes/s is the file's size over wall-clock time.
+template <typename Read>
+void measure(benchmark::State &state, Model model, Read read)
 {
+    const std::string &file = model();
+    std::size_t triangles = 0;
+    for (auto _ : state)
+        triangles = read(state, file);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(file)));
     state.counters["triangles"] = double(triangles);
 }
 
 void Pelmox(benchmark::State &state, Model model)
 {
-    const std::string &file = model();
-    std::size_t triangles = 0;
-    for (auto _ : state) {
-        const asset::Asset a = asset::ObjReader::read(file);
-        triangles = 0;
-        for (const asset::Node *node : a.allNodes())
+    measure(state, model, [](benchmark::State &, const std::string &file) {
+        std::size_t triangles = 0;
+        for (const asset::Node *node : asset::ObjReader::read(file).allNodes())
             triangles += node->mesh.triangleCount();
-    }
-    report(state, file, triangles);
+        return triangles;
+    });
 }
 
 void TinyObjLoader(benchmark::State &state, Model model)
 {
-    const std::string &file = model();
-    std::size_t triangles = 0;
-    for (auto _ : state) {
+    measure(state, model, [](benchmark::State &s, const std::string &file) {
         tinyobj::attrib_t attrib;
         std::vector<tinyobj::shape_t> shapes;
         std::vector<tinyobj::material_t> materials;
         std::string warn, err;
         if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), folder().c_str(), true))
-            state.SkipWithError(err.c_str());
-        triangles = 0;
-        for (const tinyobj::shape_t &s : shapes)
-            triangles += s.mesh.num_face_vertices.size();
-    }
-    report(state, file, triangles);
+            s.SkipWithError(err.c_str());
+        std::size_t triangles = 0;
+        for (const tinyobj::shape_t &shape : shapes)
+            triangles += shape.mesh.num_face_vertices.size();
+        return triangles;
+    });
 }
 
 // Triangulated and with identical vertices joined: the same indexed output as ours.
 void AssimpImporter(benchmark::State &state, Model model)
 {
-    const std::string &file = model();
-    std::size_t triangles = 0;
-    for (auto _ : state) {
+    measure(state, model, [](benchmark::State &s, const std::string &file) {
         Assimp::Importer importer;
         const aiScene *scene = importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
         if (!scene)
-            state.SkipWithError(importer.GetErrorString());
-        triangles = 0;
+            s.SkipWithError(importer.GetErrorString());
+        std::size_t triangles = 0;
         for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
             triangles += scene->mMeshes[m]->mNumFaces;
-    }
-    report(state, file, triangles);
+        return triangles;
+    });
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "platform/asset/ImageFile.h"
 
 #include "platform/asset/AssetError.h"
+#include "platform/asset/FileAccess.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,16 +16,6 @@
 namespace asset {
 
 namespace {
-
-QByteArray bytesOf(const std::filesystem::path &file)
-{
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
-        throw AssetError(file, "cannot open image: " + in.errorString().toStdString());
-    if (in.size() > std::numeric_limits<int>::max())
-        throw AssetError(file, "image file too large");
-    return in.readAll();
-}
 
 bool isRadiance(const QByteArray &bytes)
 {
@@ -104,7 +94,7 @@ float decodeSrgb(int value)
 
 QImage ImageFile::read(const std::filesystem::path &file)
 {
-    const QByteArray bytes = bytesOf(file);
+    const QByteArray bytes = readFileBytes(file);
     if (isRadiance(bytes))
         return decodeRadiance(file, bytes).toImage();
     if (isTga(file))
@@ -114,7 +104,7 @@ QImage ImageFile::read(const std::filesystem::path &file)
 
 HdrImage ImageFile::readHdr(const std::filesystem::path &file)
 {
-    const QByteArray bytes = bytesOf(file);
+    const QByteArray bytes = readFileBytes(file);
     if (isRadiance(bytes))
         return decodeRadiance(file, bytes);
     const QImage image = (isTga(file) ? decodeTga(file, bytes) : decodeWithQt(file, bytes)).convertToFormat(QImage::Format_RGB32);

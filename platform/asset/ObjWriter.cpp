@@ -1,6 +1,6 @@
 #include "platform/asset/ObjWriter.h"
 
-#include "platform/asset/AtomicFile.h"
+#include "platform/asset/FileAccess.h"
 #include "platform/asset/TextOutput.h"
 #include "platform/asset/TexturePackage.h"
 #include "platform/asset/TexturePath.h"

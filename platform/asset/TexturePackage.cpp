@@ -1,24 +1,16 @@
 #include "platform/asset/TexturePackage.h"
 
 #include "platform/asset/AssetError.h"
+#include "platform/asset/FileAccess.h"
 #include "platform/asset/ImageFile.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
 
 namespace asset {
 
 namespace {
-
-QByteArray fileBytes(const std::filesystem::path &file)
-{
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
-        throw AssetError(file, "cannot read texture: " + in.errorString().toStdString());
-    return in.readAll();
-}
 
 QByteArray pngBytes(const std::filesystem::path &file)
 {
@@ -47,7 +39,7 @@ std::string TexturePackage::add(const std::filesystem::path &file)
     std::string name = m_folder + "/" + stem + extension;
     for (int n = 2; !m_taken.insert(name).second; ++n)
         name = m_folder + "/" + stem + "_" + std::to_string(n) + extension;
-    m_entries.emplace_back(name, convert ? pngBytes(file) : fileBytes(file));
+    m_entries.emplace_back(name, convert ? pngBytes(file) : readFileBytes(file));
     return m_names[file] = name;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/asset/UsdaWriter.h"
 
-#include "platform/asset/AtomicFile.h"
+#include "platform/asset/FileAccess.h"
 #include "platform/asset/TextOutput.h"
 #include "platform/asset/TexturePath.h"
 

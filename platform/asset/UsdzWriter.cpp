@@ -1,6 +1,6 @@
 #include "platform/asset/UsdzWriter.h"
 
-#include "platform/asset/AtomicFile.h"
+#include "platform/asset/FileAccess.h"
 #include "platform/asset/StoredZip.h"
 #include "platform/asset/TexturePackage.h"
 #include "platform/asset/UsdaWriter.h"

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,14 @@ namespace asset::testing {
 inline std::filesystem::path fixture(const std::string &name)
 {
     return std::filesystem::path(ASSET_FIXTURES_DIR) / name;
+}
+
+inline std::string readText(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 inline const Node *child(const Node &node, const std::string &name)

@@ -5,21 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 using namespace asset;
 using namespace asset::testing;
 
 namespace {
-
-std::string readText(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const Material &materialOf(const Asset &a, const Submesh &s)
 {

@@ -10,22 +10,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace asset;
 using namespace asset::testing;
 
 namespace {
-
-std::string readText(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::filesystem::path pathIn(const QTemporaryDir &dir, const std::string &name)
 {

@@ -1,10 +1,23 @@
-#include "platform/asset/AtomicFile.h"
+#include "platform/asset/FileAccess.h"
 
 #include "platform/asset/AssetError.h"
 
+#include <QFile>
 #include <QSaveFile>
 
+#include <limits>
+
 namespace asset {
+
+QByteArray readFileBytes(const std::filesystem::path &file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        throw AssetError(file, "cannot open file: " + in.errorString().toStdString());
+    if (in.size() > std::numeric_limits<int>::max())
+        throw AssetError(file, "file too large");
+    return in.readAll();
+}
 
 void writeFileAtomically(const std::filesystem::path &file, std::string_view bytes)
 {
