@@ -195,11 +195,23 @@ private:
     void textureShader(const std::string &path, const Slot &slot)
     {
         const TextureMap &map = *slot.map;
+        std::string texcoords = path + "/Texcoords.outputs:result";
+        // Scale (-s) and offset (-o) of the texture coordinates.
+        if (map.scale != std::array<float, 3>{1, 1, 1} || map.offset != std::array<float, 3>{0, 0, 0}) {
+            const std::string transform = std::string(slot.shader) + "Transform";
+            m_out << "            def Shader \"" << transform << "\"\n            {\n"
+                  << "                uniform token info:id = \"UsdTransform2d\"\n"
+                  << "                float2 inputs:in.connect = <" << texcoords << ">\n"
+                  << "                float2 inputs:scale = (" << map.scale[0] << ", " << map.scale[1] << ")\n"
+                  << "                float2 inputs:translation = (" << map.offset[0] << ", " << map.offset[1] << ")\n"
+                  << "                float2 outputs:result\n            }\n";
+            texcoords = path + "/" + transform + ".outputs:result";
+        }
         const char *wrap = map.clamp ? "clamp" : "repeat";
         m_out << "            def Shader \"" << slot.shader << "\"\n            {\n"
               << "                uniform token info:id = \"UsdUVTexture\"\n"
               << "                asset inputs:file = @" << slot.file << "@\n"
-              << "                float2 inputs:st.connect = <" << path << "/Texcoords.outputs:result>\n"
+              << "                float2 inputs:st.connect = <" << texcoords << ">\n"
               << "                token inputs:wrapS = \"" << wrap << "\"\n"
               << "                token inputs:wrapT = \"" << wrap << "\"\n";
         if (slot.shader == "NormalTexture") {

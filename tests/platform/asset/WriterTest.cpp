@@ -104,6 +104,11 @@ TEST(UsdaWriter, DescribesMeshesSubsetsAndTexturedMaterials)
     EXPECT_NE(text.find("asset inputs:file = @tex/oak floor.tga@"), std::string::npos);
     EXPECT_NE(text.find("color3f inputs:diffuseColor.connect = </x/Materials/Oak_Floor/DiffuseTexture.outputs:rgb>"),
               std::string::npos);
+    // The texture's -s 2 2 1 -o 0.5 0 0 options scale and move its coordinates.
+    EXPECT_NE(text.find("float2 inputs:scale = (2, 2)\n                float2 inputs:translation = (0.5, 0)"),
+              std::string::npos);
+    EXPECT_NE(text.find("float2 inputs:st.connect = </x/Materials/Oak_Floor/DiffuseTextureTransform.outputs:result>"),
+              std::string::npos);
     EXPECT_NE(text.find("texCoord2f[] primvars:st = [(0, 0), (0, 0), (1, 1), (1, 1)]"), std::string::npos);
     // Braces balance: the layer is one well-formed tree.
     EXPECT_EQ(std::count(text.begin(), text.end(), '{'), std::count(text.begin(), text.end(), '}'));
