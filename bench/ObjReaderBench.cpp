@@ -153,8 +153,9 @@ void measure(benchmark::State &state, Model model, Read read)
 void Pelmox(benchmark::State &state, Model model)
 {
     measure(state, model, [](benchmark::State &, const std::string &file) {
+        const asset::Asset asset = asset::ObjReader::read(file);
         std::size_t triangles = 0;
-        for (const asset::Node *node : asset::ObjReader::read(file).allNodes())
+        for (const asset::Node *node : asset.allNodes())
             triangles += node->mesh.triangleCount();
         return triangles;
     });
