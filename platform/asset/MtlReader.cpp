@@ -93,16 +93,18 @@ void MtlReader::statement(std::string_view keyword, const char *p, const char *e
         return;
     }
     const std::string key = lowered(keyword);
-    const bool known = textureMember(key) || key == "ka" || key == "kd" || key == "ks" || key == "ke" || key == "ns" ||
-                       key == "ni" || key == "d" || key == "tr" || key == "illum" || key == "pr" || key == "pm";
-    if (!known)
-        return; // transmission filter, anisotropy, clearcoat, reflection maps: not used
-    if (m_materials.empty()) {
-        m_warnings.push_back(m_file.string() + ":" + std::to_string(m_line) + ": \"" + std::string(keyword) +
-                             "\" before any newmtl is ignored");
+    if (!m_materials.empty()) {
+        apply(m_materials.back(), key, p, end);
         return;
     }
-    Material &m = m_materials.back();
+    Material ignored; // still checked, so a malformed line is reported wherever it is
+    if (apply(ignored, key, p, end))
+        m_warnings.push_back(m_file.string() + ":" + std::to_string(m_line) + ": \"" + std::string(keyword) +
+                             "\" before any newmtl is ignored");
+}
+
+bool MtlReader::apply(Material &m, std::string_view key, const char *p, const char *end)
+{
     if (TextureMap Material::*map = textureMember(key))
         texture(m.*map, p, end);
     else if (key == "ka")
@@ -133,7 +135,9 @@ void MtlReader::statement(std::string_view keyword, const char *p, const char *e
         if (!text::integer(p, end, value) || !text::atEnd(p, end))
             fail("malformed illum");
         m.illumination = value;
-    }
+    } else
+        return false; // transmission filter, anisotropy, clearcoat, reflection maps: not used
+    return true;
 }
 
 void MtlReader::color(Color &out, const char *p, const char *end)

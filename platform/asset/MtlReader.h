@@ -25,6 +25,8 @@ public:
 
 private:
     void statement(std::string_view keyword, const char *p, const char *end);
+    // Applies one statement to a material; false for statements that are not used.
+    bool apply(Material &material, std::string_view key, const char *p, const char *end);
     void color(Color &out, const char *p, const char *end);
     float scalar(const char *p, const char *end);
     void texture(TextureMap &map, const char *p, const char *end);
