@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/asset/Asset.h"
+#include "platform/asset/AssetError.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
@@ -56,6 +59,28 @@ inline bool hasWarning(const Asset &a, const std::string &part)
         if (w.find(part) != std::string::npos)
             return true;
     return false;
+}
+
+// A malformed input and the error it must give.
+struct Malformed {
+    const char *text;
+    std::size_t line;
+    const char *message;
+};
+
+// Runs `read`, which must throw the case's AssetError; returns the error for further checks.
+template <typename Read>
+AssetError expectFailure(const Malformed &c, Read &&read)
+{
+    try {
+        read(c.text);
+    } catch (const AssetError &e) {
+        EXPECT_EQ(e.line(), c.line) << c.text;
+        EXPECT_EQ(e.message(), c.message) << c.text;
+        return e;
+    }
+    ADD_FAILURE() << "no error for: " << c.text;
+    return AssetError({}, "");
 }
 
 } // namespace asset::testing

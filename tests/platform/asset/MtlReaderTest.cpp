@@ -43,35 +43,23 @@ TEST(MtlReader, ReadsOptionsVariantsAndIgnoresWhatItDoesNotUse)
     EXPECT_EQ(warnings, std::vector<std::string>{fixture("room/lib.mtl").string() + ":1: \"Kd\" before any newmtl is ignored"});
 }
 
-struct BadMtl {
-    const char *text;
-    std::size_t line;
-    const char *message;
-};
-
-class MtlReaderMalformed : public ::testing::TestWithParam<BadMtl> {};
+class MtlReaderMalformed : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MtlReaderMalformed, FailsWithFileAndLine)
 {
     std::vector<std::string> warnings;
-    try {
-        parse(GetParam().text, warnings);
-        FAIL() << GetParam().text;
-    } catch (const AssetError &e) {
-        EXPECT_EQ(e.line(), GetParam().line);
-        EXPECT_EQ(e.message(), GetParam().message);
-    }
+    expectFailure(GetParam(), [&](const char *text) { parse(text, warnings); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MtlReaderMalformed,
-    ::testing::Values(BadMtl{"newmtl\n", 1, "material without a name"},
-                      BadMtl{"newmtl a\nKd 1 0\n", 2, "colour needs 1 or 3 values"},
-                      BadMtl{"newmtl a\nKd 1 0 0 1\n", 2, "malformed colour"},
-                      BadMtl{"newmtl a\n\nNs lots\n", 3, "malformed number"},
-                      BadMtl{"newmtl a\nillum 2.5\n", 2, "malformed illum"},
-                      BadMtl{"newmtl a\nmap_Kd -s\n", 2, "texture option -s needs a value"},
-                      BadMtl{"newmtl a\nmap_Kd -clamp maybe x.png\n", 2, "texture option -clamp needs on or off"},
-                      BadMtl{"newmtl a\nmap_Kd -zoom 2 x.png\n", 2, "unknown texture option -zoom"},
-                      BadMtl{"newmtl a\nmap_Kd -bm 2\n", 2, "texture map without a file name"},
-                      BadMtl{"Kd x\n", 1, "malformed colour"}));
+    ::testing::Values(Malformed{"newmtl\n", 1, "material without a name"},
+                      Malformed{"newmtl a\nKd 1 0\n", 2, "colour needs 1 or 3 values"},
+                      Malformed{"newmtl a\nKd 1 0 0 1\n", 2, "malformed colour"},
+                      Malformed{"newmtl a\n\nNs lots\n", 3, "malformed number"},
+                      Malformed{"newmtl a\nillum 2.5\n", 2, "malformed illum"},
+                      Malformed{"newmtl a\nmap_Kd -s\n", 2, "texture option -s needs a value"},
+                      Malformed{"newmtl a\nmap_Kd -clamp maybe x.png\n", 2, "texture option -clamp needs on or off"},
+                      Malformed{"newmtl a\nmap_Kd -zoom 2 x.png\n", 2, "unknown texture option -zoom"},
+                      Malformed{"newmtl a\nmap_Kd -bm 2\n", 2, "texture map without a file name"},
+                      Malformed{"Kd x\n", 1, "malformed colour"}));

@@ -126,29 +126,15 @@ TEST(ObjReader, MissingMaterialLibraryIsAWarning)
     EXPECT_EQ(a.objects[0].mesh.triangleCount(), 1u);
 }
 
-struct Malformed {
-    const char *text;
-    std::size_t line;
-    const char *message;
-};
-
 class ObjReaderMalformed : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(ObjReaderMalformed, FailsWithFileAndLine)
 {
-    const Malformed &c = GetParam();
-    try {
-        ObjReader::parse(c.text, "/models/bad.obj");
-        FAIL() << "no error for: " << c.text;
-    } catch (const AssetError &e) {
-        EXPECT_EQ(e.file(), "/models/bad.obj");
-        EXPECT_EQ(e.line(), c.line);
-        EXPECT_EQ(e.message(), c.message);
-        EXPECT_EQ(std::string(e.what()), "/models/bad.obj:" + std::to_string(c.line) + ": " + c.message);
-    }
+    const AssetError e = expectFailure(GetParam(), [](const char *text) { ObjReader::parse(text, "/models/bad.obj"); });
+    EXPECT_EQ(e.file(), "/models/bad.obj");
+    EXPECT_EQ(std::string(e.what()),
+              "/models/bad.obj:" + std::to_string(GetParam().line) + ": " + GetParam().message);
 }
-
-constexpr const char *triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjReaderMalformed,
