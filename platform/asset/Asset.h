@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -58,15 +61,16 @@ struct Submesh {
 };
 
 // Indexed triangle geometry with deduplicated vertices. Every non-empty attribute array has one
-// entry per vertex; absent attributes are empty.
+// entry per vertex; absent attributes are empty. The arrays have the layout of the scene layer's
+// mesh data, so they move into it without copying.
 struct Mesh {
-    std::vector<float> positions; // x y z
-    std::vector<float> normals;   // x y z
-    std::vector<float> texcoords; // u v
-    std::vector<float> colors;    // r g b
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> texcoords;
+    std::vector<glm::vec3> colors; // linear RGB
     std::vector<Submesh> submeshes;
 
-    std::size_t vertexCount() const { return positions.size() / 3; }
+    std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const;
 };
 

@@ -88,10 +88,11 @@ void deduplicate(const MeshPlan &plan, MeshLayout &layout, Task &task)
     });
 }
 
-void copy(const float *from, std::int32_t index, int width, float *to)
+template <typename Vector>
+void copy(const float *from, std::int32_t index, Vector &to)
 {
     if (index >= 0)
-        std::copy_n(from + std::size_t(index) * width, width, to);
+        std::copy_n(from + std::size_t(index) * Vector::length(), Vector::length(), &to[0]);
 }
 
 void fill(const MeshPlan &plan, const MeshLayout &layout, const Task &task, const VertexSource &source, Mesh &mesh)
@@ -99,13 +100,13 @@ void fill(const MeshPlan &plan, const MeshLayout &layout, const Task &task, cons
     for (std::size_t i = 0; i < task.vertices.size(); ++i) {
         const ObjCorner &c = task.vertices[i].corner;
         const std::size_t v = task.offset + i;
-        copy(source.positions, c.position, 3, &mesh.positions[v * 3]);
+        copy(source.positions, c.position, mesh.positions[v]);
         if (layout.texcoords)
-            copy(source.texcoords, c.texcoord, 2, &mesh.texcoords[v * 2]);
+            copy(source.texcoords, c.texcoord, mesh.texcoords[v]);
         if (layout.normals)
-            copy(source.normals, c.normal, 3, &mesh.normals[v * 3]);
+            copy(source.normals, c.normal, mesh.normals[v]);
         if (source.colors)
-            copy(source.colors, c.position, 3, &mesh.colors[v * 3]);
+            copy(source.colors, c.position, mesh.colors[v]);
     }
     forEachCorner(plan, [&](const ObjCorner &c, std::size_t index, std::size_t run, std::size_t inRun) {
         if (c.position < task.first || c.position >= task.last)
@@ -145,10 +146,10 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
     for (std::size_t m = 0; m < plans.size(); ++m) {
         Mesh &mesh = meshes[m];
         const std::size_t n = vertexCounts[m];
-        mesh.positions.resize(n * 3);
-        mesh.texcoords.resize(layouts[m].texcoords ? n * 2 : 0);
-        mesh.normals.resize(layouts[m].normals ? n * 3 : 0);
-        mesh.colors.resize(source.colors ? n * 3 : 0);
+        mesh.positions.resize(n);
+        mesh.texcoords.resize(layouts[m].texcoords ? n : 0);
+        mesh.normals.resize(layouts[m].normals ? n : 0);
+        mesh.colors.resize(source.colors ? n : 0);
         for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
             mesh.submeshes.push_back({plans[m].materials[s], std::vector<std::uint32_t>(layouts[m].submeshSizes[s])});
     }

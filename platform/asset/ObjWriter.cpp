@@ -101,19 +101,27 @@ public:
     TextOutput &out() { return m_out; }
 
 private:
+    template <typename Vector>
+    void vector(const Vector &v)
+    {
+        for (int i = 0; i < Vector::length(); ++i)
+            m_out << ' ' << v[i];
+    }
+
     void mesh(const Mesh &mesh)
     {
         const std::size_t n = mesh.vertexCount();
         for (std::size_t v = 0; v < n; ++v) {
-            m_out << "v " << mesh.positions[v * 3] << ' ' << mesh.positions[v * 3 + 1] << ' ' << mesh.positions[v * 3 + 2];
+            m_out << 'v';
+            vector(mesh.positions[v]);
             if (!mesh.colors.empty())
-                m_out << ' ' << mesh.colors[v * 3] << ' ' << mesh.colors[v * 3 + 1] << ' ' << mesh.colors[v * 3 + 2];
+                vector(mesh.colors[v]);
             m_out << '\n';
         }
-        for (std::size_t v = 0; v < mesh.texcoords.size() / 2; ++v)
-            m_out << "vt " << mesh.texcoords[v * 2] << ' ' << mesh.texcoords[v * 2 + 1] << '\n';
-        for (std::size_t v = 0; v < mesh.normals.size() / 3; ++v)
-            m_out << "vn " << mesh.normals[v * 3] << ' ' << mesh.normals[v * 3 + 1] << ' ' << mesh.normals[v * 3 + 2] << '\n';
+        for (const glm::vec2 &t : mesh.texcoords)
+            m_out << "vt", vector(t), m_out << '\n';
+        for (const glm::vec3 &n : mesh.normals)
+            m_out << "vn", vector(n), m_out << '\n';
         const bool texcoords = !mesh.texcoords.empty(), normals = !mesh.normals.empty();
         for (const Submesh &submesh : mesh.submeshes) {
             m_out << "usemtl";

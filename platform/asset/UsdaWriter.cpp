@@ -104,13 +104,14 @@ private:
         m_out << "]";
     }
 
-    void vectors(int depth, std::string_view declaration, const std::vector<float> &values, std::size_t width,
+    template <typename Vector>
+    void vectors(int depth, std::string_view declaration, const std::vector<Vector> &values,
                  std::string_view interpolation = {})
     {
-        array(depth, declaration, values.size() / width, [&](std::size_t i) {
+        array(depth, declaration, values.size(), [&](std::size_t i) {
             m_out << '(';
-            for (std::size_t k = 0; k < width; ++k)
-                (k ? m_out << ", " : m_out) << values[i * width + k];
+            for (int k = 0; k < Vector::length(); ++k)
+                (k ? m_out << ", " : m_out) << values[i][k];
             m_out << ')';
         });
         if (!interpolation.empty())
@@ -143,13 +144,13 @@ private:
             indices.insert(indices.end(), s.indices.begin(), s.indices.end());
         array(d, "int[] faceVertexIndices", indices.size(), [&](std::size_t i) { m_out << indices[i]; });
         m_out << '\n';
-        vectors(d, "point3f[] points", mesh.positions, 3);
+        vectors(d, "point3f[] points", mesh.positions);
         if (!mesh.normals.empty())
-            vectors(d, "normal3f[] normals", mesh.normals, 3, "vertex");
+            vectors(d, "normal3f[] normals", mesh.normals, "vertex");
         if (!mesh.texcoords.empty())
-            vectors(d, "texCoord2f[] primvars:st", mesh.texcoords, 2, "vertex");
+            vectors(d, "texCoord2f[] primvars:st", mesh.texcoords, "vertex");
         if (!mesh.colors.empty())
-            vectors(d, "color3f[] primvars:displayColor", mesh.colors, 3, "vertex");
+            vectors(d, "color3f[] primvars:displayColor", mesh.colors, "vertex");
         indent(d);
         m_out << "uniform token subdivisionScheme = \"none\"\n";
         if (mesh.submeshes.size() == 1 && mesh.submeshes[0].material >= 0) {

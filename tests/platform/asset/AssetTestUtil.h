@@ -47,7 +47,7 @@ inline std::multiset<Triangle> triangles(const Mesh &mesh)
             Triangle t;
             for (int k = 0; k < 3; ++k)
                 for (int a = 0; a < 3; ++a)
-                    t[k][a] = mesh.positions[s.indices[i + k] * 3 + a];
+                    t[k][a] = mesh.positions[s.indices[i + k]][a];
             out.insert(t);
         }
     return out;

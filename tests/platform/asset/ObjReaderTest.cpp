@@ -34,8 +34,8 @@ TEST(ObjReader, ReadsHierarchyMaterialsAndMixedArityFaces)
     ASSERT_EQ(floor->mesh.submeshes.size(), 1u);
     EXPECT_EQ(floor->mesh.triangleCount(), 2u); // a quad written over a continued line
     EXPECT_EQ(floor->mesh.vertexCount(), 4u);
-    EXPECT_EQ(floor->mesh.texcoords.size(), 8u);
-    EXPECT_EQ(floor->mesh.normals.size(), 12u);
+    EXPECT_EQ(floor->mesh.texcoords.size(), 4u);
+    EXPECT_EQ(floor->mesh.normals.size(), 4u);
     const Material &oak = materialOf(a, floor->mesh.submeshes[0]);
     EXPECT_EQ(oak.name, "Oak Floor");
     EXPECT_FLOAT_EQ(oak.diffuse[1], 0.4f);
@@ -109,11 +109,11 @@ TEST(ObjReader, VertexColoursFollowPositions)
 {
     const Asset a = ObjReader::parse("v 0 0 0\nv 1 0 0 1 0 0\nv 0 1 0 0 0.5 0\nf 1 2 3\n", "/nowhere/c.obj");
     const Mesh &m = a.objects[0].mesh;
-    ASSERT_EQ(m.colors.size(), 9u);
+    ASSERT_EQ(m.colors.size(), 3u);
     std::multiset<std::array<float, 6>> vertices;
     for (std::size_t v = 0; v < m.vertexCount(); ++v)
-        vertices.insert({m.positions[v * 3], m.positions[v * 3 + 1], m.positions[v * 3 + 2], m.colors[v * 3],
-                         m.colors[v * 3 + 1], m.colors[v * 3 + 2]});
+        vertices.insert({m.positions[v].x, m.positions[v].y, m.positions[v].z, m.colors[v].r, m.colors[v].g,
+                         m.colors[v].b});
     EXPECT_EQ(vertices, (std::multiset<std::array<float, 6>>{
                             {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0.5f, 0}}));
 }
