@@ -14,9 +14,9 @@ struct Report {
     // The body of a report submission; every key is always written.
     struct Put {
         ReportCategory category = ReportCategory::other;
-        std::string additionalInformation;
-        ReportSchema schema;
-        Uuid modelID;
+        std::string additionalInformation{};
+        ReportSchema schema{};
+        Uuid modelID{};
     };
 
     struct Global {};

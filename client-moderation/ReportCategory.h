@@ -3,8 +3,8 @@
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 // The reasons a user can give for a report.
 enum class ReportCategory {
@@ -33,12 +33,7 @@ PELMOX_JSON_ENUM(ReportCategory,
 
 template <>
 struct CaseList<ReportCategory> {
-    static constexpr std::array all{
-        ReportCategory::personalPreference, ReportCategory::nsfw,       ReportCategory::harassment,
-        ReportCategory::violence,           ReportCategory::illegalSubstance, ReportCategory::offensive,
-        ReportCategory::misinformation,     ReportCategory::infringement, ReportCategory::spam,
-        ReportCategory::other,
-    };
+    static inline const std::vector<ReportCategory> all = json_coding::allCases<ReportCategory>();
 };
 
 // The display title of a reason.

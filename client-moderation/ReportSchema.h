@@ -6,7 +6,7 @@
 
 // The kind of a reported record; any text is a kind. Each reportable record names its own.
 struct ReportSchema {
-    std::string rawValue;
+    std::string rawValue{};
 
     static ReportSchema user() { return {"user"}; }
 

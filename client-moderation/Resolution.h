@@ -14,33 +14,9 @@
 template <UrmAuth::MicroUserRepresentable By>
 struct Resolution {
     ResolutionType resolutionType = ResolutionType::noAction;
-    By resolvedBy;
-    std::optional<std::string> additionalComments;
+    By resolvedBy{};
+    std::optional<std::string> additionalComments{};
 
-    friend void to_json(Json &j, const Resolution &value)
-    {
-        j = Json::object();
-        json_coding::encodeField(j, "resolutionType", value.resolutionType);
-        json_coding::encodeField(j, "resolvedBy", value.resolvedBy);
-        json_coding::encodeField(j, "additionalComments", value.additionalComments);
-    }
-    friend void from_json(const Json &j, Resolution &value)
-    {
-        if (!j.is_object())
-            throw DecodingError("expected an object for Resolution");
-        json_coding::decodeField(j, "resolutionType", value.resolutionType);
-        json_coding::decodeField(j, "resolvedBy", value.resolvedBy);
-        json_coding::decodeField(j, "additionalComments", value.additionalComments);
-    }
-    friend bool operator==(const Resolution &a, const Resolution &b)
-    {
-        return a.resolutionType == b.resolutionType && a.resolvedBy == b.resolvedBy &&
-               record_equality::equal(a.additionalComments, b.additionalComments);
-    }
-    friend void hashInto(record_equality::Hasher &h, const Resolution &value)
-    {
-        h.integer(static_cast<std::int64_t>(value.resolutionType));
-        record_equality::feed(h, value.resolvedBy);
-        record_equality::feed(h, value.additionalComments);
-    }
+    PELMOX_JSON_FRIEND_RECORD(Resolution, resolutionType, resolvedBy, additionalComments)
+    PELMOX_FRIEND_RECORD_EQUALITY(Resolution, resolutionType, resolvedBy, additionalComments)
 };

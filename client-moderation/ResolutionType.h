@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
 
 #include <optional>
 #include <string_view>
@@ -15,3 +16,5 @@ std::optional<ResolutionType> resolutionTypeNamed(std::string_view name);
 void to_json(Json &j, const ResolutionType &value);
 // Keys that name no case are ignored; anything but exactly one case key fails.
 void from_json(const Json &j, ResolutionType &value);
+
+inline void hashInto(record_equality::Hasher &h, ResolutionType value) { h.integer(static_cast<std::int64_t>(value)); }

@@ -11,10 +11,10 @@
 
 // Body of the device update call.
 struct AuthDevicePut {
-    std::optional<Uuid> id;
-    std::optional<std::string> pushToken;
-    OperatingSystem system = OperatingSystem::macOS;
-    std::string osVersion;
-    std::optional<std::vector<std::string>> channels;
+    std::optional<Uuid> id{};
+    std::optional<std::string> pushToken{};
+    OperatingSystem system = currentOperatingSystem();
+    std::string osVersion{};
+    std::optional<std::vector<std::string>> channels{};
 };
 PELMOX_JSON_RECORD(AuthDevicePut, id, pushToken, system, osVersion, channels)

@@ -6,6 +6,6 @@
 
 // Body of the request for a password-reset code.
 struct AuthPasswordCodeRequest {
-    std::string email;
+    std::string email{};
 };
 PELMOX_JSON_RECORD(AuthPasswordCodeRequest, email)

@@ -6,8 +6,8 @@
 
 // Body of the password reset with the code the user received.
 struct AuthPasswordResetRequest {
-    std::string email;
-    std::string code;
-    std::string newPassword;
+    std::string email{};
+    std::string code{};
+    std::string newPassword{};
 };
 PELMOX_JSON_RECORD(AuthPasswordResetRequest, email, code, newPassword)

@@ -8,10 +8,10 @@
 // One legal document (the terms and conditions or the privacy policy) as the service publishes it.
 // The addresses and the date are display texts; the record never parses them.
 struct ComplianceResponse {
-    std::string pdfURL;
-    std::string webURL;
-    std::string title;
-    std::string effectiveDate;
+    std::string pdfURL{};
+    std::string webURL{};
+    std::string title{};
+    std::string effectiveDate{};
 
     // Stand-in content shown, redacted, while the real document loads.
     static ComplianceResponse skeleton();

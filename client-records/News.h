@@ -14,16 +14,16 @@
 struct News {
     // One article; `id` is the service's opaque text, not a UUID.
     struct Global {
-        std::string id;
-        Timestamp publishDate;
-        std::string headline;
-        std::string source;
-        std::string url;
-        std::string summary;
-        std::optional<std::string> related;
-        std::optional<std::string> imageURL;
-        std::optional<std::string> lang;
-        std::optional<bool> hasPaywall;
+        std::string id{};
+        Timestamp publishDate{};
+        std::string headline{};
+        std::string source{};
+        std::string url{};
+        std::string summary{};
+        std::optional<std::string> related{};
+        std::optional<std::string> imageURL{};
+        std::optional<std::string> lang{};
+        std::optional<bool> hasPaywall{};
     };
 
     enum class NewsType { macro, micro };

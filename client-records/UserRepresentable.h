@@ -33,7 +33,7 @@ concept MicroUserRepresentable = Record<T> && requires(T &user) {
 template <class T>
 concept GlobalUserRepresentable = Record<T> && requires(T &user, const T &constUser) {
     requires MicroUserRepresentable<std::remove_cvref_t<decltype(user.micro)>>;
-    { constUser.id() } -> std::same_as<std::optional<Uuid>>;
+    { constUser.id() } -> std::convertible_to<std::optional<Uuid>>;
     { user.relationship } -> std::same_as<std::optional<RelationshipStatus> &>;
 };
 
@@ -43,7 +43,7 @@ concept PersonalUserRepresentable = Record<T> && requires(T &user, const T &cons
     { user.email } -> std::same_as<std::optional<std::string> &>;
     { user.token } -> std::same_as<std::optional<std::string> &>;
     requires GlobalUserRepresentable<std::remove_cvref_t<decltype(user.global)>>;
-    { constUser.id() } -> std::same_as<std::optional<Uuid>>;
+    { constUser.id() } -> std::convertible_to<std::optional<Uuid>>;
     { user.hasAcceptedTermsAndConditions } -> std::same_as<bool &>;
     { user.hasAcceptedPrivacyPolicy } -> std::same_as<bool &>;
 };

@@ -44,30 +44,10 @@ struct CategoryGroup {
     using AssociatedData = D;
 
     C category{};
-    std::vector<D> data;
+    std::vector<D> data{};
 
-    friend void to_json(Json &j, const CategoryGroup &value)
-    {
-        j = Json::object();
-        json_coding::encodeField(j, "category", value.category);
-        json_coding::encodeField(j, "data", value.data);
-    }
-    friend void from_json(const Json &j, CategoryGroup &value)
-    {
-        if (!j.is_object())
-            throw DecodingError("expected an object for a catalogue group");
-        json_coding::decodeField(j, "category", value.category);
-        json_coding::decodeField(j, "data", value.data);
-    }
-    friend bool operator==(const CategoryGroup &a, const CategoryGroup &b)
-    {
-        return a.category == b.category && record_equality::equal(a.data, b.data);
-    }
-    friend void hashInto(record_equality::Hasher &h, const CategoryGroup &value)
-    {
-        record_equality::feed(h, value.category);
-        record_equality::feed(h, value.data);
-    }
+    PELMOX_JSON_FRIEND_RECORD(CategoryGroup, category, data)
+    PELMOX_FRIEND_RECORD_EQUALITY(CategoryGroup, category, data)
 };
 
 template <class G>
@@ -80,34 +60,10 @@ concept AssetGroup = AssetCategory<typename G::AssociatedCategory> && AssetData<
 // An item with the account that owns it: user, then business.
 template <AssetData D>
 struct OwnedAsset {
-    std::optional<User::Micro> user;
-    std::optional<Business::Micro> business;
-    D micro;
+    std::optional<User::Micro> user{};
+    std::optional<Business::Micro> business{};
+    D micro{};
 
-    friend void to_json(Json &j, const OwnedAsset &value)
-    {
-        j = Json::object();
-        json_coding::encodeField(j, "user", value.user);
-        json_coding::encodeField(j, "business", value.business);
-        json_coding::encodeField(j, "micro", value.micro);
-    }
-    friend void from_json(const Json &j, OwnedAsset &value)
-    {
-        if (!j.is_object())
-            throw DecodingError("expected an object for an owned catalogue item");
-        json_coding::decodeField(j, "user", value.user);
-        json_coding::decodeField(j, "business", value.business);
-        json_coding::decodeField(j, "micro", value.micro);
-    }
-    friend bool operator==(const OwnedAsset &a, const OwnedAsset &b)
-    {
-        return record_equality::equal(a.user, b.user) && record_equality::equal(a.business, b.business) &&
-               a.micro == b.micro;
-    }
-    friend void hashInto(record_equality::Hasher &h, const OwnedAsset &value)
-    {
-        record_equality::feed(h, value.user);
-        record_equality::feed(h, value.business);
-        record_equality::feed(h, value.micro);
-    }
+    PELMOX_JSON_FRIEND_RECORD(OwnedAsset, user, business, micro)
+    PELMOX_FRIEND_RECORD_EQUALITY(OwnedAsset, user, business, micro)
 };

@@ -14,12 +14,12 @@
 
 // The service's record of a device registered for push notifications.
 struct AuthDeviceGlobal {
-    std::vector<std::string> channels;
-    std::optional<Uuid> id;
-    std::string osVersion;
-    std::optional<std::string> pushToken;
+    std::vector<std::string> channels{};
+    std::optional<Uuid> id{};
+    std::string osVersion{};
+    std::optional<std::string> pushToken{};
     OperatingSystem system = currentOperatingSystem();
-    User::Micro user;
+    User::Micro user{};
 
     AuthDeviceGlobal() = default;
     // The account client's order: user, id, system, osVersion, pushToken, channels.

@@ -13,15 +13,15 @@ namespace Business {
 // A business's public summary. Equality and hashing go through its JSON bytes (rawValue), encoded
 // afresh on every call.
 struct Micro {
-    std::optional<Uuid> id;
-    std::string displayName;
-    std::optional<std::string> websiteURL;
-    std::optional<std::string> profilePicURL;
-    std::optional<std::string> description;
-    std::optional<std::string> legalName;
-    std::optional<std::string> address;
-    // Latitude and longitude joined by one comma, without blanks (see CoordinateString.h).
-    std::optional<std::string> coordinates;
+    std::optional<Uuid> id{};
+    std::string displayName{};
+    std::optional<std::string> websiteURL{};
+    std::optional<std::string> profilePicURL{};
+    std::optional<std::string> description{};
+    std::optional<std::string> legalName{};
+    std::optional<std::string> address{};
+    // Latitude and longitude in decimal degrees joined by one comma, without blanks ("40.5,-111.25").
+    std::optional<std::string> coordinates{};
 
     // The compact JSON text of the record; empty when it cannot be encoded.
     std::string rawValue() const;

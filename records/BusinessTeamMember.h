@@ -13,9 +13,9 @@ namespace BusinessTeamMember {
 
 // One membership as anyone may see it; memberships are equal when their ids are.
 struct Global {
-    Uuid id;
-    Business::Micro business;
-    User::Micro user;
+    Uuid id{};
+    Business::Micro business{};
+    User::Micro user{};
     TeamRole role = TeamRole::owner;
 };
 PELMOX_JSON_RECORD(Global, id, business, user, role)
@@ -23,7 +23,7 @@ PELMOX_RECORD_EQUALITY(Global, id)
 
 // The same membership as a member receives it about their own businesses and account.
 struct Personal {
-    Global global;
+    Global global{};
 
     const Uuid &id() const { return global.id; }
 };

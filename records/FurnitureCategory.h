@@ -5,8 +5,8 @@
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 enum class FurnitureCategory {
     landscaping,
@@ -36,12 +36,7 @@ PELMOX_JSON_ENUM(FurnitureCategory,
 
 template <>
 struct CaseList<FurnitureCategory> {
-    static constexpr std::array all{
-        FurnitureCategory::landscaping, FurnitureCategory::chairs,   FurnitureCategory::tablesDesks,
-        FurnitureCategory::beds,        FurnitureCategory::couches,  FurnitureCategory::wardrobes,
-        FurnitureCategory::lighting,    FurnitureCategory::indoorPlants, FurnitureCategory::textiles,
-        FurnitureCategory::patio,       FurnitureCategory::media,
-    };
+    static inline const std::vector<FurnitureCategory> all = json_coding::allCases<FurnitureCategory>();
 };
 
 template <>

@@ -25,18 +25,18 @@ struct Micro {
     using Category = FurnitureCategory;
 
     AssetType assetType = AssetType::furniture;
-    std::string title;
+    std::string title{};
     FurnitureCategory category = FurnitureCategory::landscaping;
-    std::optional<Uuid> id;
-    std::string imageURL;
-    std::string modelURL;
+    std::optional<Uuid> id{};
+    std::string imageURL{};
+    std::string modelURL{};
     double length = 0;
     double height = 0;
     double depth = 0;
-    std::optional<std::string> description;
-    std::optional<std::vector<std::string>> imageURLs;
-    std::optional<double> priceUSD;
-    std::optional<std::string> purchaseURL;
+    std::optional<std::string> description{};
+    std::optional<std::vector<std::string>> imageURLs{};
+    std::optional<double> priceUSD{};
+    std::optional<std::string> purchaseURL{};
     std::int64_t totalBytes = 0;
     bool published = false;
     bool approved = false;

@@ -5,8 +5,8 @@
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 enum class MaterialCategory { paint, wood, textile, tile, stone, plaster, metal, environment, countertop, other };
 PELMOX_JSON_ENUM(MaterialCategory,
@@ -23,11 +23,7 @@ PELMOX_JSON_ENUM(MaterialCategory,
 
 template <>
 struct CaseList<MaterialCategory> {
-    static constexpr std::array all{
-        MaterialCategory::paint,   MaterialCategory::wood,  MaterialCategory::textile,     MaterialCategory::tile,
-        MaterialCategory::stone,   MaterialCategory::plaster, MaterialCategory::metal,     MaterialCategory::environment,
-        MaterialCategory::countertop, MaterialCategory::other,
-    };
+    static inline const std::vector<MaterialCategory> all = json_coding::allCases<MaterialCategory>();
 };
 
 template <>

@@ -19,15 +19,15 @@ struct Micro {
     using Category = MaterialCategory;
 
     AssetType assetType = AssetType::material;
-    std::string title;
-    std::optional<Uuid> id;
-    std::optional<float> roughness;
-    std::optional<float> metalness;
-    std::optional<float> specular;
-    std::optional<float> diffuse;
-    std::optional<float> opacity;
+    std::string title{};
+    std::optional<Uuid> id{};
+    std::optional<float> roughness{};
+    std::optional<float> metalness{};
+    std::optional<float> specular{};
+    std::optional<float> diffuse{};
+    std::optional<float> opacity{};
     MaterialCategory category = MaterialCategory::paint;
-    std::string imageURL;
+    std::string imageURL{};
     bool approved = false;
     bool published = false;
 };

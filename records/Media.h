@@ -15,10 +15,10 @@ namespace Media {
 
 // A stored file as anyone may see it.
 struct Global {
-    Uuid id;
-    std::string filename;
-    std::string mediaURL;
-    std::optional<std::int64_t> totalBytes;
+    Uuid id{};
+    std::string filename{};
+    std::string mediaURL{};
+    std::optional<std::int64_t> totalBytes{};
     MediaType mediaType = MediaType::data;
 };
 PELMOX_JSON_RECORD(Global, id, filename, mediaURL, totalBytes, mediaType)
@@ -26,17 +26,17 @@ PELMOX_RECORD_EQUALITY(Global, id, filename, mediaURL, totalBytes, mediaType)
 
 // The answer to an upload-slot request: the stored file and where to PUT its bytes.
 struct Personal {
-    std::optional<std::string> putUploadRequestURL;
-    Global global;
+    std::optional<std::string> putUploadRequestURL{};
+    Global global{};
 };
 PELMOX_JSON_RECORD(Personal, putUploadRequestURL, global)
 
 // The body of an upload-slot request.
 struct UploadData {
-    std::string filename;
-    std::optional<std::int64_t> totalBytes;
-    std::optional<Uuid> businessID;
-    std::optional<Uuid> projectID;
+    std::string filename{};
+    std::optional<std::int64_t> totalBytes{};
+    std::optional<Uuid> businessID{};
+    std::optional<Uuid> projectID{};
     MediaType mediaType = MediaType::data;
 };
 PELMOX_JSON_RECORD(UploadData, filename, totalBytes, businessID, projectID, mediaType)

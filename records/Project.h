@@ -18,24 +18,24 @@
 namespace Project {
 
 struct Micro {
-    std::optional<Uuid> id;
-    Business::Micro business;
-    std::string title;
-    std::optional<Timestamp> createdDate;
-    std::optional<Timestamp> lastUpdated;
-    std::optional<std::string> coordinates;
-    std::optional<std::string> previewImageURL;
+    std::optional<Uuid> id{};
+    Business::Micro business{};
+    std::string title{};
+    std::optional<Timestamp> createdDate{};
+    std::optional<Timestamp> lastUpdated{};
+    std::optional<std::string> coordinates{};
+    std::optional<std::string> previewImageURL{};
 };
 PELMOX_JSON_RECORD(Micro, id, business, title, createdDate, lastUpdated, coordinates, previewImageURL)
 PELMOX_RECORD_EQUALITY(Micro, id, business, title, createdDate, lastUpdated, coordinates, previewImageURL)
 
 // The full public record; it carries a business of its own beside the one in its summary.
 struct Global {
-    Business::Micro business;
-    std::vector<BusinessTeamMember::Global> team;
-    std::vector<User::Micro> clients;
-    std::vector<Media::Global> media;
-    Micro micro;
+    Business::Micro business{};
+    std::vector<BusinessTeamMember::Global> team{};
+    std::vector<User::Micro> clients{};
+    std::vector<Media::Global> media{};
+    Micro micro{};
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
@@ -43,8 +43,8 @@ PELMOX_JSON_RECORD(Global, business, team, clients, media, micro)
 PELMOX_RECORD_EQUALITY(Global, business, team, clients, media, micro)
 
 struct CreateData {
-    Uuid businessID;
-    Micro micro;
+    Uuid businessID{};
+    Micro micro{};
 };
 PELMOX_JSON_RECORD(CreateData, businessID, micro)
 PELMOX_RECORD_EQUALITY(CreateData, businessID, micro)

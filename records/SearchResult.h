@@ -14,7 +14,7 @@
 // One hit of the text and geographic searches: a user, a business, a showcase or a tour stop.
 // Travels as an object whose single key names the case: {"showcase": {...}}.
 struct SearchResult {
-    std::variant<User::Micro, Business::Micro, Showcase::Micro, TourItem> value;
+    std::variant<User::Micro, Business::Micro, Showcase::Micro, TourItem> value{};
 
     // The carried record's id as upper-case UUID text; absent when the record has none.
     std::optional<std::string> id() const;

@@ -16,10 +16,10 @@ namespace Showcase {
 // The full record the showcase screen loads: its tour, summary, owning business and whether the
 // signed-in user saved it (absent when the service does not say).
 struct Global {
-    std::vector<TourItem> tour;
-    Micro micro;
-    Business::Micro business;
-    std::optional<bool> isSaved;
+    std::vector<TourItem> tour{};
+    Micro micro{};
+    Business::Micro business{};
+    std::optional<bool> isSaved{};
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
@@ -28,9 +28,9 @@ PELMOX_RECORD_EQUALITY(Global, tour, micro, business, isSaved)
 
 // The body with which the studio creates or updates a showcase.
 struct CreateData {
-    Micro micro;
-    Uuid businessID;
-    std::vector<TourItem> tour;
+    Micro micro{};
+    Uuid businessID{};
+    std::vector<TourItem> tour{};
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };

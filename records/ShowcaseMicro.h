@@ -26,29 +26,29 @@ struct CreateData;
 
 // The compact summary that search hits, tour stops and full records embed.
 struct Micro {
-    std::optional<Uuid> id;
-    std::string title;
-    std::optional<std::string> description;
-    std::optional<std::string> websiteURL;
-    // Latitude and longitude joined by one comma (see CoordinateString.h).
-    std::optional<std::string> coordinates;
-    std::vector<std::string> imageURLs;
-    Business::Micro business;
-    std::optional<double> sqft;
-    std::optional<std::int64_t> beds;
-    std::optional<double> baths;
-    std::optional<double> floors;
-    std::optional<std::int64_t> garages;
+    std::optional<Uuid> id{};
+    std::string title{};
+    std::optional<std::string> description{};
+    std::optional<std::string> websiteURL{};
+    // Latitude and longitude in decimal degrees joined by one comma ("40.5,-111.25").
+    std::optional<std::string> coordinates{};
+    std::vector<std::string> imageURLs{};
+    Business::Micro business{};
+    std::optional<double> sqft{};
+    std::optional<std::int64_t> beds{};
+    std::optional<double> baths{};
+    std::optional<double> floors{};
+    std::optional<std::int64_t> garages{};
     double length = 0;
     double depth = 0;
     double height = 0;
-    std::optional<std::vector<std::string>> tags;
+    std::optional<std::vector<std::string>> tags{};
     bool published = false;
-    std::string modelURL;
-    std::optional<std::string> pdfURL;
-    std::optional<std::string> featuredImageURL;
-    std::optional<Timestamp> createdDate;
-    std::optional<Timestamp> editedDate;
+    std::string modelURL{};
+    std::optional<std::string> pdfURL{};
+    std::optional<std::string> featuredImageURL{};
+    std::optional<Timestamp> createdDate{};
+    std::optional<Timestamp> editedDate{};
 
     // Reportable.
     ReportSchema schema() const { return showcasesReportSchema; }

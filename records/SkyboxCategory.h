@@ -5,8 +5,8 @@
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 enum class SkyboxCategory { sunny, sunrise, sunset, cloudy, night, other };
 PELMOX_JSON_ENUM(SkyboxCategory,
@@ -19,8 +19,7 @@ PELMOX_JSON_ENUM(SkyboxCategory,
 
 template <>
 struct CaseList<SkyboxCategory> {
-    static constexpr std::array all{SkyboxCategory::sunny,  SkyboxCategory::sunrise, SkyboxCategory::sunset,
-                                    SkyboxCategory::cloudy, SkyboxCategory::night,   SkyboxCategory::other};
+    static inline const std::vector<SkyboxCategory> all = json_coding::allCases<SkyboxCategory>();
 };
 
 template <>

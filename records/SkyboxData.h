@@ -21,13 +21,13 @@ struct Micro {
     using Category = SkyboxCategory;
 
     AssetType assetType = AssetType::skybox;
-    std::optional<Uuid> id;
-    std::string backgroundImageURL;
-    std::string lightingEnvironmentImageURL;
-    std::string imageURL;
+    std::optional<Uuid> id{};
+    std::string backgroundImageURL{};
+    std::string lightingEnvironmentImageURL{};
+    std::string imageURL{};
     float lightingEnvironmentIntensity = 0;
     float sunIntensity = 0;
-    std::string title;
+    std::string title{};
     SkyboxCategory category = SkyboxCategory::sunny;
     bool approved = false;
     bool published = false;
@@ -39,9 +39,9 @@ PELMOX_RECORD_EQUALITY(Micro, assetType, id, backgroundImageURL, lightingEnviron
 
 // A sky with its owner; unlike the other families the business comes before the user.
 struct Global {
-    std::optional<Business::Micro> business;
-    std::optional<User::Micro> user;
-    Micro micro;
+    std::optional<Business::Micro> business{};
+    std::optional<User::Micro> user{};
+    Micro micro{};
 };
 PELMOX_JSON_RECORD(Global, business, user, micro)
 PELMOX_RECORD_EQUALITY(Global, business, user, micro)

@@ -22,28 +22,28 @@ struct TourItem {
         virtual ~LocalImage() = default;
     };
 
-    std::optional<Uuid> id;
-    std::optional<Showcase::Micro> showcase;
-    PelmoxVector3 camPosition;
-    PelmoxVector4 camOrientation;   // quaternion (x, y, z, w)
+    std::optional<Uuid> id{};
+    std::optional<Showcase::Micro> showcase{};
+    PelmoxVector3 camPosition{};
+    PelmoxVector4 camOrientation{};   // quaternion (x, y, z, w)
     double camPov = 0;              // field of view in degrees
-    std::string title;
-    std::optional<std::string> description;
-    std::optional<std::string> imageURL;
-    std::optional<float> exposureOffset;
-    std::optional<bool> enableDepthOfField;
-    std::optional<float> aperture;
-    std::optional<float> focusDistance;
-    std::optional<float> duration;
-    std::optional<float> sunAzimuth;
-    std::optional<float> sunAltitude;
-    std::optional<float> sunIntensity;
-    std::optional<float> lightingEnvironmentIntensity;
-    std::optional<float> shadowRadius;
-    std::optional<float> shadowOpacity;
-    std::optional<std::string> skyboxBackgroundImageURL;
-    std::optional<std::string> skyboxLightingEnvironmentImageURL;
-    std::shared_ptr<const LocalImage> localImage;
+    std::string title{};
+    std::optional<std::string> description{};
+    std::optional<std::string> imageURL{};
+    std::optional<float> exposureOffset{};
+    std::optional<bool> enableDepthOfField{};
+    std::optional<float> aperture{};
+    std::optional<float> focusDistance{};
+    std::optional<float> duration{};
+    std::optional<float> sunAzimuth{};
+    std::optional<float> sunAltitude{};
+    std::optional<float> sunIntensity{};
+    std::optional<float> lightingEnvironmentIntensity{};
+    std::optional<float> shadowRadius{};
+    std::optional<float> shadowOpacity{};
+    std::optional<std::string> skyboxBackgroundImageURL{};
+    std::optional<std::string> skyboxLightingEnvironmentImageURL{};
+    std::shared_ptr<const LocalImage> localImage{};
 };
 
 // "id", "showcase", "imageURL" and "exposureOffset" are written as null when absent; the other

@@ -26,14 +26,14 @@ inline void hashInto(record_equality::Hasher &, const User &) {}
 
 // A user's compact public summary, embedded wherever a record names a person.
 struct User::Micro {
-    std::optional<Uuid> id;
-    std::string username;
-    std::optional<std::string> profilePicURL;
-    std::optional<std::string> firstName;
-    std::optional<std::string> lastName;
-    std::optional<std::string> name;
-    std::optional<std::string> websiteURL;
-    std::optional<Timestamp> createdDate;
+    std::optional<Uuid> id{};
+    std::string username{};
+    std::optional<std::string> profilePicURL{};
+    std::optional<std::string> firstName{};
+    std::optional<std::string> lastName{};
+    std::optional<std::string> name{};
+    std::optional<std::string> websiteURL{};
+    std::optional<Timestamp> createdDate{};
 
     // Reportable: the display name stands for both title and creator.
     ReportSchema schema() const { return ReportSchema::user(); }

@@ -2,6 +2,8 @@
 
 // JSON coding of plain records: keys equal field names in declaration order, absent optionals are
 // left out, enumerations travel as their case names, numbers that are not finite fail to encode.
+// Values are read strictly (no number of another kind, no null for a required field) and 32-bit
+// floats are written in their shortest form.
 
 #include <nlohmann/json.hpp>
 
@@ -225,24 +227,40 @@ concept Codable = requires(const T &value, const Json &j) {
     { j.template get<T>() } -> std::same_as<T>;
 };
 
+// Every case of an enumeration declared with PELMOX_JSON_ENUM, in declaration order.
+template <NamedCases E>
+std::vector<E> allCases()
+{
+    std::size_t count = 0;
+    const auto *table = pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
+    std::vector<E> cases;
+    for (std::size_t i = 0; i < count; ++i)
+        cases.push_back(table[i].first);
+    return cases;
+}
+
 } // namespace json_coding
 
 #define PELMOX_JSON_ENCODE_FIELD(field) ::json_coding::encodeField(j, #field, value.field);
 #define PELMOX_JSON_DECODE_FIELD(field) ::json_coding::decodeField(j, #field, value.field);
 
-// Defines to_json/from_json for a record; declare it in the record's namespace.
-#define PELMOX_JSON_RECORD(Type, ...)                                                                   \
-    inline void to_json(Json &j, const Type &value)                                                    \
+#define PELMOX_JSON_RECORD_FUNCTIONS(specifier, Type, ...)                                              \
+    specifier void to_json(Json &j, const Type &value)                                                 \
     {                                                                                                  \
         j = Json::object();                                                                            \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_JSON_ENCODE_FIELD, __VA_ARGS__))               \
     }                                                                                                  \
-    inline void from_json(const Json &j, Type &value)                                                  \
+    specifier void from_json(const Json &j, Type &value)                                               \
     {                                                                                                  \
         if (!j.is_object())                                                                            \
             throw DecodingError("expected an object for " #Type);                                      \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_JSON_DECODE_FIELD, __VA_ARGS__))               \
     }
+
+// Defines to_json/from_json for a record; declare it in the record's namespace.
+#define PELMOX_JSON_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(inline, Type, __VA_ARGS__)
+// The same as hidden friends, inside the body of a class template.
+#define PELMOX_JSON_FRIEND_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(friend, Type, __VA_ARGS__)
 
 // Defines to_json/from_json for a value that has no fields: it encodes as {} and decodes from any JSON.
 #define PELMOX_JSON_EMPTY(Type)                                                                         \
@@ -257,28 +275,13 @@ concept Codable = requires(const T &value, const Json &j) {
         count = std::size(table);                                                                      \
         return table;                                                                                  \
     }                                                                                                  \
-    inline void to_json(Json &j, const Type &value)                                                    \
-    {                                                                                                  \
-        std::size_t count = 0;                                                                         \
-        const auto *table = pelmoxJsonEnumTable(static_cast<Type *>(nullptr), count);                  \
-        for (std::size_t i = 0; i < count; ++i)                                                        \
-            if (table[i].first == value) {                                                             \
-                j = table[i].second;                                                                   \
-                return;                                                                                \
-            }                                                                                          \
-        throw EncodingError("unknown case of " #Type);                                                 \
-    }                                                                                                  \
+    inline void to_json(Json &j, const Type &value) { j = ::json_coding::caseName(value); }            \
     inline void from_json(const Json &j, Type &value)                                                  \
     {                                                                                                  \
         if (!j.is_string())                                                                            \
             throw DecodingError("expected a case name of " #Type);                                     \
-        const auto &name = j.get_ref<const std::string &>();                                           \
-        std::size_t count = 0;                                                                         \
-        const auto *table = pelmoxJsonEnumTable(static_cast<Type *>(nullptr), count);                  \
-        for (std::size_t i = 0; i < count; ++i)                                                        \
-            if (name == table[i].second) {                                                             \
-                value = table[i].first;                                                                \
-                return;                                                                                \
-            }                                                                                          \
-        throw DecodingError("unknown case of " #Type);                                                  \
+        const auto named = ::json_coding::caseNamed<Type>(j.get_ref<const std::string &>());            \
+        if (!named)                                                                                    \
+            throw DecodingError("unknown case of " #Type);                                             \
+        value = *named;                                                                                \
     }

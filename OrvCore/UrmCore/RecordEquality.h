@@ -143,15 +143,19 @@ struct std::hash<T> {
         return false;
 #define PELMOX_RECORD_FEED_FIELD(field) ::record_equality::feed(h, value.field);
 
-// Defines operator== and hashing over the given fields, in order; declare it beside the record's
-// to_json/from_json.
-#define PELMOX_RECORD_EQUALITY(Type, ...)                                                               \
-    inline bool operator==(const Type &a, const Type &b)                                               \
+#define PELMOX_RECORD_EQUALITY_FUNCTIONS(specifier, Type, ...)                                          \
+    specifier bool operator==(const Type &a, const Type &b)                                            \
     {                                                                                                  \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_RECORD_EQUAL_FIELD, __VA_ARGS__))              \
         return true;                                                                                   \
     }                                                                                                  \
-    inline void hashInto(::record_equality::Hasher &h, const Type &value)                              \
+    specifier void hashInto(::record_equality::Hasher &h, const Type &value)                           \
     {                                                                                                  \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_RECORD_FEED_FIELD, __VA_ARGS__))               \
     }
+
+// Defines operator== and hashing over the given fields, in order; declare it beside the record's
+// to_json/from_json.
+#define PELMOX_RECORD_EQUALITY(Type, ...) PELMOX_RECORD_EQUALITY_FUNCTIONS(inline, Type, __VA_ARGS__)
+// The same as hidden friends, inside the body of a class template.
+#define PELMOX_FRIEND_RECORD_EQUALITY(Type, ...) PELMOX_RECORD_EQUALITY_FUNCTIONS(friend, Type, __VA_ARGS__)

@@ -27,7 +27,8 @@ template <class T>
 std::vector<std::string> encodedKeys(const T &value)
 {
     std::vector<std::string> keys;
-    for (const auto &[key, inner] : json_coding::encode(value).items())
+    const Json encoded = json_coding::encode(value);
+    for (const auto &[key, inner] : encoded.items())
         keys.push_back(key);
     return keys;
 }
