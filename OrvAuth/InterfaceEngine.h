@@ -31,8 +31,8 @@ public:
     virtual ~NavigationViewRepresentable() = default;
     // True when the back action returns to the previous page; false when it closes the navigation.
     virtual bool stepsBackInHistory() const = 0;
-    virtual QString title() const = 0;
-    virtual QString subtitle() const = 0;
+    virtual std::optional<QString> title() const = 0;
+    virtual std::optional<QString> subtitle() const = 0;
 };
 
 class OverlayViewRepresentable {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,6 +25,22 @@ public:
         values.resize(std::size_t(index) + 1);
         values.push_back(std::move(v));
         ++index;
+        if (limit_ && values.size() > limit_) {
+            const auto excess = values.size() - limit_;
+            values.erase(values.begin(), values.begin() + std::ptrdiff_t(excess));
+            index -= std::int64_t(excess);
+        }
+    }
+
+    // Keeps at most limit entries, forgetting the oldest first; 0 keeps every entry.
+    void setLimit(std::size_t limit)
+    {
+        limit_ = limit;
+        if (limit_ && values.size() > limit_) {
+            const auto excess = std::min(values.size() - limit_, std::size_t(index));
+            values.erase(values.begin(), values.begin() + std::ptrdiff_t(excess));
+            index -= std::int64_t(excess);
+        }
     }
 
     History &operator=(T v)
@@ -74,4 +92,7 @@ public:
 
     std::int64_t index = 0;
     std::vector<T> values;
+
+private:
+    std::size_t limit_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "OrvCore/SettingsStore.h"
+#include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/Typography.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -14,6 +16,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Pelmox"));
     QApplication::setOrganizationDomain(QStringLiteral("pelmox.com"));
     QApplication::setApplicationVersion(QStringLiteral(PELMOX_VERSION));
+    // The kit's look everywhere: its fonts, and no focus ring on any text field.
+    QApplication::setStyle(new KitApplicationStyle);
+    QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
 
     // Without a usable service origin the application still starts: preview mode needs none, and
     // service calls report the problem.

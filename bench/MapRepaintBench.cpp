@@ -3,7 +3,6 @@
 #include "platform/map/TileLoader.h"
 #include "tests/platform/map/TileImages.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -60,13 +59,3 @@ void repaint(benchmark::State &state, double zoom)
 
 BENCHMARK_CAPTURE(repaint, wholeZoom, 12.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(repaint, fractionalZoom, 12.3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

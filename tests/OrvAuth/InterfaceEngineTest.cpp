@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 struct Page : NavigationViewRepresentable {
     Page(QString t, bool steps) : name(std::move(t)), steps(steps) {}
     bool stepsBackInHistory() const override { return steps; }
-    QString title() const override { return name; }
-    QString subtitle() const override { return {}; }
+    std::optional<QString> title() const override { return name; }
+    std::optional<QString> subtitle() const override { return std::nullopt; }
     QString name;
     bool steps;
 };

@@ -83,3 +83,19 @@ TEST(History, OptionalEntriesClearAndRestore)
     h.goBack();
     EXPECT_EQ(h.value(), 5);
 }
+
+TEST(History, LimitForgetsOldestEntriesOnly)
+{
+    History<int> h(0);
+    h.setLimit(3);
+    for (int i = 1; i <= 5; ++i)
+        h = i;
+    EXPECT_EQ(h.values, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(h.value(), 5);
+    EXPECT_TRUE(h.goBack());
+    EXPECT_TRUE(h.goBack());
+    EXPECT_FALSE(h.goBack());
+    EXPECT_EQ(h.value(), 3);
+    h = 9;   // drops the forward entries as always
+    EXPECT_EQ(h.values, (std::vector<int>{3, 9}));
+}

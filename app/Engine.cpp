@@ -1,0 +1,175 @@
+#include "app/Engine.h"
+
+#include "app/FilePickerPresenter.h"
+#include "app/Network.h"
+
+#include "ui-kit/Palette.h"
+#include "views/AppPalette.h"
+
+#include <QFile>
+
+using engine::BaseViewMode;
+using engine::MainViewMode;
+
+namespace {
+
+bool isPreviewMode()
+{
+    return qgetenv("PELMOX_PREVIEW") == "1";
+}
+
+std::optional<Curation::Global> previewCuration()
+{
+    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    try {
+        return json_coding::decode<Curation::Global>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
+               std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
+               QObject *parent)
+    : InterfaceEngine(parent), network_(network),
+      baseView_(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)))
+{
+    modal_.setLimit(transientHistoryLimit);
+    toast_.setLimit(transientHistoryLimit);
+    overlayView_.setLimit(transientHistoryLimit);
+    notification_.setLimit(transientHistoryLimit);
+    baseView_.setLimit(transientHistoryLimit);
+
+    if (network_)
+        network_->setEngine(this);
+    if (baseView) {
+        auto value = std::make_shared<BaseViewMode>(*baseView);
+        prepareBaseViewChange(value);
+        baseView_.push(std::move(value));
+    }
+    if (navigationView)
+        pushPage(std::move(*navigationView));
+    if (user && network_)
+        network_->setUser(std::move(user));
+    if (isPreviewMode() && network_ && baseView && *baseView == BaseViewMode::main(MainViewMode::curation))
+        network_->setCurationResponse(previewCuration());
+}
+
+const ColorSet &Engine::colors() const
+{
+    const ColorScheme dark = ColorSchemeProvider::shared().scheme();
+    colors_ = ColorSet{appPalette::bgOn().resolved(dark),
+                        appPalette::bgOff().resolved(dark),
+                        appPalette::hierarchyHigh().resolved(dark),
+                        appPalette::hierarchyMedium().resolved(dark),
+                        appPalette::hierarchyLow().resolved(dark),
+                        appPalette::blueAccent().resolved(dark),
+                        QColor(Qt::yellow),
+                        palette::dreamRed(),
+                        palette::dreamGreen(),
+                        QColor(0, 0, 0, int(0.3 * 255 + 0.5)),
+                        QColor(Qt::white)};
+    return colors_;
+}
+
+void Engine::setModal(ModalValue modal) { publish(modal_, std::move(modal)); }
+void Engine::setToast(std::optional<ToastType> toast) { publish(toast_, std::move(toast)); }
+void Engine::setNavigationView(NavigationPage page) { publish(navigationView_, std::move(page)); }
+void Engine::setOverlayView(OverlayValue overlay) { publish(overlayView_, std::move(overlay)); }
+void Engine::setNotification(std::optional<NotificationItem> item) { publish(notification_, std::move(item)); }
+
+void Engine::setBaseView(BaseViewValue view)
+{
+    prepareBaseViewChange(view);
+    baseView_.push(std::move(view));
+}
+
+std::optional<BaseViewMode> Engine::baseViewMode() const
+{
+    if (const auto *mode = dynamic_cast<const BaseViewMode *>(baseView_.value().get()))
+        return *mode;
+    return std::nullopt;
+}
+
+const engine::NavigationViewMode *Engine::navigationViewMode() const
+{
+    return dynamic_cast<const engine::NavigationViewMode *>(navigationView_.value().get());
+}
+
+bool Engine::isNotOnboarding() const
+{
+    const auto mode = baseViewMode();
+    return !mode || mode->kind() != BaseViewMode::Kind::onboarding;
+}
+
+bool Engine::isMainView() const
+{
+    const auto mode = baseViewMode();
+    return mode && mode->kind() == BaseViewMode::Kind::main;
+}
+
+void Engine::setLoadIndefinite(bool on)
+{
+    Q_EMIT changed();
+    loadIndefinite_ = on;
+}
+
+void Engine::setEdgeColor(std::optional<QColor> color)
+{
+    Q_EMIT changed();
+    edgeColor_ = color;
+}
+
+void Engine::prepareBaseViewChange(const BaseViewValue &newValue)
+{
+    Q_EMIT changed();
+    navigationView_.push(nullptr);
+    Q_EMIT changed();
+
+    const auto *mode = dynamic_cast<const BaseViewMode *>(newValue.get());
+    if (mode && *mode == BaseViewMode::main(MainViewMode::map) && network_ && !network_->userLocation())
+        network_->setUpLocationManager();
+}
+
+void Engine::setShowSystemPopover(bool shown)
+{
+    Q_EMIT changed();
+    showSystemPopover_ = shown;
+}
+
+void Engine::setFilePicker(FilePickerEvent event)
+{
+    Q_EMIT changed();
+    filePicker_ = std::move(event);
+    presentFilePicker();
+}
+
+void Engine::presentFilePicker()
+{
+    FilePickerPresenter::present(filePicker_);
+}
+
+void Engine::share(std::vector<ShareItem> items)
+{
+    QMetaObject::invokeMethod(this, [this, items = std::move(items)]() mutable { setShareSheet(std::move(items)); },
+                              Qt::QueuedConnection);
+}
+
+void Engine::setShareSheet(std::optional<std::vector<ShareItem>> items)
+{
+    Q_EMIT changed();
+    shareSheet_ = std::move(items);
+}
+
+void Engine::clearUserScopedState()
+{
+    setNavigationView(nullptr);
+    setModal(nullptr);
+    setToast(std::nullopt);
+    setOverlayView(nullptr);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/EngineViewModes.h"
+#include "client-media/FilePickerEvent.h"
+#include "views/ShareItem.h"
+
+#include "OrvAuth/InterfaceEngine.h"
+#include "OrvCore/History.h"
+
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+#include "app/Network.h"
+
+// The application's UI state: base view, page, overlay, modal sheet, toast and notification, each
+// kept in a History, plus the loading flag, edge colour, file-picker request and share items.
+// Lives on the main thread.
+class Engine : public InterfaceEngine {
+    Q_OBJECT
+public:
+    // Transient histories keep at most this many entries; the navigation history is never trimmed.
+    static constexpr std::size_t transientHistoryLimit = 64;
+
+    explicit Engine(Network *network, std::optional<engine::BaseViewMode> baseView = std::nullopt,
+                    std::optional<engine::NavigationViewMode> navigationView = std::nullopt,
+                    std::optional<User::Personal> user = std::nullopt, QObject *parent = nullptr);
+
+    Network *network() const { return network_; }
+
+    // InterfaceEngine
+    const ColorSet &colors() const override;
+    ModalValue modal() const override { return modal_.value(); }
+    void setModal(ModalValue modal) override;
+    std::optional<ToastType> currentToast() const override { return toast_.value(); }
+    void setToast(std::optional<ToastType> toast) override;
+    BaseViewValue baseView() const override { return baseView_.value(); }
+    void setBaseView(BaseViewValue view) override;
+    NavigationPage navigationView() const override { return navigationView_.value(); }
+    void setNavigationView(NavigationPage page) override;
+    History<NavigationPage> &navigationHistory() override { return navigationView_; }
+    OverlayValue overlayView() const override { return overlayView_.value(); }
+    void setOverlayView(OverlayValue overlay) override;
+    std::optional<NotificationItem> notification() const override { return notification_.value(); }
+    void setNotification(std::optional<NotificationItem> item) override;
+    bool isNotOnboarding() const override;
+    bool isMainView() const override;
+    bool loadIndefinite() const override { return loadIndefinite_; }
+    void setLoadIndefinite(bool on) override;
+    std::optional<QColor> edgeColor() const override { return edgeColor_; }
+    void setEdgeColor(std::optional<QColor> color) override;
+
+    // The current base view as the application's mode; none for a value of another type.
+    std::optional<engine::BaseViewMode> baseViewMode() const;
+    void setBaseViewMode(const engine::BaseViewMode &mode) { setBaseView(std::make_shared<engine::BaseViewMode>(mode)); }
+    // The current page as the application's mode; none when no page is open.
+    const engine::NavigationViewMode *navigationViewMode() const;
+    void pushPage(engine::NavigationViewMode page) { setNavigationView(std::make_shared<engine::NavigationViewMode>(std::move(page))); }
+
+    // Closes the open page and, for the map tab without a known location, starts location services.
+    // Every writer of the base view runs it before pushing.
+    void prepareBaseViewChange(const BaseViewValue &newValue);
+
+    bool showSystemPopover() const { return showSystemPopover_; }
+    void setShowSystemPopover(bool shown);
+
+    // Every assignment presents the file picker for the request.
+    const FilePickerEvent &filePicker() const { return filePicker_; }
+    void setFilePicker(FilePickerEvent event);
+    void presentFilePicker();
+
+    // Publishes the items for the share menu on a later turn of the main thread; callable from any thread.
+    void share(std::vector<ShareItem> items);
+    const std::optional<std::vector<ShareItem>> &shareSheet() const { return shareSheet_; }
+    void setShareSheet(std::optional<std::vector<ShareItem>> items);
+
+    // Clears the state that belongs to the signed-in user: open page, sheets, toasts.
+    void clearUserScopedState();
+
+private:
+    template <class T>
+    void publish(History<T> &history, T value)
+    {
+        Q_EMIT changed();
+        history.push(std::move(value));
+    }
+
+    QPointer<Network> network_;
+    mutable ColorSet colors_;
+    bool loadIndefinite_ = false;
+    std::optional<QColor> edgeColor_;
+    History<ModalValue> modal_{nullptr};
+    History<std::optional<ToastType>> toast_{std::nullopt};
+    bool showSystemPopover_ = false;
+    FilePickerEvent filePicker_;
+    std::optional<std::vector<ShareItem>> shareSheet_;
+    History<BaseViewValue> baseView_;
+    History<NavigationPage> navigationView_{nullptr};
+    History<OverlayValue> overlayView_{nullptr};
+    History<std::optional<NotificationItem>> notification_{std::nullopt};
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "client-records/OperatingSystem.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/Uuid.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Body of the device update call.
+struct AuthDevicePut {
+    std::optional<Uuid> id{};
+    std::optional<std::string> pushToken{};
+    OperatingSystem system = currentOperatingSystem();
+    std::string osVersion{};
+    std::optional<std::vector<std::string>> channels{};
+};
+PELMOX_JSON_RECORD(AuthDevicePut, id, pushToken, system, osVersion, channels)

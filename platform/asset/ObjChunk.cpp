@@ -1,0 +1,282 @@
+#include "platform/asset/ObjChunk.h"
+
+#include "platform/asset/LineReader.h"
+#include "platform/asset/TextParsing.h"
+
+#include <limits>
+
+namespace asset {
+
+ObjCounts &ObjCounts::operator+=(const ObjCounts &other)
+{
+    positions += other.positions;
+    texcoords += other.texcoords;
+    normals += other.normals;
+    lines += other.lines;
+    return *this;
+}
+
+std::vector<ObjChunk> ObjChunk::split(std::string_view text, std::size_t count)
+{
+    std::vector<ObjChunk> chunks;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < count && start < text.size(); ++i) {
+        std::size_t pos = std::max(start, text.size() / count * i);
+        std::size_t boundary = text.size();
+        for (;;) {
+            const std::size_t newline = text.find('\n', pos);
+            if (newline == std::string_view::npos)
+                break;
+            std::size_t last = newline;
+            if (last > 0 && text[last - 1] == '\r')
+                --last;
+            if (last == 0 || text[last - 1] != '\\') {
+                boundary = newline + 1;
+                break;
+            }
+            pos = newline + 1;
+        }
+        if (boundary >= text.size())
+            break;
+        chunks.emplace_back().text = text.substr(start, boundary - start);
+        start = boundary;
+    }
+    if (start < text.size())
+        chunks.emplace_back().text = text.substr(start);
+    return chunks;
+}
+
+namespace {
+
+bool isBlank(const char *p, const char *end) { return p == end || text::isSpace(*p); }
+
+} // namespace
+
+void ObjChunk::count()
+{
+    LineReader lines(text);
+    while (lines.next()) {
+        const char *p = lines.line().data();
+        const char *end = p + lines.line().size();
+        text::skipSpaces(p, end);
+        if (end - p < 2 || p[0] != 'v')
+            continue;
+        if (text::isSpace(p[1]))
+            ++own.positions;
+        else if (p[1] == 't' && isBlank(p + 2, end))
+            ++own.texcoords;
+        else if (p[1] == 'n' && isBlank(p + 2, end))
+            ++own.normals;
+    }
+    own.lines = lines.nextLineNumber() - 1;
+}
+
+namespace {
+
+// Parses one chunk; every method returns false after recording the chunk's error.
+class Parser {
+public:
+    Parser(ObjChunk &chunk, const ObjCounts &total) : m_chunk(chunk), m_total(total) {}
+
+    void run()
+    {
+        ObjChunk &c = m_chunk;
+        c.positions.reserve(std::size_t(c.own.positions) * 3);
+        c.texcoords.reserve(std::size_t(c.own.texcoords) * 2);
+        c.normals.reserve(std::size_t(c.own.normals) * 3);
+        c.corners.reserve(c.text.size() / 10);
+
+        LineReader lines(c.text, c.before.lines + 1);
+        while (lines.next()) {
+            m_line = lines.lineNumber();
+            const char *p = lines.line().data();
+            const char *end = p + lines.line().size();
+            if (!statement(p, end))
+                return;
+        }
+    }
+
+private:
+    bool statement(const char *p, const char *end)
+    {
+        const std::string_view keyword = text::word(p, end);
+        if (keyword.empty() || keyword[0] == '#')
+            return true;
+        switch (keyword[0]) {
+        case 'v':
+            if (keyword.size() == 1)
+                return position(p, end);
+            if (keyword == "vt")
+                return texcoord(p, end);
+            if (keyword == "vn")
+                return normal(p, end);
+            return true;
+        case 'f':
+            return keyword.size() == 1 ? face(p, end) : true;
+        case 'g':
+            return keyword.size() == 1 ? state(ObjStatement::Kind::group, p, end) : true;
+        case 'o':
+            return keyword.size() == 1 ? state(ObjStatement::Kind::object, p, end) : true;
+        case 'u':
+            return keyword == "usemtl" ? state(ObjStatement::Kind::material, p, end) : true;
+        case 'm':
+            return keyword == "mtllib" ? state(ObjStatement::Kind::library, p, end) : true;
+        default:
+            return true; // smoothing groups, lines, points, free-form geometry: not used
+        }
+    }
+
+    bool fail(std::string message)
+    {
+        m_chunk.errorLine = m_line;
+        m_chunk.error = std::move(message);
+        return false;
+    }
+
+    // Reads up to `max` numbers; returns how many, or -1 for a malformed one.
+    int numbers(const char *&p, const char *end, float *out, int max)
+    {
+        int n = 0;
+        while (!text::atEnd(p, end)) {
+            float value;
+            if (!text::number(p, end, value))
+                return -1;
+            if (n < max)
+                out[n] = value;
+            ++n;
+        }
+        return n;
+    }
+
+    bool position(const char *p, const char *end)
+    {
+        float v[7];
+        const int n = numbers(p, end, v, 7);
+        if (n < 3)
+            return fail(n < 0 ? "malformed number in vertex position" : "vertex position needs 3 coordinates");
+        std::vector<float> &positions = m_chunk.positions;
+        std::vector<float> &colors = m_chunk.colors;
+        if (n >= 6 && colors.empty())
+            colors.assign(positions.size(), 1.0f);
+        positions.insert(positions.end(), v, v + 3);
+        if (n >= 6)
+            colors.insert(colors.end(), v + 3, v + 6);
+        else if (!colors.empty())
+            colors.insert(colors.end(), {1.0f, 1.0f, 1.0f});
+        return true;
+    }
+
+    bool texcoord(const char *p, const char *end)
+    {
+        float v[3] = {0, 0, 0};
+        const int n = numbers(p, end, v, 3);
+        if (n < 1)
+            return fail(n < 0 ? "malformed number in texture coordinate" : "texture coordinate needs a value");
+        m_chunk.texcoords.insert(m_chunk.texcoords.end(), v, v + 2);
+        return true;
+    }
+
+    bool normal(const char *p, const char *end)
+    {
+        float v[3];
+        const int n = numbers(p, end, v, 3);
+        if (n != 3)
+            return fail(n < 0 ? "malformed number in normal" : "normal needs 3 coordinates");
+        m_chunk.normals.insert(m_chunk.normals.end(), v, v + 3);
+        return true;
+    }
+
+    // One index of a corner: 1-based, or negative counting back from the last one defined.
+    bool index(const char *&p, const char *end, std::uint32_t seen, std::uint32_t total, const char *what,
+               std::int32_t &out)
+    {
+        const bool negative = p != end && *p == '-';
+        const char *digits = negative ? p + 1 : p;
+        std::int64_t value = 0;
+        const char *q = digits;
+        while (q != end && *q >= '0' && *q <= '9' && q - digits < 11)
+            value = value * 10 + (*q++ - '0');
+        if (q == digits)
+            return fail(std::string("malformed ") + what + " index");
+        if (q != end && *q >= '0' && *q <= '9')
+            return fail(std::string(what) + " index out of range");
+        p = q;
+        std::int64_t resolved = negative ? std::int64_t(seen) - value : value - 1;
+        if (value == 0)
+            return fail(std::string(what) + " index 0 is not valid");
+        if (resolved < 0 || resolved >= std::int64_t(total))
+            return fail(std::string(what) + " index " + (negative ? "-" : "") + std::to_string(value) +
+                        " out of range");
+        out = std::int32_t(resolved);
+        return true;
+    }
+
+    bool corner(const char *&p, const char *end, ObjCorner &out)
+    {
+        const ObjCounts &b = m_chunk.before;
+        const std::uint32_t positions = b.positions + std::uint32_t(m_chunk.positions.size() / 3);
+        out = {-1, -1, -1};
+        if (!index(p, end, positions, m_total.positions, "position", out.position))
+            return false;
+        if (p != end && *p == '/') {
+            ++p;
+            if (p != end && *p != '/' && !text::isSpace(*p)) {
+                const std::uint32_t texcoords = b.texcoords + std::uint32_t(m_chunk.texcoords.size() / 2);
+                if (!index(p, end, texcoords, m_total.texcoords, "texture coordinate", out.texcoord))
+                    return false;
+            }
+            if (p != end && *p == '/') {
+                ++p;
+                const std::uint32_t normals = b.normals + std::uint32_t(m_chunk.normals.size() / 3);
+                if (!index(p, end, normals, m_total.normals, "normal", out.normal))
+                    return false;
+            }
+        }
+        if (p != end && !text::isSpace(*p))
+            return fail("malformed face corner");
+        return true;
+    }
+
+    bool face(const char *p, const char *end)
+    {
+        std::vector<ObjCorner> &corners = m_chunk.corners;
+        const std::size_t start = corners.size();
+        ObjCorner first{}, previous{}, current{};
+        std::size_t arity = 0;
+        while (!text::atEnd(p, end)) {
+            if (!corner(p, end, current)) {
+                corners.resize(start);
+                return false;
+            }
+            if (arity == 0)
+                first = current;
+            else if (arity >= 2)
+                corners.insert(corners.end(), {first, previous, current});
+            previous = current;
+            ++arity;
+        }
+        if (arity < 3)
+            return fail("face needs at least 3 vertices");
+        return true;
+    }
+
+    bool state(ObjStatement::Kind kind, const char *p, const char *end)
+    {
+        m_chunk.statements.push_back(
+            {kind, m_chunk.triangleCount(), m_line, std::string(text::rest(p, end))});
+        return true;
+    }
+
+    ObjChunk &m_chunk;
+    const ObjCounts &m_total;
+    std::size_t m_line = 0;
+};
+
+} // namespace
+
+void ObjChunk::parse(const ObjCounts &total)
+{
+    Parser(*this, total).run();
+}
+
+} // namespace asset

@@ -1,0 +1,251 @@
+#include "platform/asset/ObjReader.h"
+
+#include "platform/asset/AssetError.h"
+#include "platform/asset/MappedFile.h"
+#include "platform/asset/MeshBuilder.h"
+#include "platform/asset/ModelFolder.h"
+#include "platform/asset/MtlReader.h"
+#include "platform/asset/ObjChunk.h"
+#include "platform/asset/ParallelFor.h"
+#include "platform/asset/TextParsing.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace asset {
+
+namespace {
+
+constexpr std::size_t bytesPerChunk = 1 << 20;
+
+using Kind = ObjStatement::Kind;
+
+// The file's attribute arrays, joined from its chunks.
+struct Attributes {
+    std::vector<float> positions, texcoords, normals, colors;
+
+    VertexSource source() const
+    {
+        return {positions.data(), texcoords.data(), normals.data(), colors.empty() ? nullptr : colors.data()};
+    }
+};
+
+Attributes join(const std::vector<ObjChunk> &chunks, const ObjCounts &total)
+{
+    Attributes a;
+    a.positions.resize(std::size_t(total.positions) * 3);
+    a.texcoords.resize(std::size_t(total.texcoords) * 2);
+    a.normals.resize(std::size_t(total.normals) * 3);
+    if (std::any_of(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return !c.colors.empty(); }))
+        a.colors.assign(a.positions.size(), 1.0f);
+    parallelFor(chunks.size(), [&](std::size_t i) {
+        const ObjChunk &c = chunks[i];
+        std::copy(c.positions.begin(), c.positions.end(), a.positions.begin() + std::size_t(c.before.positions) * 3);
+        std::copy(c.texcoords.begin(), c.texcoords.end(), a.texcoords.begin() + std::size_t(c.before.texcoords) * 2);
+        std::copy(c.normals.begin(), c.normals.end(), a.normals.begin() + std::size_t(c.before.normals) * 3);
+        std::copy(c.colors.begin(), c.colors.end(), a.colors.begin() + std::size_t(c.before.positions) * 3);
+    });
+    return a;
+}
+
+// Follows the statements in file order and sorts triangles into meshes and their submeshes, building
+// the node hierarchy alongside.
+class Layout {
+public:
+    Layout(const std::filesystem::path &file, Asset &asset) : m_file(file), m_asset(asset), m_folder(file.parent_path()) {}
+
+    void readLibraries(const std::vector<ObjChunk> &chunks)
+    {
+        std::vector<std::filesystem::path> read;
+        for (const ObjChunk &chunk : chunks)
+            for (const ObjStatement &s : chunk.statements)
+                if (s.kind == Kind::library)
+                    for (const std::filesystem::path &library : libraries(s))
+                        if (std::find(read.begin(), read.end(), library) == read.end()) {
+                            read.push_back(library);
+                            addMaterials(MtlReader(library, m_folder, m_asset.warnings).read());
+                        }
+    }
+
+    void place(const std::vector<ObjChunk> &chunks)
+    {
+        for (const ObjChunk &chunk : chunks) {
+            std::uint32_t triangle = 0;
+            for (const ObjStatement &s : chunk.statements) {
+                addRun(chunk, triangle, s.triangle);
+                triangle = s.triangle;
+                apply(s);
+            }
+            addRun(chunk, triangle, chunk.triangleCount());
+        }
+    }
+
+    const std::vector<MeshPlan> &plans() const { return m_plans; }
+
+    // The model node; takes the built meshes.
+    Node model(std::vector<Mesh> meshes) const
+    {
+        Node root = node(m_file.stem().string(), m_root, meshes);
+        for (const Object &object : m_objects) {
+            Node child = node(object.name, object.groups, meshes);
+            root.children.push_back(std::move(child));
+        }
+        return root;
+    }
+
+private:
+    // Meshes of an object, or of the model outside any object: its own (key "") and its groups'.
+    using Groups = std::vector<std::pair<std::string, std::size_t>>;
+    struct Object {
+        std::string name;
+        Groups groups;
+    };
+
+    static Node node(const std::string &name, const Groups &groups, std::vector<Mesh> &meshes)
+    {
+        Node n{name, {}, {}};
+        for (const auto &[group, mesh] : groups) {
+            if (meshes[mesh].submeshes.empty())
+                continue;
+            if (group.empty())
+                n.mesh = std::move(meshes[mesh]);
+            else
+                n.children.push_back(Node{group, std::move(meshes[mesh]), {}});
+        }
+        return n;
+    }
+
+    // A library line names one file, which may hold spaces, or several separated by spaces.
+    std::vector<std::filesystem::path> libraries(const ObjStatement &s)
+    {
+        const ModelFolder::Resolved whole = m_folder.resolve(s.value);
+        if (whole.status == ModelFolder::Status::found)
+            return {whole.file};
+        std::vector<std::filesystem::path> files;
+        const char *p = s.value.data();
+        const char *end = p + s.value.size();
+        for (std::string_view name = text::word(p, end); !name.empty(); name = text::word(p, end)) {
+            const ModelFolder::Resolved part = m_folder.resolve(name);
+            if (part.status != ModelFolder::Status::found) {
+                m_asset.warnings.push_back(ModelFolder::warning(m_file, s.line, "material library", s.value, whole.status));
+                return {};
+            }
+            files.push_back(part.file);
+        }
+        return files;
+    }
+
+    void addMaterials(std::vector<Material> materials)
+    {
+        for (Material &m : materials)
+            if (m_materialIndex.try_emplace(m.name, int(m_asset.materials.size())).second)
+                m_asset.materials.push_back(std::move(m));
+    }
+
+    int material(const ObjStatement &s)
+    {
+        if (s.value.empty())
+            return -1;
+        auto [it, added] = m_materialIndex.try_emplace(s.value, int(m_asset.materials.size()));
+        if (added) {
+            m_asset.warnings.push_back(m_file.string() + ":" + std::to_string(s.line) + ": material \"" + s.value +
+                                       "\" is not defined");
+            m_asset.materials.emplace_back().name = s.value;
+        }
+        return it->second;
+    }
+
+    void apply(const ObjStatement &s)
+    {
+        switch (s.kind) {
+        case Kind::object:
+            m_objects.push_back({s.value, {}});
+            m_group.clear();
+            m_mesh.reset();
+            break;
+        case Kind::group:
+            m_group = s.value == "default" ? std::string() : s.value;
+            m_mesh.reset();
+            break;
+        case Kind::material:
+            m_material = material(s);
+            break;
+        case Kind::library:
+            break;
+        }
+    }
+
+    std::size_t currentMesh()
+    {
+        if (m_mesh)
+            return *m_mesh;
+        Groups &groups = m_objects.empty() ? m_root : m_objects.back().groups;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == m_group; });
+        if (it == groups.end()) {
+            groups.emplace_back(m_group, m_plans.size());
+            m_plans.emplace_back();
+            it = groups.end() - 1;
+        }
+        m_mesh = it->second;
+        return it->second;
+    }
+
+    void addRun(const ObjChunk &chunk, std::uint32_t first, std::uint32_t last)
+    {
+        if (first == last)
+            return;
+        MeshPlan &plan = m_plans[currentMesh()];
+        auto submesh = std::find(plan.materials.begin(), plan.materials.end(), m_material);
+        if (submesh == plan.materials.end())
+            submesh = plan.materials.insert(plan.materials.end(), m_material);
+        plan.runs.push_back({chunk.corners.data() + std::size_t(first) * 3, last - first,
+                             std::uint32_t(submesh - plan.materials.begin())});
+    }
+
+    const std::filesystem::path &m_file;
+    Asset &m_asset;
+    ModelFolder m_folder;
+    std::map<std::string, int> m_materialIndex;
+    std::vector<MeshPlan> m_plans;
+    Groups m_root;
+    std::vector<Object> m_objects;
+    std::string m_group;
+    std::optional<std::size_t> m_mesh;
+    int m_material = -1;
+};
+
+} // namespace
+
+Asset ObjReader::read(const std::filesystem::path &file)
+{
+    const MappedFile mapped(file);
+    return parse(mapped.text(), file);
+}
+
+Asset ObjReader::parse(std::string_view text, const std::filesystem::path &file)
+{
+    std::vector<ObjChunk> chunks =
+        ObjChunk::split(text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
+    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].count(); });
+    ObjCounts total;
+    for (ObjChunk &chunk : chunks) {
+        chunk.before = total;
+        total += chunk.own;
+    }
+    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].parse(total); });
+    const auto failed = std::find_if(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return c.errorLine > 0; });
+    if (failed != chunks.end())
+        throw AssetError(file, failed->errorLine, failed->error);
+
+    Asset asset;
+    asset.source = file;
+    Layout layout(file, asset);
+    layout.readLibraries(chunks);
+    layout.place(chunks);
+    const Attributes attributes = join(chunks, total);
+    asset.objects.push_back(layout.model(MeshBuilder::build(layout.plans(), attributes.source())));
+    return asset;
+}
+
+} // namespace asset

@@ -1,0 +1,141 @@
+#include "platform/asset/SkyTexture.h"
+
+#include "platform/asset/ParallelFor.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <cmath>
+#include <numbers>
+
+namespace asset {
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+constexpr float sunElevation = 25.0f * pi / 180.0f;
+constexpr float sunRadius = 1.2f * pi / 180.0f; // drawn larger than the real 0.27 degrees to cover pixels
+constexpr float groundAlbedo = 0.3f;
+constexpr float luminanceScale = 0.1f; // model luminance is in kcd/m^2: 10 kcd/m^2 becomes 1.0
+
+struct Perez {
+    float a, b, c, d, e;
+
+    float operator()(float theta, float gamma) const
+    {
+        const float cosGamma = std::cos(gamma);
+        return (1 + a * std::exp(b / std::max(std::cos(theta), 0.01f))) *
+               (1 + c * std::exp(d * gamma) + e * cosGamma * cosGamma);
+    }
+};
+
+// The Preetham model for one turbidity and sun position.
+class Preetham {
+public:
+    Preetham(float t, float sunTheta) : m_sunTheta(sunTheta)
+    {
+        m_luminance = {0.1787f * t - 1.4630f, -0.3554f * t + 0.4275f, -0.0227f * t + 5.3251f, 0.1206f * t - 2.5771f,
+                       -0.0670f * t + 0.3703f};
+        m_x = {-0.0193f * t - 0.2592f, -0.0665f * t + 0.0008f, -0.0004f * t + 0.2125f, -0.0641f * t - 0.8989f,
+               -0.0033f * t + 0.0452f};
+        m_y = {-0.0167f * t - 0.2608f, -0.0950f * t + 0.0092f, -0.0079f * t + 0.2102f, -0.0441f * t - 1.6537f,
+               -0.0109f * t + 0.0529f};
+        const float chi = (4.0f / 9.0f - t / 120.0f) * (pi - 2 * sunTheta);
+        m_zenithLuminance = (4.0453f * t - 4.9710f) * std::tan(chi) - 0.2155f * t + 2.4192f;
+        const float s = sunTheta, s2 = s * s, s3 = s2 * s, t2 = t * t;
+        m_zenithX = t2 * (0.00166f * s3 - 0.00375f * s2 + 0.00209f * s) +
+                    t * (-0.02903f * s3 + 0.06377f * s2 - 0.03202f * s + 0.00394f) +
+                    (0.11693f * s3 - 0.21196f * s2 + 0.06052f * s + 0.25886f);
+        m_zenithY = t2 * (0.00275f * s3 - 0.00610f * s2 + 0.00317f * s) +
+                    t * (-0.04214f * s3 + 0.08970f * s2 - 0.04153f * s + 0.00516f) +
+                    (0.15346f * s3 - 0.26756f * s2 + 0.06670f * s + 0.26688f);
+    }
+
+    // Linear sRGB radiance for a view at zenith angle theta, gamma away from the sun.
+    void color(float theta, float gamma, float saturation, float *rgb) const
+    {
+        const float Y = m_zenithLuminance * m_luminance(theta, gamma) / m_luminance(0, m_sunTheta) * luminanceScale;
+        const float x = m_zenithX * m_x(theta, gamma) / m_x(0, m_sunTheta);
+        const float y = m_zenithY * m_y(theta, gamma) / m_y(0, m_sunTheta);
+        const float X = x / y * Y, Z = (1 - x - y) / y * Y;
+        float r = 3.2406f * X - 1.5372f * Y - 0.4986f * Z;
+        float g = -0.9689f * X + 1.8758f * Y + 0.0415f * Z;
+        float b = 0.0557f * X - 0.2040f * Y + 1.0570f * Z;
+        const float grey = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        rgb[0] = std::max(0.0f, grey + (r - grey) * saturation);
+        rgb[1] = std::max(0.0f, grey + (g - grey) * saturation);
+        rgb[2] = std::max(0.0f, grey + (b - grey) * saturation);
+    }
+
+    float zenithLuminance() const { return m_zenithLuminance * luminanceScale; }
+
+private:
+    float m_sunTheta;
+    Perez m_luminance{}, m_x{}, m_y{};
+    float m_zenithLuminance = 0, m_zenithX = 0, m_zenithY = 0;
+};
+
+} // namespace
+
+SkyTexture::SkyTexture() : SkyTexture(defaultWidth, defaultHeight) {}
+
+SkyTexture::SkyTexture(int width, int height)
+{
+    m_image.width = std::max(width, 1);
+    m_image.height = std::max(height, 1);
+    updateTexture();
+}
+
+void SkyTexture::setTurbidity(float value)
+{
+    m_turbidity = std::clamp(value, 0.0f, 1.0f);
+}
+
+void SkyTexture::setUpperAtmosphereScattering(float value)
+{
+    m_scattering = std::clamp(value, 0.0f, 1.0f);
+}
+
+void SkyTexture::updateTexture()
+{
+    const float sunTheta = pi / 2 - sunElevation;
+    const Preetham sky(2.0f + 8.0f * m_turbidity, sunTheta);
+    const float saturation = 0.5f + 0.7f * m_scattering;
+    // The sun's disk: far brighter than the sky, warmer the hazier the air.
+    const float sunLuminance = 40.0f * sky.zenithLuminance();
+    const float sunColor[3] = {1.0f, 0.95f - 0.1f * m_turbidity, 0.85f - 0.25f * m_turbidity};
+    const float sun[3] = {0, std::cos(sunTheta), -std::sin(sunTheta)};
+
+    HdrImage &image = m_image;
+    image.pixels.assign(std::size_t(image.width) * std::size_t(image.height) * 3, 0.0f);
+    const int horizon = (image.height + 1) / 2; // first row below the horizon
+    const float rowAngle = pi / float(image.height), columnAngle = 2 * pi / float(image.width);
+    std::vector<std::array<float, 3>> rowIrradiance(std::size_t(horizon), {0, 0, 0});
+    parallelFor(std::size_t(horizon), [&](std::size_t row) {
+        const float theta = (float(row) + 0.5f) * rowAngle;
+        for (int x = 0; x < image.width; ++x) {
+            const float phi = (float(x) + 0.5f) * columnAngle - pi;
+            const float d[3] = {std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi)};
+            const float gamma = std::acos(std::clamp(d[0] * sun[0] + d[1] * sun[1] + d[2] * sun[2], -1.0f, 1.0f));
+            float *p = image.pixel(x, int(row));
+            sky.color(std::min(theta, pi / 2 - 0.001f), gamma, saturation, p);
+            if (gamma < sunRadius)
+                for (int k = 0; k < 3; ++k)
+                    p[k] += sunLuminance * sunColor[k];
+            // Light falling on the ground from this pixel: radiance x cos(theta) x solid angle.
+            const float weight = std::max(std::cos(theta), 0.0f) * std::sin(theta) * rowAngle * columnAngle;
+            for (int k = 0; k < 3; ++k)
+                rowIrradiance[row][k] += p[k] * weight;
+        }
+    });
+    // The ground reflects the sky's light evenly (a Lambertian surface of the ground albedo).
+    float ground[3] = {0, 0, 0};
+    for (const auto &e : rowIrradiance)
+        for (int k = 0; k < 3; ++k)
+            ground[k] += e[k] * groundAlbedo / pi;
+    for (int y = horizon; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            std::copy_n(ground, 3, image.pixel(x, y));
+}
+
+} // namespace asset

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/asset/HdrImage.h"
+
+namespace asset {
+
+// A procedural clear sky: the Preetham analytic sky model with a sun disk, rendered into an
+// equirectangular image in linear light (the top row looks straight up, the middle column towards -Z,
+// where the sun stands). Below the horizon lies a dim ground lit by the sky.
+class SkyTexture {
+public:
+    static constexpr int defaultWidth = 512;
+    static constexpr int defaultHeight = 256;
+
+    SkyTexture(); // default size and parameters; the texture is computed
+    SkyTexture(int width, int height);
+
+    // Haze, 0 (clear air) to 1 (very hazy); maps to the model's turbidity 2 to 10.
+    float turbidity() const { return m_turbidity; }
+    void setTurbidity(float value);
+
+    // How strongly scattering high in the atmosphere colours the sky, 0 (pale, nearly grey) to 1 (deep
+    // blue at the zenith, warm at the horizon).
+    float upperAtmosphereScattering() const { return m_scattering; }
+    void setUpperAtmosphereScattering(float value);
+
+    // Recomputes the image after parameter changes.
+    void updateTexture();
+
+    const HdrImage &image() const { return m_image; }
+
+private:
+    float m_turbidity = 0.15f;
+    float m_scattering = 0.15f;
+    HdrImage m_image;
+};
+
+} // namespace asset

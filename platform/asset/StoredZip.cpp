@@ -1,0 +1,96 @@
+#include "platform/asset/StoredZip.h"
+
+#include "platform/asset/AssetError.h"
+
+#include <zlib.h>
+
+#include <limits>
+
+namespace asset {
+
+namespace {
+
+void put16(std::string &out, std::uint32_t v)
+{
+    out += char(v & 0xff);
+    out += char((v >> 8) & 0xff);
+}
+
+void put32(std::string &out, std::uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+constexpr std::uint32_t dosDate = (0 << 9) | (1 << 5) | 1; // 1980-01-01: the archive does not depend on the clock
+constexpr std::uint16_t paddingField = 0xa11c;              // extra field that only pads
+
+} // namespace
+
+void StoredZip::add(std::string_view name, std::string_view data)
+{
+    constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max();
+    if (m_entries == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff ||
+        m_bytes.size() + data.size() + name.size() + 30 + 2 * m_alignment > limit)
+        throw AssetError("archive", "package too large for a ZIP archive without ZIP64");
+    const std::uint32_t crc =
+        std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
+    const std::uint32_t offset = std::uint32_t(m_bytes.size());
+    std::uint32_t padding = (m_alignment - (offset + 30 + name.size()) % m_alignment) % m_alignment;
+    if (padding > 0 && padding < 4) // an extra field needs at least its 4-byte header
+        padding += m_alignment;
+
+    auto header = [&](std::string &out, bool central) {
+        put32(out, central ? 0x02014b50 : 0x04034b50);
+        if (central)
+            put16(out, 20); // made by
+        put16(out, 20);     // needed to extract
+        put16(out, 0);      // flags
+        put16(out, 0);      // stored
+        put16(out, 0);      // time
+        put16(out, dosDate);
+        put32(out, crc);
+        put32(out, std::uint32_t(data.size()));
+        put32(out, std::uint32_t(data.size()));
+        put16(out, std::uint32_t(name.size()));
+        put16(out, central ? 0 : padding);
+        if (central) {
+            put16(out, 0); // comment
+            put16(out, 0); // disk
+            put16(out, 0); // internal attributes
+            put32(out, 0); // external attributes
+            put32(out, offset);
+        }
+        out += name;
+    };
+    header(m_bytes, false);
+    if (padding > 0) {
+        put16(m_bytes, paddingField);
+        put16(m_bytes, padding - 4);
+        m_bytes.append(padding - 4, '\0');
+    }
+    m_bytes += data;
+    header(m_directory, true);
+    ++m_entries;
+}
+
+std::string StoredZip::finish()
+{
+    const std::uint32_t directoryOffset = std::uint32_t(m_bytes.size());
+    std::string out = std::move(m_bytes);
+    out += m_directory;
+    put32(out, 0x06054b50);
+    put16(out, 0); // this disk
+    put16(out, 0); // directory's disk
+    put16(out, m_entries);
+    put16(out, m_entries);
+    put32(out, std::uint32_t(m_directory.size()));
+    put32(out, directoryOffset);
+    put16(out, 0); // comment
+    m_bytes.clear();
+    m_directory.clear();
+    m_entries = 0;
+    return out;
+}
+
+} // namespace asset

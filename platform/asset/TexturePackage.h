@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace asset {
+
+// Copies of texture files that travel with a written asset, under one folder of it, each under a name
+// unique within that folder. Optionally converts every format but PNG and JPEG to PNG.
+class TexturePackage {
+public:
+    TexturePackage(std::string folder, bool pngOrJpegOnly) : m_folder(std::move(folder)), m_pngOrJpegOnly(pngOrJpegOnly) {}
+
+    // The copy's path inside the asset ("folder/name"); the same file always gets the same copy.
+    // Throws AssetError when the texture cannot be read or converted.
+    std::string add(const std::filesystem::path &file);
+
+    // (path inside the asset, bytes) of every copy, in the order they were added.
+    const std::vector<std::pair<std::string, QByteArray>> &entries() const { return m_entries; }
+
+private:
+    std::string m_folder;
+    bool m_pngOrJpegOnly;
+    std::map<std::filesystem::path, std::string> m_names;
+    std::set<std::string> m_taken;
+    std::vector<std::pair<std::string, QByteArray>> m_entries;
+};
+
+} // namespace asset

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+#include "OrvCore/UrmCore/Timestamp.h"
+#include "OrvCore/UrmCore/Uuid.h"
+
+#include <optional>
+#include <string>
+
+// One announcement card of the home feed; its Markdown body opens as a page, else its link.
+struct Announcement {
+    std::optional<Uuid> id{};
+    std::string title{};
+    std::string subtitle{};
+    std::optional<std::string> markdown{};
+    std::optional<Timestamp> createdDate{};
+    std::string imageURL{};
+    std::optional<std::string> linkURL{};
+};
+PELMOX_JSON_RECORD(Announcement, id, title, subtitle, markdown, createdDate, imageURL, linkURL)
+PELMOX_RECORD_EQUALITY(Announcement, id, title, subtitle, markdown, createdDate, imageURL, linkURL)

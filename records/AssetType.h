@@ -1,0 +1,8 @@
+#pragma once
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+// The kind of a catalogue item.
+enum class AssetType { furniture, material, skybox };
+PELMOX_JSON_ENUM(AssetType,
+                 {{AssetType::furniture, "furniture"}, {AssetType::material, "material"}, {AssetType::skybox, "skybox"}})

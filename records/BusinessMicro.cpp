@@ -1,0 +1,23 @@
+#include "records/BusinessMicro.h"
+
+namespace Business {
+
+std::string Micro::rawValue() const
+{
+    try {
+        return json_coding::encodeString(*this);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+std::optional<Micro> Micro::fromRawValue(std::string_view bytes)
+{
+    try {
+        return json_coding::decode<Micro>(bytes);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Business

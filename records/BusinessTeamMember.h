@@ -1,0 +1,33 @@
+#pragma once
+
+#include "records/BusinessMicro.h"
+#include "records/TeamRole.h"
+#include "records/UserMicro.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+#include "OrvCore/UrmCore/Uuid.h"
+
+// A user's membership in the team of a business.
+namespace BusinessTeamMember {
+
+// One membership as anyone may see it; memberships are equal when their ids are.
+struct Global {
+    Uuid id{};
+    Business::Micro business{};
+    User::Micro user{};
+    TeamRole role = TeamRole::owner;
+};
+PELMOX_JSON_RECORD(Global, id, business, user, role)
+PELMOX_RECORD_EQUALITY(Global, id)
+
+// The same membership as a member receives it about their own businesses and account.
+struct Personal {
+    Global global{};
+
+    const Uuid &id() const { return global.id; }
+};
+PELMOX_JSON_RECORD(Personal, global)
+PELMOX_RECORD_EQUALITY(Personal, global)
+
+} // namespace BusinessTeamMember

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "records/Announcement.h"
+#include "records/BusinessMicro.h"
+#include "records/Showcase.h"
+
+#include "client-records/News.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+
+#include <optional>
+#include <vector>
+
+// The home feed.
+namespace Curation {
+
+// Every field is optional; an absent list differs from an empty one.
+struct Global {
+    std::optional<std::vector<Announcement>> announcements{};
+    std::optional<Showcase::Global> dailyShowcase{};
+    std::optional<std::vector<News::Global>> news{};
+    std::optional<std::vector<Showcase::Global>> showcases{};
+    std::optional<std::vector<Business::Micro>> businesses{};
+};
+PELMOX_JSON_RECORD(Global, announcements, dailyShowcase, news, showcases, businesses)
+PELMOX_RECORD_EQUALITY(Global, announcements, dailyShowcase, news, showcases, businesses)
+
+} // namespace Curation

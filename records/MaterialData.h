@@ -1,0 +1,43 @@
+#pragma once
+
+#include "records/AssetCatalogue.h"
+#include "records/AssetType.h"
+#include "records/MaterialCategory.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+#include "OrvCore/UrmCore/Uuid.h"
+
+#include <optional>
+#include <string>
+
+// The material family of the asset catalogue. A material is applied through its preview image; the
+// five surface values travel with the record uninterpreted.
+namespace MaterialData {
+
+struct Micro {
+    using Category = MaterialCategory;
+
+    AssetType assetType = AssetType::material;
+    std::string title{};
+    std::optional<Uuid> id{};
+    std::optional<float> roughness{};
+    std::optional<float> metalness{};
+    std::optional<float> specular{};
+    std::optional<float> diffuse{};
+    std::optional<float> opacity{};
+    MaterialCategory category = MaterialCategory::paint;
+    std::string imageURL{};
+    bool approved = false;
+    bool published = false;
+};
+PELMOX_JSON_RECORD(Micro, assetType, title, id, roughness, metalness, specular, diffuse, opacity, category, imageURL,
+                   approved, published)
+PELMOX_RECORD_EQUALITY(Micro, assetType, title, id, roughness, metalness, specular, diffuse, opacity, category,
+                       imageURL, approved, published)
+
+using Global = OwnedAsset<Micro>;
+
+} // namespace MaterialData
+
+using MaterialGroup = CategoryGroup<MaterialCategory, MaterialData::Micro>;

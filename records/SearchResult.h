@@ -1,0 +1,27 @@
+#pragma once
+
+#include "records/BusinessMicro.h"
+#include "records/ShowcaseMicro.h"
+#include "records/TourItem.h"
+#include "records/UserMicro.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+// One hit of the text and geographic searches: a user, a business, a showcase or a tour stop.
+// Travels as an object whose single key names the case: {"showcase": {...}}.
+struct SearchResult {
+    std::variant<User::Micro, Business::Micro, Showcase::Micro, TourItem> value{};
+
+    // The carried record's id as upper-case UUID text; absent when the record has none.
+    std::optional<std::string> id() const;
+
+    friend bool operator==(const SearchResult &, const SearchResult &) = default;
+};
+
+void to_json(Json &j, const SearchResult &value);
+// Keys that name no case are ignored; an object without a case key fails with "Unabled to decode enum.".
+void from_json(const Json &j, SearchResult &value);

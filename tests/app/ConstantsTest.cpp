@@ -1,0 +1,66 @@
+#include "app/Constants.h"
+#include "app/CoordinateString.h"
+
+#include "records/Curation.h"
+
+#include "tests/records/RecordTesting.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string resource(const char *name)
+{
+    QFile file(QStringLiteral(":/samples/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+} // namespace
+
+TEST(SampleResources, ShowcaseResponseDecodesAndReencodesLosslessly)
+{
+    const auto showcase = decoded<Showcase::Global>(resource("ShowcaseResponse.json"));
+    EXPECT_EQ(showcase.micro.title, "Aspen Loft");
+    EXPECT_EQ(showcase.tour.size(), 3u);
+    EXPECT_TRUE(showcase.business == showcase.micro.business);
+    EXPECT_EQ(Json::parse(json_coding::encodeString(showcase)), Json::parse(resource("ShowcaseResponse.json")));
+}
+
+TEST(SampleResources, CurationResponseDecodesConsistently)
+{
+    const auto feed = decoded<Curation::Global>(resource("CurationResponse.json"));
+    ASSERT_TRUE(feed.announcements && feed.dailyShowcase && feed.news && feed.showcases && feed.businesses);
+    EXPECT_EQ(feed.announcements->size(), 2u);
+    EXPECT_EQ(feed.news->size(), 2u);
+    EXPECT_EQ(feed.showcases->size(), 3u);
+    EXPECT_TRUE(*feed.dailyShowcase == decoded<Showcase::Global>(resource("ShowcaseResponse.json")));
+    EXPECT_TRUE(feed.showcases->front() == *feed.dailyShowcase);
+    for (const auto &showcase : *feed.showcases) {
+        const auto owner = std::find(feed.businesses->begin(), feed.businesses->end(), showcase.business);
+        EXPECT_NE(owner, feed.businesses->end()) << showcase.micro.title;
+    }
+    EXPECT_EQ(Json::parse(json_coding::encodeString(feed)), Json::parse(resource("CurationResponse.json")));
+}
+
+TEST(Constants, SampleBusinessesAreFreshEachCall)
+{
+    const auto personal = Constants::samplePersonalBusiness();
+    EXPECT_EQ(personal.team.size(), 3u);
+    ASSERT_TRUE(personal.showcases);
+    EXPECT_EQ(personal.showcases->size(), 3u);
+    EXPECT_EQ(personal.totalBytesUsed, 120040302);
+    EXPECT_TRUE((*personal.showcases)[0] == (*personal.showcases)[2]);
+    EXPECT_NE(personal.team[0].id(), personal.team[1].id());
+    EXPECT_EQ(personal.team[0].global.role, TeamRole::owner);
+    EXPECT_FALSE(personal.team[0].global.user.createdDate);
+
+    const auto global = Constants::sampleGlobalBusiness();
+    EXPECT_EQ(global.team.size(), 3u);
+    EXPECT_NE(global.micro.id, personal.micro.id);
+    EXPECT_EQ(std::count(global.micro.address->begin(), global.micro.address->end(), '\n'), 2);
+    EXPECT_GT(global.micro.description->size(), 600u);
+    EXPECT_EQ(parseCoordinateString(*global.micro.coordinates).latitude, 40.7637);
+}

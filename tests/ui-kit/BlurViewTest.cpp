@@ -1,0 +1,59 @@
+#include "tests/ui-kit/WidgetBlocks.h"
+
+#include "ui-kit/BlurView.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+class BlurViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
+        window.resize(400, 300);
+        colouredBlock(&window, Qt::red, window.rect());
+    }
+
+    QColor shown(int x, int y) { return window.grab().toImage().pixelColor(x, y); }
+
+    QWidget window;
+};
+
+TEST_F(BlurViewTest, TintFollowsTheSchemeAndItsChanges)
+{
+    EXPECT_EQ(BlurView::tint(ColorScheme::light), QColor::fromRgbF(1, 1, 1, 0.69f));
+    EXPECT_EQ(BlurView::tint(ColorScheme::dark), QColor::fromRgbF(0, 0, 0, 0.69f));
+    auto *blur = new BlurView(&window);
+    blur->setGeometry(100, 50, 200, 200);
+    window.show();
+    // Red beneath, 69 % white over it.
+    const QColor light = shown(200, 150);
+    EXPECT_NEAR(light.red(), 255, 2);
+    EXPECT_NEAR(light.green(), 176, 3);
+    ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::dark);
+    QCoreApplication::processEvents();
+    const QColor dark = shown(200, 150);
+    EXPECT_NEAR(dark.red(), 79, 3);
+    EXPECT_NEAR(dark.green(), 0, 2);
+}
+
+TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
+{
+    colouredBlock(&window, Qt::blue, QRect(100, 50, 100, 200)); // beneath, left half of the view
+    auto *blur = new BlurView(&window);
+    blur->setGeometry(100, 50, 200, 200);
+    colouredBlock(blur, Qt::green, QRect(0, 0, 200, 40));        // the view's own content
+    colouredBlock(&window, Qt::yellow, QRect(200, 50, 100, 50));  // stacked above, top right
+    window.show();
+    const QImage backdrop = blur->backdrop();
+    ASSERT_EQ(backdrop.size(), QSize(50, 50));
+    EXPECT_EQ(backdrop.pixelColor(10, 25), QColor(Qt::blue));
+    EXPECT_EQ(backdrop.pixelColor(40, 25), QColor(Qt::red));
+    EXPECT_EQ(backdrop.pixelColor(10, 2), QColor(Qt::blue)); // not the view's green content
+    EXPECT_EQ(backdrop.pixelColor(40, 5), QColor(Qt::red));  // not the yellow block above
+    // Blurred: blue on the left, turning red towards the middle.
+    const QColor left = shown(110, 200), middle = shown(195, 200);
+    EXPECT_GT(left.blue(), left.red());
+    EXPECT_GT(middle.red(), left.red() + 10);
+}

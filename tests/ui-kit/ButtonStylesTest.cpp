@@ -1,0 +1,235 @@
+#include "tests/support/QtWait.h"
+
+#include "ui-kit/KitButton.h"
+#include "ui-kit/TeraButtonStyle.h"
+#include "ui-kit/VaroButtonStyle.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The button's own area inside a larger image, so shadows and glows have room.
+const QRectF body(60, 50, 80, 40);
+
+const QColor accent(10, 120, 240);
+const QColor pressedAccentColor(200, 30, 30);
+const QColor background(250, 200, 0);
+const QColor border(0, 160, 90);
+
+// Draws the style with a label that is a 20 x 10 block of the style's label colour (black when the
+// style sets none) at the centre.
+QImage draw(const KitButtonStyle &style, bool pressed, ColorScheme scheme = ColorScheme::light,
+            std::optional<double> pressAmount = std::nullopt)
+{
+    QImage image(200, 140, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ButtonPaintState state{body, pressed, pressAmount.value_or(pressed ? 1 : 0), scheme, 1};
+    style.paint(p, state, [](QPainter &lp, const QRectF &rect, const std::optional<QColor> &color) {
+        lp.fillRect(QRectF(rect.center() - QPointF(10, 5), QSizeF(20, 10)), color.value_or(Qt::black));
+    });
+    return image;
+}
+
+QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+
+VaroButtonStyle varo(std::optional<QColor> pressedAccent = std::nullopt, std::optional<QColor> backgroundColor = std::nullopt,
+                     std::optional<QColor> pressedBackground = std::nullopt, std::optional<QColor> borderColor = std::nullopt,
+                     std::optional<double> cornerRadius = std::nullopt, bool circle = false, bool shadow = false,
+                     std::optional<QColor> shadowColor = std::nullopt, std::optional<QColor> pressedShadow = std::nullopt)
+{
+    return VaroButtonStyle(accent, pressedAccent, backgroundColor, pressedBackground, borderColor, 4, cornerRadius, circle,
+                           shadow, shadowColor, pressedShadow, 4, QPointF(0, 6));
+}
+
+} // namespace
+
+TEST(VaroButtonStyle, PressedColoursAndTheirFallbacks)
+{
+    // Without a pressed accent the label keeps the accent; with one it changes.
+    EXPECT_EQ(at(draw(varo(), true), 100, 70), accent);
+    EXPECT_EQ(at(draw(varo(pressedAccentColor), true), 100, 70), pressedAccentColor);
+    EXPECT_EQ(at(draw(varo(pressedAccentColor), false), 100, 70), accent);
+
+    // The background turns clear while pressed when no pressed background is given.
+    const auto withBackground = varo(std::nullopt, background);
+    EXPECT_EQ(at(draw(withBackground, false), 65, 55), background);
+    EXPECT_EQ(alphaAt(draw(withBackground, true), 65, 55), 0);
+    EXPECT_EQ(at(draw(varo(std::nullopt, background, Qt::blue), true), 65, 55), QColor(Qt::blue));
+}
+
+TEST(VaroButtonStyle, ShrinksTheLabelWhilePressed)
+{
+    // The label block's left edge, at x = 90, moves half a pixel in at 95 %.
+    EXPECT_EQ(alphaAt(draw(varo(), false), 90, 70), 255);
+    EXPECT_LT(alphaAt(draw(varo(), true), 90, 70), 200);
+    EXPECT_GT(alphaAt(draw(varo(), true), 91, 70), 250);
+}
+
+TEST(VaroButtonStyle, OutlineOnlyWithACornerRadius)
+{
+    const QImage noRadius = draw(varo(std::nullopt, std::nullopt, std::nullopt, border), false);
+    EXPECT_EQ(alphaAt(noRadius, 100, 50), 0);
+    EXPECT_EQ(alphaAt(noRadius, 60, 70), 0);
+    EXPECT_EQ(alphaAt(noRadius, 60, 50), 0);
+
+    const QImage outlined = draw(varo(std::nullopt, std::nullopt, std::nullopt, border, 9), false);
+    EXPECT_EQ(at(outlined, 100, 50), border); // the inner half of the stroke
+    EXPECT_EQ(at(outlined, 60, 70), border);
+    EXPECT_EQ(alphaAt(outlined, 100, 49), 0); // the outer half is clipped away
+    EXPECT_EQ(alphaAt(outlined, 60, 50), 0);  // so is the corner
+    EXPECT_EQ(alphaAt(outlined, 70, 70), 0);  // the inside stays clear
+}
+
+TEST(VaroButtonStyle, CircleAndRoundedClipsBothApplyAndCutTheOutline)
+{
+    const auto style = varo(std::nullopt, background, std::nullopt, border, 9, true);
+    const QImage image = draw(style, false);
+    EXPECT_EQ(alphaAt(image, 75, 70), 0);      // outside the 40-point circle
+    EXPECT_EQ(at(image, 100, 85), background); // inside it
+    EXPECT_EQ(at(image, 100, 51), border);     // the outline where the circle touches the edge
+    EXPECT_EQ(alphaAt(image, 60, 70), 0);      // the outline's left side is cut by the circle
+    // The clickable area is still the whole rectangle.
+    EXPECT_TRUE(style.hitShape(body).contains(QPointF(61, 51)));
+}
+
+TEST(VaroButtonStyle, ShadowColoursResolveAtConstruction)
+{
+    EXPECT_EQ(varo(std::nullopt, background).shadowColor, background);
+    EXPECT_EQ(varo(std::nullopt, background).pressedShadowColor, background);
+    EXPECT_EQ(varo().shadowColor, std::nullopt);
+    EXPECT_EQ(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true, Qt::red).pressedShadowColor,
+              QColor(Qt::red));
+    EXPECT_EQ(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true, Qt::red, Qt::blue)
+                  .pressedShadowColor,
+              QColor(Qt::blue));
+}
+
+TEST(VaroButtonStyle, ShadowDrawnOnlyWhenEnabledAndColoured)
+{
+    // Below the button, inside the shadow's 6-point offset.
+    const QImage shadowed = draw(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true), false);
+    EXPECT_GT(alphaAt(shadowed, 100, 93), 60);
+    EXPECT_GT(qRed(shadowed.pixel(100, 93)), qBlue(shadowed.pixel(100, 93))); // in the background's colour
+    EXPECT_EQ(alphaAt(draw(varo(std::nullopt, background), false), 100, 93), 0);
+    // No colour at all: no shadow, not even under the label.
+    EXPECT_EQ(alphaAt(draw(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true), false),
+                      100, 78),
+              0);
+}
+
+TEST(TeraButtonStyle, PressedLookAndClip)
+{
+    const TeraButtonStyle plain(accent, std::nullopt, background, std::nullopt, std::nullopt, false, std::nullopt);
+    EXPECT_EQ(at(draw(plain, true), 100, 70), accent);
+    EXPECT_EQ(alphaAt(draw(plain, true), 65, 55), 0);
+    EXPECT_EQ(at(draw(plain, false), 65, 55), background);
+
+    const TeraButtonStyle circle(accent, pressedAccentColor, background, Qt::blue, std::nullopt, true, std::nullopt);
+    EXPECT_EQ(at(draw(circle, true), 100, 70), pressedAccentColor);
+    EXPECT_EQ(alphaAt(draw(circle, false), 65, 55), 0);
+    // The clickable area of a circle is the circle, not the rectangle.
+    EXPECT_FALSE(circle.hitShape(body).contains(QPointF(61, 51)));
+    EXPECT_TRUE(circle.hitShape(body).contains(QPointF(100, 70)));
+}
+
+TEST(TeraButtonStyle, GlowOnlyWithABackground)
+{
+    const ShaGlow glow = ShaGlow::preset(ShaGlow::Size::large, QColor(Qt::black), 9);
+    const TeraButtonStyle bare(accent, std::nullopt, std::nullopt, std::nullopt, 9, false, glow);
+    const TeraButtonStyle filled(accent, std::nullopt, background, std::nullopt, 9, false, glow);
+    EXPECT_EQ(alphaAt(draw(bare, false), 100, 94), 0);
+    EXPECT_GT(alphaAt(draw(filled, false), 100, 94), 30);
+    EXPECT_EQ(bare.reach(body.size()), 0);
+    EXPECT_GT(filled.reach(body.size()), 8);
+}
+
+TEST(TeraButtonCellStyle, FaintWashByScheme)
+{
+    const TeraButtonCellStyle cell(15);
+    EXPECT_EQ(qRed(draw(cell, true, ColorScheme::light).pixel(70, 70)), 0); // black
+    EXPECT_EQ(alphaAt(draw(cell, true, ColorScheme::light), 70, 70), 5);
+    EXPECT_EQ(alphaAt(draw(cell, true, ColorScheme::dark), 70, 70), 13);
+    EXPECT_EQ(qRed(draw(cell, true, ColorScheme::dark).pixel(70, 70)), 13); // white, premultiplied
+    EXPECT_EQ(alphaAt(draw(cell, false, ColorScheme::dark), 70, 70), 0);
+    EXPECT_EQ(at(draw(cell, true), 100, 70), QColor(Qt::black)); // the label keeps its own colour
+    // Rounded by 15: the corner stays clear; a radius of 0 gives a square wash and clickable area.
+    EXPECT_EQ(alphaAt(draw(cell, true), 61, 51), 0);
+    EXPECT_EQ(alphaAt(draw(TeraButtonCellStyle(0), true), 60, 50), 5);
+    EXPECT_TRUE(TeraButtonCellStyle(0).hitShape(body).contains(QPointF(60.5, 50.5)));
+    EXPECT_FALSE(cell.hitShape(body).contains(QPointF(61, 51)));
+}
+
+class KitButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override { ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light); }
+};
+
+TEST_F(KitButtonTest, PressDrawsThePressedLookAndColoursChildren)
+{
+    KitButton button(VaroButtonStyle(accent, pressedAccentColor, background, Qt::blue, std::nullopt, 0, std::nullopt, false,
+                                     false, std::nullopt, std::nullopt, 0, {}));
+    auto *child = new QLabel(QStringLiteral("cell text"), &button);
+    button.resize(120, 40);
+    button.show();
+    EXPECT_EQ(child->palette().color(QPalette::WindowText), accent);
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), background);
+
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_TRUE(button.isDown());
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_EQ(child->palette().color(QPalette::WindowText), pressedAccentColor);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), background);
+}
+
+TEST_F(KitButtonTest, ShadowRoomTakesNoClicks)
+{
+    KitButton button(VaroButtonStyle(accent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false,
+                                     true, std::nullopt, std::nullopt, 6, QPointF(0, 3)));
+    button.resize(160, 80);
+    button.show();
+    const QRectF inner = button.bodyRect();
+    ASSERT_GT(inner.left(), 10);
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, inner.center().toPoint());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_GE(button.sizeHint().height(), int(2 * inner.top()));
+}
+
+TEST_F(KitButtonTest, CellTakesClicksOnItsTransparentPartsButNotItsCorners)
+{
+    KitButton cell(TeraButtonCellStyle(15));
+    cell.resize(200, 40);
+    cell.show();
+    QSignalSpy clicked(&cell, &QAbstractButton::clicked);
+    QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(KitButtonTest, TeraPressSpringsToFullAndBack)
+{
+    KitButton button(TeraButtonStyle(accent, std::nullopt, background, std::nullopt, 9, false, std::nullopt));
+    button.resize(120, 40);
+    button.show();
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    double highest = 0;
+    EXPECT_TRUE(waitFor([&] {
+        highest = std::max(highest, button.pressAmount());
+        return highest > 1 && button.pressAmount() == 1;
+    }));
+    EXPECT_GT(highest, 1.05); // the 0.4 damping overshoots before settling
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_TRUE(waitFor([&] { return button.pressAmount() == 0; }));
+}

@@ -1,0 +1,148 @@
+#include "tests/support/StdoutCapture.h"
+#include "tests/ui-kit/WidgetBlocks.h"
+
+#include "ui-kit/NeumorphicShadow.h"
+#include "ui-kit/ShaGlow.h"
+#include "ui-kit/StyleEffect.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Content (a 80 x 40 image) painted with an effect at (60, 50) into a 200 x 140 image.
+template <class Effect>
+QImage paintWith(const Effect &effect, const QImage &content, ColorScheme scheme)
+{
+    QImage image(200, 140, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    effect.paint(p, content, QPointF(60, 50), scheme);
+    return image;
+}
+
+QImage card(const QColor &color)
+{
+    QImage image(80, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+
+} // namespace
+
+TEST(ShaGlow, Presets)
+{
+    struct Case {
+        ShaGlow::Size size;
+        double radius, opacity, offsetY;
+    };
+    for (const Case &c : {Case{ShaGlow::Size::small, 2, 0.9, 1}, Case{ShaGlow::Size::medium, 4, 0.5, 3},
+                          Case{ShaGlow::Size::large, 8, 0.9, 3}}) {
+        const ShaGlow glow = ShaGlow::preset(c.size, ShaGlow::Dynamic{}, std::nullopt);
+        EXPECT_EQ(glow.radius, c.radius);
+        EXPECT_EQ(glow.opacity, c.opacity);
+        EXPECT_EQ(glow.offset, QPointF(0, c.offsetY));
+    }
+    EXPECT_EQ(ShaGlow::blendMode(ColorScheme::light), QPainter::CompositionMode_ColorBurn);
+    EXPECT_EQ(ShaGlow::blendMode(ColorScheme::dark), QPainter::CompositionMode_ColorDodge);
+}
+
+TEST(ShaGlow, ColourGlowInDarkHasHalfTheOpacityAndBlur)
+{
+    const ShaGlow glow = ShaGlow::preset(ShaGlow::Size::medium, QColor(Qt::red), std::nullopt);
+    const QImage clear = card(Qt::transparent); // only the glow shows
+    const QImage light = paintWith(glow, clear, ColorScheme::light);
+    const QImage dark = paintWith(glow, clear, ColorScheme::dark);
+    EXPECT_NEAR(alphaAt(light, 100, 73), 128, 2);
+    EXPECT_NEAR(alphaAt(dark, 100, 73), 64, 2);
+    EXPECT_EQ(light.pixelColor(100, 73).toRgb().red(), 255);
+    // Blur 4 against 2: the smaller blur reaches less far below the shifted shape.
+    EXPECT_GT(alphaAt(light, 100, 100), 0);
+    EXPECT_EQ(alphaAt(dark, 100, 100), 0);
+    EXPECT_EQ(glow.layer(clear, ColorScheme::light).opacity, 0.5);
+    EXPECT_EQ(glow.layer(clear, ColorScheme::dark).opacity, 0.25);
+}
+
+TEST(ShaGlow, CornerRadiusClipsOnlyTheColourShape)
+{
+    const QImage clear = card(Qt::transparent);
+    const ShaGlow square{1, 1, {}, QColor(Qt::red), std::nullopt};
+    const ShaGlow rounded{1, 1, {}, QColor(Qt::red), 15};
+    EXPECT_GT(alphaAt(paintWith(square, clear, ColorScheme::light), 61, 51), 150);
+    EXPECT_LT(alphaAt(paintWith(rounded, clear, ColorScheme::light), 61, 51), 20);
+
+    const QImage content = card(Qt::blue);
+    const ShaGlow dynamic{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt};
+    ShaGlow dynamicRounded = dynamic;
+    dynamicRounded.cornerRadius = 15;
+    EXPECT_EQ(paintWith(dynamic, content, ColorScheme::light), paintWith(dynamicRounded, content, ColorScheme::light));
+}
+
+TEST(ShaGlow, DynamicCopyGrowsInDark)
+{
+    const QImage content = card(Qt::blue);
+    const ShaGlow glow{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt};
+    const QSizeF light = glow.layer(content, ColorScheme::light).image.deviceIndependentSize();
+    const QSizeF dark = glow.layer(content, ColorScheme::dark).image.deviceIndependentSize();
+    EXPECT_NEAR(dark.width() / light.width(), 1.02, 0.01);
+    // The copy carries the content's colour, saturated, beyond the content's edge.
+    const QImage painted = paintWith(glow, content, ColorScheme::light);
+    EXPECT_GT(alphaAt(painted, 100, 95), 20);
+    EXPECT_GT(qBlue(painted.pixel(100, 95)), qRed(painted.pixel(100, 95)));
+}
+
+TEST(ShaGlow, BuildingALayerPrintsTheLine)
+{
+    StdoutCapture out;
+    const ShaGlow glow{3, 1, {}, QColor(1, 2, 3), std::nullopt};
+    glow.layer(card(Qt::transparent), ColorScheme::light);
+    EXPECT_NE(out.text().find("Computing body for ShaGlow\n"), std::string::npos);
+}
+
+TEST(NeumorphicShadow, LightShadowsAndNoneInDark)
+{
+    const QImage content = card(QColor(200, 200, 200));
+    const NeumorphicShadow shadow;
+    const QImage light = paintWith(shadow, content, ColorScheme::light);
+    // Below right the black shadow, above left the white one.
+    EXPECT_GT(alphaAt(light, 145, 95), 10);
+    EXPECT_LT(light.pixelColor(145, 95).lightness(), 110);
+    EXPECT_GT(alphaAt(light, 55, 45), 10);
+    EXPECT_GT(light.pixelColor(55, 45).lightness(), 200);
+
+    QImage plain(200, 140, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::transparent);
+    QPainter(&plain).drawImage(QPointF(60, 50), content);
+    EXPECT_EQ(paintWith(shadow, content, ColorScheme::dark), plain);
+}
+
+TEST(NeumorphicShadow, WidgetLosesAndRegainsItsShadowsWithTheScheme)
+{
+    QWidget page;
+    page.resize(240, 180);
+    colouredBlock(&page, QColor(128, 128, 128), page.rect());
+    auto *panel = colouredBlock(&page, QColor(128, 128, 128), QRect(60, 50, 120, 80));
+    StyleEffect::applyNeumorphicShadow(*panel, NeumorphicShadow{NeumorphicShadow::Style::bold});
+    page.show();
+    auto &provider = ColorSchemeProvider::shared();
+    // Off the corners, where one shadow outweighs the other.
+    const auto belowRight = [&] { return page.grab().toImage().pixelColor(185, 135); };
+    const auto aboveLeft = [&] { return page.grab().toImage().pixelColor(55, 45); };
+    provider.setSetting(ColorSchemeSetting::light);
+    QCoreApplication::processEvents();
+    const QColor shadowed = belowRight();
+    EXPECT_LT(shadowed.red(), 128);
+    EXPECT_GT(aboveLeft().red(), 128);
+    provider.setSetting(ColorSchemeSetting::dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(belowRight(), QColor(128, 128, 128));
+    EXPECT_EQ(aboveLeft(), QColor(128, 128, 128));
+    provider.setSetting(ColorSchemeSetting::light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(belowRight(), shadowed);
+}

@@ -1,0 +1,135 @@
+#include "tests/support/QtWait.h"
+#include "tests/ui-kit/WidgetBlocks.h"
+
+#include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/PressActions.h"
+#include "ui-kit/Shimmer.h"
+#include "ui-kit/SpringVisibility.h"
+#include "ui-kit/VaroTextFieldStyle.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionFocusRect>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(SpringVisibility, HiddenKeepsThePlaceTransparentAndTakesNoInput)
+{
+    QWidget page;
+    page.resize(200, 200);
+    QWidget *layer = colouredBlock(&page, Qt::red, QRect(50, 50, 100, 100));
+    page.show();
+    SpringVisibility::apply(*layer, false);
+    EXPECT_FALSE(layer->isEnabled());
+    EXPECT_EQ(layer->geometry(), QRect(50, 50, 100, 100));
+    auto *effect = qobject_cast<SpringVisibility *>(layer->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->amount(), 0); // the first call sets the state without animating
+    EXPECT_NE(page.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+
+    SpringVisibility::apply(*layer, true);
+    EXPECT_TRUE(layer->isEnabled());
+    double halfway = -1;
+    EXPECT_TRUE(waitFor([&] {
+        if (halfway < 0 && effect->amount() > 0.3 && effect->amount() < 0.9) {
+            // Shrunk about the centre: the middle shows, the corners not yet.
+            const QImage shot = page.grab().toImage();
+            halfway = effect->amount();
+            EXPECT_GT(shot.pixelColor(100, 100).red(), 100);
+            EXPECT_NE(shot.pixelColor(52, 52), QColor(Qt::red));
+        }
+        return effect->amount() == 1;
+    }));
+    EXPECT_EQ(page.grab().toImage().pixelColor(52, 52), QColor(Qt::red));
+}
+
+TEST(PressActions, PressMovesAndRelease)
+{
+    QWidget target;
+    target.resize(50, 50);
+    int presses = 0, releases = 0;
+    PressActions::apply(target, [&] { ++presses; }, [&] { ++releases; });
+    QTest::mousePress(&target, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+
+    QTest::mousePress(&target, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move1(QEvent::MouseMove, QPointF(12, 10), QPointF(12, 10), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move2(QEvent::MouseMove, QPointF(14, 10), QPointF(14, 10), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &move1);
+    QCoreApplication::sendEvent(&target, &move2);
+    QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(14, 10));
+    EXPECT_EQ(presses, 4);
+    EXPECT_EQ(releases, 2);
+}
+
+TEST(Shimmer, BandOverDimmedContentAndInactiveLeavesTheWidget)
+{
+    const QImage mask = Shimmer::gradientMask(QSizeF(300, 300), 1, 0.4);
+    // The gradient runs corner to corner over three times the size: the centre of the view sits
+    // at 0.5 of it, on the band's centre when the phase is 0.4.
+    EXPECT_NEAR(qAlpha(mask.pixel(150, 150)), 255, 2);
+    EXPECT_NEAR(qAlpha(mask.pixel(2, 2)), 77, 1);
+    EXPECT_NEAR(qAlpha(Shimmer::gradientMask(QSizeF(300, 300), 1, 0).pixel(150, 150)), 77, 1);
+
+    QWidget widget;
+    Shimmer::apply(widget, false, 1, false);
+    EXPECT_EQ(widget.graphicsEffect(), nullptr);
+    Shimmer::apply(widget, true, 1, true);
+    auto *shimmer = qobject_cast<Shimmer *>(widget.graphicsEffect());
+    ASSERT_TRUE(shimmer);
+    EXPECT_TRUE(waitFor([&] { return shimmer->phase() > 0.1; }));
+    Shimmer::apply(widget, false, 1, true);
+    EXPECT_EQ(widget.graphicsEffect(), nullptr);
+}
+
+TEST(TextFields, NoFocusRingOnAnyField)
+{
+    const auto shot = [](QStyle *style, bool focused) {
+        QWidget window;
+        window.resize(200, 60);
+        auto *field = new QLineEdit(QStringLiteral("text"), &window);
+        field->setStyle(style);
+        field->setReadOnly(true); // no blinking caret
+        field->setGeometry(10, 10, 180, 30);
+        auto *other = new QLineEdit(&window);
+        other->setGeometry(0, 0, 1, 1);
+        window.show();
+        window.activateWindow();
+        (focused ? field : other)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->hasFocus(), focused);
+        return field->grab().toImage();
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    KitApplicationStyle kit(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(shot(fusion.get(), true), shot(fusion.get(), false)); // the platform style draws a ring
+    EXPECT_EQ(shot(&kit, true), shot(&kit, false));
+
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QStyleOptionFocusRect option;
+    option.rect = image.rect();
+    option.state = QStyle::State_HasFocus;
+    kit.drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p);
+    p.end();
+    EXPECT_EQ(image.pixel(0, 0), 0u);
+}
+
+TEST(TextFields, VaroStyleGivesFontColourAndNoFrame)
+{
+    QLineEdit field;
+    VaroTextFieldStyle{TextStyle::title, FontWeight::bold, Qt::red}.apply(field);
+    EXPECT_EQ(field.font().pixelSize(), 22);
+    EXPECT_EQ(field.font().weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(field.font()).family(), QStringLiteral("Inter"));
+    EXPECT_FALSE(field.hasFrame());
+    EXPECT_EQ(field.palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(field.palette().color(QPalette::Base).alpha(), 0);
+    EXPECT_EQ(field.focusPolicy(), Qt::StrongFocus);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// A plain widget filled with one colour, for building what lies beneath or around a view.
+inline QWidget *colouredBlock(QWidget *parent, const QColor &color, const QRect &geometry)
+{
+    auto *w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setGeometry(geometry);
+    return w;
+}

@@ -1,0 +1,121 @@
+#include "ui-kit/ShaGlow.h"
+
+#include "OrvCore/ConsoleLog.h"
+#include "ui-kit/EffectCache.h"
+#include "ui-kit/ImageEffects.h"
+#include "ui-kit/Shapes.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+EffectCache &glowCache()
+{
+    static EffectCache cache(32);
+    return cache;
+}
+
+bool isLight(ColorScheme scheme) { return scheme == ColorScheme::light; }
+
+} // namespace
+
+ShaGlow ShaGlow::preset(Size size, Mode mode, std::optional<double> cornerRadius)
+{
+    switch (size) {
+    case Size::small:
+        return {2, 0.9, {0, 1}, std::move(mode), cornerRadius};
+    case Size::medium:
+        return {4, 0.5, {0, 3}, std::move(mode), cornerRadius};
+    case Size::large:
+        break;
+    }
+    return {8, 0.9, {0, 3}, std::move(mode), cornerRadius};
+}
+
+int ShaGlow::blendMode(ColorScheme scheme)
+{
+    return isLight(scheme) ? QPainter::CompositionMode_ColorBurn : QPainter::CompositionMode_ColorDodge;
+}
+
+double ShaGlow::reach(QSizeF contentSize) const
+{
+    const double margin = effects::shadowMargin(radius);
+    // The dark scheme's copy is scaled by 1 + radius / 400 about its centre.
+    const double grow = std::holds_alternative<Dynamic>(mode)
+                            ? (std::max(contentSize.width(), contentSize.height()) + 2 * margin) * radius / 800
+                            : 0;
+    return margin + std::max(std::abs(offset.x()), std::abs(offset.y())) + grow;
+}
+
+ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
+{
+    const QSizeF size = content.deviceIndependentSize();
+    const double alpha = isLight(scheme) ? opacity : opacity * 0.5;
+    if (const auto *color = std::get_if<QColor>(&mode)) {
+        const double blur = isLight(scheme) ? radius : radius * 0.5;
+        const QString key = QStringLiteral("color %1x%2@%3 %4 %5 %6")
+                                .arg(size.width()).arg(size.height()).arg(content.devicePixelRatio())
+                                .arg(color->rgba(), 0, 16).arg(cornerRadius.value_or(-1)).arg(blur);
+        const QImage image = glowCache().image(key, [&] {
+            consoleLine(QStringLiteral("Computing body for ShaGlow"));
+            QImage shape = effects::layer(size, content.devicePixelRatio());
+            shape.fill(*color);
+            if (cornerRadius)
+                effects::clip(shape, kit::circularRoundedRect(QRectF(QPointF(0, 0), size), *cornerRadius));
+            QImage out = effects::padded(shape, effects::shadowMargin(blur));
+            effects::gaussianBlur(out, blur);
+            return out;
+        });
+        const double margin = effects::shadowMargin(blur);
+        return {image, offset - QPointF(margin, margin), alpha};
+    }
+    const QString key = QStringLiteral("copy %1 %2 %3").arg(content.cacheKey()).arg(radius).arg(isLight(scheme));
+    const QImage image = glowCache().image(key, [&] {
+        consoleLine(QStringLiteral("Computing body for ShaGlow"));
+        QImage copy = effects::padded(content, effects::shadowMargin(radius));
+        effects::gaussianBlur(copy, radius);
+        effects::saturate(copy, 1.5);
+        if (isLight(scheme))
+            return copy;
+        const double scale = 1 + radius / 400;
+        const QSizeF copySize = copy.deviceIndependentSize();
+        QImage scaled = effects::layer(copySize * scale, copy.devicePixelRatio());
+        QPainter p(&scaled);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), copySize * scale), copy);
+        return scaled;
+    });
+    const QSizeF imageSize = image.deviceIndependentSize();
+    const QPointF centred((size.width() - imageSize.width()) / 2, (size.height() - imageSize.height()) / 2);
+    return {image, centred + offset, alpha};
+}
+
+void ShaGlow::paint(QPainter &painter, const QImage &content, QPointF topLeft, ColorScheme scheme) const
+{
+    const Layer glow = layer(content, scheme);
+    if (std::holds_alternative<QColor>(mode)) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * glow.opacity);
+        painter.drawImage(topLeft + glow.position, glow.image);
+        painter.restore();
+        painter.drawImage(topLeft, content);
+        return;
+    }
+    // The copy and the content form one group: the copy blends into the group, the group then
+    // composites normally.
+    const double margin = std::ceil(reach(content.deviceIndependentSize()));
+    QImage group = effects::layer(content.deviceIndependentSize() + QSizeF(2 * margin, 2 * margin),
+                                  content.devicePixelRatio());
+    {
+        QPainter g(&group);
+        g.setOpacity(glow.opacity);
+        g.setCompositionMode(QPainter::CompositionMode(blendMode(scheme)));
+        g.drawImage(QPointF(margin, margin) + glow.position, glow.image);
+        g.setOpacity(1);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.drawImage(QPointF(margin, margin), content);
+    }
+    painter.drawImage(topLeft - QPointF(margin, margin), group);
+}

@@ -1,0 +1,40 @@
+#include "ui-kit/StyleEffect.h"
+
+#include <QPainter>
+#include <QWidget>
+
+StyleEffect::StyleEffect(Painter painter, Reach reach, QObject *parent)
+    : ImageGraphicsEffect(parent), painter_(std::move(painter)), reach_(std::move(reach))
+{
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &QGraphicsEffect::update);
+}
+
+void StyleEffect::applyShaGlow(QWidget &widget, const ShaGlow &glow)
+{
+    widget.setGraphicsEffect(new StyleEffect(
+        [glow](QPainter &p, const QImage &content, QPointF at, ColorScheme scheme) { glow.paint(p, content, at, scheme); },
+        [glow](QSizeF size) { return glow.reach(size); }));
+}
+
+void StyleEffect::applyNeumorphicShadow(QWidget &widget, const NeumorphicShadow &shadow)
+{
+    widget.setGraphicsEffect(new StyleEffect(
+        [shadow](QPainter &p, const QImage &content, QPointF at, ColorScheme scheme) {
+            shadow.paint(p, content, at, scheme);
+        },
+        [](QSizeF) { return NeumorphicShadow::reach(); }));
+}
+
+QRectF StyleEffect::boundingRectFor(const QRectF &rect) const
+{
+    const double reach = reach_(rect.size());
+    return rect.adjusted(-reach, -reach, reach, reach);
+}
+
+void StyleEffect::draw(QPainter *painter)
+{
+    QPointF offset;
+    const QImage content = sourceImage(offset);
+    if (!content.isNull())
+        painter_(*painter, content, offset, ColorSchemeProvider::shared().scheme());
+}

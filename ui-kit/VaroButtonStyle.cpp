@@ -1,0 +1,63 @@
+#include "ui-kit/VaroButtonStyle.h"
+
+#include "ui-kit/ImageEffects.h"
+#include "ui-kit/Shapes.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+VaroButtonStyle::VaroButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
+                                 std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackground_,
+                                 std::optional<QColor> borderColor_, double borderRadius_,
+                                 std::optional<double> cornerRadius_, bool circle_, bool shadowEnabled_,
+                                 std::optional<QColor> shadowColor_, std::optional<QColor> pressedShadowColor_,
+                                 double shadowRadius_, QPointF shadowOffset_)
+    : accent(accent_), pressedAccent(pressedAccent_), backgroundColor(backgroundColor_),
+      pressedBackground(pressedBackground_), borderColor(borderColor_), borderRadius(borderRadius_),
+      cornerRadius(cornerRadius_), circle(circle_), shadowEnabled(shadowEnabled_),
+      shadowColor(shadowColor_ ? shadowColor_ : backgroundColor_),
+      pressedShadowColor(pressedShadowColor_ ? pressedShadowColor_ : shadowColor), shadowRadius(shadowRadius_),
+      shadowOffset(shadowOffset_)
+{
+}
+
+std::optional<QColor> VaroButtonStyle::foreground(bool pressed) const
+{
+    return pressed ? pressedAccent.value_or(accent) : accent;
+}
+
+double VaroButtonStyle::reach(const QSizeF &) const
+{
+    if (!shadowEnabled)
+        return 0;
+    return effects::shadowMargin(shadowRadius) + std::max(std::abs(shadowOffset.x()), std::abs(shadowOffset.y()));
+}
+
+void VaroButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
+{
+    const QRectF local(QPointF(0, 0), state.rect.size());
+    QImage layer = labelLayer(state, state.pressed ? pressedBackground : backgroundColor, state.pressed ? 0.95 : 1.0,
+                              label, foreground(state.pressed));
+    if (borderColor && cornerRadius) {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(*borderColor, borderRadius, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        p.strokePath(kit::continuousRoundedRect(local, *cornerRadius), pen);
+    }
+    // The clips come after the outline, so they cut it too.
+    if (circle)
+        effects::clip(layer, kit::inscribedCircle(local));
+    if (cornerRadius)
+        effects::clip(layer, kit::continuousRoundedRect(local, *cornerRadius));
+    if (shadowEnabled) {
+        const auto &color = state.pressed ? pressedShadowColor : shadowColor;
+        if (color) {
+            const double margin = effects::shadowMargin(shadowRadius);
+            painter.drawImage(state.rect.topLeft() + shadowOffset - QPointF(margin, margin),
+                              effects::shadow(layer, *color, shadowRadius));
+        }
+    }
+    painter.drawImage(state.rect.topLeft(), layer);
+}

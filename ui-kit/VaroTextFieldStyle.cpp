@@ -1,0 +1,15 @@
+#include "ui-kit/VaroTextFieldStyle.h"
+
+#include <QLineEdit>
+
+void VaroTextFieldStyle::apply(QLineEdit &field) const
+{
+    field.setFont(typography::weightedSystemFont(font, FontDesign::standard, weight));
+    field.setFrame(false);
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, color);
+    field.setPalette(palette);
+    field.setAutoFillBackground(false);
+    field.setFocusPolicy(Qt::StrongFocus);
+}
