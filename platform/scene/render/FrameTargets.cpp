@@ -8,16 +8,22 @@ void FrameTargets::bind(QSize size, int samples)
         release();
         size_ = size;
         samples_ = samples;
+        // One sample means no multisampling: a multisampled buffer may get more samples than asked.
+        const auto storage = [&](GLenum format) {
+            if (samples > 1)
+                gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+            else
+                gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
+        };
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glGenRenderbuffers(1, &color_);
         gl_.glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, size.width(), size.height());
+        storage(GL_RGBA16F);
         gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
         gl_.glGenRenderbuffers(1, &depth_);
         gl_.glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.width(),
-                                             size.height());
+        storage(GL_DEPTH_COMPONENT24);
         gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
 
         gl_.glGenTextures(1, &resolvedColor_);

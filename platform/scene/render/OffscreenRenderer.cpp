@@ -49,7 +49,7 @@ QImage OffscreenRenderer::snapshot(double time, QSize size, AntialiasingMode ant
         renderer_->render(*scene, pointOfView, frame);
     }
     SceneClock::install(previous);
-    QImage image = target.toImage(false);
+    QImage image = target.toImage();
     image.convertTo(QImage::Format_RGB32);
     return image;
 }

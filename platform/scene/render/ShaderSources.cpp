@@ -438,7 +438,7 @@ void main()
     vec3 v = vec3(sqrt(1.0 - nDotV * nDotV), 0.0, nDotV);
     mat3 basis = mat3(1.0);
     float k = roughness * roughness / 2.0;
-    const int count = 128;
+    const int count = 1024;
     vec2 sum = vec2(0.0);
     for (int i = 0; i < count; ++i) {
         vec3 h = sampleGgx(hammersley(i, count), basis, roughness);

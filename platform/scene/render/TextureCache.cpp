@@ -1,7 +1,10 @@
 #include "platform/scene/render/TextureCache.h"
 
+#include "platform/asset/ImageFile.h"
+#include "platform/scene/render/FloatImage.h"
+
+#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -12,6 +15,8 @@ namespace {
 
 // Textures not drawn for this many frames are freed.
 constexpr quint64 unusedFrameLimit = 600;
+// Uploads bind here, away from the units the renderer draws with.
+constexpr GLenum uploadUnit = 15;
 // Largest value a half-float texel holds.
 constexpr float halfFloatMax = 65000.0f;
 
@@ -34,14 +39,17 @@ bool isFloatFormat(QImage::Format format)
 
 PreparedTexture readFile(const QString &path, int maxSize)
 {
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    const std::filesystem::path file = path.toStdString();
+    try {
+        const bool isHdr = QFileInfo(path).suffix().compare(QLatin1String("hdr"), Qt::CaseInsensitive) == 0;
+        return PreparedTexture::prepare(isHdr ? floatImage(asset::ImageFile::readHdr(file))
+                                              : asset::ImageFile::read(file),
+                                        maxSize);
+    } catch (const std::exception &error) {
         PreparedTexture failed;
-        failed.error = reader.errorString();
+        failed.error = QString::fromUtf8(error.what());
         return failed;
     }
-    return PreparedTexture::prepare(std::move(image), maxSize);
 }
 
 } // namespace
@@ -181,6 +189,7 @@ GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
 {
     GLuint texture = 0;
     gl_.glGenTextures(1, &texture);
+    gl_.glActiveTexture(GL_TEXTURE0 + uploadUnit);
     gl_.glBindTexture(GL_TEXTURE_2D, texture);
     gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLint format = prepared.isFloat ? GL_RGBA16F : space == ColorSpace::srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;

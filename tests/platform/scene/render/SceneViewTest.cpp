@@ -1,0 +1,34 @@
+#include "platform/scene/Primitives.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "tests/support/QtWait.h"
+
+#include <gtest/gtest.h>
+
+using scene::render::SceneView;
+
+TEST(SceneViewTest, DrawsFramesCallsBackWithTheSceneTimeAndSnapshots)
+{
+    auto scene = std::make_shared<scene::Scene>();
+    scene->background.contents = glm::vec4(0.9f, 0.1f, 0.1f, 1);
+    auto geometry = scene::Primitives::box(1, 1, 1);
+    auto node = scene::Node::make();
+    node->setGeometry(geometry);
+    scene->rootNode()->addChild(node);
+
+    SceneView view;
+    view.resize(200, 150);
+    view.setScene(scene);
+    view.setShowsStatistics(true);
+    std::vector<double> times;
+    view.setFrameCallback([&times](double time) { times.push_back(time); });
+    view.show();
+    ASSERT_TRUE(waitFor([&times] { return times.size() >= 3; }));
+    EXPECT_LE(times[0], times[2]);
+
+    const QImage image = view.snapshot();
+    ASSERT_EQ(image.size(), QSize(200, 150) * view.devicePixelRatio());
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_GT(corner.red(), 200); // the background
+    EXPECT_LT(corner.green(), 120);
+}
