@@ -112,12 +112,12 @@ ReferenceScene ReferenceScene::make()
     const QImage sky = skyImage();
     result.scene->background.contents = sky;
     result.scene->lightingEnvironment.contents = sky;
-    result.scene->lightingEnvironment.intensity = 0.6f;
+    result.scene->lightingEnvironment.intensity = 0.45f;
     const Node::Ptr &root = result.scene->rootNode();
 
     // Room: 6 m wide (x), 5 m deep (z), 2.8 m high; the window in the back wall faces -z, the sun.
     const float width = 6, depth = 5, height = 2.8f, wall = 0.15f;
-    const auto plaster = surface({0.82f, 0.8f, 0.76f, 1}, 0.9f);
+    const auto plaster = surface({0.86f, 0.82f, 0.75f, 1}, 0.9f);
     auto floorMaterial = surface({1, 1, 1, 1}, 0.45f);
     floorMaterial->diffuse.contents = planks();
     floorMaterial->diffuse.contentsTransform = glm::scale(glm::mat4(1), glm::vec3(2.5f, 2.5f, 1));
@@ -138,19 +138,24 @@ ReferenceScene ReferenceScene::make()
     const auto frame = surface({0.93f, 0.93f, 0.92f, 1}, 0.4f);
     root->addChild(box("sill", {2 * halfOpening + 0.1f, 0.04f, wall + 0.1f}, {0, sill + 0.02f, backZ + 0.03f}, frame));
     root->addChild(box("mullion", {0.05f, lintel - sill, 0.06f}, {0, (sill + lintel) / 2, backZ}, frame));
-    auto glass = surface({0.85f, 0.92f, 0.95f, 1}, 0.05f);
+    auto glass = surface({0.2f, 0.24f, 0.25f, 1}, 0.05f);
     glass->transparency = 0.12f;
     glass->doubleSided = true;
     auto pane = box("pane", {2 * halfOpening, lintel - sill, 0.01f}, {0, (sill + lintel) / 2, backZ}, glass);
     pane->setCastsShadow(false);
     root->addChild(pane);
 
+    // A lawn outside the window.
+    auto lawn = box("lawn", {60, 0.1f, 40}, {0, -0.12f, backZ - wall - 20}, surface({0.07f, 0.15f, 0.03f, 1}, 0.95f));
+    root->addChild(lawn);
+
     auto rugMaterial = surface({1, 1, 1, 1}, 0.95f);
     rugMaterial->diffuse.contents = rug();
     root->addChild(box("rug", {2.6f, 0.01f, 1.9f}, {0, 0.005f, -0.3f}, rugMaterial));
 
     // Table and chairs.
-    const auto wood = surface({0.36f, 0.22f, 0.13f, 1}, 0.55f);
+    auto wood = surface({0.75f, 0.6f, 0.5f, 1}, 0.5f);
+    wood->diffuse.contents = planks();
     auto table = Node::make("table");
     table->setPosition({0, 0, -0.3f});
     table->addChild(box("top", {1.6f, 0.05f, 0.9f}, {0, 0.725f, 0}, wood));
@@ -172,16 +177,24 @@ ReferenceScene ReferenceScene::make()
 
     auto vaseGeometry = scene::Primitives::cylinder(0.09f, 0.32f);
     auto vaseGlass = surface({0.7f, 0.88f, 0.85f, 1}, 0.04f);
-    vaseGlass->transparency = 0.25f;
+    vaseGlass->transparency = 0.12f;
     vaseGeometry->materials = {vaseGlass};
     auto vase = Node::make("glassVase");
     vase->setGeometry(vaseGeometry);
     vase->setPosition({0.35f, 0.75f + 0.16f, -0.15f});
     root->addChild(vase);
 
+    // Light bounced off the sunlit floor and walls, which the renderer does not trace.
+    auto bounce = scene::Light::make(scene::Light::Type::ambient);
+    bounce->intensity = 120;
+    bounce->color = {1.0f, 0.86f, 0.72f, 1};
+    auto bounceNode = Node::make("bounce");
+    bounceNode->setLight(bounce);
+    root->addChild(bounceNode);
+
     // The sun of the sky image: 25 degrees up towards -z.
     auto light = scene::Light::make(scene::Light::Type::directional);
-    light->intensity = 3200;
+    light->intensity = 4000;
     light->color = {1.0f, 0.93f, 0.82f, 1};
     light->castsShadow = true;
     light->shadowRadius = 2;
