@@ -115,8 +115,7 @@ void BM_MillionTriangleInteriorFrame(benchmark::State &state)
 }
 BENCHMARK(BM_MillionTriangleInteriorFrame)->Unit(benchmark::kMillisecond);
 
-// Scene nodes for a read asset: one geometry per asset node with a material per submesh. OBJ
-// texture coordinates run up the image; the scene's run down.
+// Scene nodes for a read asset: one geometry per asset node with a material per submesh.
 Node::Ptr sceneNode(const asset::Node &from, const std::vector<Material::Ptr> &materials)
 {
     auto node = Node::make(from.name);
@@ -125,8 +124,6 @@ Node::Ptr sceneNode(const asset::Node &from, const std::vector<Material::Ptr> &m
         mesh.positions = from.mesh.positions;
         mesh.normals = from.mesh.normals;
         mesh.texcoords = from.mesh.texcoords;
-        for (auto &t : mesh.texcoords)
-            t.y = 1 - t.y;
         std::vector<Material::Ptr> used;
         for (const auto &submesh : from.mesh.submeshes) {
             mesh.elements.push_back(submesh.indices);

@@ -3,10 +3,10 @@
 namespace scene::render::shaders {
 
 // Direction to equirectangular texture coordinates: the middle column looks towards -z, the top row
-// straight up.
+// (v = 1) straight up.
 #define PELMOX_EQUIRECT_UV                                                                                \
     "const float PI = 3.14159265359;\n"                                                                  \
-    "vec2 equirectUv(vec3 d) { return vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, acos(clamp(d.y, -1.0, 1.0)) / PI); }\n"
+    "vec2 equirectUv(vec3 d) { return vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, 1.0 - acos(clamp(d.y, -1.0, 1.0)) / PI); }\n"
 
 // GGX importance sampling around n, shared by the precomputation passes.
 #define PELMOX_GGX_SAMPLING                                                                               \

@@ -22,9 +22,8 @@ std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<
                 const float det = d1.x * d2.y - d2.x * d1.y;
                 if (std::abs(det) < 1e-12f)
                     continue;
-                // Texture coordinates run down the image (v = 0 at the top): the bitangent follows -v.
                 const glm::vec3 t = (e1 * d2.y - e2 * d1.y) / det;
-                const glm::vec3 bt = -(e2 * d1.x - e1 * d2.x) / det;
+                const glm::vec3 bt = (e2 * d1.x - e1 * d2.x) / det;
                 for (std::uint32_t v : {a, b, c}) {
                     tangents[v] += t;
                     bitangents[v] += bt;

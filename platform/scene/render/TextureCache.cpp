@@ -59,6 +59,8 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
     PreparedTexture result;
     if (image.width() > maxSize || image.height() > maxSize)
         image = image.scaled(maxSize, maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Texture coordinates have v = 0 at the bottom of the image; GL's first row is at v = 0.
+    image.mirror(false, true);
     result.isFloat = isFloatFormat(image.format());
     if (result.isFloat) {
         image.convertTo(QImage::Format_RGBA32FPx4);

@@ -69,7 +69,7 @@ TEST(ShadowMapTest, SizeIsCappedByTheDriverAndTheMemoryBudget)
 
 TEST(TangentGeneratorTest, TangentsFollowTheTextureAxes)
 {
-    // The plane faces +z; u grows along +x and v down the image (along -y).
+    // The plane faces +z; u grows along +x and v up the image (along +y).
     const scene::MeshData mesh = scene::Primitives::plane(2, 2)->mesh();
     const auto tangents = generateTangents(mesh, mesh.normals);
     ASSERT_EQ(tangents.size(), mesh.positions.size());
@@ -77,7 +77,7 @@ TEST(TangentGeneratorTest, TangentsFollowTheTextureAxes)
         EXPECT_NEAR(t.x, 1, 1e-4);
         EXPECT_NEAR(t.y, 0, 1e-4);
         EXPECT_NEAR(t.z, 0, 1e-4);
-        EXPECT_EQ(t.w, 1.0f); // the bitangent, n x t = +y, points up the image
+        EXPECT_EQ(t.w, 1.0f); // the bitangent n x t = +y follows v
     }
 }
 

@@ -211,3 +211,38 @@ TEST_F(OffscreenRenderTest, ModifierThatDoesNotCompileDrawsWithoutIt)
     lookAt({0, 0, 3}, {0, 0, 0});
     EXPECT_GT(qGray(pixelAt(snapshot(), {0, 0, 0}).rgb()), 250);
 }
+
+TEST_F(OffscreenRenderTest, ImagesAppearUprightOnTheirTextureCoordinates)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    auto textured = unlit({1, 1, 1, 1});
+    textured->diffuse.contents = image;
+    add(scene::Primitives::plane(2, 2), {0, 0, 0}, textured);
+    lookAt({0, 0, 3}, {0, 0, 0});
+
+    const QImage shot = snapshot();
+    EXPECT_GT(pixelAt(shot, {0, 0.5f, 0}).red(), 200);
+    EXPECT_GT(pixelAt(shot, {0, -0.5f, 0}).blue(), 200);
+}
+
+TEST_F(OffscreenRenderTest, NormalMapTiltsTheShading)
+{
+    // Every texel's normal leans towards +u (+x on the plane).
+    QImage tilted(4, 4, QImage::Format_RGB32);
+    tilted.fill(QColor::fromRgbF(0.5f + 0.5f * 0.6f, 0.5f, 0.5f + 0.5f * 0.8f));
+    auto bumpy = material({0.8f, 0.8f, 0.8f, 1}, 0.9f);
+    bumpy->normal.contents = tilted;
+    add(scene::Primitives::plane(2, 2), {0, 0, 0}, bumpy);
+    lookAt({0, 0, 3}, {0, 0, 0});
+
+    // Light shining towards -x, coming from +x, at 60 degrees from the plane's normal.
+    auto light = addLight(scene::Light::Type::directional, {0, pi / 3, 0});
+    const double fromTiltSide = luminance(pixelAt(snapshot(), {0, 0, 0}));
+    light->setEulerAngles({0, -pi / 3, 0});
+    const double fromOtherSide = luminance(pixelAt(snapshot(), {0, 0, 0}));
+    EXPECT_GT(fromTiltSide, fromOtherSide * 2) << fromTiltSide << " vs " << fromOtherSide;
+}
