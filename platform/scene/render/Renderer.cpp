@@ -206,10 +206,11 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const CollectedScene collected = collectScene(scene.rootNode(), guess.position);
     const View view = makeView(scene, pointOfView, &collected, aspect);
 
-    // Lighting environment: its maps are made once per image.
+    // Lighting environment: an image's maps are made once per image; a colour lights evenly.
     const GLuint environment = textures_->texture(scene.lightingEnvironment.contents, ColorSpace::srgb);
     hasEnvironment_ = environment != 0;
     environmentIntensity_ = scene.lightingEnvironment.intensity;
+    environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
     if (hasEnvironment_)
         environment_->update(environment);
 
@@ -262,17 +263,11 @@ Renderer::ShadowState Renderer::renderShadows(const CollectedScene &collected, c
     if (!sun)
         return state;
 
-    BoundingBox casters;
-    for (const auto &item : collected.opaque)
-        if (item.castsShadow)
-            casters.add(item.geometry->boundingBox().transformed(item.model));
     const int cascadeCount = std::clamp(sun->light->shadowCascadeCount, 1, maxCascades);
     const int size = ShadowMap::cappedSize(std::max(sun->light->shadowMapSize.x, sun->light->shadowMapSize.y),
                                            cascadeCount, maxTextureSize_);
-    BoundingBox bounds = collected.bounds;
-    bounds.add(casters);
     state.cascades = fitShadowCascades(view.view, view.projection, view.nearPlane, view.farPlane, sun->direction,
-                                       bounds, cascadeCount, size);
+                                       collected.bounds, cascadeCount, size);
     if (state.cascades.empty()) {
         state.light = -1;
         return state;
@@ -324,7 +319,7 @@ void Renderer::setFrameUniforms(QOpenGLShaderProgram &program, const View &view,
     std::vector<glm::vec3> radiance, directions;
     std::vector<glm::vec4> positions;
     std::vector<glm::vec2> spotCos;
-    glm::vec3 ambient(0);
+    glm::vec3 ambient = environmentColor_;
     for (const auto &item : collected.lights) {
         const Light &light = *item.light;
         if (light.type == Light::Type::ambient) {

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSize>
 
+#include <glm/vec3.hpp>
+
 #include <memory>
 
 class QOpenGLShaderProgram;
@@ -32,7 +34,8 @@ struct DrawItem;
 //
 // Light units: a light of intensity 1000 and white colour lights a white matte surface facing it to
 // a radiance of 1 (ambient lights likewise, from every side); the lighting environment's texels are
-// radiances, times its intensity.
+// radiances, times its intensity, and a lighting environment of one colour is that radiance from
+// every side.
 //
 // Make, use and destroy it with its OpenGL context current; everything runs on the thread of that
 // context (the main thread).
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<ShadowMap> shadowMap_;
     bool hasEnvironment_ = false;
     float environmentIntensity_ = 1;
+    glm::vec3 environmentColor_{0};
     FrameStatistics statistics_;
 };
 

@@ -31,7 +31,8 @@ struct PreparedTexture {
 };
 
 // The GL textures of material and scene contents: images, image files and widgets. Image files are
-// read and mipmapped on the thread pool and uploaded on the next frame after they arrive; until then,
+// read through the asset layer (Radiance HDR files in floating point) and mipmapped on the thread
+// pool, and uploaded on the next frame after they arrive; until then,
 // and for good when they cannot be read, the property shows its colour only. Each failure is reported
 // once through textureFailed. Lives in one context, which must be current in every call.
 class TextureCache : public QObject {

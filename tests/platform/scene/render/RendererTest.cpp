@@ -4,6 +4,7 @@
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/Renderer.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -155,6 +156,45 @@ TEST_F(OffscreenRenderTest, BackgroundShowsItsColourOrImage)
     EXPECT_GT(centre.red(), 180);
     EXPECT_GT(centre.green(), 160);
     EXPECT_LT(centre.blue(), 40);
+}
+
+TEST_F(OffscreenRenderTest, RadianceFileLightsAndBacksTheScene)
+{
+    // A 4 x 2 Radiance image of radiance (0, 2, 0): flat RGBE scanlines.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("green.hdr"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n");
+    for (int i = 0; i < 8; ++i)
+        file.write(QByteArray::fromHex("00800082"));
+    file.close();
+    scene->background.contents = scene::ImageFile{path};
+    scene->lightingEnvironment.contents = scene::ImageFile{path};
+    scene->lightingEnvironment.intensity = 0.2f;
+    add(scene::Primitives::sphere(0.5f, 24), {0, 0, 0}, material({1, 1, 1, 1}, 0.9f));
+    lookAt({0, 0, 3}, {0, 0, 0});
+
+    const QImage image = snapshot();
+    const QColor background = image.pixelColor(2, 2);
+    EXPECT_EQ(background.green(), 255); // 2.0 clipped
+    EXPECT_LT(background.red(), 10);
+    const QColor sphere = pixelAt(image, {0, 0, 0.5f});
+    EXPECT_GT(sphere.green(), 100); // lit green by the environment at a fifth of its radiance
+    EXPECT_LT(sphere.green(), 250);
+    EXPECT_LT(sphere.red(), 40);
+}
+
+TEST_F(OffscreenRenderTest, LightingEnvironmentOfOneColourLightsEvenly)
+{
+    scene->lightingEnvironment.contents = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+    add(scene::Primitives::sphere(0.5f, 24), {0, 0, 0}, material({1, 1, 1, 1}, 1));
+    lookAt({0, 0, 3}, {0, 0, 0});
+    const QImage image = snapshot();
+    const QColor front = pixelAt(image, {0, 0, 0.5f});
+    const QColor side = pixelAt(image, {0.45f, 0, 0.2f});
+    EXPECT_NEAR(front.redF(), 0.74, 0.05); // 0.5 in sRGB
+    EXPECT_NEAR(side.redF(), front.redF(), 0.05);
 }
 
 TEST_F(OffscreenRenderTest, ImageFileTextureIsDrawnOnceRead)
