@@ -116,23 +116,23 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     const bool grabAgain = std::get<0>(key) == widgetKind && entry.lastUsed != frame_;
     entry.lastUsed = frame_;
     if (inserted || grabAgain) {
+        const int maxSize = maxSize_;
         if (const auto *image = std::get_if<QImage>(&contents)) {
-            entry.texture = upload(PreparedTexture::prepare(*image, maxSize_), space);
+            prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize); });
         } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
-            requestFile(entry, file->path);
+            prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
         } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+            // A widget is grabbed on the main thread, every frame that shows it.
             release(entry);
-            entry.lastUsed = frame_;
-            entry.texture = upload(PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize_), space);
+            entry.texture = upload(PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize), space);
         }
     }
     return entry.texture;
 }
 
-void TextureCache::requestFile(Entry &entry, const QString &path)
+void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)
 {
-    const int maxSize = maxSize_;
-    entry.pending = QtConcurrent::run([path, maxSize] { return readFile(path, maxSize); });
+    entry.pending = QtConcurrent::run(std::move(prepare));
     auto *watcher = new QFutureWatcher<PreparedTexture>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,9 +31,9 @@ struct PreparedTexture {
     static PreparedTexture prepare(QImage image, int maxSize);
 };
 
-// The GL textures of material and scene contents: images, image files and widgets. Image files are
-// read through the asset layer (Radiance HDR files in floating point) and mipmapped on the thread
-// pool, and uploaded on the next frame after they arrive; until then,
+// The GL textures of material and scene contents: images, image files and widgets. Images and image
+// files (read through the asset layer, Radiance HDR files in floating point) are converted and
+// mipmapped on the thread pool, and uploaded on the next frame after they arrive; until then,
 // and for good when they cannot be read, the property shows its colour only. Each failure is reported
 // once through textureFailed. Lives in one context, which must be current in every call.
 class TextureCache : public QObject {
@@ -65,7 +66,7 @@ private:
 
     GLuint upload(const PreparedTexture &prepared, ColorSpace space);
     void release(Entry &entry);
-    void requestFile(Entry &entry, const QString &path);
+    void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);
     void uploadArrived();
 
     Gl &gl_;
