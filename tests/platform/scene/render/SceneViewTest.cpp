@@ -3,6 +3,8 @@
 
 #include "tests/support/QtWait.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using scene::render::SceneView;
@@ -31,4 +33,31 @@ TEST(SceneViewTest, DrawsFramesCallsBackWithTheSceneTimeAndSnapshots)
     const QColor corner = image.pixelColor(2, 2);
     EXPECT_GT(corner.red(), 200); // the background
     EXPECT_LT(corner.green(), 120);
+}
+
+TEST(SceneViewTest, DragsTurnThePointOfViewOnlyWithCameraControl)
+{
+    auto scene = std::make_shared<scene::Scene>();
+    auto pointOfView = scene::Node::make("camera");
+    pointOfView->setCamera(scene::Camera::make());
+    scene->rootNode()->addChild(pointOfView);
+
+    SceneView view;
+    view.resize(200, 150);
+    view.setScene(scene);
+    view.setPointOfView(pointOfView);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const auto drag = [&view] {
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 75));
+        QTest::mouseMove(&view, QPoint(140, 75));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(140, 75));
+    };
+    drag();
+    EXPECT_FLOAT_EQ(std::abs(pointOfView->orientation().w), 1.0f);
+
+    view.setAllowsCameraControl(true);
+    drag();
+    EXPECT_LT(std::abs(pointOfView->orientation().w), 0.99f); // turned about y
 }
