@@ -38,7 +38,8 @@ QImage OffscreenRenderer::snapshot(double time, QSize size, AntialiasingMode ant
     context_->makeCurrent(surface_.get());
 
     const std::shared_ptr<SceneClock> previous = SceneClock::installed();
-    SceneClock::install(std::make_shared<ManualSceneClock>(time));
+    clock_->set(time);
+    SceneClock::install(clock_);
     scene->update();
 
     QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneClock.h"
 #include "platform/scene/render/AntialiasingMode.h"
 
 #include <QImage>
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<Renderer> renderer_;
+    std::shared_ptr<ManualSceneClock> clock_ = std::make_shared<ManualSceneClock>();
 };
 
 } // namespace scene::render
