@@ -456,7 +456,10 @@ void Renderer::drawItems(const std::vector<DrawItem> &items, const View &view, c
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
+    const glm::mat4 viewProjection = view.projection * view.view;
     for (const auto &item : items) {
+        if (!intersectsView(item.worldBox, viewProjection))
+            continue;
         const GpuMesh &mesh = meshes_->mesh(item.geometry);
         if (item.element >= mesh.elements.size() || mesh.elements[item.element].count == 0)
             continue;

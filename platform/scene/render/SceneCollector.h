@@ -20,6 +20,7 @@ struct DrawItem {
     float opacity = 1;
     bool castsShadow = true;
     float viewDepth = 0; // distance of the node's box centre from the camera, for sorting
+    BoundingBox worldBox;
 };
 
 struct LightItem {
@@ -39,6 +40,10 @@ struct CollectedScene {
 
 // Walks the presented graph below root, leaving out hidden subtrees and invisible nodes.
 CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition);
+
+// Whether any of a world box can be inside the view of viewProjection (conservative: a box outside
+// the frustum near a corner may count as inside).
+bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection);
 
 // Whether the material drawn at this opacity needs blending.
 bool isTransparent(const Material &material, float opacity);

@@ -69,7 +69,7 @@ private:
 
     std::shared_ptr<Scene> scene_;
     Node::Ptr pointOfView_;
-    AntialiasingMode antialiasing_ = AntialiasingMode::none;
+    AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;
     CameraController cameraController_;
