@@ -6,9 +6,10 @@
 
 namespace scene::render {
 
-// The HDR frame: a multisampled half-float colour and depth framebuffer, and the single-sample
-// texture it resolves into for tone mapping. Remade when the size or the sample count changes.
-// Lives in one context, which must be current in every call.
+// The HDR frame: a multisampled half-float colour and depth framebuffer, the single-sample colour
+// and depth textures it resolves into for the passes after it, and the ambient-occlusion texture.
+// Remade when the size or the sample count changes. Lives in one context, which must be current in
+// every call.
 class FrameTargets {
 public:
     explicit FrameTargets(Gl &gl) : gl_(gl) {}
@@ -18,12 +19,18 @@ public:
 
     // Binds the framebuffer to draw the scene into.
     void bind(QSize size, int samples);
-    // Resolves the samples into resolvedTexture().
+    // Resolves the samples into resolvedColor() and resolvedDepth().
     void resolve();
-    GLuint resolvedTexture() const { return resolvedColor_; }
+    // Binds the framebuffer of the ambient-occlusion texture.
+    void bindOcclusion();
+
+    GLuint resolvedColor() const { return resolvedColor_; }
+    GLuint resolvedDepth() const { return resolvedDepth_; }
+    GLuint occlusion() const { return occlusion_; }
 
 private:
     void release();
+    GLuint makeTexture(GLint format, GLenum layout, GLenum type);
 
     Gl &gl_;
     QSize size_;
@@ -33,6 +40,9 @@ private:
     GLuint depth_ = 0;
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;
+    GLuint resolvedDepth_ = 0;
+    GLuint occlusionFramebuffer_ = 0;
+    GLuint occlusion_ = 0;
 };
 
 } // namespace scene::render

@@ -236,7 +236,10 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     gl_->glDepthMask(GL_TRUE);
 
     frame_->resolve();
-    toneMap(target, view);
+    const bool occlusion = view.camera.screenSpaceAmbientOcclusionIntensity > 0;
+    if (occlusion)
+        renderAmbientOcclusion(view);
+    toneMap(target, view, occlusion);
 
     statistics_.lights = int(collected.lights.size());
     statistics_.shadowCascades = int(shadows.cascades.size());
@@ -509,7 +512,28 @@ void Renderer::drawBackground(const Scene &scene, const View &view)
     program.release();
 }
 
-void Renderer::toneMap(const Target &target, const View &view)
+void Renderer::renderAmbientOcclusion(const View &view)
+{
+    frame_->bindOcclusion();
+    gl_->glDisable(GL_DEPTH_TEST);
+    gl_->glDisable(GL_BLEND);
+    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, shaders::ambientOcclusionFragment);
+    program.bind();
+    Uniforms uniforms(*gl_, program);
+    uniforms.set("u_depth", 0);
+    uniforms.set("u_projection", view.projection);
+    uniforms.set("u_inverseProjection", glm::inverse(view.projection));
+    uniforms.set("u_radius", float(view.camera.screenSpaceAmbientOcclusionRadius));
+    uniforms.set("u_bias", float(view.camera.screenSpaceAmbientOcclusionBias));
+    uniforms.set("u_intensity", float(view.camera.screenSpaceAmbientOcclusionIntensity));
+    gl_->glActiveTexture(GL_TEXTURE0);
+    gl_->glBindTexture(GL_TEXTURE_2D, frame_->resolvedDepth());
+    gl_->glBindVertexArray(emptyVertexArray_);
+    gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
+    program.release();
+}
+
+void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
 {
     gl_->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl_->glViewport(0, 0, target.size.width(), target.size.height());
@@ -519,11 +543,15 @@ void Renderer::toneMap(const Target &target, const View &view)
     program.bind();
     Uniforms uniforms(*gl_, program);
     uniforms.set("u_frame", 0);
+    uniforms.set("u_occlusion", 1);
+    uniforms.set("u_hasOcclusion", occlusion);
     uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
     uniforms.set("u_toneMap", view.camera.wantsHDR);
     uniforms.set("u_saturation", float(view.camera.saturation));
+    gl_->glActiveTexture(GL_TEXTURE1);
+    gl_->glBindTexture(GL_TEXTURE_2D, frame_->occlusion());
     gl_->glActiveTexture(GL_TEXTURE0);
-    gl_->glBindTexture(GL_TEXTURE_2D, frame_->resolvedTexture());
+    gl_->glBindTexture(GL_TEXTURE_2D, frame_->resolvedColor());
     gl_->glBindVertexArray(emptyVertexArray_);
     gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
     gl_->glBindVertexArray(0);

@@ -344,10 +344,70 @@ void main()
 }
 )";
 
+const char *const ambientOcclusionFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_depth;
+uniform mat4 u_projection;
+uniform mat4 u_inverseProjection;
+uniform float u_radius;
+uniform float u_bias;
+uniform float u_intensity;
+const int sampleCount = 16;
+
+vec3 viewPosition(vec2 uv)
+{
+    vec4 p = u_inverseProjection * vec4(vec3(uv, texture(u_depth, uv).r) * 2.0 - 1.0, 1.0);
+    return p.xyz / p.w;
+}
+
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    if (texture(u_depth, uv).r >= 1.0) {
+        fragColor = vec4(1.0);
+        return;
+    }
+    vec3 p = viewPosition(uv);
+    // The normal from the nearer neighbour on each axis, so that silhouettes do not bend it.
+    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));
+    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;
+    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));
+    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;
+    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));
+    vec3 n = normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));
+
+    // The kernel turns from pixel to pixel over a 4 x 4 pattern that the tone-mapping pass blurs away.
+    ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
+    float turn = float(cell.x * 4 + cell.y) * 0.3926991;
+    vec3 side = abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+    vec3 t = normalize(cross(side, n));
+    vec3 b = cross(n, t);
+    mat3 basis = mat3(t * cos(turn) + b * sin(turn), b * cos(turn) - t * sin(turn), n);
+
+    float occlusion = 0.0;
+    for (int i = 0; i < sampleCount; ++i) {
+        float f = (float(i) + 0.5) / float(sampleCount);
+        float phi = float(i) * 2.3999632;
+        float cosTheta = sqrt(1.0 - f);
+        float sinTheta = sqrt(f);
+        float reach = mix(0.1, 1.0, f * f) * u_radius;
+        vec3 q = p + basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta) * reach;
+        vec4 c = u_projection * vec4(q, 1.0);
+        float sceneZ = viewPosition(c.xy / c.w * 0.5 + 0.5).z;
+        float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sceneZ), 1e-5));
+        occlusion += (sceneZ >= q.z + u_bias ? 1.0 : 0.0) * range;
+    }
+    fragColor = vec4(clamp(1.0 - u_intensity * occlusion / float(sampleCount), 0.0, 1.0));
+}
+)";
+
 const char *const toneMapFragment = R"(#version 330 core
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_frame;
+uniform sampler2D u_occlusion;
+uniform bool u_hasOcclusion;
 uniform float u_exposure;
 uniform bool u_toneMap;
 uniform float u_saturation;
@@ -356,6 +416,15 @@ vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) 
 void main()
 {
     vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * u_exposure;
+    if (u_hasOcclusion) {
+        ivec2 p = ivec2(gl_FragCoord.xy);
+        ivec2 last = textureSize(u_occlusion, 0) - 1;
+        float sum = 0.0;
+        for (int y = -2; y < 2; ++y)
+            for (int x = -2; x < 2; ++x)
+                sum += texelFetch(u_occlusion, clamp(p + ivec2(x, y), ivec2(0), last), 0).r;
+        c *= sum / 16.0;
+    }
     c = u_toneMap ? filmic(c) : clamp(c, 0.0, 1.0);
     float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = clamp(mix(vec3(luminance), c, u_saturation), 0.0, 1.0);

@@ -19,7 +19,10 @@ extern const char *const depthFragment;
 extern const char *const fullscreenVertex;
 // The background: a colour, or an equirectangular image looked up along the view ray.
 extern const char *const backgroundFragment;
-// Exposure, tone mapping, saturation and sRGB encoding of the resolved HDR frame.
+// Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
+extern const char *const ambientOcclusionFragment;
+// Ambient occlusion (blurred over its 4 x 4 noise pattern), exposure, tone mapping, saturation and
+// sRGB encoding of the resolved HDR frame.
 extern const char *const toneMapFragment;
 
 // Image-based lighting precomputation, one cube face per draw.

@@ -214,6 +214,9 @@ ReferenceScene ReferenceScene::make()
     camera->wantsHDR = true;
     camera->exposureOffset = 0.3;
     camera->saturation = 0.95;
+    camera->screenSpaceAmbientOcclusionIntensity = 1;
+    camera->screenSpaceAmbientOcclusionRadius = 0.4;
+    camera->screenSpaceAmbientOcclusionBias = 0.01;
     result.camera = Node::make("camera");
     result.camera->setCamera(camera);
     result.camera->setPosition({2.3f, 1.55f, 2.1f});

@@ -286,3 +286,21 @@ TEST_F(OffscreenRenderTest, NormalMapTiltsTheShading)
     const double fromOtherSide = luminance(pixelAt(snapshot(), {0, 0, 0}));
     EXPECT_GT(fromTiltSide, fromOtherSide * 2) << fromTiltSide << " vs " << fromOtherSide;
 }
+
+TEST_F(OffscreenRenderTest, AmbientOcclusionDarkensAnInnerCorner)
+{
+    scene->lightingEnvironment.contents = glm::vec4(1, 1, 1, 1);
+    auto floor = add(scene::Primitives::plane(4, 4), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
+    floor->setEulerAngles({-pi / 2, 0, 0});
+    add(scene::Primitives::plane(4, 2), {0, 1, -1}, material({0.8f, 0.8f, 0.8f, 1}, 1));
+    lookAt({0, 1.5f, 2.5f}, {0, 0.2f, -1});
+    camera->camera()->screenSpaceAmbientOcclusionRadius = 0.5;
+    camera->camera()->screenSpaceAmbientOcclusionBias = 0.01;
+
+    const glm::vec3 corner{0, 0.03f, -0.97f}, open{0, 0, 1};
+    const QImage without = snapshot();
+    camera->camera()->screenSpaceAmbientOcclusionIntensity = 1;
+    const QImage with = snapshot();
+    EXPECT_LT(luminance(pixelAt(with, corner)), luminance(pixelAt(without, corner)) - 0.07);
+    EXPECT_NEAR(luminance(pixelAt(with, open)), luminance(pixelAt(without, open)), 0.03);
+}
