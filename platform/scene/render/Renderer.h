@@ -34,7 +34,8 @@ struct DrawItem;
 // renderer.
 //
 // Light units: a light of intensity 1000 and white colour lights a white matte surface facing it to
-// a radiance of 1 (ambient lights likewise, from every side); the lighting environment's texels are
+// a radiance of 1 (ambient lights likewise, from every side; omni and spot lights at a distance of
+// 1, falling off with the square of the distance); the lighting environment's texels are
 // radiances, times its intensity, and a lighting environment of one colour is that radiance from
 // every side.
 //

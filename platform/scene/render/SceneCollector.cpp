@@ -27,13 +27,13 @@ void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOp
     const glm::mat4 world = node->constraints().empty() ? parentWorld * node->presentedTransform()
                                                         : node->presentationWorldTransform();
     const float opacity = parentOpacity * node->presentedOpacity();
-    if (opacity <= invisibleOpacity)
-        return;
 
+    // Lights shine whatever the opacity of their node.
     if (const auto &light = node->light())
         out.lights.push_back({light, glm::vec3(world[3]), glm::normalize(-glm::vec3(world[2]))});
 
-    if (const auto &geometry = node->geometry(); geometry && !geometry->boundingBox().isEmpty()) {
+    const auto &geometry = node->geometry();
+    if (geometry && opacity > invisibleOpacity && !geometry->boundingBox().isEmpty()) {
         const BoundingBox box = geometry->boundingBox().transformed(world);
         out.bounds.add(box);
         const float depth = glm::distance(camera, (box.min + box.max) * 0.5f);

@@ -38,7 +38,8 @@ struct CollectedScene {
     BoundingBox bounds;
 };
 
-// Walks the presented graph below root, leaving out hidden subtrees and invisible nodes.
+// Walks the presented graph below root, leaving out hidden subtrees and the geometry of invisible
+// (fully transparent) nodes; lights below an invisible node still shine.
 CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition);
 
 // Whether any of a world box can be inside the view of viewProjection (conservative: a box outside

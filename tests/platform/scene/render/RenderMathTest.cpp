@@ -90,7 +90,7 @@ TEST(TangentGeneratorTest, MeshWithoutTextureCoordinatesGetsPerpendicularTangent
         EXPECT_NEAR(glm::dot(glm::vec3(tangents[i]), mesh.normals[i]), 0, 1e-4);
 }
 
-TEST(SceneCollectorTest, SkipsHiddenAndInvisibleNodesAndSortsTransparentFarToNear)
+TEST(SceneCollectorTest, SkipsHiddenAndInvisibleGeometryAndSortsTransparentFarToNear)
 {
     auto root = scene::Node::make();
     const auto place = [&root](const glm::vec3 &at, float transparency) {
@@ -109,7 +109,15 @@ TEST(SceneCollectorTest, SkipsHiddenAndInvisibleNodesAndSortsTransparentFarToNea
     place({0, 0, -4}, 1)->setOpacity(0);
     auto parent = place({0, 0, -5}, 1);
     parent->setHidden(true);
-    parent->addChild(scene::Node::make());
+    auto hiddenLight = scene::Node::make();
+    hiddenLight->setLight(scene::Light::make(scene::Light::Type::omni));
+    parent->addChild(hiddenLight);
+    // A sun: an invisible pivot whose child carries the light.
+    auto pivot = place({0, 0, 0}, 1);
+    pivot->setOpacity(0);
+    auto sunLight = scene::Node::make();
+    sunLight->setLight(scene::Light::make(scene::Light::Type::directional));
+    pivot->addChild(sunLight);
 
     const CollectedScene collected = collectScene(root, glm::vec3(0));
     EXPECT_EQ(collected.opaque.size(), 1u);
@@ -117,6 +125,9 @@ TEST(SceneCollectorTest, SkipsHiddenAndInvisibleNodesAndSortsTransparentFarToNea
     EXPECT_EQ(collected.transparent[0].geometry, far->geometry());
     EXPECT_EQ(collected.transparent[1].geometry, near->geometry());
     EXPECT_FLOAT_EQ(collected.bounds.min.z, -8);
+    EXPECT_FLOAT_EQ(collected.bounds.max.z, -1);
+    ASSERT_EQ(collected.lights.size(), 1u);
+    EXPECT_EQ(collected.lights[0].light, sunLight->light());
 }
 
 TEST(SceneCollectorTest, BoxesOutsideTheViewAreCulled)
