@@ -161,16 +161,15 @@ bool Renderer::hasPendingTextures() const
     return textures_->hasPending();
 }
 
-Renderer::View Renderer::makeView(const Scene &scene, const Node::Ptr &pointOfView, const CollectedScene *collected,
-                                  double aspect) const
+Renderer::View Renderer::makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const
 {
     View result;
     if (pointOfView && pointOfView->camera()) {
         result.camera = *pointOfView->camera();
         result.view = glm::inverse(pointOfView->presentationWorldTransform());
     } else {
-        // Frame the whole scene from +z.
-        const BoundingBox bounds = scene.rootNode()->boundingBox();
+        // Frame everything drawn from +z.
+        const BoundingBox &bounds = collected.bounds;
         const glm::vec3 centre = bounds.isEmpty() ? glm::vec3(0) : (bounds.min + bounds.max) * 0.5f;
         const float radius = bounds.isEmpty() ? 1.0f : std::max(glm::length(bounds.max - bounds.min) * 0.5f, 1e-3f);
         const float distance = radius / std::sin(glm::radians(float(result.camera.fieldOfView.presented()) / 2));
@@ -179,8 +178,8 @@ Renderer::View Renderer::makeView(const Scene &scene, const Node::Ptr &pointOfVi
         result.camera.zFar = distance + radius * 2;
     }
     result.position = glm::vec3(glm::inverse(result.view)[3]);
-    if (collected && result.camera.automaticallyAdjustsZRange && !collected->bounds.isEmpty()) {
-        const BoundingBox inView = collected->bounds.transformed(result.view);
+    if (result.camera.automaticallyAdjustsZRange && !collected.bounds.isEmpty()) {
+        const BoundingBox inView = collected.bounds.transformed(result.view);
         const double farthest = std::max(-double(inView.min.z) * 1.01, 1e-2);
         result.camera.zFar = farthest;
         result.camera.zNear = std::max(-double(inView.max.z) * 0.99, farthest * 1e-4);
@@ -202,9 +201,9 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     meshes_->collectGarbage();
 
     const double aspect = double(target.size.width()) / target.size.height();
-    const View guess = makeView(scene, pointOfView, nullptr, aspect);
-    const CollectedScene collected = collectScene(scene.rootNode(), guess.position);
-    const View view = makeView(scene, pointOfView, &collected, aspect);
+    CollectedScene collected = collectScene(scene.rootNode());
+    const View view = makeView(pointOfView, collected, aspect);
+    sortFarToNear(collected.transparent, view.position);
 
     // Lighting environment: an image's maps are made once per image; a colour lights evenly.
     const GLuint environment = textures_->texture(scene.lightingEnvironment.contents, ColorSpace::srgb);

@@ -76,8 +76,7 @@ private:
     struct View;
     struct ShadowState;
 
-    View makeView(const Scene &scene, const Node::Ptr &pointOfView, const CollectedScene *collected,
-                  double aspect) const;
+    View makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
     ShadowState renderShadows(const CollectedScene &collected, const View &view);
     void drawItems(const std::vector<DrawItem> &items, const View &view, const ShadowState &shadows,
                    const CollectedScene &collected, bool opaquePass);

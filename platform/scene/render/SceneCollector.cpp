@@ -19,8 +19,7 @@ bool isTranslucent(const MaterialProperty &property)
     return !property.isEmpty();
 }
 
-void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOpacity, const glm::vec3 &camera,
-             CollectedScene &out)
+void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOpacity, CollectedScene &out)
 {
     if (node->isHidden())
         return;
@@ -36,28 +35,34 @@ void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOp
     if (geometry && opacity > invisibleOpacity && !geometry->boundingBox().isEmpty()) {
         const BoundingBox box = geometry->boundingBox().transformed(world);
         out.bounds.add(box);
-        const float depth = glm::distance(camera, (box.min + box.max) * 0.5f);
         for (std::size_t element = 0; element < geometry->elementCount(); ++element) {
             Material::Ptr material = geometry->materialForElement(element);
             if (!material)
                 material = defaultMaterial();
-            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(), depth, box};
+            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(), box};
             (isTransparent(*material, opacity) ? out.transparent : out.opaque).push_back(std::move(item));
         }
     }
     for (const auto &child : node->children())
-        collect(child, world, opacity, camera, out);
+        collect(child, world, opacity, out);
 }
 
 } // namespace
 
-CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition)
+CollectedScene collectScene(const Node::Ptr &root)
 {
     CollectedScene scene;
-    collect(root, glm::mat4(1), 1.0f, cameraPosition, scene);
-    std::stable_sort(scene.transparent.begin(), scene.transparent.end(),
-                     [](const DrawItem &a, const DrawItem &b) { return a.viewDepth > b.viewDepth; });
+    collect(root, glm::mat4(1), 1.0f, scene);
     return scene;
+}
+
+void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
+{
+    const auto distance = [&cameraPosition](const DrawItem &item) {
+        return glm::distance(cameraPosition, (item.worldBox.min + item.worldBox.max) * 0.5f);
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&distance](const DrawItem &a, const DrawItem &b) { return distance(a) > distance(b); });
 }
 
 bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)

@@ -19,7 +19,6 @@ struct DrawItem {
     glm::mat4 model{1};
     float opacity = 1;
     bool castsShadow = true;
-    float viewDepth = 0; // distance of the node's box centre from the camera, for sorting
     BoundingBox worldBox;
 };
 
@@ -29,8 +28,8 @@ struct LightItem {
     glm::vec3 direction{0, 0, -1}; // where it shines: the node's -z axis
 };
 
-// What a frame draws: opaque elements, transparent elements far to near, lights and the world box
-// of everything drawn.
+// What a frame draws: opaque elements, transparent elements, lights and the world box of everything
+// drawn.
 struct CollectedScene {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
@@ -40,7 +39,10 @@ struct CollectedScene {
 
 // Walks the presented graph below root, leaving out hidden subtrees and the geometry of invisible
 // (fully transparent) nodes; lights below an invisible node still shine.
-CollectedScene collectScene(const Node::Ptr &root, const glm::vec3 &cameraPosition);
+CollectedScene collectScene(const Node::Ptr &root);
+
+// Orders elements from the farthest to the nearest (by the centres of their boxes), for blending.
+void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition);
 
 // Whether any of a world box can be inside the view of viewProjection (conservative: a box outside
 // the frustum near a corner may count as inside).

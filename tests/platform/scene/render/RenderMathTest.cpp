@@ -119,7 +119,8 @@ TEST(SceneCollectorTest, SkipsHiddenAndInvisibleGeometryAndSortsTransparentFarTo
     sunLight->setLight(scene::Light::make(scene::Light::Type::directional));
     pivot->addChild(sunLight);
 
-    const CollectedScene collected = collectScene(root, glm::vec3(0));
+    CollectedScene collected = collectScene(root);
+    sortFarToNear(collected.transparent, glm::vec3(0));
     EXPECT_EQ(collected.opaque.size(), 1u);
     ASSERT_EQ(collected.transparent.size(), 2u);
     EXPECT_EQ(collected.transparent[0].geometry, far->geometry());
