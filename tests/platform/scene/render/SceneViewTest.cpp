@@ -61,3 +61,26 @@ TEST(SceneViewTest, DragsTurnThePointOfViewOnlyWithCameraControl)
     drag();
     EXPECT_LT(std::abs(pointOfView->orientation().w), 0.99f); // turned about y
 }
+
+TEST(SceneViewTest, HitTestsAViewPointFromTheBottomLeft)
+{
+    auto scene = std::make_shared<scene::Scene>();
+    auto pointOfView = scene::Node::make("camera");
+    pointOfView->setCamera(scene::Camera::make());
+    pointOfView->setPosition({0, 0, 5});
+    scene->rootNode()->addChild(pointOfView);
+    auto upper = scene::Node::make("upper");
+    upper->setGeometry(scene::Primitives::plane(4, 1));
+    upper->setPosition({0, 1, 0});
+    scene->rootNode()->addChild(upper);
+
+    SceneView view;
+    view.resize(200, 200);
+    view.setScene(scene);
+    view.setPointOfView(pointOfView);
+
+    const auto high = view.hitTest(QPointF(100, 150)); // above the middle: y counts up
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_EQ(high.front().node, upper);
+    EXPECT_TRUE(view.hitTest(QPointF(100, 50)).empty());
+}
