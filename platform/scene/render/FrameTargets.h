@@ -7,7 +7,8 @@
 namespace scene::render {
 
 // The HDR frame: a multisampled half-float colour and depth framebuffer, the single-sample colour
-// and depth textures it resolves into for the passes after it, and the ambient-occlusion texture.
+// and depth textures it resolves into for the passes after it, the ambient-occlusion texture and two
+// half-size bloom textures.
 // Remade when the size or the sample count changes. Lives in one context, which must be current in
 // every call.
 class FrameTargets {
@@ -23,14 +24,19 @@ public:
     void resolve();
     // Binds the framebuffer of the ambient-occlusion texture.
     void bindOcclusion();
+    // Binds the framebuffer of bloom texture 0 or 1, at half size.
+    void bindBloom(int index);
 
     GLuint resolvedColor() const { return resolvedColor_; }
     GLuint resolvedDepth() const { return resolvedDepth_; }
     GLuint occlusion() const { return occlusion_; }
+    GLuint bloom(int index) const { return bloom_[index]; }
+    QSize bloomSize() const;
 
 private:
     void release();
-    GLuint makeTexture(GLint format, GLenum layout, GLenum type);
+    GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
+    GLuint makeFramebuffer(GLuint texture);
 
     Gl &gl_;
     QSize size_;
@@ -43,6 +49,8 @@ private:
     GLuint resolvedDepth_ = 0;
     GLuint occlusionFramebuffer_ = 0;
     GLuint occlusion_ = 0;
+    GLuint bloomFramebuffers_[2] = {};
+    GLuint bloom_[2] = {};
 };
 
 } // namespace scene::render

@@ -238,6 +238,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const bool occlusion = view.camera.screenSpaceAmbientOcclusionIntensity > 0;
     if (occlusion)
         renderAmbientOcclusion(view);
+    if (view.camera.bloomIntensity > 0)
+        renderBloom(view);
     toneMap(target, view, occlusion);
 
     statistics_.lights = int(collected.lights.size());
@@ -532,6 +534,32 @@ void Renderer::renderAmbientOcclusion(const View &view)
     program.release();
 }
 
+void Renderer::renderBloom(const View &view)
+{
+    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, shaders::bloomFragment);
+    program.bind();
+    Uniforms uniforms(*gl_, program);
+    uniforms.set("u_source", 0);
+    uniforms.set("u_threshold", float(view.camera.bloomThreshold));
+    uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
+    // The blur radius is in frame pixels; the bloom textures have half the frame's size.
+    uniforms.set("u_radius", float(std::clamp(view.camera.bloomBlurRadius / 2, 0.0, 32.0)));
+    gl_->glActiveTexture(GL_TEXTURE0);
+    gl_->glBindVertexArray(emptyVertexArray_);
+    const auto pass = [&](int target, GLuint source, bool brightPass, glm::vec2 step) {
+        frame_->bindBloom(target);
+        uniforms.set("u_brightPass", brightPass);
+        gl_->glUniform2f(program.uniformLocation("u_step"), step.x, step.y);
+        gl_->glBindTexture(GL_TEXTURE_2D, source);
+        gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    const QSize size = frame_->bloomSize();
+    pass(0, frame_->resolvedColor(), true, glm::vec2(0));
+    pass(1, frame_->bloom(0), false, glm::vec2(1.0f / float(size.width()), 0));
+    pass(0, frame_->bloom(1), false, glm::vec2(0, 1.0f / float(size.height())));
+    program.release();
+}
+
 void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
 {
     gl_->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -544,9 +572,13 @@ void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
     uniforms.set("u_frame", 0);
     uniforms.set("u_occlusion", 1);
     uniforms.set("u_hasOcclusion", occlusion);
+    uniforms.set("u_bloom", 2);
+    uniforms.set("u_bloomIntensity", float(std::max(view.camera.bloomIntensity, 0.0)));
     uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
     uniforms.set("u_toneMap", view.camera.wantsHDR);
     uniforms.set("u_saturation", float(view.camera.saturation));
+    gl_->glActiveTexture(GL_TEXTURE2);
+    gl_->glBindTexture(GL_TEXTURE_2D, frame_->bloom(0));
     gl_->glActiveTexture(GL_TEXTURE1);
     gl_->glBindTexture(GL_TEXTURE_2D, frame_->occlusion());
     gl_->glActiveTexture(GL_TEXTURE0);

@@ -29,9 +29,9 @@ struct DrawItem;
 // Draws a scene with OpenGL 3.3 core: physically based (metallic-roughness) materials lit by the
 // scene's lights and its equirectangular lighting environment, the first shadow-casting directional
 // light with cascaded soft shadows, transparent elements blended far to near, the background, the
-// camera's screen-space ambient occlusion, exposure and tone mapping; multisampled at the target's
-// antialiasing mode, capped by the driver. One renderer serves the scene view and the offscreen
-// renderer.
+// camera's screen-space ambient occlusion, exposure, bloom and tone mapping; multisampled at the
+// target's antialiasing mode, capped by the driver. One renderer serves the scene view and the
+// offscreen renderer.
 //
 // Light units: a light of intensity 1000 and white colour lights a white matte surface facing it to
 // a radiance of 1 (ambient lights likewise, from every side; omni and spot lights at a distance of
@@ -85,6 +85,7 @@ private:
     void setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item);
     void drawBackground(const Scene &scene, const View &view);
     void renderAmbientOcclusion(const View &view);
+    void renderBloom(const View &view);
     void toneMap(const Target &target, const View &view, bool occlusion);
 
     Gl *gl_ = nullptr;

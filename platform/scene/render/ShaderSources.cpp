@@ -402,12 +402,42 @@ void main()
 }
 )";
 
+const char *const bloomFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform bool u_brightPass;
+uniform float u_threshold;
+uniform float u_exposure;
+uniform vec2 u_step;    // one texel along the blur's direction
+uniform float u_radius; // in texels
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    if (u_brightPass) {
+        fragColor = vec4(max(texture(u_source, uv).rgb * u_exposure - vec3(u_threshold), 0.0), 1.0);
+        return;
+    }
+    float sigma = max(u_radius / 2.0, 0.5);
+    vec3 sum = texture(u_source, uv).rgb;
+    float weight = 1.0;
+    for (int i = 1; i <= int(ceil(u_radius)); ++i) {
+        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+        sum += (texture(u_source, uv + u_step * float(i)).rgb + texture(u_source, uv - u_step * float(i)).rgb) * w;
+        weight += 2.0 * w;
+    }
+    fragColor = vec4(sum / weight, 1.0);
+}
+)";
+
 const char *const toneMapFragment = R"(#version 330 core
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_frame;
 uniform sampler2D u_occlusion;
 uniform bool u_hasOcclusion;
+uniform sampler2D u_bloom;
+uniform float u_bloomIntensity;
 uniform float u_exposure;
 uniform bool u_toneMap;
 uniform float u_saturation;
@@ -425,6 +455,8 @@ void main()
                 sum += texelFetch(u_occlusion, clamp(p + ivec2(x, y), ivec2(0), last), 0).r;
         c *= sum / 16.0;
     }
+    if (u_bloomIntensity > 0.0)
+        c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;
     c = u_toneMap ? filmic(c) : clamp(c, 0.0, 1.0);
     float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = clamp(mix(vec3(luminance), c, u_saturation), 0.0, 1.0);

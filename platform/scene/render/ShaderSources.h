@@ -21,8 +21,10 @@ extern const char *const fullscreenVertex;
 extern const char *const backgroundFragment;
 // Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
 extern const char *const ambientOcclusionFragment;
-// Ambient occlusion (blurred over its 4 x 4 noise pattern), exposure, tone mapping, saturation and
-// sRGB encoding of the resolved HDR frame.
+// Bloom: the bright pass (exposed colour above the threshold) or one direction of a Gaussian blur.
+extern const char *const bloomFragment;
+// Ambient occlusion (blurred over its 4 x 4 noise pattern), exposure, bloom, tone mapping, saturation
+// and sRGB encoding of the resolved HDR frame.
 extern const char *const toneMapFragment;
 
 // Image-based lighting precomputation, one cube face per draw.

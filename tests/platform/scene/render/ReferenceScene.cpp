@@ -217,6 +217,9 @@ ReferenceScene ReferenceScene::make()
     camera->screenSpaceAmbientOcclusionIntensity = 1;
     camera->screenSpaceAmbientOcclusionRadius = 0.4;
     camera->screenSpaceAmbientOcclusionBias = 0.01;
+    camera->bloomIntensity = 0.6;
+    camera->bloomThreshold = 1.5;
+    camera->bloomBlurRadius = 24;
     result.camera = Node::make("camera");
     result.camera->setCamera(camera);
     result.camera->setPosition({2.3f, 1.55f, 2.1f});

@@ -304,3 +304,19 @@ TEST_F(OffscreenRenderTest, AmbientOcclusionDarkensAnInnerCorner)
     EXPECT_LT(luminance(pixelAt(with, corner)), luminance(pixelAt(without, corner)) - 0.07);
     EXPECT_NEAR(luminance(pixelAt(with, open)), luminance(pixelAt(without, open)), 0.03);
 }
+
+TEST_F(OffscreenRenderTest, BloomSpreadsLightAboveTheThreshold)
+{
+    add(scene::Primitives::plane(0.4f, 0.4f), {0, 0, 0}, unlit({8, 8, 8, 1}));
+    lookAt({0, 0, 3}, {0, 0, 0});
+    const glm::vec3 beside{0.32f, 0, 0};
+    EXPECT_LT(qGray(pixelAt(snapshot(), beside).rgb()), 5);
+
+    camera->camera()->bloomIntensity = 1;
+    camera->camera()->bloomThreshold = 2;
+    camera->camera()->bloomBlurRadius = 24;
+    EXPECT_GT(qGray(pixelAt(snapshot(), beside).rgb()), 40);
+    // Below the threshold nothing spreads.
+    camera->camera()->bloomThreshold = 10;
+    EXPECT_LT(qGray(pixelAt(snapshot(), beside).rgb()), 5);
+}
