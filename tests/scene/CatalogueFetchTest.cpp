@@ -1,9 +1,8 @@
+#include "tests/OrvCore/TestCore.h"
 #include "tests/scene/RecordingModule.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
-
-#include "OrvCore/OrvCore.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,28 +15,14 @@
 namespace {
 
 // The REST client side of the hub over the local test service.
-class TestNetwork : public QObject, public OrvCore, public SpatialNetwork {
+class TestNetwork : public QObject, public TestCore, public SpatialNetwork {
 public:
-    explicit TestNetwork(QString base) : base_(std::move(base)) {}
-
-    QString baseURL() const override { return base_; }
-    QString keychainServer() const override { return QStringLiteral("127.0.0.1"); }
-    QString authTokenAccount() const override { return QStringLiteral("com.pelmox.pelmox.authToken"); }
-    QNetworkAccessManager &urlSession() override { return http::Transport::manager(); }
-    void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel) override
-    {
-        errors.push_back(message.value_or(QString()));
-    }
-    OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
+    using TestCore::TestCore;
 
     OrvCore &requestRoutine() override { return *this; }
     std::optional<QString> bearerToken() override { return token; }
 
     std::optional<QString> token;
-    std::vector<QString> errors;
-
-private:
-    QString base_;
 };
 
 class TestEngine : public QObject, public SpatialEngine {
