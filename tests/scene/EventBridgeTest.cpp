@@ -18,8 +18,14 @@ TEST(EventBridge, CaseNamesAreUniqueAndPayloadCasesComeFirst)
         EXPECT_EQ(hasPayload, i < E::payloadCaseCount) << E::caseName(kind);
     }
     EXPECT_EQ(names.size(), E::caseCount);
+
+    const std::pair<E::Case, std::size_t> tags[] = {
+        {E::Case::setModelUnits, 0}, {E::Case::setCamera, 14},       {E::Case::export_, 18},
+        {E::Case::setSkybox, 32},    {E::Case::navigationOccurred, 33}, {E::Case::toggleClippingPlane, 49},
+    };
+    for (const auto &[kind, tag] : tags)
+        EXPECT_EQ(static_cast<std::size_t>(kind), tag) << E::caseName(kind);
     EXPECT_EQ(E::caseName(E::Case::export_), "export");
-    EXPECT_EQ(E::caseName(E::Case::toggleClippingPlane), "toggleClippingPlane");
 }
 
 TEST(EventBridge, DescriptionNamesTheCaseAndItsPayload)
