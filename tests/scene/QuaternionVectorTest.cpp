@@ -93,6 +93,7 @@ TEST(VectorMath, NormalizedKeepsAZeroVectorAndAngleStaysDefinedForParallelVector
     expectNear(vector_math::normalized(glm::vec3(3, 0, 4)), glm::vec3(0.6f, 0, 0.8f));
     EXPECT_NEAR(vector_math::angle(vector_math::unitX, glm::vec3(0, 5, 0)), glm::half_pi<float>(), 1e-6f);
     EXPECT_NEAR(vector_math::angle(vector_math::unitX, -vector_math::unitX), glm::pi<float>(), 1e-6f);
+    // Rounding puts several of these cosines just above 1.
     for (const glm::vec3 v : {glm::vec3(0.1f, 0.7f, 0.3f), glm::vec3(1, 1, 1), glm::vec3(-3.3f, 0.01f, 7)}) {
         for (const float k : {1.0f, 3.0f, 0.37f}) {
             const float angle = vector_math::angle(v * k, v);
