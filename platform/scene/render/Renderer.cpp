@@ -513,13 +513,20 @@ void Renderer::drawBackground(const Scene &scene, const View &view)
     program.release();
 }
 
+QOpenGLShaderProgram &Renderer::beginFullscreenPass(const char *fragmentSource)
+{
+    gl_->glDisable(GL_DEPTH_TEST);
+    gl_->glDisable(GL_BLEND);
+    gl_->glBindVertexArray(emptyVertexArray_);
+    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, fragmentSource);
+    program.bind();
+    return program;
+}
+
 void Renderer::renderAmbientOcclusion(const View &view)
 {
     frame_->bindOcclusion();
-    gl_->glDisable(GL_DEPTH_TEST);
-    gl_->glDisable(GL_BLEND);
-    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, shaders::ambientOcclusionFragment);
-    program.bind();
+    QOpenGLShaderProgram &program = beginFullscreenPass(shaders::ambientOcclusionFragment);
     Uniforms uniforms(*gl_, program);
     uniforms.set("u_depth", 0);
     uniforms.set("u_projection", view.projection);
@@ -529,15 +536,13 @@ void Renderer::renderAmbientOcclusion(const View &view)
     uniforms.set("u_intensity", float(view.camera.screenSpaceAmbientOcclusionIntensity));
     gl_->glActiveTexture(GL_TEXTURE0);
     gl_->glBindTexture(GL_TEXTURE_2D, frame_->resolvedDepth());
-    gl_->glBindVertexArray(emptyVertexArray_);
     gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
     program.release();
 }
 
 void Renderer::renderBloom(const View &view)
 {
-    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, shaders::bloomFragment);
-    program.bind();
+    QOpenGLShaderProgram &program = beginFullscreenPass(shaders::bloomFragment);
     Uniforms uniforms(*gl_, program);
     uniforms.set("u_source", 0);
     uniforms.set("u_threshold", float(view.camera.bloomThreshold));
@@ -545,7 +550,6 @@ void Renderer::renderBloom(const View &view)
     // The blur radius is in frame pixels; the bloom textures have half the frame's size.
     uniforms.set("u_radius", float(std::clamp(view.camera.bloomBlurRadius / 2, 0.0, 32.0)));
     gl_->glActiveTexture(GL_TEXTURE0);
-    gl_->glBindVertexArray(emptyVertexArray_);
     const auto pass = [&](int target, GLuint source, bool brightPass, glm::vec2 step) {
         frame_->bindBloom(target);
         uniforms.set("u_brightPass", brightPass);
@@ -564,10 +568,7 @@ void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
 {
     gl_->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl_->glViewport(0, 0, target.size.width(), target.size.height());
-    gl_->glDisable(GL_DEPTH_TEST);
-    gl_->glDisable(GL_BLEND);
-    QOpenGLShaderProgram &program = programs_->program(shaders::fullscreenVertex, shaders::toneMapFragment);
-    program.bind();
+    QOpenGLShaderProgram &program = beginFullscreenPass(shaders::toneMapFragment);
     Uniforms uniforms(*gl_, program);
     uniforms.set("u_frame", 0);
     uniforms.set("u_occlusion", 1);
@@ -583,7 +584,6 @@ void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
     gl_->glBindTexture(GL_TEXTURE_2D, frame_->occlusion());
     gl_->glActiveTexture(GL_TEXTURE0);
     gl_->glBindTexture(GL_TEXTURE_2D, frame_->resolvedColor());
-    gl_->glBindVertexArray(emptyVertexArray_);
     gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
     gl_->glBindVertexArray(0);
     program.release();

@@ -84,6 +84,8 @@ private:
                           const CollectedScene &collected);
     void setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item);
     void drawBackground(const Scene &scene, const View &view);
+    // Binds the program of a pass that covers the framebuffer bound, without depth test or blending.
+    QOpenGLShaderProgram &beginFullscreenPass(const char *fragmentSource);
     void renderAmbientOcclusion(const View &view);
     void renderBloom(const View &view);
     void toneMap(const Target &target, const View &view, bool occlusion);
