@@ -77,7 +77,8 @@ void SceneView::paintGL()
 {
     const QSize size = QSize(width(), height()) * devicePixelRatioF();
     if (!scene_) {
-        renderer_->render(Scene(), nullptr, {size, defaultFramebufferObject(), antialiasing_});
+        static const Scene empty;
+        renderer_->render(empty, nullptr, {size, defaultFramebufferObject(), antialiasing_});
         return;
     }
     scene_->update();
