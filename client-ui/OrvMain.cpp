@@ -195,6 +195,7 @@ void OrvMain::refreshModalSheet()
     if (!modal) {
         if (modalSheet_)
             modalSheet_->closeSheet();
+        modalSheet_ = nullptr;
         return;
     }
     if (modalSheet_) {
@@ -221,6 +222,7 @@ void OrvMain::refreshComplianceSheet()
     if (!document) {
         if (complianceSheet_)
             complianceSheet_->closeSheet();
+        complianceSheet_ = nullptr;
         return;
     }
     if (complianceSheet_) {
