@@ -23,14 +23,15 @@ public:
 private:
     void refresh()
     {
-        if (!loader_)
+        auto *loader = static_cast<NetworkLoader<T> *>(loader_.data());
+        if (!loader)
             return;
-        if (const auto &record = loader_->value())
+        if (const auto &record = loader->value())
             showContent(contentProvider_(*record));
-        else if (loader_->failure())
-            showFailure([loader = loader_] {
-                if (loader)
-                    static_cast<NetworkLoader<T> *>(loader.data())->load(false);
+        else if (loader->failure())
+            showFailure([weak = loader_] {
+                if (weak)
+                    static_cast<NetworkLoader<T> *>(weak.data())->load(false);
             });
         else if (state() != State::skeleton || !current())
             showSkeleton(contentProvider_(skeletonValue_), false);

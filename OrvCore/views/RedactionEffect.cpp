@@ -1,7 +1,5 @@
 #include "OrvCore/views/RedactionEffect.h"
 
-#include "ui-kit/ColorScheme.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +21,7 @@ void addTextBars(const QLabel &label, const QPoint &origin, std::vector<QRectF> 
     const double lineSpacing = metrics.lineSpacing();
     const int lines = std::max(1, int(std::lround(text.height() / lineSpacing)));
     for (int i = 0; i < lines; ++i) {
-        QRectF bar(text.left(), text.top() + i * lineSpacing + 1, text.width(), metrics.height() - 2);
+        QRectF bar(text.left(), text.top() + i * lineSpacing, text.width(), metrics.height());
         // A paragraph's last line is usually shorter.
         if (lines > 1 && i == lines - 1)
             bar.setWidth(text.width() * 2 / 3);
@@ -47,9 +45,13 @@ bool hasVisibleChildren(const QWidget &widget)
 
 RedactionEffect::RedactionEffect(QWidget &widget) : widget_(&widget) {}
 
-QColor RedactionEffect::placeholderColor()
+QColor RedactionEffect::placeholderColor(const QWidget &widget)
 {
-    return ColorSchemeProvider::shared().scheme() == ColorScheme::dark ? QColor(58, 58, 62) : QColor(226, 226, 230);
+    // The text colour, faint over the background, opaque so nothing of the sample shows through.
+    const QColor text = widget.palette().color(QPalette::Active, QPalette::WindowText).toRgb();
+    const QColor back = widget.palette().color(QPalette::Active, QPalette::Window).toRgb();
+    const auto mix = [](int a, int b) { return int(std::lround(a * 0.16 + b * 0.84)); };
+    return QColor(mix(text.red(), back.red()), mix(text.green(), back.green()), mix(text.blue(), back.blue()));
 }
 
 std::vector<QRectF> RedactionEffect::placeholders(const QWidget &widget)
@@ -82,7 +84,7 @@ void RedactionEffect::draw(QPainter *painter)
         QPainter p(&content);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(placeholderColor());
+        p.setBrush(placeholderColor(*widget_));
         for (const QRectF &box : placeholders(*widget_))
             p.drawRoundedRect(box.translated(-offset), barRadius, barRadius);
     }

@@ -19,7 +19,8 @@ public:
 
     // The placeholder shapes in the widget's coordinates.
     static std::vector<QRectF> placeholders(const QWidget &widget);
-    static QColor placeholderColor();
+    // The text colour, faint over the background.
+    static QColor placeholderColor(const QWidget &widget);
 
 protected:
     void draw(QPainter *painter) override;
