@@ -24,6 +24,8 @@ QLabel *textLabel(const QString &value, TextStyle style, const QColor &color, QW
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
+    // Inside a button a label would otherwise take the button's text role.
+    label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -72,6 +72,8 @@ OrvMain::OrvMain(QWidget *content, OrvAuthCore &network, InterfaceEngine &interf
     refresh();
 }
 
+OrvMain::~OrvMain() = default;
+
 std::optional<OverlaySheets::Compliance> OrvMain::complianceDocument(const OrvAuthCore &network)
 {
     if (!network.complianceRequired())

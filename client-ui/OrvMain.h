@@ -1,7 +1,10 @@
 #pragma once
 
 #include "OrvAuth/InterfaceEngine.h"
+#include "client-ui/NotificationView.h"
 #include "client-ui/OverlaySheets.h"
+#include "client-ui/SheetDialog.h"
+#include "client-ui/ToastView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,10 +14,7 @@
 class DocumentOverlay;
 class EdgeColorView;
 class FullScreenLoadingIndicatorIndefiniteView;
-class NotificationView;
 class OrvAuthCore;
-class SheetDialog;
-class ToastView;
 
 // The root overlay of the main window: lays the application's content under, back to front, the
 // document overlay, the notification banner, the toast over a blur of the whole window, the edge glow
@@ -28,6 +28,7 @@ class OrvMain : public QWidget {
 public:
     OrvMain(QWidget *content, OrvAuthCore &network, InterfaceEngine &interface, OverlaySheets &sheets,
             QWidget *parent = nullptr);
+    ~OrvMain() override;
 
     // The acceptance sheet's document: none when nobody is signed in or both documents are accepted;
     // else the terms until accepted, then the privacy policy.

@@ -63,6 +63,9 @@ ToastView::ToastView(const InterfaceEngine &engine, ToastType type, QWidget *par
         entry_ = new QLineEdit(this);
         entry_->setPlaceholderText(item.message);
         VaroTextFieldStyle{TextStyle::title3, FontWeight::regular, colors.hierarchyHigh}.apply(*entry_);
+        QPalette pal = entry_->palette();
+        pal.setColor(QPalette::PlaceholderText, colors.hierarchyLow);
+        entry_->setPalette(pal);
         stack->addWidget(entry_);
         stack->addStretch(1);
     }

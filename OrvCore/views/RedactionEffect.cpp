@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +65,11 @@ std::vector<QRectF> RedactionEffect::placeholders(const QWidget &widget)
         if (const auto *label = qobject_cast<const QLabel *>(child)) {
             if (!label->text().isEmpty())
                 addTextBars(*label, origin, out);
-            else if (!label->pixmap().isNull())
-                out.emplace_back(QRectF(label->contentsRect()).translated(origin));
+            else if (const QPixmap pixmap = label->pixmap(); !pixmap.isNull())
+                out.emplace_back(QRectF(QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                            pixmap.deviceIndependentSize().toSize(),
+                                                            label->contentsRect()))
+                                     .translated(origin));
             continue;
         }
         if (!hasVisibleChildren(*child) && !isPlainContainer(*child))

@@ -76,8 +76,9 @@ TEST(NotificationView, IconColourAndCopyButtonFollowTheItem)
             EXPECT_EQ(icon->color(), *c.iconColor);
             EXPECT_EQ(icon->size(), QSize(24, 24));
         }
-        if (view.copyButton()) // at the trailing edge
+        if (view.copyButton()) { // at the trailing edge
             EXPECT_GT(view.copyButton()->geometry().right(), view.width() - 24);
+        }
     }
 }
 
@@ -147,15 +148,17 @@ TEST(ToastView, ButtonsFollowTheActionsAndOnlyOneCarriesTheShortcut)
         SCOPED_TRACE(c.titles.join(',').toStdString());
         EXPECT_EQ(titles(view), c.titles);
         EXPECT_EQ(view.textEntry() != nullptr, c.kind == ToastType::Kind::text);
-        if (view.textEntry())
+        if (view.textEntry()) {
             EXPECT_EQ(view.textEntry()->placeholderText(), QStringLiteral("New name"));
+        }
         EXPECT_EQ(view.findChild<SymbolView *>()->color(), engine.colors().hierarchyLow);
 
         const auto shortcuts = std::count_if(view.buttons().begin(), view.buttons().end(),
                                              [](const KitButton *b) { return !b->shortcut().isEmpty(); });
         EXPECT_EQ(shortcuts, c.titles.isEmpty() ? 0 : 1);
-        if (!view.buttons().empty())
+        if (!view.buttons().empty()) {
             EXPECT_EQ(view.buttons().back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        }
 
         // Each button calls its own action; the last one also passes on what was typed.
         if (view.textEntry())
