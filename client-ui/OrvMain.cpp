@@ -194,17 +194,10 @@ void OrvMain::refreshModalSheet()
     if (modal == shownModal_ && (modalSheet_ || !modal))
         return;
     shownModal_ = modal;
-    if (!modal) {
-        if (modalSheet_)
-            modalSheet_->closeSheet();
-        modalSheet_ = nullptr;
+    const bool opening = modal && !modalSheet_;
+    updateSheet(modalSheet_, modal != nullptr, [&] { return sheets_.modalSheet(*modal); }, true);
+    if (!opening)
         return;
-    }
-    if (modalSheet_) {
-        modalSheet_->setContent(sheets_.modalSheet(*modal));
-        return;
-    }
-    modalSheet_ = new SheetDialog(sheets_.modalSheet(*modal), true, this);
     connect(modalSheet_, &QDialog::rejected, this, [this] {
         modalSheet_->deleteLater();
         modalSheet_ = nullptr;
@@ -212,7 +205,6 @@ void OrvMain::refreshModalSheet()
         if (interface_)
             interface_->setModalPresented(false);
     });
-    modalSheet_->show();
 }
 
 void OrvMain::refreshComplianceSheet()
@@ -221,18 +213,22 @@ void OrvMain::refreshComplianceSheet()
     if (document == shownCompliance_ && (complianceSheet_ || !document))
         return;
     shownCompliance_ = document;
-    if (!document) {
-        if (complianceSheet_)
-            complianceSheet_->closeSheet();
-        complianceSheet_ = nullptr;
-        return;
+    updateSheet(complianceSheet_, document.has_value(), [&] { return sheets_.complianceSheet(*document); }, false);
+}
+
+void OrvMain::updateSheet(QPointer<SheetDialog> &sheet, bool shown, const std::function<QWidget *()> &build,
+                          bool dismissible)
+{
+    if (!shown) {
+        if (sheet)
+            sheet->closeSheet();
+        sheet = nullptr;
+    } else if (sheet) {
+        sheet->setContent(build());
+    } else {
+        sheet = new SheetDialog(build(), dismissible, this);
+        sheet->show();
     }
-    if (complianceSheet_) {
-        complianceSheet_->setContent(sheets_.complianceSheet(*document));
-        return;
-    }
-    complianceSheet_ = new SheetDialog(sheets_.complianceSheet(*document), false, this);
-    complianceSheet_->show();
 }
 
 void OrvMain::stack()

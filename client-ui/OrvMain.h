@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class DocumentOverlay;
@@ -67,6 +68,9 @@ private:
     void refreshEdges();
     void refreshModalSheet();
     void refreshComplianceSheet();
+    // Opens the sheet with what build() makes, gives an open one new content, or closes it.
+    void updateSheet(QPointer<SheetDialog> &sheet, bool shown, const std::function<QWidget *()> &build,
+                     bool dismissible);
     void layoutLayers();
     void dismissBanner();
     void stack();

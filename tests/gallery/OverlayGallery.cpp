@@ -2,13 +2,13 @@
 // light and the dark scheme to PNG files in the folder given as the first argument, for a person to
 // look at.
 #include "tests/client-ui/OverlayFixtures.h"
+#include "tests/gallery/GalleryApp.h"
 #include "tests/ui-kit/PdfFixture.h"
 
 #include "OrvCore/NetworkLoader.h"
 #include "OrvCore/views/LoaderView.h"
 #include "OrvCore/views/OptionalView.h"
 #include "client-ui/OrvMain.h"
-#include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/Palette.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/Typography.h"
@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
-#include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,20 +110,14 @@ ToastType renameToast()
                            [](const QString &) {});
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    GalleryApp app(argc, argv);
     typography::loadKitFonts();
     QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
-    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
-    QDir().mkpath(dir.path());
+    const QDir &dir = app.folder();
     QTemporaryDir temp;
     const QString pdfPath = temp.filePath(QStringLiteral("brochure.pdf"));
     {
