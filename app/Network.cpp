@@ -5,15 +5,9 @@
 
 #include "OrvCore/ConsoleLog.h"
 #include "OrvCore/SettingsStore.h"
+#include "resources/samples/SampleRecord.h"
 
 #include <QGeoPositionInfoSource>
-
-namespace {
-bool isPreviewMode()
-{
-    return qgetenv("PELMOX_PREVIEW") == "1";
-}
-} // namespace
 
 Network::Network(QObject *parent) : Network(SettingsStore::shared(), DiagnosticsSource::platformSource(), parent) {}
 

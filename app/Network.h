@@ -6,6 +6,7 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/BusinessMicro.h"
+#include "scene/SpatialNetwork.h"
 #include "records/Curation.h"
 #include "records/User.h"
 
@@ -24,7 +25,7 @@ class Engine;
 class SettingsStore;
 
 // The application's REST client and session state.
-class Network : public QObject, public OrvCore {
+class Network : public QObject, public OrvCore, public SpatialNetwork {
     Q_OBJECT
 public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";
@@ -45,6 +46,10 @@ public:
     // Shows "Networking Error" for failures reported at the production level.
     void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) override;
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
+
+    // SpatialNetwork
+    OrvCore &requestRoutine() override { return *this; }
+    std::optional<QString> bearerToken() override { return storedToken(); }
 
     // The service address for path; none (after telling the user which setting to correct) when no
     // usable service origin is configured.
