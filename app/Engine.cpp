@@ -2,6 +2,7 @@
 
 #include "app/FilePickerPresenter.h"
 #include "app/Network.h"
+#include "scene/Spatial.h"
 
 #include "ui-kit/Palette.h"
 #include "views/AppPalette.h"
@@ -11,10 +12,10 @@
 using engine::BaseViewMode;
 using engine::MainViewMode;
 
-Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
+Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> baseView,
                std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
                QObject *parent)
-    : InterfaceEngine(parent), network_(network),
+    : InterfaceEngine(parent), network_(network), spatial_(spatial),
       baseView_(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)))
 {
     modal_.setLimit(transientHistoryLimit);
@@ -25,6 +26,8 @@ Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
 
     if (network_)
         network_->setEngine(this);
+    if (spatial_)
+        spatial_->setEngine(WeakLink<SpatialEngine>(this));
     if (baseView) {
         auto value = std::make_shared<BaseViewMode>(*baseView);
         prepareBaseViewChange(value);
