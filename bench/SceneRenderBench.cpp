@@ -8,6 +8,7 @@
 // PATH is an OBJ file or a folder holding one; without it a generated package is measured.
 #include "../tests/platform/scene/render/ReferenceScene.h"
 
+#include "platform/asset/AssetError.h"
 #include "platform/asset/ObjReader.h"
 #include "platform/scene/Primitives.h"
 #include "platform/scene/render/OffscreenRenderer.h"
@@ -269,8 +270,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "No OBJ file in %s\n", qPrintable(package));
         return 1;
     }
-    if (timeToFirstFrame(file) != 0)
+    try {
+        if (timeToFirstFrame(file) != 0)
+            return 1;
+    } catch (const asset::AssetError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
+    }
 
     int count = int(rest.size());
     benchmark::Initialize(&count, rest.data());
