@@ -21,9 +21,6 @@
 
 class InterfaceEngine;
 
-namespace keychain {
-class SecretStore;
-}
 namespace notifications {
 class PushProvider;
 }
