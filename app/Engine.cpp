@@ -6,32 +6,10 @@
 #include "ui-kit/Palette.h"
 #include "views/AppPalette.h"
 
-#include <QFile>
+#include "resources/samples/SampleRecord.h"
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
-
-namespace {
-
-bool isPreviewMode()
-{
-    return qgetenv("PELMOX_PREVIEW") == "1";
-}
-
-std::optional<Curation::Global> previewCuration()
-{
-    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        return json_coding::decode<Curation::Global>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
                std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
@@ -57,7 +35,7 @@ Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
     if (user && network_)
         network_->setUser(std::move(user));
     if (isPreviewMode() && network_ && baseView && *baseView == BaseViewMode::main(MainViewMode::curation))
-        network_->setCurationResponse(previewCuration());
+        network_->setCurationResponse(sampleRecord<Curation::Global>(QStringLiteral("CurationResponse")));
 }
 
 const ColorSet &Engine::colors() const
