@@ -4,75 +4,41 @@
 #include "app/Engine.h"
 
 #include "OrvCore/ConsoleLog.h"
+#include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
 #include "resources/samples/SampleRecord.h"
 
-#include <QGeoPositionInfoSource>
+using engine::BaseViewMode;
+using engine::MainViewMode;
 
-Network::Network(QObject *parent) : Network(SettingsStore::shared(), DiagnosticsSource::platformSource(), parent) {}
+Persisted<bool> Network::showOnboardingFlag() const
+{
+    return Persisted<bool>(QStringLiteral("showOnboarding"), false, settings_);
+}
 
-Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics, QObject *parent)
-    : QObject(parent), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
+Network::Network(QObject *parent)
+    : Network(SettingsStore::shared(), DiagnosticsSource::platformSource(), nullptr, parent)
+{
+}
+
+Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
+                 keychain::SecretStore *secrets, QObject *parent)
+    : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
       positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
 {
+    if (secrets)
+        setSecretStore(*secrets);
     if (diagnostics_)
         connect(diagnostics_.get(), &DiagnosticsSource::payloadsReceived, this, &Network::uploadDiagnostics);
-    if (isPreviewMode())
+    if (isPreviewMode()) {
         activeBusiness_ = Constants::sampleBusiness();
+        return;
+    }
+    if (origin_.origin)
+        registerDeviceIfNeeded();
 }
 
 Network::~Network() = default;
-
-void Network::setUser(std::optional<User::Personal> user)
-{
-    Q_EMIT changed();
-    user_ = std::move(user);
-    if (activeBusiness_)
-        return;
-    std::optional<Business::Micro> first;
-    if (user_ && user_->businessTeams && !user_->businessTeams->empty())
-        first = user_->businessTeams->front().global.business;
-    setActiveBusiness(std::move(first));
-}
-
-void Network::setActiveBusiness(std::optional<Business::Micro> business)
-{
-    Q_EMIT changed();
-    activeBusiness_ = std::move(business);
-}
-
-void Network::setCurationResponse(std::optional<Curation::Global> feed)
-{
-    Q_EMIT changed();
-    curationResponse_ = std::move(feed);
-}
-
-void Network::setUpLocationManager()
-{
-    if (locationManager_)
-        locationManager_->deleteLater();
-    locationManager_ = positionSourceFactory_ ? positionSourceFactory_(this) : nullptr;
-    Q_EMIT changed();
-    if (!locationManager_)
-        return;
-    connect(locationManager_, &QGeoPositionInfoSource::positionUpdated, this, &Network::updateLocation);
-    const QGeoPositionInfo cached = locationManager_->lastKnownPosition();
-    if (cached.isValid())
-        QMetaObject::invokeMethod(this, [this, cached] { updateLocation(cached); }, Qt::QueuedConnection);
-    locationManager_->requestUpdate();
-}
-
-void Network::updateLocation(const QGeoPositionInfo &info)
-{
-    Q_EMIT changed();
-    if (info.isValid()) {
-        userLocation_ = info;
-        userCoordinates_ = info.coordinate();
-    } else {
-        userLocation_.reset();
-        userCoordinates_.reset();
-    }
-}
 
 QString Network::baseURL() const
 {
@@ -105,79 +71,226 @@ void Network::notifyError(const QString &message)
                                      NotificationItem::NotificationType::error, {}});
 }
 
-std::optional<QUrl> Network::serviceURL(const QString &path)
+InterfaceEngine *Network::interface() const
 {
-    if (!origin_.origin) {
-        notifyError(origin_.problem);
-        return std::nullopt;
-    }
-    return QUrl(origin_.origin->baseURL() + path);
+    return engine_;
 }
 
-std::optional<QString> Network::storedToken() const
+void Network::registerPushToken(const QByteArray &deviceToken)
 {
-    return std::nullopt;
+    const auto device = currentDevice<AuthDeviceGlobal>();
+    if (!device)
+        return;
+    AuthDeviceGlobal updated = *device;
+    updated.pushToken = deviceToken.toHex().toStdString();
+    updateDeviceRecord(updated);
+}
+
+void Network::setUser(std::optional<User::Personal> user)
+{
+    OrvAuthClient::setUser(std::move(user));
+    if (activeBusiness_)
+        return;
+    std::optional<Business::Micro> first;
+    const User::Personal *signedIn = personal();
+    if (signedIn && signedIn->businessTeams && !signedIn->businessTeams->empty())
+        first = signedIn->businessTeams->front().global.business;
+    setActiveBusiness(std::move(first));
+}
+
+void Network::setActiveBusiness(std::optional<Business::Micro> business)
+{
+    Q_EMIT changed();
+    activeBusiness_ = std::move(business);
+}
+
+void Network::setCurationResponse(std::optional<Curation::Global> feed)
+{
+    Q_EMIT changed();
+    curationResponse_ = std::move(feed);
+}
+
+bool Network::showOnboarding() const
+{
+    return showOnboardingFlag().value();
+}
+
+void Network::greetHome()
+{
+    if (!cancelGreetFlow_)
+        showMainView(MainViewMode::curation);
+}
+
+void Network::startGreetFlow()
+{
+    if (isPreviewMode())
+        return;
+    const std::optional<QString> stored = token();
+    if (!stored) {
+        QMetaObject::invokeMethod(this, [this] { greetHome(); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<Network> self(this);
+    checkToken(
+        *stored,
+        [self](User::Personal user) {
+            if (!self)
+                return;
+            self->setUser(user);
+            self->fetchDocumentsUnlessAccepted(user);
+            if (!self->cancelGreetFlow_)
+                self->fetchCuration(true);
+        },
+        [self](const RequestError &) {
+            if (self)
+                self->greetHome();
+        });
+}
+
+void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
+{
+    if (user.hasAcceptedPrivacyPolicy && user.hasAcceptedTermsAndConditions)
+        return;
+    fetchTerms();
+    fetchPrivacy();
 }
 
 void Network::setLoading(bool on)
 {
     QMetaObject::invokeMethod(
-        this, [this, on] {
-            if (engine_)
-                engine_->setLoadIndefinite(on);
+        this, [self = QPointer<Network>(this), on] {
+            if (self && self->engine_)
+                self->engine_->setLoadIndefinite(on);
         },
         Qt::QueuedConnection);
 }
 
 void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion)
 {
-    const auto url = serviceURL(QStringLiteral("/curation"));
+    const auto url = serviceURL(QStringLiteral("/curation"), {});
     if (!url)
         return;
     if (!curationResponse_ || force) {
         setLoading(true);
+        QPointer<Network> self(this);
         jsonDataTask<Curation::Global>(
-            *url, storedToken(), QStringLiteral("GET"), std::nullopt,
-            [this, completion = std::move(completion)](Curation::Global feed) {
-                setLoading(false);
-                setCurationResponse(feed);
+            *url, token(), QStringLiteral("GET"), std::nullopt,
+            [self, completion = std::move(completion)](Curation::Global feed) {
+                if (self) {
+                    self->setLoading(false);
+                    self->setCurationResponse(feed);
+                }
                 if (completion)
                     completion(feed);
             },
             // The indicator must not stay up after a failure.
-            [this](const RequestError &) { setLoading(false); });
+            [self](const RequestError &) {
+                if (self)
+                    self->setLoading(false);
+            });
     }
-    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::curation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
 }
 
-void Network::showMainView(engine::MainViewMode tab)
+void Network::showMainView(MainViewMode tab)
 {
     if (engine_)
-        engine_->setBaseViewMode(engine::BaseViewMode::main(tab));
+        engine_->setBaseViewMode(BaseViewMode::main(tab));
 }
 
 void Network::showPersonalView()
 {
-    if (!user_) {
+    if (!personal()) {
         notifyError(QStringLiteral("You must be logged in to view this page."));
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::personal); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::personal); }, Qt::QueuedConnection);
 }
 
 void Network::showMapView()
 {
-    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::map); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
+}
+
+void Network::adoptSignedInUser(User::Personal user)
+{
+    auto flag = showOnboardingFlag();
+    flag.setValue(false);
+    setUser(user);
+    fetchCuration(true);
+    fetchDocumentsUnlessAccepted(user);
+}
+
+void Network::completeLogin(User::Personal user)
+{
+    setLoading(false);
+    QMetaObject::invokeMethod(this, [this, user = std::move(user)]() mutable { adoptSignedInUser(std::move(user)); },
+                              Qt::QueuedConnection);
+}
+
+void Network::completeRegistration(User::Personal user)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, user = std::move(user)]() mutable {
+            setLoading(false);
+            adoptSignedInUser(std::move(user));
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::signOut()
+{
+    removeToken();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setUser(std::nullopt);
+            // Everything that belonged to the signed-in user goes with them.
+            setActiveBusiness(std::nullopt);
+            if (!engine_)
+                return;
+            engine_->clearUserScopedState();
+            engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::setUpLocationManager()
+{
+    if (locationManager_)
+        locationManager_->deleteLater();
+    locationManager_ = positionSourceFactory_ ? positionSourceFactory_(this) : nullptr;
+    Q_EMIT changed();
+    if (!locationManager_)
+        return;
+    connect(locationManager_, &QGeoPositionInfoSource::positionUpdated, this, &Network::updateLocation);
+    const QGeoPositionInfo cached = locationManager_->lastKnownPosition();
+    if (cached.isValid())
+        QMetaObject::invokeMethod(this, [this, cached] { updateLocation(cached); }, Qt::QueuedConnection);
+    locationManager_->requestUpdate();
+}
+
+void Network::updateLocation(const QGeoPositionInfo &info)
+{
+    Q_EMIT changed();
+    if (info.isValid()) {
+        userLocation_ = info;
+        userCoordinates_ = info.coordinate();
+    } else {
+        userLocation_.reset();
+        userCoordinates_.reset();
+    }
 }
 
 void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)
 {
-    if (!origin_.origin)
+    const auto url = serviceURL(QStringLiteral("/v1/stat/diagnostic"), {});
+    if (!url)
         return;
-    const QUrl url(origin_.origin->baseURL() + QStringLiteral("/v1/stat/diagnostic"));
     for (const DiagnosticPayload &payload : payloads) {
         consoleLine(QStringLiteral("received metric payload: ") + payload.description);
-        dataTask(url, std::nullopt, QStringLiteral("POST"), payload.json,
+        dataTask(*url, std::nullopt, QStringLiteral("POST"), payload.json,
                  [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
     }
 }

@@ -1,31 +1,34 @@
 #pragma once
 
 #include "app/EngineViewModes.h"
+#include "app/OrvAuthConfiguration.h"
 
-#include "OrvCore/OrvCore.h"
+#include "OrvAuth/OrvAuthClient.h"
+#include "OrvCore/Persisted.h"
 #include "OrvCore/ServiceOrigin.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
+#include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"
-#include "scene/SpatialNetwork.h"
 #include "records/Curation.h"
 #include "records/User.h"
+#include "scene/SpatialNetwork.h"
 
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
-#include <QObject>
+#include <QGeoPositionInfoSource>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <QGeoPositionInfoSource>
-
 class Engine;
 class SettingsStore;
 
-// The application's REST client and session state.
-class Network : public QObject, public OrvCore, public SpatialNetwork {
+// The application's REST client and session: the service configuration of the request routine, the
+// signed-in user (through the account service it derives from), the greet flow, the home feed, tab
+// switches and the user's location. Lives on the main thread.
+class Network : public OrvAuthClient<OrvAuthConfiguration, AuthDeviceGlobal>, public SpatialNetwork {
     Q_OBJECT
 public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";
@@ -34,8 +37,11 @@ public:
     using PositionSourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
 
     explicit Network(QObject *parent = nullptr);
-    // The service origin comes from the environment or these settings; diagnostics from source.
-    Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics, QObject *parent = nullptr);
+    // The service origin comes from the environment or these settings, diagnostics from source, the
+    // token from secrets (the platform's secret service when null). Registers this installation with
+    // the service once (not in preview mode).
+    Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
+            keychain::SecretStore *secrets = nullptr, QObject *parent = nullptr);
     ~Network() override;
 
     // OrvCore
@@ -47,13 +53,25 @@ public:
     void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) override;
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
 
+    // OrvAuthCore
+    InterfaceEngine *interface() const override;
+    // Restores the signed-in user from the stored token, asks for the legal documents when they are
+    // not accepted, and loads the home feed. A deep link that arrived first keeps its page.
+    void startGreetFlow() override;
+    void registerPushToken(const QByteArray &deviceToken) override;
+    // Chooses the active business from the first team membership when none is active.
+    void setUser(std::optional<User::Personal> user) override;
+
     // SpatialNetwork
     OrvCore &requestRoutine() override { return *this; }
-    std::optional<QString> bearerToken() override { return storedToken(); }
+    std::optional<QString> bearerToken() override { return token(); }
 
-    // The service address for path; none (after telling the user which setting to correct) when no
-    // usable service origin is configured.
-    std::optional<QUrl> serviceURL(const QString &path);
+    Engine *engine() const { return engine_; }
+    void setEngine(Engine *engine) { engine_ = engine; }
+
+    // Set when a showcase link arrives: the greet flow then leaves the window as the link made it.
+    bool cancelGreetFlow() const { return cancelGreetFlow_; }
+    void setCancelGreetFlow(bool cancel) { cancelGreetFlow_ = cancel; }
 
     // Drives the full-screen loading indicator; applied on the main thread.
     void setLoading(bool on);
@@ -63,12 +81,11 @@ public:
     void showPersonalView();
     void showMapView();
 
-    Engine *engine() const { return engine_; }
-    void setEngine(Engine *engine) { engine_ = engine; }
-
-    const std::optional<User::Personal> &user() const { return user_; }
-    // Chooses the active business from the first team membership when none is active.
-    void setUser(std::optional<User::Personal> user);
+    // The sign-in screen hands over the user it signed in or registered.
+    void completeLogin(User::Personal user);
+    void completeRegistration(User::Personal user);
+    // Removes the stored token and every user-scoped state, and shows the login screen.
+    void signOut();
 
     const std::optional<Business::Micro> &activeBusiness() const { return activeBusiness_; }
     void setActiveBusiness(std::optional<Business::Micro> business);
@@ -85,21 +102,26 @@ public:
     QGeoPositionInfoSource *locationManager() const { return locationManager_; }
     void setPositionSourceFactory(PositionSourceFactory factory) { positionSourceFactory_ = std::move(factory); }
 
-Q_SIGNALS:
-    // Published before a change of the session state.
-    void changed();
+    // The "showOnboarding" flag, false once someone signed in.
+    bool showOnboarding() const;
 
 private:
     void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
     void notifyError(const QString &message);
-    // The stored bearer token, none while signed out.
-    std::optional<QString> storedToken() const;
+    // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
+    void adoptSignedInUser(User::Personal user);
+    void fetchDocumentsUnlessAccepted(const User::Personal &user);
+    // Shows the home tab unless a deep link took over the window.
+    void greetHome();
 
+    Persisted<bool> showOnboardingFlag() const;
+
+    SettingsStore &settings_;
     ServiceOrigin::Resolution origin_;
     std::unique_ptr<DiagnosticsSource> diagnostics_;
     QPointer<Engine> engine_;
-    std::optional<User::Personal> user_;
+    bool cancelGreetFlow_ = false;
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
     QPointer<QGeoPositionInfoSource> locationManager_;

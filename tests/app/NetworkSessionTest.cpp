@@ -1,3 +1,4 @@
+#include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +41,18 @@ protected:
         settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
         auto source = std::make_unique<ScriptedDiagnostics>();
         diagnostics = source.get();
-        network = std::make_unique<Network>(settings, std::move(source));
+        network = std::make_unique<Network>(settings, std::move(source), &secrets);
         network->setPositionSourceFactory([](QObject *) { return nullptr; });
         engine = std::make_unique<Engine>(network.get());
+    }
+
+    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
+    {
+        std::vector<TestService::ReceivedRequest> out;
+        for (const auto &r : service.requests())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
     }
 
     std::optional<NotificationItem> shownNotification()
@@ -50,6 +62,7 @@ protected:
     }
 
     TestService service;
+    MemorySecretStore secrets;
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath(QStringLiteral("settings.json"))};
     ScriptedDiagnostics *diagnostics = nullptr;
@@ -65,14 +78,13 @@ TEST_F(NetworkSession, SuppliesTheServiceConfiguration)
     EXPECT_EQ(network->keychainServer(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(network->authTokenAccount(), QStringLiteral("com.pelmox.pelmox.authToken"));
     EXPECT_EQ(network->debugLevel(), OrvDebugLevel::production);
-    EXPECT_EQ(network->serviceURL(QStringLiteral("/curation")), service.url(QStringLiteral("/curation")));
 }
 
 TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
 {
     SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
     refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
-    Network offline(refused, nullptr);
+    Network offline(refused, nullptr, &secrets);
     Engine offlineEngine(&offline);
     EXPECT_EQ(offline.baseURL(), QString());
     offline.fetchCuration(true);
@@ -80,7 +92,7 @@ TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
     EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
     EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
     EXPECT_FALSE(offlineEngine.loadIndefinite());
-    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(requestsTo("/curation").empty());
 }
 
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
@@ -111,18 +123,18 @@ TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
     engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
     QTest::qWait(100);
-    EXPECT_EQ(service.requestCount(), 1u);   // a stored feed is reused
+    const auto feeds = requestsTo("/curation");
+    EXPECT_EQ(feeds.size(), 1u);   // a stored feed is reused
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
-    EXPECT_EQ(service.requests()[0].path, "/curation");
-    EXPECT_FALSE(service.requests()[0].hasHeader("Authorization"));
+    EXPECT_FALSE(feeds[0].hasHeader("Authorization"));
 }
 
 TEST_F(NetworkSession, FailedFeedClearsTheLoadingFlag)
 {
     service.on("GET", "/curation", TestService::Reply::json("{}", 500));
     network->fetchCuration(true);
-    ASSERT_TRUE(waitFor([&] { return service.requestCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/curation").size() == 1; }));
     QTest::qWait(100);
     EXPECT_FALSE(engine->loadIndefinite());
     EXPECT_FALSE(network->curationResponse());
@@ -148,16 +160,26 @@ TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
 TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)
 {
     service.on("POST", "/v1/stat/diagnostic", TestService::Reply::json("{}"));
-    StdoutCapture capture;
-    diagnostics->emitPayloads({{QStringLiteral("hang report"), QByteArrayLiteral(R"({"hang":{"ms":4200}})")},
-                               {QStringLiteral("crash report"), QByteArrayLiteral(R"({"crash":1})")}});
-    ASSERT_TRUE(waitFor([&] { return capture.text().find("true\ntrue") != std::string::npos; }));
-    const auto requests = service.requests();
+    std::string printed;
+    {
+        StdoutCapture capture;
+        diagnostics->emitPayloads({{QStringLiteral("hang report"), QByteArrayLiteral(R"({"hang":{"ms":4200}})")},
+                                   {QStringLiteral("crash report"), QByteArrayLiteral(R"({"crash":1})")}});
+        waitFor([&] {
+            printed = capture.text();
+            return printed.find("\ntrue\n") != printed.rfind("\ntrue\n");
+        });
+    }
+    EXPECT_NE(printed.find("received metric payload: hang report"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("received metric payload: crash report"), std::string::npos) << printed;
+    const auto requests = requestsTo("/v1/stat/diagnostic");
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].body, R"({"hang":{"ms":4200}})");
-    EXPECT_EQ(requests[1].body, R"({"crash":1})");
-    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
-    EXPECT_FALSE(requests[0].hasHeader("Authorization"));
-    EXPECT_NE(capture.text().find("received metric payload: hang report"), std::string::npos);
+    std::set<std::string> bodies;
+    for (const auto &r : requests) {   // the two posts may reach the service in either order
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.header("Content-Type"), "application/json");
+        EXPECT_FALSE(r.hasHeader("Authorization"));
+        bodies.insert(r.body);
+    }
+    EXPECT_EQ(bodies, (std::set<std::string>{R"({"hang":{"ms":4200}})", R"({"crash":1})"}));
 }

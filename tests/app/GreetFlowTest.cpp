@@ -1,0 +1,204 @@
+#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/TestService.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+
+#include "OrvCore/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::string feedJSON()
+{
+    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+User::Personal member(bool termsAccepted, bool privacyAccepted)
+{
+    User::Micro micro;
+    micro.id = Uuid::random();
+    micro.username = "ada";
+    BusinessTeamMember::Personal team;
+    team.global.id = Uuid::random();
+    team.global.business.displayName = "Halden & Roe";
+    team.global.user = micro;
+    return User::Personal::make(micro, "ada@example.com", "tok", std::vector{team}, std::nullopt, std::nullopt,
+                                std::nullopt, termsAccepted, privacyAccepted);
+}
+
+const char *documentJSON = R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t","title":"Terms","effectiveDate":"2024-01-01"})";
+
+class GreetFlow : public ::testing::Test {
+protected:
+    GreetFlow()
+    {
+        qunsetenv("PELMOX_BASE_URL");
+        qunsetenv("PELMOX_PREVIEW");
+        settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+        service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}", 500));
+        service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
+        service.on("GET", "/v1/compliance/terms", TestService::Reply::json(documentJSON));
+        service.on("GET", "/v1/compliance/privacy", TestService::Reply::json(documentJSON));
+        network = std::make_unique<Network>(settings, nullptr, &secrets);
+        network->setPositionSourceFactory([](QObject *) { return nullptr; });
+        engine = std::make_unique<Engine>(network.get());
+        engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
+    }
+
+    void storeToken(const QString &token) { secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token; }
+
+    // The paths asked for, in order, leaving out device registration.
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> out;
+        for (const auto &r : service.requests())
+            if (r.path != "/v1/notify/update")
+                out.push_back(r.path);
+        return out;
+    }
+
+    void settle(int ms = 300) { QTest::qWait(ms); }
+
+    TestService service;
+    MemorySecretStore secrets;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("settings.json"))};
+    std::unique_ptr<Network> network;
+    std::unique_ptr<Engine> engine;
+};
+
+} // namespace
+
+TEST_F(GreetFlow, StartStates)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> token;
+        std::optional<TestService::Reply> check;
+        std::vector<std::string> paths;
+        bool signedIn;
+    };
+    const auto accepted = json_coding::encodeString(member(true, true));
+    const auto pending = json_coding::encodeString(member(true, false));
+    const Case cases[] = {
+        {"no token", std::nullopt, std::nullopt, {}, false},
+        {"valid token", QStringLiteral("tok"), TestService::Reply::json(accepted), {"/v1/auth/token", "/curation"}, true},
+        {"valid token, privacy pending", QStringLiteral("tok"), TestService::Reply::json(pending),
+         {"/v1/auth/token", "/curation", "/v1/compliance/terms", "/v1/compliance/privacy"}, true},
+        {"rejected token", QStringLiteral("tok"), TestService::Reply::json(R"({"error":"expired"})", 401),
+         {"/v1/auth/token"}, false},
+        {"service down", QStringLiteral("tok"), TestService::Reply::dropped(), {"/v1/auth/token"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        secrets.items.clear();
+        if (c.token)
+            storeToken(*c.token);
+        if (c.check)
+            service.on("GET", "/v1/auth/token", *c.check);
+        Network fresh(settings, nullptr, &secrets);
+        fresh.setPositionSourceFactory([](QObject *) { return nullptr; });
+        Engine freshEngine(&fresh);
+        freshEngine.setBaseViewMode(BaseViewMode::main(MainViewMode::map));
+        service.clearLog();
+
+        fresh.startGreetFlow();
+        settle();
+        // The token check comes first; the documents and the feed follow in either order.
+        auto seen = paths();
+        auto expected = c.paths;
+        if (!seen.empty() && !expected.empty()) {
+            EXPECT_EQ(seen.front(), expected.front());
+            std::sort(seen.begin() + 1, seen.end());
+            std::sort(expected.begin() + 1, expected.end());
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(fresh.personal() != nullptr, c.signedIn);
+        EXPECT_EQ(freshEngine.baseViewMode(), BaseViewMode::main(MainViewMode::curation));
+        EXPECT_FALSE(freshEngine.loadIndefinite());
+        if (c.signedIn) {
+            EXPECT_TRUE(fresh.curationResponse());
+            ASSERT_TRUE(fresh.activeBusiness());
+            EXPECT_EQ(fresh.activeBusiness()->displayName, "Halden & Roe");
+            EXPECT_EQ(service.requests().front().header("Authorization"), "Bearer tok");
+        }
+    }
+}
+
+TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
+{
+    struct Case {
+        const char *name;
+        bool token;
+        TestService::Reply check;
+    };
+    const Case cases[] = {
+        {"no token", false, TestService::Reply::json("{}", 500)},
+        {"failed check", true, TestService::Reply::json("{}", 401)},
+        {"valid token", true, TestService::Reply::json(json_coding::encodeString(member(true, true)))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        secrets.items.clear();
+        if (c.token)
+            storeToken(QStringLiteral("tok"));
+        service.on("GET", "/v1/auth/token", c.check);
+        service.clearLog();
+        engine->pushPage(NavigationViewMode(NavigationViewMode::Markdown{QStringLiteral("linked"), std::nullopt, std::nullopt}));
+        network->setCancelGreetFlow(true);
+        network->startGreetFlow();
+        settle();
+        ASSERT_TRUE(engine->navigationViewMode()) << "the linked page was closed";
+        const auto seen = paths();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "/curation"), 0);
+    }
+}
+
+TEST_F(GreetFlow, CompletingASignInAdoptsTheUser)
+{
+    engine->setLoadIndefinite(true);
+    network->completeLogin(member(false, true));
+    settle();
+    ASSERT_TRUE(network->personal());
+    EXPECT_FALSE(network->showOnboarding());
+    EXPECT_FALSE(engine->loadIndefinite());
+    EXPECT_TRUE(network->curationResponse());
+    EXPECT_TRUE(network->terms());
+    EXPECT_TRUE(network->privacy());
+
+    service.clearLog();
+    network->completeRegistration(member(true, true));
+    settle();
+    EXPECT_EQ(paths(), std::vector<std::string>{"/curation"});   // accepted: no documents
+}
+
+TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
+{
+    storeToken(QStringLiteral("tok"));
+    network->setUser(member(true, true));
+    ASSERT_TRUE(network->activeBusiness());
+    engine->pushPage(NavigationViewMode(NavigationViewMode::BusinessCreate{}));
+    network->signOut();
+    settle(50);
+    EXPECT_TRUE(secrets.items.empty());
+    EXPECT_FALSE(network->token());
+    EXPECT_FALSE(network->personal());
+    EXPECT_FALSE(network->activeBusiness());
+    EXPECT_FALSE(engine->navigationView());
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
+
+    network->signOut();   // again: nothing stored, still the login screen
+    settle(50);
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
+    EXPECT_FALSE(engine->notification());
+}
