@@ -1,0 +1,120 @@
+#include "ui-kit/DreamSlider.h"
+
+#include "ui-kit/ImageEffects.h"
+#include "ui-kit/Shapes.h"
+#include "ui-kit/SliderRule.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QSizeF mix(QSizeF from, QSizeF to, double t) { return from + (to - from) * t; }
+
+} // namespace
+
+DreamSlider::DreamSlider(Qt::Alignment alignment, double min, double max, const Look &look, QWidget *parent)
+    : QWidget(parent), alignment_(alignment), min_(min), max_(max), look_(look)
+{
+    connect(&expansion_, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize DreamSlider::sizeHint() const { return look_.active.expandedTo(look_.idle).toSize(); }
+
+void DreamSlider::setPercentage(double value)
+{
+    if (value == percentage_)
+        return;
+    percentage_ = value;
+    update();
+    Q_EMIT percentageChanged(value);
+}
+
+void DreamSlider::setIcon(const SliderIcon &icon)
+{
+    icon_ = icon;
+    update();
+}
+
+QRectF DreamSlider::frameAt(double expansion) const
+{
+    return slider::aligned(Qt::AlignCenter, mix(look_.idle, look_.active, expansion), QRectF(rect()));
+}
+
+QRectF DreamSlider::frameRect() const { return frameAt(expansion()); }
+
+QRectF DreamSlider::trackRect() const
+{
+    const QRectF frame = frameRect();
+    const double thickness = slider::isHorizontal(alignment_) ? frame.height() : frame.width();
+    return {frame.topLeft(), mix(QSizeF(thickness, thickness), frame.size(), expansion())};
+}
+
+QRectF DreamSlider::barRect() const
+{
+    // The bar measures against the whole frame and is cut off by the track's clip.
+    return slider::fillRect(alignment_, QRectF(trackRect().topLeft(), frameRect().size()), percentage_, max_);
+}
+
+QRectF DreamSlider::iconRect() const
+{
+    const QRectF frame = frameRect();
+    const double side = 0.75 * (slider::isHorizontal(alignment_) ? frame.height() : frame.width());
+    const QSizeF square(side, side);
+    const QRectF centred = slider::aligned(Qt::AlignCenter, square, trackRect());
+    const QRectF placed = slider::aligned(alignment_, square, trackRect());
+    const double t = expansion();
+    return {centred.topLeft() + (placed.topLeft() - centred.topLeft()) * t, square};
+}
+
+void DreamSlider::paintEvent(QPaintEvent *)
+{
+    const QRectF track = trackRect();
+    QImage layer = effects::layer(size(), devicePixelRatioF());
+    {
+        QPainter p(&layer);
+        p.fillRect(track, look_.backgroundColor);
+        p.fillRect(barRect(), look_.foregroundColor);
+    }
+    effects::clip(layer, kit::circularRoundedRect(track, cornerRadius));
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), layer);
+    icon_.paint(painter, iconRect());
+}
+
+void DreamSlider::setChanging(bool changing)
+{
+    if (changing == changing_)
+        return;
+    changing_ = changing;
+    expansion_.animate(changing ? 1 : 0, Animation::spring(0.28, 0.8));
+}
+
+void DreamSlider::drag(QPointF location)
+{
+    setChanging(true);
+    // The pointer is measured in the full track, where the drag leads.
+    const QRectF active = frameAt(1);
+    setPercentage(slider::valueAt(alignment_, location - active.topLeft(), active.size(), min_, max_));
+    Q_EMIT changed(percentage_);
+}
+
+void DreamSlider::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        drag(event->position());
+}
+
+void DreamSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        drag(event->position());
+}
+
+void DreamSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setChanging(false);
+    Q_EMIT changed(percentage_);
+}
