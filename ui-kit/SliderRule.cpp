@@ -1,5 +1,6 @@
 #include "ui-kit/SliderRule.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace slider {
@@ -24,7 +25,8 @@ double valueAt(Qt::Alignment alignment, QPointF location, QSizeF size, double mi
         v = min;
     if (v > max)
         v = max;
-    return alignment == leading ? v : min + max - v;
+    // Rounding could carry the mirrored value a hair outside the range.
+    return alignment == leading ? v : std::clamp(min + max - v, min, max);
 }
 
 QRectF fillRect(Qt::Alignment alignment, const QRectF &track, double value, double max)
