@@ -143,7 +143,7 @@ void WaterfallGrid::place()
 {
     const double t = progress_.value();
     const QPointF origin(style_.padding.left(), style_.padding.top());
-    QSizeF extent;
+    QSizeF extent(0, 0);
     for (const Item &item : items_) {
         const auto target = offsets_.constFind(item.id);
         if (target == offsets_.cend()) {

@@ -61,7 +61,7 @@ private:
     waterfall::Offsets from_; // where the items stood when the placement in force arrived
     std::vector<waterfall::Element> measured_;
     QHash<QString, QSizeF> sizes_;
-    QSizeF extent_;
+    QSizeF extent_{0, 0};
     bool loaded_ = false;
     bool relayoutPending_ = false;
     int generation_ = 0;
