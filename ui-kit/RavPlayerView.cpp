@@ -243,6 +243,6 @@ void RavPlayerView::mousePressEvent(QMouseEvent *event)
     } else if (QMediaPlayer *p = player(); p && p->duration() > 0) {
         const double trackLeft = bar.left() + 8 + controlsHeight;
         const double share = std::clamp((event->position().x() - trackLeft) / (bar.right() - 20 - trackLeft), 0.0, 1.0);
-        p->setPosition(qint64(share * double(p->duration())));
+        coordinator_->moveTo(qint64(share * double(p->duration())));
     }
 }

@@ -37,6 +37,7 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
 {
     // Dropping the old player ends its observations, its end-of-item one included.
     timeObserver_.stop();
+    pendingPosition_.reset();
     player_ = std::move(player);
     if (!player_)
         return;
@@ -45,6 +46,10 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
         connect(audio, &QAudioOutput::mutedChanged, this, &RavPlayerViewCoordinator::mutingChanged);
         connect(audio, &QAudioOutput::volumeChanged, this, &RavPlayerViewCoordinator::mutingChanged);
     }
+    connect(player_.get(), &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && pendingPosition_)
+            player_->setPosition(*std::exchange(pendingPosition_, std::nullopt));
+    });
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             playerItemDidReachEnd();
@@ -81,7 +86,7 @@ void RavPlayerViewCoordinator::updatePlayback(bool isPlaying, std::optional<doub
         if (!player_)
             return;
         if (standsAtEnd()) {
-            player_->setPosition(0);
+            moveTo(0);
         } else {
             seek(startAt);
         }
@@ -91,6 +96,15 @@ void RavPlayerViewCoordinator::updatePlayback(bool isPlaying, std::optional<doub
     seek(startAt);
     if (player_)
         player_->pause();
+}
+
+void RavPlayerViewCoordinator::moveTo(qint64 ms)
+{
+    // A seek asked for while the video still loads would be lost: it waits until it can seek.
+    if (!player_->isSeekable())
+        pendingPosition_ = ms;
+    else
+        player_->setPosition(ms);
 }
 
 template <class F>
@@ -105,7 +119,7 @@ void RavPlayerViewCoordinator::seek(std::optional<double> target)
         return;
     if (player_) {
         if (const auto ms = milliseconds(*target))
-            player_->setPosition(*ms);
+            moveTo(*ms);
     }
     post([view = &view_] { view->writeStartVideoAtSeconds(0); });
 }
@@ -118,7 +132,7 @@ void RavPlayerViewCoordinator::seekForward(double by)
     const double end = seconds(player_->duration());
     if (current + by < end - by) {
         if (const auto ms = milliseconds(current + by))
-            player_->setPosition(*ms);
+            moveTo(*ms);
     }
     post([view = &view_] { view->writeForwardInSeconds(0); });
 }
@@ -129,7 +143,7 @@ void RavPlayerViewCoordinator::seekBack(double by)
         return;
     const double target = std::max(seconds(player_->position()) - by, 0.0);
     if (const auto ms = milliseconds(target))
-        player_->setPosition(*ms);
+        moveTo(*ms);
     post([view = &view_] { view->writeBackInSeconds(0); });
 }
 
@@ -140,7 +154,7 @@ void RavPlayerViewCoordinator::playerItemDidReachEnd()
     if (loop) {
         consoleLine(QStringLiteral("Looping"));
         if (player_) {
-            player_->setPosition(0);
+            moveTo(0);
             player_->play();
         }
         return;

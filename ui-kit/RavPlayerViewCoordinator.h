@@ -33,6 +33,9 @@ public:
     void seekBack(double seconds);
     void playerItemDidReachEnd();
 
+    // Moves the player to a time; before the video has loaded, once it has.
+    void moveTo(qint64 milliseconds);
+
     static constexpr int statusIntervalMs = 250;
 
 private:
@@ -46,4 +49,5 @@ private:
     QTimer timeObserver_;
     std::unique_ptr<QMediaPlayer> player_;
     std::optional<QUrl> url_;
+    std::optional<qint64> pendingPosition_;
 };

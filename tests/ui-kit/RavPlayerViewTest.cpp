@@ -120,6 +120,15 @@ TEST_F(RavPlayerViewTest, StartOffsetSeeksOnceAndResetsOnTheNextTurn)
     EXPECT_EQ(resets.count(), 2); // 1.25, then 0
 }
 
+TEST_F(RavPlayerViewTest, AStartOffsetGivenBeforeTheClipLoadsLandsOnceItHas)
+{
+    RavPlayerView view(clip, 1.5, false, true);
+    EXPECT_TRUE(waitFor([&] { return view.startVideoAtSeconds() == 0; }));
+    ASSERT_TRUE(loaded(view));
+    EXPECT_TRUE(standsAt(view, 1500));
+    EXPECT_TRUE(waitFor([&] { return view.lastPlayInSeconds() == 1.5; }));
+}
+
 TEST_F(RavPlayerViewTest, RelativeSeeksStayInsideTheClipAndReset)
 {
     RavPlayerView view(clip, 0, false, true);
