@@ -1,16 +1,8 @@
 #include "ui-kit/DreamButtonCellStyle.h"
 
 #include "ui-kit/Shapes.h"
-#include "ui-kit/TeraButtonStyle.h"
 
 #include <QPainter>
-
-std::optional<QColor> DreamButtonCellStyle::foreground(bool) const { return std::nullopt; }
-
-QPainterPath DreamButtonCellStyle::hitShape(const QRectF &rect) const
-{
-    return kit::circularRoundedRect(rect, cornerRadius);
-}
 
 std::optional<Animation> DreamButtonCellStyle::pressAnimation() const { return Animation::easeOut(0.2); }
 
@@ -19,8 +11,7 @@ void DreamButtonCellStyle::paint(QPainter &painter, const ButtonPaintState &stat
     const double amount = state.pressAmount;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(kit::circularRoundedRect(state.rect, cornerRadius),
-                     TeraButtonCellStyle::wash(state.scheme, amount));
+    painter.fillPath(kit::circularRoundedRect(state.rect, cornerRadius), wash(state.scheme, amount));
     painter.restore();
     painter.drawImage(state.rect.topLeft(),
                       labelLayer(state, std::nullopt, 1 - 0.02 * amount, label, std::nullopt, -1 * amount));

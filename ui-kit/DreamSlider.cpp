@@ -4,7 +4,6 @@
 #include "ui-kit/Shapes.h"
 #include "ui-kit/SliderRule.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -14,27 +13,12 @@ QSizeF mix(QSizeF from, QSizeF to, double t) { return from + (to - from) * t; }
 } // namespace
 
 DreamSlider::DreamSlider(Qt::Alignment alignment, double min, double max, const Look &look, QWidget *parent)
-    : QWidget(parent), alignment_(alignment), min_(min), max_(max), look_(look)
+    : KitSlider(alignment, min, max, parent), look_(look)
 {
     connect(&expansion_, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 QSize DreamSlider::sizeHint() const { return look_.active.expandedTo(look_.idle).toSize(); }
-
-void DreamSlider::setPercentage(double value)
-{
-    if (value == percentage_)
-        return;
-    percentage_ = value;
-    update();
-    Q_EMIT percentageChanged(value);
-}
-
-void DreamSlider::setIcon(const SliderIcon &icon)
-{
-    icon_ = icon;
-    update();
-}
 
 QRectF DreamSlider::frameAt(double expansion) const
 {
@@ -46,23 +30,23 @@ QRectF DreamSlider::frameRect() const { return frameAt(expansion()); }
 QRectF DreamSlider::trackRect() const
 {
     const QRectF frame = frameRect();
-    const double thickness = slider::isHorizontal(alignment_) ? frame.height() : frame.width();
+    const double thickness = slider::isHorizontal(alignment()) ? frame.height() : frame.width();
     return {frame.topLeft(), mix(QSizeF(thickness, thickness), frame.size(), expansion())};
 }
 
 QRectF DreamSlider::barRect() const
 {
     // The bar measures against the whole frame and is cut off by the track's clip.
-    return slider::fillRect(alignment_, QRectF(trackRect().topLeft(), frameRect().size()), percentage_, max_);
+    return slider::fillRect(alignment(), QRectF(trackRect().topLeft(), frameRect().size()), percentage(), max());
 }
 
 QRectF DreamSlider::iconRect() const
 {
     const QRectF frame = frameRect();
-    const double side = 0.75 * (slider::isHorizontal(alignment_) ? frame.height() : frame.width());
+    const double side = 0.75 * (slider::isHorizontal(alignment()) ? frame.height() : frame.width());
     const QSizeF square(side, side);
     const QRectF centred = slider::aligned(Qt::AlignCenter, square, trackRect());
-    const QRectF placed = slider::aligned(alignment_, square, trackRect());
+    const QRectF placed = slider::aligned(alignment(), square, trackRect());
     const double t = expansion();
     return {centred.topLeft() + (placed.topLeft() - centred.topLeft()) * t, square};
 }
@@ -79,42 +63,11 @@ void DreamSlider::paintEvent(QPaintEvent *)
     effects::clip(layer, kit::circularRoundedRect(track, cornerRadius));
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), layer);
-    icon_.paint(painter, iconRect());
+    icon().paint(painter, iconRect());
 }
 
-void DreamSlider::setChanging(bool changing)
+void DreamSlider::draggingChanged(bool dragging)
 {
-    if (changing == changing_)
-        return;
-    changing_ = changing;
-    expansion_.animate(changing ? 1 : 0, Animation::spring(0.28, 0.8));
-}
-
-void DreamSlider::drag(QPointF location)
-{
-    setChanging(true);
-    // The pointer is measured in the full track, where the drag leads.
-    const QRectF active = frameAt(1);
-    setPercentage(slider::valueAt(alignment_, location - active.topLeft(), active.size(), min_, max_));
-    Q_EMIT changed(percentage_);
-}
-
-void DreamSlider::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        drag(event->position());
-}
-
-void DreamSlider::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        drag(event->position());
-}
-
-void DreamSlider::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    setChanging(false);
-    Q_EMIT changed(percentage_);
+    changing_ = dragging;
+    expansion_.animate(dragging ? 1 : 0, Animation::spring(0.28, 0.8));
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ui-kit/AnimatedValue.h"
-#include "ui-kit/SliderIcon.h"
+#include "ui-kit/KitSlider.h"
 
 #include <QColor>
-#include <QWidget>
 
 // The kit's expanding slider: at rest a small rounded square tile with an optional icon; while the
 // pointer drags it springs to its full track, shows the value as a filled bar and reports it.
-class DreamSlider : public QWidget {
+class DreamSlider : public KitSlider {
     Q_OBJECT
 public:
     struct Look {
@@ -19,10 +18,6 @@ public:
     };
 
     DreamSlider(Qt::Alignment alignment, double min, double max, const Look &look, QWidget *parent = nullptr);
-
-    double percentage() const { return percentage_; }
-    void setPercentage(double value);
-    void setIcon(const SliderIcon &icon);
 
     bool isChanging() const { return changing_; }
     // 0 at rest, 1 while dragging, springing between.
@@ -38,28 +33,16 @@ public:
 
     static constexpr double cornerRadius = 12;
 
-Q_SIGNALS:
-    void percentageChanged(double value);
-    // While dragging, after every change, and once when the drag ends.
-    void changed(double value);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The pointer is measured in the full track, where the drag leads.
+    QRectF dragArea() const override { return frameAt(1); }
+    void draggingChanged(bool dragging) override;
 
 private:
     QRectF frameAt(double expansion) const;
-    void setChanging(bool changing);
-    void drag(QPointF location);
 
-    Qt::Alignment alignment_;
-    double min_;
-    double max_;
     Look look_;
-    SliderIcon icon_;
-    double percentage_ = 0;
     bool changing_ = false;
     AnimatedValue expansion_{0};
 };

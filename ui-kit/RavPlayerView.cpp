@@ -73,108 +73,26 @@ void RavPlayerView::updatePlayer()
 
 void RavPlayerView::setVideoURL(const QUrl &url)
 {
-    videoURL_ = url;
     frame_ = {};
-    updatePlayer();
+    setInput(videoURL_, url);
 }
 
-void RavPlayerView::setShowsPlaybackControls(bool shows)
-{
-    showsPlaybackControls_ = shows;
-    updatePlayer();
-}
+void RavPlayerView::setShowsPlaybackControls(bool shows) { setInput(showsPlaybackControls_, shows); }
+void RavPlayerView::setVideoGravity(VideoGravity gravity) { setInput(videoGravity_, gravity); }
+void RavPlayerView::setLoop(bool loop) { setInput(loop_, loop); }
 
-void RavPlayerView::setVideoGravity(VideoGravity gravity)
-{
-    videoGravity_ = gravity;
-    updatePlayer();
-}
-
-void RavPlayerView::setMuted(bool muted)
-{
-    writeMuted(muted);
-    updatePlayer();
-}
-
-void RavPlayerView::setLoop(bool loop)
-{
-    loop_ = loop;
-    updatePlayer();
-}
-
-void RavPlayerView::setPlaying(bool playing)
-{
-    writePlaying(playing);
-    updatePlayer();
-}
-
+void RavPlayerView::setMuted(bool muted) { request(&RavPlayerView::writeMuted, muted); }
+void RavPlayerView::setPlaying(bool playing) { request(&RavPlayerView::writePlaying, playing); }
 void RavPlayerView::setStartVideoAtSeconds(double seconds)
 {
-    writeStartVideoAtSeconds(seconds);
-    updatePlayer();
+    request(&RavPlayerView::writeStartVideoAtSeconds, seconds);
 }
-
-void RavPlayerView::setBackInSeconds(double seconds)
-{
-    writeBackInSeconds(seconds);
-    updatePlayer();
-}
-
-void RavPlayerView::setForwardInSeconds(double seconds)
-{
-    writeForwardInSeconds(seconds);
-    updatePlayer();
-}
-
-void RavPlayerView::writePlaying(bool playing)
-{
-    if (playing == isPlaying_)
-        return;
-    isPlaying_ = playing;
-    update();
-    Q_EMIT playingChanged(playing);
-}
-
-void RavPlayerView::writeMuted(bool muted)
-{
-    if (muted == isMuted_)
-        return;
-    isMuted_ = muted;
-    Q_EMIT mutedChanged(muted);
-}
+void RavPlayerView::setBackInSeconds(double seconds) { request(&RavPlayerView::writeBackInSeconds, seconds); }
+void RavPlayerView::setForwardInSeconds(double seconds) { request(&RavPlayerView::writeForwardInSeconds, seconds); }
 
 void RavPlayerView::writeLastPlayInSeconds(double seconds)
 {
-    if (seconds == lastPlayInSeconds_)
-        return;
-    lastPlayInSeconds_ = seconds;
-    if (showsPlaybackControls_)
-        update(controlsRect().toAlignedRect());
-    Q_EMIT lastPlayInSecondsChanged(seconds);
-}
-
-void RavPlayerView::writeStartVideoAtSeconds(double seconds)
-{
-    if (seconds == startVideoAtSeconds_)
-        return;
-    startVideoAtSeconds_ = seconds;
-    Q_EMIT startVideoAtSecondsChanged(seconds);
-}
-
-void RavPlayerView::writeBackInSeconds(double seconds)
-{
-    if (seconds == backInSeconds_)
-        return;
-    backInSeconds_ = seconds;
-    Q_EMIT backInSecondsChanged(seconds);
-}
-
-void RavPlayerView::writeForwardInSeconds(double seconds)
-{
-    if (seconds == forwardInSeconds_)
-        return;
-    forwardInSeconds_ = seconds;
-    Q_EMIT forwardInSecondsChanged(seconds);
+    write(lastPlayInSeconds_, seconds, &RavPlayerView::lastPlayInSecondsChanged);
 }
 
 void RavPlayerView::showFrame(const QVideoFrame &frame)

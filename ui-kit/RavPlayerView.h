@@ -84,12 +84,44 @@ private:
     QRectF controlsRect() const;
 
     // Write-backs from the player; they change the state without another update pass.
-    void writePlaying(bool playing);
-    void writeMuted(bool muted);
+    void writePlaying(bool playing) { write(isPlaying_, playing, &RavPlayerView::playingChanged); }
+    void writeMuted(bool muted) { write(isMuted_, muted, &RavPlayerView::mutedChanged); }
     void writeLastPlayInSeconds(double seconds);
-    void writeStartVideoAtSeconds(double seconds);
-    void writeBackInSeconds(double seconds);
-    void writeForwardInSeconds(double seconds);
+    void writeStartVideoAtSeconds(double seconds)
+    {
+        write(startVideoAtSeconds_, seconds, &RavPlayerView::startVideoAtSecondsChanged);
+    }
+    void writeBackInSeconds(double seconds) { write(backInSeconds_, seconds, &RavPlayerView::backInSecondsChanged); }
+    void writeForwardInSeconds(double seconds)
+    {
+        write(forwardInSeconds_, seconds, &RavPlayerView::forwardInSecondsChanged);
+    }
+    // Stores value and announces it when it differs.
+    template <class T>
+    void write(T &field, T value, void (RavPlayerView::*changed)(T))
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+        Q_EMIT(this->*changed)(value);
+    }
+
+    // Writes an input the player also writes back, and runs the update pass.
+    template <class T>
+    void request(void (RavPlayerView::*write)(T), T value)
+    {
+        (this->*write)(value);
+        updatePlayer();
+    }
+
+    // Stores an input and runs the update pass.
+    template <class T>
+    void setInput(T &field, T value)
+    {
+        field = value;
+        updatePlayer();
+    }
 
     QUrl videoURL_;
     bool showsPlaybackControls_ = true;

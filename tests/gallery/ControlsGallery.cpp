@@ -1,6 +1,6 @@
-// Renders the kit's controls, containers and the video player in the light and the dark scheme to
-// PNG files in the folder given as the first argument, for a person to look at. The video page
-// needs ffmpeg on the path.
+#include "tests/gallery/ControlsGallery.h"
+
+#include "tests/gallery/GalleryPage.h"
 #include "ui-kit/BottomSheetView.h"
 #include "ui-kit/DreamButtonCellStyle.h"
 #include "ui-kit/DreamButtonCircleStyle.h"
@@ -36,8 +36,6 @@
 
 namespace {
 
-QColor pageColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(245, 245, 247) : QColor(28, 28, 30); }
-QColor textColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(20, 20, 22) : QColor(235, 235, 240); }
 QColor trackColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(222, 222, 228) : QColor(58, 58, 62); }
 
 void colour(QWidget &widget, ColorScheme scheme)
@@ -48,13 +46,6 @@ void colour(QWidget &widget, ColorScheme scheme)
     pal.setColor(QPalette::WindowText, textColor(scheme));
     pal.setColor(QPalette::ButtonText, textColor(scheme));
     widget.setPalette(pal);
-}
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium, KerningLevel::wide));
-    return label;
 }
 
 // A rounded card of one colour with a title, of a fixed height.
@@ -130,7 +121,7 @@ void slidersPage(ColorScheme scheme, const QString &out)
         s->setFixedSize(v.size);
         s->setPercentage(v.value);
         s->setIcon({QString::fromUtf8(v.symbol), 6, Qt::white});
-        grid->addWidget(caption(QString::fromUtf8(v.title)), row, 0);
+        grid->addWidget(galleryCaption(QString::fromUtf8(v.title)), row, 0);
         grid->addWidget(s, row++, 1, Qt::AlignLeft);
     }
     const DreamSlider::Look look{QSizeF(52, 52), QSizeF(240, 52), palette::dreamSkyBlue(), trackColor(scheme)};
@@ -141,9 +132,9 @@ void slidersPage(ColorScheme scheme, const QString &out)
     auto *dragged = new DreamSlider(Qt::AlignLeft | Qt::AlignVCenter, 0, 1, look);
     dragged->setFixedSize(240, 52);
     dragged->setIcon({QStringLiteral("sun.dust.fill"), 8, textColor(scheme)});
-    grid->addWidget(caption(QStringLiteral("Dream at rest")), row, 0);
+    grid->addWidget(galleryCaption(QStringLiteral("Dream at rest")), row, 0);
     grid->addWidget(resting, row++, 1, Qt::AlignLeft);
-    grid->addWidget(caption(QStringLiteral("Dream while dragging")), row, 0);
+    grid->addWidget(galleryCaption(QStringLiteral("Dream while dragging")), row, 0);
     grid->addWidget(dragged, row++, 1, Qt::AlignLeft);
     page.show();
     QTest::qWait(50);
@@ -195,7 +186,7 @@ void buttonsPage(ColorScheme scheme, const QString &out)
     std::vector<KitButton *> pressed;
     int row = 0;
     for (const auto &entry : entries) {
-        grid->addWidget(caption(entry.title), row, 0);
+        grid->addWidget(galleryCaption(entry.title), row, 0);
         for (int column = 1; column <= 2; ++column) {
             std::unique_ptr<KitButtonStyle> style(entry.style());
             auto *b = new KitButton(*style);
@@ -211,8 +202,8 @@ void buttonsPage(ColorScheme scheme, const QString &out)
         }
         ++row;
     }
-    grid->addWidget(caption(QStringLiteral("released")), row, 1);
-    grid->addWidget(caption(QStringLiteral("pressed")), row, 2);
+    grid->addWidget(galleryCaption(QStringLiteral("released")), row, 1);
+    grid->addWidget(galleryCaption(QStringLiteral("pressed")), row, 2);
     page.adjustSize();
     page.show();
     QTest::qWait(50);
@@ -240,7 +231,7 @@ void containersPage(ColorScheme scheme, const QString &out)
     const int heights[] = {120, 70, 150, 90, 60, 110, 80, 130, 50};
     for (int i = 0; i < 9; ++i)
         waterfall->addItem(QString::number(i), new Card(cardColour(i), QString::number(i), heights[i]));
-    grid->addWidget(caption(QStringLiteral("Waterfall grid, 3 columns")), 0, 0);
+    grid->addWidget(galleryCaption(QStringLiteral("Waterfall grid, 3 columns")), 0, 0);
     grid->addWidget(waterfall, 1, 0, Qt::AlignTop);
 
     std::vector<QWidget *> items;
@@ -248,7 +239,7 @@ void containersPage(ColorScheme scheme, const QString &out)
         items.push_back(new Card(cardColour(i + 3), QString::number(i), heights[i]));
     auto *staggered = new StaggeredGrid(items, 2, false, 10);
     staggered->setFixedSize(300, 330);
-    grid->addWidget(caption(QStringLiteral("Staggered grid, 2 columns")), 0, 1);
+    grid->addWidget(galleryCaption(QStringLiteral("Staggered grid, 2 columns")), 0, 1);
     grid->addWidget(staggered, 1, 1, Qt::AlignTop);
 
     auto *stack = new GridStack(3, 3, [](int r, int c) {
@@ -256,7 +247,7 @@ void containersPage(ColorScheme scheme, const QString &out)
         cell->setFixedWidth(80);
         return cell;
     });
-    grid->addWidget(caption(QStringLiteral("Grid stack 3 x 3")), 0, 2);
+    grid->addWidget(galleryCaption(QStringLiteral("Grid stack 3 x 3")), 0, 2);
     grid->addWidget(stack, 1, 2, Qt::AlignTop);
 
     // The bottom sheet half raised over a host of cards.
@@ -270,7 +261,7 @@ void containersPage(ColorScheme scheme, const QString &out)
     sheetContent->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::bold, KerningLevel::narrow));
     QWidget *sheeted = Ravkit::bottomSheet(host, BottomSheetDisplayType::halfScreen, 300, sheetContent);
     sheeted->setFixedSize(360, 330);
-    grid->addWidget(caption(QStringLiteral("Bottom sheet, half raised")), 2, 0);
+    grid->addWidget(galleryCaption(QStringLiteral("Bottom sheet, half raised")), 2, 0);
     grid->addWidget(sheeted, 3, 0);
 
     // The refreshable scroll view pulled past its threshold.
@@ -283,7 +274,7 @@ void containersPage(ColorScheme scheme, const QString &out)
         feedLayout->addWidget(new Card(cardColour(i + 1), QStringLiteral("Showcase %1").arg(i), 70));
     auto *refreshable = new RefreshableScrollView(true, [](auto) {}, indicator, feed);
     refreshable->setFixedSize(300, 330);
-    grid->addWidget(caption(QStringLiteral("Pull to refresh, primed")), 2, 1);
+    grid->addWidget(galleryCaption(QStringLiteral("Pull to refresh, primed")), 2, 1);
     grid->addWidget(refreshable, 3, 1);
 
     // The slide-to-confirm control at 55 %.
@@ -299,7 +290,7 @@ void containersPage(ColorScheme scheme, const QString &out)
         },
         {});
     unlocker->setFixedSize(300, 56);
-    grid->addWidget(caption(QStringLiteral("Slide to confirm, dragged")), 2, 2);
+    grid->addWidget(galleryCaption(QStringLiteral("Slide to confirm, dragged")), 2, 2);
     grid->addWidget(unlocker, 3, 2, Qt::AlignTop);
 
     page.show();
@@ -329,40 +320,38 @@ void videoPage(ColorScheme scheme, const QString &out, const QString &clip)
     overlay->setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::standard, FontWeight::black, KerningLevel::narrow));
     overlay->setStyleSheet(QStringLiteral("color: white"));
     overlay->move(24, 180);
-    grid->addWidget(caption(QStringLiteral("Player with controls, paused at 1.2 s")), 0, 0);
+    grid->addWidget(galleryCaption(QStringLiteral("Player with controls, paused at 1.2 s")), 0, 0);
     grid->addWidget(withControls, 1, 0);
-    grid->addWidget(caption(QStringLiteral("Filling, no controls, text over it")), 0, 1);
+    grid->addWidget(galleryCaption(QStringLiteral("Filling, no controls, text over it")), 0, 1);
     grid->addWidget(filled, 1, 1);
     page.show();
     QTest::qWait(1500);
     page.grab().save(out);
 }
 
+// A 3-second test clip, made once; empty when ffmpeg fails.
+QString testClip()
+{
+    static QTemporaryDir temp;
+    static const QString clip = [] {
+        const QString path = temp.filePath(QStringLiteral("clip.mp4"));
+        const int made = QProcess::execute(QStringLiteral("ffmpeg"),
+                                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "testsrc=duration=3:size=320x240:rate=25", "-c:v", "libx264", "-pix_fmt",
+                                            "yuv420p", path});
+        return made == 0 ? path : QString();
+    }();
+    return clip;
+}
+
 } // namespace
 
-int main(int argc, char **argv)
+void renderControlsPages(ColorScheme scheme, const QDir &dir)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
-    QDir().mkpath(dir.path());
-    QTemporaryDir temp;
-    const QString clip = temp.filePath(QStringLiteral("clip.mp4"));
-    const int made = QProcess::execute(
-        QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                   "testsrc=duration=3:size=320x240:rate=25", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
-        slidersPage(scheme, dir.filePath(QStringLiteral("sliders") + suffix));
-        buttonsPage(scheme, dir.filePath(QStringLiteral("sol-dream-buttons") + suffix));
-        containersPage(scheme, dir.filePath(QStringLiteral("containers") + suffix));
-        if (made == 0)
-            videoPage(scheme, dir.filePath(QStringLiteral("video") + suffix), clip);
-    }
-    return 0;
+    const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    slidersPage(scheme, dir.filePath(QStringLiteral("sliders") + suffix));
+    buttonsPage(scheme, dir.filePath(QStringLiteral("sol-dream-buttons") + suffix));
+    containersPage(scheme, dir.filePath(QStringLiteral("containers") + suffix));
+    if (!testClip().isEmpty())
+        videoPage(scheme, dir.filePath(QStringLiteral("video") + suffix), testClip());
 }

@@ -1,9 +1,11 @@
-// Renders every kit style and effect in the light and the dark scheme to PNG files in the folder
+// Renders every kit style, effect and control in the light and the dark scheme to PNG files in the folder
 // given as the first argument, for a person to look at.
 #include "client-ui/DividerView.h"
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "tests/gallery/ControlsGallery.h"
+#include "tests/gallery/GalleryPage.h"
 #include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
@@ -33,8 +35,6 @@
 
 namespace {
 
-QColor pageColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(245, 245, 247) : QColor(28, 28, 30); }
-QColor textColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(20, 20, 22) : QColor(235, 235, 240); }
 
 // A page of the gallery: a window-coloured widget with a grid.
 struct Page {
@@ -51,13 +51,7 @@ struct Page {
         grid->setContentsMargins(32, 32, 32, 32);
     }
 
-    QLabel *caption(const QString &text)
-    {
-        auto *label = new QLabel(text);
-        label->setFont(typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium,
-                                              KerningLevel::wide));
-        return label;
-    }
+    QLabel *caption(const QString &text) { return galleryCaption(text); }
 
     void save(const QString &path)
     {
@@ -325,6 +319,7 @@ int main(int argc, char **argv)
         buttonsPage(scheme, dir.filePath(QStringLiteral("buttons") + suffix));
         effectsPage(scheme, dir.filePath(QStringLiteral("effects") + suffix));
         blurPage(scheme, dir.filePath(QStringLiteral("blur") + suffix));
+        renderControlsPages(scheme, dir);
     }
     edgePage(dir.filePath(QStringLiteral("edge.png")));
     return 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/Typography.h"
+
+#include <QColor>
+#include <QLabel>
+
+// The page colours and captions of the gallery's pages.
+inline QColor pageColor(ColorScheme scheme)
+{
+    return scheme == ColorScheme::light ? QColor(245, 245, 247) : QColor(28, 28, 30);
+}
+
+inline QColor textColor(ColorScheme scheme)
+{
+    return scheme == ColorScheme::light ? QColor(20, 20, 22) : QColor(235, 235, 240);
+}
+
+inline QLabel *galleryCaption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium,
+                                          KerningLevel::wide));
+    return label;
+}
