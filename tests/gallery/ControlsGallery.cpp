@@ -38,16 +38,6 @@ namespace {
 
 QColor trackColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(222, 222, 228) : QColor(58, 58, 62); }
 
-void colour(QWidget &widget, ColorScheme scheme)
-{
-    widget.setAutoFillBackground(true);
-    QPalette pal = widget.palette();
-    pal.setColor(QPalette::Window, pageColor(scheme));
-    pal.setColor(QPalette::WindowText, textColor(scheme));
-    pal.setColor(QPalette::ButtonText, textColor(scheme));
-    widget.setPalette(pal);
-}
-
 // A rounded card of one colour with a title, of a fixed height.
 class Card : public QWidget {
 public:
@@ -98,7 +88,7 @@ void save(QWidget &widget, const QString &path, int waitMs = 100)
 void slidersPage(ColorScheme scheme, const QString &out)
 {
     QWidget page;
-    colour(page, scheme);
+    colourPage(page, scheme);
     auto *grid = new QGridLayout(&page);
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setSpacing(24);
@@ -145,7 +135,7 @@ void slidersPage(ColorScheme scheme, const QString &out)
 void buttonsPage(ColorScheme scheme, const QString &out)
 {
     QWidget page;
-    colour(page, scheme);
+    colourPage(page, scheme);
     // A colourful strip behind the blurred button, so the blur shows.
     auto *strip = new QLabel(&page);
     QImage art(900, 60, QImage::Format_ARGB32_Premultiplied);
@@ -219,7 +209,7 @@ void buttonsPage(ColorScheme scheme, const QString &out)
 void containersPage(ColorScheme scheme, const QString &out)
 {
     QWidget page;
-    colour(page, scheme);
+    colourPage(page, scheme);
     page.resize(1180, 760);
     auto *grid = new QGridLayout(&page);
     grid->setContentsMargins(24, 24, 24, 24);
@@ -252,7 +242,7 @@ void containersPage(ColorScheme scheme, const QString &out)
 
     // The bottom sheet half raised over a host of cards.
     auto *host = new QWidget;
-    colour(*host, scheme);
+    colourPage(*host, scheme);
     auto *hostGrid = new QGridLayout(host);
     for (int i = 0; i < 6; ++i)
         hostGrid->addWidget(new Card(cardColour(i), QStringLiteral("Card %1").arg(i), 90), i / 2, i % 2);
@@ -307,7 +297,7 @@ void containersPage(ColorScheme scheme, const QString &out)
 void videoPage(ColorScheme scheme, const QString &out, const QString &clip)
 {
     QWidget page;
-    colour(page, scheme);
+    colourPage(page, scheme);
     auto *grid = new QGridLayout(&page);
     grid->setContentsMargins(24, 24, 24, 24);
     auto *withControls = new RavPlayerView(QUrl::fromLocalFile(clip), 1.2, false, true);

@@ -38,12 +38,7 @@ namespace {
 struct Page {
     explicit Page(ColorScheme scheme) : scheme(scheme)
     {
-        widget.setAutoFillBackground(true);
-        QPalette pal = widget.palette();
-        pal.setColor(QPalette::Window, pageColor(scheme));
-        pal.setColor(QPalette::WindowText, textColor(scheme));
-        pal.setColor(QPalette::ButtonText, textColor(scheme));
-        widget.setPalette(pal);
+        colourPage(widget, scheme);
         grid = new QGridLayout(&widget);
         grid->setSpacing(24);
         grid->setContentsMargins(32, 32, 32, 32);
