@@ -1,5 +1,6 @@
 #include "ui-kit/RefreshableScrollView.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScrollEvent>
@@ -72,14 +73,15 @@ void RefreshableScrollView::evaluate()
         setState(RefreshState::primed);
     } else if (pulled < threshold && state_ == RefreshState::primed) {
         setState(RefreshState::loading);
-        // The completion may come from any thread and more than once; it acts on this view, once,
-        // on the view's own thread, and not at all after the view is gone.
-        // A completion left over from an earlier refresh ends nothing.
+        // The completion may come from any thread and more than once: it acts on the main thread,
+        // only on this refresh, and not at all once the view is gone.
         const int refresh = ++refreshCount_;
         QPointer<RefreshableScrollView> self(this);
         onRefresh_([self, refresh] {
-            if (self)
-                QMetaObject::invokeMethod(self.data(), [self, refresh] { self->finishRefresh(refresh); });
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, refresh] {
+                if (self)
+                    self->finishRefresh(refresh);
+            });
         });
     }
 }

@@ -4,6 +4,7 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SolButtonStyle.h"
 
+#include <QGraphicsEffect>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,15 @@ TEST(SolButtonStyle, ShadowPresetsAndTheButtonsPadding)
     EXPECT_EQ(SolShadow::of(SolShadowStyle::content).yOffset, 6);
     EXPECT_EQ(SolShadow::of(SolShadowStyle::small).radius, 6);
     EXPECT_EQ(SolShadow::of(SolShadowStyle::small).yOffset, 2);
+
+    // A view with the content preset casts its shadow 6 points down, blurred by 15.
+    QWidget card;
+    card.resize(100, 60);
+    SolShadow::apply(card, SolShadowStyle::content, Qt::black);
+    ASSERT_TRUE(card.graphicsEffect());
+    const QRectF reach = card.graphicsEffect()->boundingRectFor(QRectF(0, 0, 100, 60));
+    EXPECT_GT(reach.bottom(), 60 + 6);
+    EXPECT_LT(reach.left(), -15);
 
     KitButton button(sol(SolButtonStyle::ButtonMode::centerLine, 4, std::nullopt));
     button.setLabelPadding(QMarginsF(1, 1, 1, 1)); // the style's padding wins
