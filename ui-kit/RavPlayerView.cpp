@@ -1,5 +1,6 @@
 #include "ui-kit/RavPlayerView.h"
 
+#include "OrvCore/ServiceOrigin.h"
 #include "ui-kit/RavPlayerViewCoordinator.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Symbols.h"
@@ -48,7 +49,9 @@ void RavPlayerView::makePlayer()
     auto player = std::make_unique<QMediaPlayer>();
     player->setAudioOutput(new QAudioOutput(player.get()));
     player->setVideoSink(sink_);
-    player->setSource(videoURL_);
+    // Only local files and web addresses: other schemes would reach whatever the backend can open.
+    if (videoURL_.isLocalFile() || ServiceOrigin::isWebURL(videoURL_))
+        player->setSource(videoURL_);
     coordinator_->setPlayer(std::move(player));
     coordinator_->setURL(videoURL_);
 }

@@ -18,7 +18,8 @@ enum class VideoGravity {
     resize,           // stretched to the view
 };
 
-// Plays one video, given by URL, painting its frames itself so that other widgets can lie on top.
+// Plays one video, given by the URL of a local file or a web address (any other scheme plays nothing),
+// painting its frames itself so that other widgets can lie on top.
 // The caller drives playback through its inputs (play or pause, a start offset, relative seeks,
 // mute, loop); every change of an input runs one update pass over the player. The player writes
 // back whether it plays and where it stands every quarter second, and whether it is muted. The

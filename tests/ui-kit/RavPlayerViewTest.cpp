@@ -196,6 +196,16 @@ TEST_F(RavPlayerViewTest, ANewURLMakesANewPlayerAndOnlyItIsObserved)
     EXPECT_EQ(text.find("player reached end. Looping: true"), text.rfind("player reached end. Looping: true"));
 }
 
+TEST(RavPlayerViewURL, OnlyLocalFilesAndWebAddressesArePlayed)
+{
+    for (const char *refused : {"rtsp://127.0.0.1/stream", "ftp://127.0.0.1/clip.mp4", "javascript:alert(1)"}) {
+        RavPlayerView view(QUrl(QString::fromLatin1(refused)), 0, true, true);
+        EXPECT_TRUE(view.player()->source().isEmpty()) << refused;
+    }
+    RavPlayerView web(QUrl(QStringLiteral("https://127.0.0.1:9/clip.mp4")), 0, false, true);
+    EXPECT_EQ(web.player()->source(), QUrl(QStringLiteral("https://127.0.0.1:9/clip.mp4")));
+}
+
 TEST(RavPlayerViewGeometry, GravityPlacesTheFrame)
 {
     const QRectF view(0, 0, 400, 200);
