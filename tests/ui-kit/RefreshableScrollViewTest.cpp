@@ -140,3 +140,24 @@ TEST(RefreshableScrollView, CompletionFromAnotherThreadActsOnTheViewsThread)
     EXPECT_EQ(r.view.state(), RefreshState::loading); // not yet: posted to the main thread
     EXPECT_TRUE(waitFor([&] { return r.view.state() == RefreshState::waiting; }));
 }
+
+TEST(RefreshableScrollView, DraggingTheContentDownPastTheTopPulls)
+{
+    Refreshable r;
+    QWidget *viewport = r.view.viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(viewport, &event);
+        QTest::qWait(15);
+    };
+    // The scroller overshoots the top while the content is dragged down.
+    send(QEvent::MouseButtonPress, QPoint(150, 50), Qt::LeftButton);
+    for (int y = 50; y <= 350; y += 10)
+        send(QEvent::MouseMove, QPoint(150, y), Qt::LeftButton);
+    EXPECT_GT(r.view.pull(), RefreshableScrollView::threshold);
+    EXPECT_EQ(r.view.state(), RefreshState::primed);
+    // Let go: the content springs back, and the crossing below the threshold refreshes once.
+    send(QEvent::MouseButtonRelease, QPoint(150, 350), Qt::NoButton);
+    EXPECT_TRUE(waitFor([&] { return r.view.state() == RefreshState::loading; }));
+    EXPECT_EQ(r.refreshes, 1);
+}
