@@ -1,5 +1,7 @@
 #include "ui-kit/Animation.h"
 
+#include <QPointF>
+
 #include <cmath>
 #include <numbers>
 
@@ -27,6 +29,27 @@ Spring::State Spring::advance(State s, double t) const
     const double c2 = (v0 - r1 * x0) / (r2 - r1);
     const double c1 = x0 - c2;
     return {c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t), c1 * r1 * std::exp(r1 * t) + c2 * r2 * std::exp(r2 * t)};
+}
+
+namespace {
+
+QEasingCurve cubicBezier(QPointF c1, QPointF c2)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+Animation Animation::easeOut(double duration)
+{
+    return Animation(TimingCurve{duration, cubicBezier({0, 0}, {0.58, 1})});
+}
+
+Animation Animation::easeInOut(double duration)
+{
+    return Animation(TimingCurve{duration, cubicBezier({0.42, 0}, {0.58, 1})});
 }
 
 Animation Animation::repeatForever(bool autoreverses) const

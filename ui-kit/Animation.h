@@ -31,6 +31,11 @@ class Animation {
 public:
     static Animation spring(double response, double dampingFraction) { return Animation(Spring{response, dampingFraction}); }
     static Animation linear(double duration) { return Animation(TimingCurve{duration, QEasingCurve::Linear}); }
+    static Animation easeOut(double duration);
+    static Animation easeInOut(double duration);
+    // The animation of a change that names none, and the length of a timed curve that names none.
+    static Animation standard() { return easeInOut(standardDuration); }
+    static constexpr double standardDuration = 0.35;
 
     // The same timed animation repeated without end, reversing at each end when autoreverses.
     Animation repeatForever(bool autoreverses) const;

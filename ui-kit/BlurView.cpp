@@ -16,29 +16,43 @@ QColor BlurView::tint(ColorScheme scheme)
     return scheme == ColorScheme::light ? QColor::fromRgbF(1, 1, 1, 0.69f) : QColor::fromRgbF(0, 0, 0, 0.69f);
 }
 
-QImage BlurView::backdrop() const
+QImage BlurView::backdrop() const { return backdrop(*this, rect()); }
+
+QImage BlurView::backdrop(const QWidget &widget, const QRect &area)
 {
-    QWidget *top = window();
-    const QRect area(mapTo(top, QPoint(0, 0)), size());
-    QImage image(std::max(1, int(std::ceil(double(width()) / downscale))),
-                 std::max(1, int(std::ceil(double(height()) / downscale))), QImage::Format_ARGB32_Premultiplied);
+    QWidget *top = widget.window();
+    const QRect inWindow(widget.mapTo(top, area.topLeft()), area.size());
+    QImage image(std::max(1, int(std::ceil(double(area.width()) / downscale))),
+                 std::max(1, int(std::ceil(double(area.height()) / downscale))), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.scale(1.0 / downscale, 1.0 / downscale);
-    painter.translate(-area.topLeft());
-    paintBeneath(painter, *top, area);
+    painter.translate(-inWindow.topLeft());
+    paintBeneath(painter, *top, inWindow, widget);
     return image;
 }
 
-bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &area) const
+QImage BlurView::blurred(const QWidget &widget, const QRect &area)
 {
-    if (&widget == this)
+    QImage image = backdrop(widget, area);
+    effects::gaussianBlur(image, blurRadius / downscale, effects::Edges::clamp);
+    QImage result = effects::layer(area.size(), 1);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), area.size()), image);
+    painter.fillRect(QRectF(QPointF(0, 0), area.size()), tint(ColorSchemeProvider::shared().scheme()));
+    return result;
+}
+
+bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &area, const QWidget &stop)
+{
+    if (&widget == &stop)
         return true;
     if (widget.inherits("QOpenGLWidget"))
         return false;
-    const QPoint origin = widget.mapTo(window(), QPoint(0, 0));
+    const QPoint origin = widget.mapTo(stop.window(), QPoint(0, 0));
     const QRect visible = area.intersected(QRect(origin, widget.size()));
-    if (visible.isEmpty() && !widget.isAncestorOf(this))
+    if (visible.isEmpty() && !widget.isAncestorOf(&stop))
         return false;
     // render() places the source region's top-left corner at the target offset; an empty region
     // would mean the whole widget.
@@ -50,7 +64,7 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child->isWindow() || !child->isVisible())
             continue;
-        if (paintBeneath(painter, *child, area))
+        if (paintBeneath(painter, *child, area, stop))
             return true;
     }
     return false;
@@ -58,10 +72,6 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
 
 void BlurView::paintEvent(QPaintEvent *)
 {
-    QImage image = backdrop();
-    effects::gaussianBlur(image, blurRadius / downscale, effects::Edges::clamp);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), image);
-    painter.fillRect(rect(), tint(ColorSchemeProvider::shared().scheme()));
+    painter.drawImage(QPointF(0, 0), blurred(*this, rect()));
 }

@@ -21,12 +21,16 @@ public:
 
     // What lies beneath, at 1 / downscale of the widget's size, not yet blurred.
     QImage backdrop() const;
+    // What lies beneath area of widget (in its coordinates), at 1 / downscale, not yet blurred.
+    static QImage backdrop(const QWidget &widget, const QRect &area);
+    // The same blurred and tinted for the scheme in force, at the area's size.
+    static QImage blurred(const QWidget &widget, const QRect &area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Paints widget and what it contains beneath this view; returns true once this view is reached,
-    // so everything stacked above it stays out.
-    bool paintBeneath(QPainter &painter, QWidget &widget, const QRect &area) const;
+    // Paints widget and what it contains beneath stop; returns true once stop is reached, so
+    // everything stacked above it stays out.
+    static bool paintBeneath(QPainter &painter, QWidget &widget, const QRect &area, const QWidget &stop);
 };

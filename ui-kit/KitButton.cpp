@@ -1,5 +1,6 @@
 #include "ui-kit/KitButton.h"
 
+#include "ui-kit/BlurView.h"
 #include "ui-kit/Symbols.h"
 
 #include <QPainter>
@@ -44,6 +45,8 @@ void KitButton::setLabelPadding(const QMarginsF &padding)
     updateGeometry();
     update();
 }
+
+QMarginsF KitButton::labelPadding() const { return style_->labelPadding().value_or(padding_); }
 
 QRectF KitButton::bodyRect() const { return QRectF(contentsRect()); }
 
@@ -98,8 +101,9 @@ QSizeF KitButton::labelSize() const
 QSize KitButton::sizeHint() const
 {
     const QSizeF label = labelSize();
-    const QSizeF body(label.width() + padding_.left() + padding_.right(),
-                      label.height() + padding_.top() + padding_.bottom());
+    const QMarginsF padding = labelPadding();
+    const QSizeF body(label.width() + padding.left() + padding.right(),
+                      label.height() + padding.top() + padding.bottom());
     const double reach = std::ceil(style_->reach(body));
     return QSizeF(body.width() + 2 * reach, body.height() + 2 * reach).toSize().expandedTo(minimumSizeHint());
 }
@@ -108,7 +112,7 @@ void KitButton::paintLabel(QPainter &painter, const QRectF &rect, const std::opt
 {
     const QColor color = foreground.value_or(palette().color(QPalette::ButtonText));
     const QSizeF size = labelSize();
-    const QRectF inner = rect.marginsRemoved(padding_);
+    const QRectF inner = rect.marginsRemoved(labelPadding());
     double x = inner.center().x() - size.width() / 2;
     if (!symbol_.isEmpty()) {
         symbols::paint(painter, QRectF(x, inner.center().y() - symbolSize_ / 2, symbolSize_, symbolSize_), symbol_,
@@ -129,8 +133,15 @@ void KitButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool down = isDown();
-    const ButtonPaintState state{bodyRect(), down, pressAmount_.value(), ColorSchemeProvider::shared().scheme(),
-                                 devicePixelRatioF()};
+    const QRectF body = bodyRect();
+    const ButtonPaintState state{body,
+                                 down,
+                                 pressAmount_.value(),
+                                 ColorSchemeProvider::shared().scheme(),
+                                 devicePixelRatioF(),
+                                 labelSize(),
+                                 palette().color(QPalette::ButtonText),
+                                 style_->blursBackground() ? BlurView::blurred(*this, body.toRect()) : QImage()};
     style_->paint(painter, state, [this](QPainter &p, const QRectF &rect, const std::optional<QColor> &color) {
         paintLabel(p, rect, color);
     });

@@ -23,8 +23,9 @@ public:
 
     // A symbol name of the kit's symbol table, drawn at pixelSize and weight.
     void setSymbol(const QString &name, double pixelSize, FontWeight weight = FontWeight::regular);
-    // Space between the label and the button's edges.
+    // Space between the label and the button's edges, where the style sets none.
     void setLabelPadding(const QMarginsF &padding);
+    QMarginsF labelPadding() const;
 
     // The button's own area, without the room left for shadows.
     QRectF bodyRect() const;

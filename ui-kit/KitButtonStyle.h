@@ -4,6 +4,8 @@
 #include "ui-kit/ColorScheme.h"
 
 #include <QColor>
+#include <QImage>
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -20,6 +22,9 @@ struct ButtonPaintState {
     double pressAmount = 0; // 0 released, 1 pressed, animated by the style's press animation
     ColorScheme scheme = ColorScheme::light;
     qreal devicePixelRatio = 1;
+    QSizeF labelSize;   // the label's natural size, without padding
+    QColor labelColor;  // the label's own colour, where the style sets none
+    QImage backdrop;    // what lies beneath rect, blurred and tinted; only for styles that blur it
 };
 
 // Draws the button's label into rect; foreground nullopt keeps the label's own colour.
@@ -40,12 +45,17 @@ public:
     virtual double reach(const QSizeF &size) const;
     // How pressAmount follows the pressed flag; nullopt: it jumps.
     virtual std::optional<Animation> pressAnimation() const;
+    // Space the style puts between the label and the button's edges; nullopt leaves the button's.
+    virtual std::optional<QMarginsF> labelPadding() const;
+    // Whether the style draws the blurred backdrop behind itself.
+    virtual bool blursBackground() const;
 
 protected:
     // A layer of the button's size: the background (clear when absent) behind the label in
-    // foreground, the label scaled about the centre.
+    // foreground, the label scaled about the centre and tilted back about its horizontal axis.
     static QImage labelLayer(const ButtonPaintState &state, const std::optional<QColor> &background, double labelScale,
-                             const LabelPainter &label, const std::optional<QColor> &foreground);
+                             const LabelPainter &label, const std::optional<QColor> &foreground,
+                             double tiltDegrees = 0);
 };
 
 // Gives a style value its clone().

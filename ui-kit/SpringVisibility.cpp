@@ -1,14 +1,16 @@
 #include "ui-kit/SpringVisibility.h"
 
-#include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
+namespace {
+
+constexpr double hiddenScale = 0.68;
+
+} // namespace
 
 SpringVisibility::SpringVisibility(bool visible, QObject *parent)
-    : ImageGraphicsEffect(parent), amount_(visible ? 1 : 0)
+    : FadeScaleEffect(visible ? 1 : 0, visible ? 1 : hiddenScale, parent)
 {
-    connect(&amount_, &AnimatedValue::valueChanged, this, &QGraphicsEffect::update);
 }
 
 void SpringVisibility::apply(QWidget &widget, bool visible)
@@ -19,26 +21,7 @@ void SpringVisibility::apply(QWidget &widget, bool visible)
         widget.setGraphicsEffect(new SpringVisibility(visible));
         return;
     }
-    effect->amount_.animate(visible ? 1 : 0, Animation::spring(0.36, 0.68));
-}
-
-void SpringVisibility::draw(QPainter *painter)
-{
-    const double amount = amount_.value();
-    if (amount == 1) {
-        drawSource(painter);
-        return;
-    }
-    QPointF offset;
-    const QImage source = sourceImage(offset);
-    const QRectF area(offset, source.deviceIndependentSize());
-    const double scale = 0.68 + 0.32 * amount;
-    painter->save();
-    painter->setOpacity(painter->opacity() * std::clamp(amount, 0.0, 1.0));
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(area.center());
-    painter->scale(scale, scale);
-    painter->translate(-area.center());
-    painter->drawImage(area.topLeft(), source);
-    painter->restore();
+    const Animation spring = Animation::spring(0.36, 0.68);
+    effect->setOpacity(visible ? 1 : 0, spring);
+    effect->setScale(visible ? 1 : hiddenScale, spring);
 }

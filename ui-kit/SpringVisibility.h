@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ui-kit/AnimatedValue.h"
-#include "ui-kit/ImageGraphicsEffect.h"
+#include "ui-kit/FadeScaleEffect.h"
 
 class QWidget;
 
 // The animated show and hide of a layer: hidden, the widget stays in the layout, transparent,
 // shrunk to 0.68 about its centre and disabled; shown, it springs back (response 0.36 s, damping
 // fraction 0.68).
-class SpringVisibility : public ImageGraphicsEffect {
+class SpringVisibility : public FadeScaleEffect {
     Q_OBJECT
 public:
     explicit SpringVisibility(bool visible, QObject *parent = nullptr);
@@ -16,11 +15,6 @@ public:
     // Shows or hides widget with the spring; the first call sets the state at once.
     static void apply(QWidget &widget, bool visible);
 
-    double amount() const { return amount_.value(); }
-
-protected:
-    void draw(QPainter *painter) override;
-
-private:
-    AnimatedValue amount_;
+    // 0 hidden, 1 shown.
+    double amount() const { return opacity(); }
 };

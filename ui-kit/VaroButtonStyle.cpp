@@ -36,9 +36,14 @@ double VaroButtonStyle::reach(const QSizeF &) const
 
 void VaroButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {
+    finish(painter, state,
+           labelLayer(state, state.pressed ? pressedBackground : backgroundColor, state.pressed ? 0.95 : 1.0, label,
+                      foreground(state.pressed)));
+}
+
+void VaroButtonStyle::finish(QPainter &painter, const ButtonPaintState &state, QImage layer) const
+{
     const QRectF local(QPointF(0, 0), state.rect.size());
-    QImage layer = labelLayer(state, state.pressed ? pressedBackground : backgroundColor, state.pressed ? 0.95 : 1.0,
-                              label, foreground(state.pressed));
     if (borderColor && cornerRadius) {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);

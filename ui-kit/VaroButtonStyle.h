@@ -30,4 +30,9 @@ public:
     std::optional<QColor> pressedShadowColor;
     double shadowRadius;
     QPointF shadowOffset;
+
+protected:
+    // Outlines, clips and shadows a layer of the button's size holding background and label, and
+    // draws it.
+    void finish(QPainter &painter, const ButtonPaintState &state, QImage layer) const;
 };

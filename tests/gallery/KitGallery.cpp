@@ -1,10 +1,12 @@
-// Renders every kit style and effect in the light and the dark scheme to PNG files in the folder
+// Renders every kit style, effect and control in the light and the dark scheme to PNG files in the folder
 // given as the first argument, for a person to look at.
 #include "client-ui/DividerView.h"
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "tests/gallery/ControlsGallery.h"
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GalleryPage.h"
 #include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
@@ -31,31 +33,18 @@
 
 namespace {
 
-QColor pageColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(245, 245, 247) : QColor(28, 28, 30); }
-QColor textColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(20, 20, 22) : QColor(235, 235, 240); }
 
 // A page of the gallery: a window-coloured widget with a grid.
 struct Page {
     explicit Page(ColorScheme scheme) : scheme(scheme)
     {
-        widget.setAutoFillBackground(true);
-        QPalette pal = widget.palette();
-        pal.setColor(QPalette::Window, pageColor(scheme));
-        pal.setColor(QPalette::WindowText, textColor(scheme));
-        pal.setColor(QPalette::ButtonText, textColor(scheme));
-        widget.setPalette(pal);
+        colourPage(widget, scheme);
         grid = new QGridLayout(&widget);
         grid->setSpacing(24);
         grid->setContentsMargins(32, 32, 32, 32);
     }
 
-    QLabel *caption(const QString &text)
-    {
-        auto *label = new QLabel(text);
-        label->setFont(typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium,
-                                              KerningLevel::wide));
-        return label;
-    }
+    QLabel *caption(const QString &text) { return galleryCaption(text); }
 
     void save(const QString &path)
     {
@@ -318,6 +307,7 @@ int main(int argc, char **argv)
         buttonsPage(scheme, dir.filePath(QStringLiteral("buttons") + suffix));
         effectsPage(scheme, dir.filePath(QStringLiteral("effects") + suffix));
         blurPage(scheme, dir.filePath(QStringLiteral("blur") + suffix));
+        renderControlsPages(scheme, dir);
     }
     edgePage(dir.filePath(QStringLiteral("edge.png")));
     return 0;

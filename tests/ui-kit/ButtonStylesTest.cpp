@@ -30,7 +30,7 @@ QImage draw(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Colo
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const ButtonPaintState state{body, pressed, pressAmount.value_or(pressed ? 1 : 0), scheme, 1};
+    const ButtonPaintState state{body, pressed, pressAmount.value_or(pressed ? 1 : 0), scheme, 1, {}, {}, {}};
     style.paint(p, state, [](QPainter &lp, const QRectF &rect, const std::optional<QColor> &color) {
         lp.fillRect(QRectF(rect.center() - QPointF(10, 5), QSizeF(20, 10)), color.value_or(Qt::black));
     });

@@ -1,0 +1,165 @@
+#include "ui-kit/RavPlayerViewCoordinator.h"
+
+#include "OrvCore/ConsoleLog.h"
+#include "ui-kit/RavPlayerView.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A time in whole milliseconds, truncated toward zero; nullopt when it is not finite or does not
+// fit the player's 64-bit positions.
+std::optional<qint64> milliseconds(double seconds)
+{
+    const double ms = std::trunc(seconds * 1000);
+    if (!std::isfinite(ms) || std::abs(ms) >= double(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(ms);
+}
+
+double seconds(qint64 milliseconds) { return double(milliseconds) / 1000; }
+
+} // namespace
+
+RavPlayerViewCoordinator::RavPlayerViewCoordinator(RavPlayerView &view) : view_(view)
+{
+    timeObserver_.setInterval(statusIntervalMs);
+    connect(&timeObserver_, &QTimer::timeout, this, &RavPlayerViewCoordinator::updateStatus);
+}
+
+RavPlayerViewCoordinator::~RavPlayerViewCoordinator() = default;
+
+void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
+{
+    // Dropping the old player ends its observations, its end-of-item one included.
+    timeObserver_.stop();
+    pendingPosition_.reset();
+    player_ = std::move(player);
+    if (!player_)
+        return;
+    timeObserver_.start();
+    if (QAudioOutput *audio = player_->audioOutput()) {
+        connect(audio, &QAudioOutput::mutedChanged, this, &RavPlayerViewCoordinator::mutingChanged);
+        connect(audio, &QAudioOutput::volumeChanged, this, &RavPlayerViewCoordinator::mutingChanged);
+    }
+    connect(player_.get(), &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && pendingPosition_)
+            player_->setPosition(*std::exchange(pendingPosition_, std::nullopt));
+    });
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            playerItemDidReachEnd();
+    });
+}
+
+void RavPlayerViewCoordinator::mutingChanged()
+{
+    if (!player_ || !player_->audioOutput())
+        return;
+    const QAudioOutput &audio = *player_->audioOutput();
+    view_.writeMuted(audio.isMuted() || audio.volume() == 0);
+}
+
+void RavPlayerViewCoordinator::updateStatus()
+{
+    if (!player_) {
+        view_.writePlaying(false);
+        return;
+    }
+    view_.writePlaying(player_->playbackState() == QMediaPlayer::PlayingState);
+    view_.writeLastPlayInSeconds(seconds(player_->position()));
+}
+
+bool RavPlayerViewCoordinator::standsAtEnd() const
+{
+    return player_->mediaStatus() == QMediaPlayer::EndOfMedia ||
+           (player_->duration() > 0 && player_->position() == player_->duration());
+}
+
+void RavPlayerViewCoordinator::updatePlayback(bool isPlaying, std::optional<double> startAt)
+{
+    if (isPlaying) {
+        if (!player_)
+            return;
+        if (standsAtEnd()) {
+            moveTo(0);
+        } else {
+            seek(startAt);
+        }
+        player_->play();
+        return;
+    }
+    seek(startAt);
+    if (player_)
+        player_->pause();
+}
+
+void RavPlayerViewCoordinator::moveTo(qint64 ms)
+{
+    // A seek asked for while the video still loads would be lost: it waits until it can seek.
+    if (!player_->isSeekable())
+        pendingPosition_ = ms;
+    else
+        player_->setPosition(ms);
+}
+
+template <class F>
+void RavPlayerViewCoordinator::post(F &&work)
+{
+    QMetaObject::invokeMethod(&view_, std::forward<F>(work), Qt::QueuedConnection);
+}
+
+void RavPlayerViewCoordinator::seek(std::optional<double> target)
+{
+    if (!target)
+        return;
+    if (player_) {
+        if (const auto ms = milliseconds(*target))
+            moveTo(*ms);
+    }
+    post([view = &view_] { view->writeStartVideoAtSeconds(0); });
+}
+
+void RavPlayerViewCoordinator::seekForward(double by)
+{
+    if (!player_ || player_->mediaStatus() == QMediaPlayer::NoMedia)
+        return;
+    const double current = seconds(player_->position());
+    const double end = seconds(player_->duration());
+    if (current + by < end - by) {
+        if (const auto ms = milliseconds(current + by))
+            moveTo(*ms);
+    }
+    post([view = &view_] { view->writeForwardInSeconds(0); });
+}
+
+void RavPlayerViewCoordinator::seekBack(double by)
+{
+    if (!player_ || by == 0)
+        return;
+    const double target = std::max(seconds(player_->position()) - by, 0.0);
+    if (const auto ms = milliseconds(target))
+        moveTo(*ms);
+    post([view = &view_] { view->writeBackInSeconds(0); });
+}
+
+void RavPlayerViewCoordinator::playerItemDidReachEnd()
+{
+    const bool loop = view_.loops();
+    consoleLine(QStringLiteral("player reached end. Looping: ") + (loop ? QStringLiteral("true") : QStringLiteral("false")));
+    if (loop) {
+        consoleLine(QStringLiteral("Looping"));
+        if (player_) {
+            moveTo(0);
+            player_->play();
+        }
+        return;
+    }
+    consoleLine(QStringLiteral("Not looping"));
+    view_.writeStartVideoAtSeconds(0);
+    view_.writePlaying(false);
+}

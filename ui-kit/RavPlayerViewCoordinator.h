@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QMediaPlayer;
+class RavPlayerView;
+
+// Observes the media player of a player view and writes its state back into the view: whether it
+// plays and where it stands every quarter second, whether it is muted (muted or volume 0), and
+// what happens at the end of the video (loop or stop). Holds the one player, made for one URL.
+class RavPlayerViewCoordinator : public QObject {
+    Q_OBJECT
+public:
+    explicit RavPlayerViewCoordinator(RavPlayerView &view);
+    ~RavPlayerViewCoordinator() override;
+
+    QMediaPlayer *player() const { return player_.get(); }
+    // Replaces the player, moving every observation to the new one (the old one is dropped).
+    void setPlayer(std::unique_ptr<QMediaPlayer> player);
+    std::optional<QUrl> url() const { return url_; }
+    void setURL(const QUrl &url) { url_ = url; }
+
+    void updateStatus();
+    void updatePlayback(bool isPlaying, std::optional<double> startAt);
+    void seek(std::optional<double> seconds);
+    void seekForward(double seconds);
+    void seekBack(double seconds);
+    void playerItemDidReachEnd();
+
+    // Moves the player to a time; before the video has loaded, once it has.
+    void moveTo(qint64 milliseconds);
+
+    static constexpr int statusIntervalMs = 250;
+
+private:
+    void mutingChanged();
+    bool standsAtEnd() const;
+    // Posts work for the view to the next turn of the event loop.
+    template <class F>
+    void post(F &&work);
+
+    RavPlayerView &view_;
+    QTimer timeObserver_;
+    std::unique_ptr<QMediaPlayer> player_;
+    std::optional<QUrl> url_;
+    std::optional<qint64> pendingPosition_;
+};
