@@ -13,8 +13,13 @@
 #include <memory>
 #include <optional>
 
-class Engine;
 #include <QGeoPositionInfoSource>
+
+#include <vector>
+
+class Engine;
+class UploadModule;
+class Uploader;
 
 // The application's REST client and session state.
 class Network : public QObject {
@@ -48,12 +53,21 @@ public:
     QGeoPositionInfoSource *locationManager() const { return locationManager_; }
     void setPositionSourceFactory(PositionSourceFactory factory) { positionSourceFactory_ = std::move(factory); }
 
+    using Uploads = std::vector<std::shared_ptr<Uploader>>;
+    // On a later turn of the main thread, runs the jobs as one batch, published as uploadModule() while it runs,
+    // and then hands the jobs that stored their files to `completion` on the main thread, exactly once.
+    void startUploads(Uploads uploads, std::function<void(Uploads finished)> completion);
+    // The batch started last, until its completion has run.
+    UploadModule *uploadModule() const { return uploadModule_.get(); }
+
 Q_SIGNALS:
     // Published before a change of the session state.
     void changed();
 
 private:
     void updateLocation(const QGeoPositionInfo &info);
+    // Drops a completed batch, and unpublishes it when it is still the current one.
+    void finishUploads(const UploadModule *batch);
 
     QPointer<Engine> engine_;
     std::optional<User::Personal> user_;
@@ -63,4 +77,6 @@ private:
     std::optional<QGeoPositionInfo> userLocation_;
     std::optional<QGeoCoordinate> userCoordinates_;
     PositionSourceFactory positionSourceFactory_;
+    std::shared_ptr<UploadModule> uploadModule_;
+    std::vector<std::shared_ptr<UploadModule>> runningUploads_;   // kept alive until each completes
 };

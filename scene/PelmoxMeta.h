@@ -1,0 +1,17 @@
+#pragma once
+
+#include "scene/ModelUnit.h"
+
+#include "records/PelmoxVector3.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+
+// A model package's meta record, the file units.pmeta: the model's length unit and origin offset (its y is the
+// ground-plane offset). Both keys are required.
+struct PelmoxMeta {
+    ModelUnit units = ModelUnit::meters;
+    PelmoxVector3 originOffset{};
+};
+PELMOX_JSON_RECORD(PelmoxMeta, units, originOffset)
+PELMOX_RECORD_EQUALITY(PelmoxMeta, units, originOffset)

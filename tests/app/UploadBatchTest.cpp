@@ -1,0 +1,277 @@
+#include "tests/app/NoticeLog.h"
+#include "tests/app/TestAuthCore.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestService.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+#include "app/UploadModule.h"
+#include "app/Uploader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Uploads = Network::Uploads;
+
+const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
+
+// A slot reply whose presigned URL points at `storagePath` on the test service and carries a signature.
+TestService::Reply slot(const TestService &service, const std::string &storagePath, const std::string &mediaURL)
+{
+    const std::string put = service.baseURL().toStdString() + storagePath + "?X-Amz-Signature=SECRETSIGNATURE";
+    return TestService::Reply::json(R"({"putUploadRequestURL":")" + put + R"(","global":{"id":")"
+                                    + Uuid::random().string() + R"(","filename":"f","mediaURL":")" + mediaURL
+                                    + R"(","mediaType":"imageUpload"}})");
+}
+
+QByteArray bytes(int size, char seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char(seed + i * 7);
+    return data;
+}
+
+class UploadBatch : public ::testing::Test {
+protected:
+    TestService service;
+    Network network;
+    Engine engine{&network};
+    NoticeLog notices{engine};
+    TestAuthCore core{service.baseURL(), &engine};
+
+    std::shared_ptr<Uploader> job(const QString &name, QByteArray data)
+    {
+        return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt, std::move(data),
+                                          QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                          QStringLiteral("uploading ") + name, std::nullopt, core);
+    }
+
+    struct Run {
+        int completions = 0;
+        Uploads finished;
+        bool publishedWhileRunning = false;
+    };
+
+    // Runs a batch to its completion, then lets stray callbacks arrive.
+    Run run(Uploads uploads)
+    {
+        Run out;
+        network.startUploads(uploads, [&](Uploads finished) {
+            ++out.completions;
+            out.finished = std::move(finished);
+        });
+        EXPECT_EQ(network.uploadModule(), nullptr);   // started on a later turn
+        waitFor([&] {
+            out.publishedWhileRunning |= network.uploadModule() != nullptr;
+            return out.completions > 0;
+        });
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(network.uploadModule(), nullptr);
+        return out;
+    }
+
+    std::vector<TestService::ReceivedRequest> requests(const std::string &method) const
+    {
+        std::vector<TestService::ReceivedRequest> out;
+        for (const auto &request : service.requests())
+            if (request.method == method)
+                out.push_back(request);
+        return out;
+    }
+};
+
+TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
+{
+    core.storedToken = QStringLiteral("SECRETTOKEN");
+    service.onSequence("POST", "/media", {slot(service, "/storage/1", "https://cdn.example/1"),
+                                          slot(service, "/storage/2", "https://cdn.example/2")});
+    service.on("PUT", "/storage/1", TestService::Reply::json(""));
+    service.on("PUT", "/storage/2", TestService::Reply::json(""));
+    const Uuid business = Uuid::random();
+    auto photo = std::make_shared<Uploader>(MediaType::imageUpload, QStringLiteral("my photo/1.jpg"), business,
+                                            bytes(300, 'a'), QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                            QStringLiteral("photo"), std::nullopt, core);
+    auto model = job(QStringLiteral("model.pelmoxmodel"), bytes(3 << 20, 'm'));
+    std::map<Uploader *, std::vector<double>> progress;
+    for (const auto &upload : {photo, model})
+        QObject::connect(upload.get(), &PelmoxWorker::progressChanged,
+                         [&progress, upload = upload.get()](double p) { progress[upload].push_back(p); });
+
+    StdoutCapture output;
+    const Run result = run({photo, model});
+    const std::string log = output.text();
+
+    EXPECT_EQ(result.completions, 1);
+    EXPECT_TRUE(result.publishedWhileRunning);
+    ASSERT_EQ(result.finished.size(), 2u);
+    EXPECT_TRUE(notices.messages.isEmpty());
+    EXPECT_EQ(photo->filename(), QStringLiteral("myphoto1.jpg"));
+
+    const auto slots = requests("POST");
+    ASSERT_EQ(slots.size(), 2u);
+    std::vector<Json> bodies;
+    for (const auto &request : slots) {
+        EXPECT_EQ(request.header("authorization"), "Bearer SECRETTOKEN");
+        bodies.push_back(Json::parse(request.body));
+    }
+    const Json photoBody = Json::parse(R"({"filename":"myphoto1.jpg","totalBytes":300,"businessID":")"
+                                       + business.string() + R"(","mediaType":"imageUpload"})");
+    const Json modelBody = Json::parse(R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
+    EXPECT_TRUE((bodies[0] == photoBody && bodies[1] == modelBody) || (bodies[0] == modelBody && bodies[1] == photoBody));
+
+    const auto puts = requests("PUT");
+    ASSERT_EQ(puts.size(), 2u);
+    for (const auto &upload : result.finished) {
+        const QUrl presigned(QString::fromStdString(*upload->media()->putUploadRequestURL));
+        const auto put = std::find_if(puts.begin(), puts.end(),
+                                      [&](const auto &r) { return r.path == presigned.path().toStdString(); });
+        ASSERT_NE(put, puts.end());
+        EXPECT_EQ(QByteArray::fromStdString(put->body), upload->uploadData());
+        EXPECT_EQ(put->header("x-amz-acl"), "public-read");
+        EXPECT_EQ(put->header("content-type"), "image/jpeg");
+        for (const char *absent : {"authorization", "binary-version", "operating-system"})
+            EXPECT_FALSE(put->hasHeader(absent)) << absent;
+        EXPECT_EQ(put->query.count("X-Amz-Signature"), 1u);
+        EXPECT_EQ(*upload->completedURL(), QString::fromStdString(upload->media()->global.mediaURL));
+    }
+
+    for (const auto &[upload, values] : progress) {
+        ASSERT_FALSE(values.empty());
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_GE(values.front(), 0.0);
+        EXPECT_EQ(values.back(), 1.0);
+    }
+    EXPECT_GT(progress[model.get()].size(), 2u) << "a large file reports progress on the way";
+    EXPECT_EQ(log.find("SECRETSIGNATURE"), std::string::npos);
+    EXPECT_EQ(log.find("SECRETTOKEN"), std::string::npos);
+    EXPECT_NE(log.find("/storage/"), std::string::npos);
+}
+
+// One job of two fails at one step; the batch completes once with the other job and tells the user once.
+struct FailureCase {
+    const char *name;
+    std::function<void(TestService &)> script;
+};
+
+class UploadBatchFailure : public UploadBatch, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UploadBatchFailure, CompletesOnceWithoutTheFailedJobAndOneNotification)
+{
+    service.on("PUT", "/storage/ok", TestService::Reply::json(""));
+    GetParam().script(service);
+    auto first = job(QStringLiteral("a.jpg"), bytes(1000, 'a'));
+    auto second = job(QStringLiteral("b.jpg"), bytes(1000, 'b'));
+
+    const Run result = run({first, second});
+
+    EXPECT_EQ(result.completions, 1);
+    ASSERT_EQ(result.finished.size(), 1u);
+    const auto &stored = result.finished.front();
+    EXPECT_EQ(stored->completedURL(), QStringLiteral("https://cdn.example/ok"));
+    const auto &failed = stored == first ? second : first;
+    EXPECT_FALSE(failed->completedURL());
+    EXPECT_EQ(failed->progress(), PelmoxWorker::failedProgress);
+    EXPECT_EQ(notices.messages, QStringList{failedItem});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, UploadBatchFailure,
+    ::testing::Values(
+        FailureCase{"StorageForbidden",
+                    [](TestService &s) {
+                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                                        slot(s, "/storage/denied", "https://cdn.example/no")});
+                        s.on("PUT", "/storage/denied", TestService::Reply::json("<Error>AccessDenied</Error>", 403));
+                    }},
+        FailureCase{"StorageConnectionReset",
+                    [](TestService &s) {
+                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                                        slot(s, "/storage/reset", "https://cdn.example/no")});
+                        s.on("PUT", "/storage/reset", TestService::Reply::dropped());
+                    }},
+        FailureCase{"SlotRequestFails",
+                    [](TestService &s) {
+                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                                        TestService::Reply::json("{}", 500)});
+                    }},
+        FailureCase{"SlotWithoutUploadURL",
+                    [](TestService &s) {
+                        s.onSequence("POST", "/media",
+                                     {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                      TestService::Reply::json(R"({"global":{"id":")" + Uuid::random().string()
+                                                               + R"(","filename":"f","mediaURL":"x","mediaType":"data"}})")});
+                    }},
+        FailureCase{"UploadURLNotWeb",
+                    [](TestService &s) {
+                        s.onSequence("POST", "/media",
+                                     {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                      TestService::Reply::json(R"({"putUploadRequestURL":"file:///etc/passwd","global":{"id":")"
+                                                               + Uuid::random().string()
+                                                               + R"(","filename":"f","mediaURL":"x","mediaType":"data"}})")});
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UploadBatch, AnEmptyBatchCompletesOnceWithNothingAndShowsNothing)
+{
+    const Run result = run({});
+    EXPECT_EQ(result.completions, 1);
+    EXPECT_TRUE(result.finished.empty());
+    EXPECT_TRUE(notices.messages.isEmpty());
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+TEST_F(UploadBatch, JobsWithoutAServiceFailAndStillEndTheBatch)
+{
+    TestAuthCore unconfigured(QString(), &engine);
+    auto noService = std::make_shared<Uploader>(MediaType::pdf, QStringLiteral("a.pdf"), std::nullopt, bytes(10, 'p'),
+                                                QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                                QStringLiteral("pdf"), std::nullopt, unconfigured);
+    std::shared_ptr<Uploader> orphan;
+    {
+        TestAuthCore gone(service.baseURL(), &engine);
+        orphan = std::make_shared<Uploader>(MediaType::pdf, QStringLiteral("b.pdf"), std::nullopt, bytes(10, 'q'),
+                                            QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                            QStringLiteral("pdf"), std::nullopt, gone);
+    }
+
+    const Run result = run({noService, orphan});
+
+    EXPECT_EQ(result.completions, 1);
+    EXPECT_TRUE(result.finished.empty());
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_EQ(notices.messages, (QStringList{QStringLiteral("Networking Error / Could not construct upload URL"),
+                                             failedItem, failedItem}));
+}
+
+TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
+{
+    TestService service;
+    TestAuthCore core(service.baseURL(), nullptr);
+    auto upload = [&] {
+        return std::make_shared<Uploader>(MediaType::data, QStringLiteral("x"), std::nullopt, QByteArray("x"),
+                                          QStringLiteral("PUT"), QStringLiteral("public-read"), QString(),
+                                          std::nullopt, core);
+    };
+    const Uploads jobs{upload(), upload(), upload()};
+    int completions = 0;
+    Uploads finished;
+    UploadModule batch(nullptr, jobs, [&](Uploads done) {
+        ++completions;
+        finished = std::move(done);
+    });
+    batch.uploaderFinished(jobs[2].get());
+    batch.uploaderFinished(nullptr);
+    EXPECT_EQ(completions, 0);
+    batch.uploaderFinished(jobs[0].get());
+    batch.uploaderFinished(jobs[1].get());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(finished, (Uploads{jobs[2], jobs[0]}));   // in the order they finished
+    EXPECT_EQ(batch.notified(), 3);
+}
+
+} // namespace
