@@ -309,6 +309,7 @@ struct Auth : OrvAuthCore {
     const PersonalUserRepresentable *user() const override { return signedIn; }
     InterfaceEngine *interface() const override { return nullptr; }
     void startGreetFlow() override {}
+    std::optional<QString> token() const override { return std::nullopt; }
 };
 } // namespace
 
