@@ -1,4 +1,5 @@
 #include "tests/support/QtWait.h"
+#include "tests/support/WriteFile.h"
 
 #include "app/Compressor.h"
 
@@ -12,14 +13,6 @@
 #include <zip.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList entryNames(const QString &archive)
 {
@@ -39,8 +32,8 @@ class CompressorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        writeFile(model(QStringLiteral("a.obj")), QByteArray(200000, 'v'));
-        writeFile(model(QStringLiteral("textures/wood.jpg")), QByteArray(100000, 'w'));
+        ASSERT_TRUE(writeFile(model(QStringLiteral("a.obj")), QByteArray(200000, 'v')));
+        ASSERT_TRUE(writeFile(model(QStringLiteral("textures/wood.jpg")), QByteArray(100000, 'w')));
     }
 
     QString model(const QString &name = {}) const { return dir.filePath(QStringLiteral("model/") + name); }
@@ -89,7 +82,7 @@ TEST_F(CompressorTest, PacksTheFolderContentsAtTheRoot)
 TEST_F(CompressorTest, FailuresAreReportedAndLeaveTheDestinationAlone)
 {
     const QString existing = dir.filePath(QStringLiteral("taken.pelmoxmodel"));
-    writeFile(existing, "keep me");
+    ASSERT_TRUE(writeFile(existing, "keep me"));
     const QString fresh = dir.filePath(QStringLiteral("fresh.pelmoxmodel"));
 
     const Outcome taken = compress(model(), existing);
@@ -111,7 +104,7 @@ TEST_F(CompressorTest, FailuresAreReportedAndLeaveTheDestinationAlone)
 TEST_F(CompressorTest, ReplacesAnExistingPackageWhenAsked)
 {
     const QString package = dir.filePath(QStringLiteral("room.pelmoxmodel"));
-    writeFile(package, "an older package");
+    ASSERT_TRUE(writeFile(package, "an older package"));
     const Outcome out = compress(model(QStringLiteral("a.obj")), package, archive::ExistingDestination::replace);
     EXPECT_EQ(out.completions, 1);
     EXPECT_EQ(entryNames(package), QStringList{QStringLiteral("a.obj")});

@@ -19,7 +19,21 @@ struct Result {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { QDir(Downloader::downloadsFolder()).removeRecursively(); }
+    // Each test gets its own application data folder, as tests run in parallel processes.
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("pelmox-tests-downloads-%1-%2")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QDir(Downloader::downloadsFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        QDir(Downloader::downloadsFolder()).removeRecursively();
+        QCoreApplication::setApplicationName(applicationName);
+    }
+
+    const QString applicationName = QCoreApplication::applicationName();
 
     TestService service;
 

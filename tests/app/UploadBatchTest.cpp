@@ -102,9 +102,13 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
         QObject::connect(upload.get(), &PelmoxWorker::progressChanged,
                          [&progress, upload = upload.get()](double p) { progress[upload].push_back(p); });
 
-    StdoutCapture output;
-    const Run result = run({photo, model});
-    const std::string log = output.text();
+    Run result;
+    std::string log;
+    {
+        StdoutCapture output;
+        result = run({photo, model});
+        log = output.text();
+    }
 
     EXPECT_EQ(result.completions, 1);
     EXPECT_TRUE(result.publishedWhileRunning);
@@ -146,7 +150,9 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
         EXPECT_GE(values.front(), 0.0);
         EXPECT_EQ(values.back(), 1.0);
     }
-    EXPECT_GT(progress[model.get()].size(), 2u) << "a large file reports progress on the way";
+    const auto &modelProgress = progress[model.get()];
+    EXPECT_TRUE(std::any_of(modelProgress.begin(), modelProgress.end(), [](double p) { return p > 0 && p < 1; }))
+        << "a large file reports fractions on the way";
     EXPECT_EQ(log.find("SECRETSIGNATURE"), std::string::npos);
     EXPECT_EQ(log.find("SECRETTOKEN"), std::string::npos);
     EXPECT_NE(log.find("/storage/"), std::string::npos);

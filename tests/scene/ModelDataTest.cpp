@@ -1,4 +1,5 @@
 #include "tests/support/QtWait.h"
+#include "tests/support/WriteFile.h"
 
 #include "scene/ModelData.h"
 
@@ -15,14 +16,6 @@
 #include <system_error>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -59,9 +52,9 @@ protected:
     void SetUp() override
     {
         data.modelFolder = dir.filePath(QStringLiteral("work/model"));
-        writeFile(*data.modelFolder + QStringLiteral("/room.obj"), "v 0 0 0\n");
-        writeFile(*data.modelFolder + QStringLiteral("/room.mtl"), "newmtl a\n");
-        writeFile(*data.modelFolder + QStringLiteral("/textures/wood.jpg"), "jpeg");
+        ASSERT_TRUE(writeFile(*data.modelFolder + QStringLiteral("/room.obj"), "v 0 0 0\n"));
+        ASSERT_TRUE(writeFile(*data.modelFolder + QStringLiteral("/room.mtl"), "newmtl a\n"));
+        ASSERT_TRUE(writeFile(*data.modelFolder + QStringLiteral("/textures/wood.jpg"), "jpeg"));
     }
 
     // Packages and waits for the completion; returns the package path it received.
