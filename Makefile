@@ -1,6 +1,8 @@
 # The two commands of the README.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Lets ccache reuse objects across clones of the tree.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: run test deps configure build
 

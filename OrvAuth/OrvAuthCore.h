@@ -20,8 +20,6 @@ public:
     // The application's interface engine; null once it is gone.
     virtual InterfaceEngine *interface() const = 0;
     virtual void startGreetFlow() = 0;
-    // The stored bearer token; none while nobody is signed in or when the store cannot be read.
-    virtual std::optional<QString> token() const = 0;
 
     // True while a signed-in user has not accepted both the privacy policy and the terms.
     bool complianceRequired() const

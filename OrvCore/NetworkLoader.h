@@ -20,7 +20,7 @@ Q_SIGNALS:
 
 // Loads one JSON record for a page and publishes it when it arrives. A request loader sends its
 // request at construction (unless made with a record); a value loader never sends. A failed load
-// leaves the loader empty; the page keeps its skeleton.
+// leaves the loader empty and keeps the failure until the next load, so a page can offer a retry.
 template <class T>
 class NetworkLoader : public NetworkLoaderBase {
 public:
@@ -51,6 +51,9 @@ public:
 
     const Request &request() const { return request_; }
 
+    // Why the last load failed; empty while loading, after a success and before any load.
+    const std::optional<RequestError> &failure() const { return failure_; }
+
     void load(bool force)
     {
         if (value_ && !force)
@@ -60,18 +63,32 @@ public:
         OrvCore *network = network_.get();
         if (!network)
             return;
-        network->jsonDataTask<T>(request_.url, request_.token, *request_.method, request_.body,
-                                 [self = QPointer<NetworkLoaderBase>(this), completion = completion_](T record) {
-                                     if (completion)
-                                         completion(record);
-                                     if (self)
-                                         static_cast<NetworkLoader *>(self.data())->setValue(std::move(record));
-                                 });
+        if (failure_) {
+            failure_.reset();
+            Q_EMIT changed();
+        }
+        const QPointer<NetworkLoaderBase> self(this);
+        network->jsonDataTask<T>(
+            request_.url, request_.token, *request_.method, request_.body,
+            [self, completion = completion_](T record) {
+                if (completion)
+                    completion(record);
+                if (self)
+                    static_cast<NetworkLoader *>(self.data())->setValue(std::move(record));
+            },
+            [self](const RequestError &error) {
+                if (!self)
+                    return;
+                auto *loader = static_cast<NetworkLoader *>(self.data());
+                loader->failure_ = error;
+                Q_EMIT loader->changed();
+            });
     }
 
 private:
     WeakOrvCore network_;
     Request request_;
     std::optional<T> value_;
+    std::optional<RequestError> failure_;
     std::function<void(const T &)> completion_;
 };

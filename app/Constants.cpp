@@ -1,6 +1,6 @@
 #include "app/Constants.h"
 
-#include <QFile>
+#include "resources/samples/SampleRecord.h"
 
 #include <vector>
 
@@ -54,15 +54,7 @@ BusinessTeamMember::Global sampleTeamMember()
 
 std::optional<Showcase::Global> sampleShowcase()
 {
-    QFile file(QStringLiteral(":/samples/ShowcaseResponse.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        return json_coding::decode<Showcase::Global>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
 }
 
 Business::Personal samplePersonalBusiness()

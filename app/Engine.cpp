@@ -2,41 +2,20 @@
 
 #include "app/FilePickerPresenter.h"
 #include "app/Network.h"
+#include "scene/Spatial.h"
 
 #include "ui-kit/Palette.h"
 #include "views/AppPalette.h"
 
-#include <QFile>
+#include "resources/samples/SampleRecord.h"
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
 
-namespace {
-
-bool isPreviewMode()
-{
-    return qgetenv("PELMOX_PREVIEW") == "1";
-}
-
-std::optional<Curation::Global> previewCuration()
-{
-    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        return json_coding::decode<Curation::Global>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
+Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> baseView,
                std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
                QObject *parent)
-    : InterfaceEngine(parent), network_(network),
+    : InterfaceEngine(parent), network_(network), spatial_(spatial),
       baseView_(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)))
 {
     modal_.setLimit(transientHistoryLimit);
@@ -47,6 +26,8 @@ Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
 
     if (network_)
         network_->setEngine(this);
+    if (spatial_)
+        spatial_->setEngine(WeakLink<SpatialEngine>(this));
     if (baseView) {
         auto value = std::make_shared<BaseViewMode>(*baseView);
         prepareBaseViewChange(value);
@@ -57,7 +38,7 @@ Engine::Engine(Network *network, std::optional<BaseViewMode> baseView,
     if (user && network_)
         network_->setUser(std::move(user));
     if (isPreviewMode() && network_ && baseView && *baseView == BaseViewMode::main(MainViewMode::curation))
-        network_->setCurationResponse(previewCuration());
+        network_->setCurationResponse(sampleRecord<Curation::Global>(QStringLiteral("CurationResponse")));
 }
 
 const ColorSet &Engine::colors() const

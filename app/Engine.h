@@ -5,6 +5,7 @@
 #include "views/ShareItem.h"
 
 #include "OrvAuth/InterfaceEngine.h"
+#include "scene/SpatialEngine.h"
 #include "OrvCore/History.h"
 
 #include <QPointer>
@@ -17,17 +18,25 @@
 // The application's UI state: base view, page, overlay, modal sheet, toast and notification, each
 // kept in a History, plus the loading flag, edge colour, file-picker request and share items.
 // Lives on the main thread.
-class Engine : public InterfaceEngine {
+#include "scene/Spatial.h"
+
+class Engine : public InterfaceEngine, public SpatialEngine {
     Q_OBJECT
 public:
     // Transient histories keep at most this many entries; the navigation history is never trimmed.
     static constexpr std::size_t transientHistoryLimit = 64;
 
-    explicit Engine(Network *network, std::optional<engine::BaseViewMode> baseView = std::nullopt,
+    // Links itself weakly into network and spatial.
+    explicit Engine(Network *network, Spatial *spatial = nullptr,
+                    std::optional<engine::BaseViewMode> baseView = std::nullopt,
                     std::optional<engine::NavigationViewMode> navigationView = std::nullopt,
                     std::optional<User::Personal> user = std::nullopt, QObject *parent = nullptr);
 
     Network *network() const { return network_; }
+    Spatial *spatial() const { return spatial_; }
+
+    // SpatialEngine
+    SpatialNetwork *spatialNetwork() const override { return network_; }
 
     // InterfaceEngine
     const ColorSet &colors() const override;
@@ -87,6 +96,7 @@ private:
     }
 
     QPointer<Network> network_;
+    QPointer<Spatial> spatial_;
     mutable ColorSet colors_;
     bool loadIndefinite_ = false;
     std::optional<QColor> edgeColor_;

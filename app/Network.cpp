@@ -1,16 +1,27 @@
 #include "app/Network.h"
 
+#include "app/Constants.h"
 #include "app/Engine.h"
+#include "app/NetworkingError.h"
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
 
+#include "OrvCore/ConsoleLog.h"
+#include "OrvCore/SettingsStore.h"
+#include "resources/samples/SampleRecord.h"
 
 #include <QGeoPositionInfoSource>
 
-Network::Network(QObject *parent)
-    : QObject(parent),
+Network::Network(QObject *parent) : Network(SettingsStore::shared(), DiagnosticsSource::platformSource(), parent) {}
+
+Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics, QObject *parent)
+    : QObject(parent), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
       positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
 {
+    if (diagnostics_)
+        connect(diagnostics_.get(), &DiagnosticsSource::payloadsReceived, this, &Network::uploadDiagnostics);
+    if (isPreviewMode())
+        activeBusiness_ = Constants::sampleBusiness();
 }
 
 Network::~Network() = default;
@@ -63,6 +74,112 @@ void Network::updateLocation(const QGeoPositionInfo &info)
     } else {
         userLocation_.reset();
         userCoordinates_.reset();
+    }
+}
+
+QString Network::baseURL() const
+{
+    return origin_.origin ? origin_.origin->baseURL() : QString();
+}
+
+QString Network::keychainServer() const
+{
+    return origin_.origin ? origin_.origin->host() : QString();
+}
+
+QNetworkAccessManager &Network::urlSession()
+{
+    return http::Transport::manager();
+}
+
+void Network::handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level)
+{
+    if (level != OrvDebugLevel::production)
+        return;
+    notifyError(message.value_or(QStringLiteral("Unknown Error")));
+}
+
+void Network::notifyError(const QString &message)
+{
+    if (!engine_)
+        return;
+    engine_->notify(networkingError(message));
+}
+
+std::optional<QUrl> Network::serviceURL(const QString &path)
+{
+    if (!origin_.origin) {
+        notifyError(origin_.problem);
+        return std::nullopt;
+    }
+    return QUrl(origin_.origin->baseURL() + path);
+}
+
+std::optional<QString> Network::storedToken() const
+{
+    return std::nullopt;
+}
+
+void Network::setLoading(bool on)
+{
+    QMetaObject::invokeMethod(
+        this, [this, on] {
+            if (engine_)
+                engine_->setLoadIndefinite(on);
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion)
+{
+    const auto url = serviceURL(QStringLiteral("/curation"));
+    if (!url)
+        return;
+    if (!curationResponse_ || force) {
+        setLoading(true);
+        jsonDataTask<Curation::Global>(
+            *url, storedToken(), QStringLiteral("GET"), std::nullopt,
+            [this, completion = std::move(completion)](Curation::Global feed) {
+                setLoading(false);
+                setCurationResponse(feed);
+                if (completion)
+                    completion(feed);
+            },
+            // The indicator must not stay up after a failure.
+            [this](const RequestError &) { setLoading(false); });
+    }
+    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::curation); }, Qt::QueuedConnection);
+}
+
+void Network::showMainView(engine::MainViewMode tab)
+{
+    if (engine_)
+        engine_->setBaseViewMode(engine::BaseViewMode::main(tab));
+}
+
+void Network::showPersonalView()
+{
+    if (!user_) {
+        notifyError(QStringLiteral("You must be logged in to view this page."));
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::personal); }, Qt::QueuedConnection);
+}
+
+void Network::showMapView()
+{
+    QMetaObject::invokeMethod(this, [this] { showMainView(engine::MainViewMode::map); }, Qt::QueuedConnection);
+}
+
+void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)
+{
+    if (!origin_.origin)
+        return;
+    const QUrl url(origin_.origin->baseURL() + QStringLiteral("/v1/stat/diagnostic"));
+    for (const DiagnosticPayload &payload : payloads) {
+        consoleLine(QStringLiteral("received metric payload: ") + payload.description);
+        dataTask(url, std::nullopt, QStringLiteral("POST"), payload.json,
+                 [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
     }
 }
 

@@ -3,6 +3,6 @@
 NotificationItem networkingError(const QString &message)
 {
     return NotificationItem{QStringLiteral("Networking Error"), message,
-                            QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 204, 0),
+                            QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow),
                             NotificationItem::NotificationType::error, {}};
 }

@@ -1,21 +1,17 @@
 #include "app/Uploader.h"
 
+#include "app/Engine.h"
+#include "app/Network.h"
 #include "app/NetworkingError.h"
 #include "app/TransferFraction.h"
 #include "app/UploadModule.h"
 
-#include "OrvAuth/InterfaceEngine.h"
 #include "OrvCore/ConsoleLog.h"
 #include "OrvCore/ServiceOrigin.h"
 
 #include <QStringDecoder>
 
 namespace {
-
-OrvAuthCore *authCore(const WeakOrvCore &network)
-{
-    return static_cast<OrvAuthCore *>(network.get());
-}
 
 // The body as an optional text in debug form: Optional("...") with special characters escaped, or nil when the
 // body is not UTF-8.
@@ -43,7 +39,7 @@ QString debugText(const QByteArray &body)
 
 Uploader::Uploader(MediaType mediaType, const QString &filename, std::optional<Uuid> businessID,
                    QByteArray uploadData, QString method, QString acl, QString taskName, std::optional<QImage> image,
-                   OrvAuthCore &network, QObject *parent)
+                   Network &network, QObject *parent)
     : PelmoxWorker(parent),
       filename_(QString(filename).remove(u' ').remove(u'/')),
       businessID_(businessID),
@@ -60,14 +56,13 @@ Uploader::Uploader(MediaType mediaType, const QString &filename, std::optional<U
 
 void Uploader::start(std::function<void(const Media::Personal &)> completion)
 {
-    OrvAuthCore *network = authCore(network_);
-    if (!network) {
+    if (!network_) {
         fail();
         return;
     }
-    const QUrl endpoint(network->baseURL() + QStringLiteral("/media"));
-    if (network->baseURL().isEmpty() || !endpoint.isValid()) {
-        notify(QStringLiteral("Could not construct upload URL"));
+    // Without a usable service origin the network tells the user which setting to correct.
+    const std::optional<QUrl> endpoint = network_->serviceURL(QStringLiteral("/media"));
+    if (!endpoint) {
         fail();
         return;
     }
@@ -83,8 +78,8 @@ void Uploader::start(std::function<void(const Media::Personal &)> completion)
     }
 
     QPointer<Uploader> self(this);
-    network->jsonDataTask<Media::Personal>(
-        endpoint, network->token(), QStringLiteral("POST"), body,
+    network_->jsonDataTask<Media::Personal>(
+        *endpoint, network_->bearerToken(), QStringLiteral("POST"), body,
         [self, completion = std::move(completion)](Media::Personal reply) {
             if (!self)
                 return;
@@ -155,9 +150,8 @@ void Uploader::fail()
 
 void Uploader::notify(const QString &message) const
 {
-    if (OrvAuthCore *network = authCore(network_))
-        if (InterfaceEngine *engine = network->interface())
-            engine->notify(networkingError(message));
+    if (network_ && network_->engine())
+        network_->engine()->notify(networkingError(message));
 }
 
 void Uploader::updateProgress(qint64 sent, qint64 total)

@@ -5,8 +5,9 @@
 #include "records/Media.h"
 #include "records/MediaType.h"
 
-#include "OrvAuth/OrvAuthCore.h"
 #include "OrvCore/UrmCore/Uuid.h"
+
+#include "platform/http/HttpTransport.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class Network;
 class UploadModule;
 
 // Uploads one file to the service's storage: asks the service for an upload slot (POST "/media"), then PUTs the
@@ -27,7 +29,7 @@ class Uploader : public PelmoxWorker {
 public:
     // `network` sends the slot request and shows notifications; it is held weakly.
     Uploader(MediaType mediaType, const QString &filename, std::optional<Uuid> businessID, QByteArray uploadData,
-             QString method, QString acl, QString taskName, std::optional<QImage> image, OrvAuthCore &network,
+             QString method, QString acl, QString taskName, std::optional<QImage> image, Network &network,
              QObject *parent = nullptr);
 
     QString taskName() const override { return taskName_; }
@@ -71,7 +73,7 @@ private:
     QString acl_;
     QString contentType_;
     std::optional<QImage> image_;
-    WeakOrvCore network_;
+    QPointer<Network> network_;
     MediaType mediaType_;
     std::weak_ptr<UploadModule> uploadModule_;
     std::optional<Media::Personal> media_;

@@ -7,8 +7,7 @@
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
-// A model package's meta record, the file units.pmeta: the model's length unit and origin offset (its y is the
-// ground-plane offset). Both keys are required.
+// A model package's meta record (the file units.pmeta): the model's length unit and origin offset.
 struct PelmoxMeta {
     ModelUnit units = ModelUnit::meters;
     PelmoxVector3 originOffset{};

@@ -309,7 +309,6 @@ struct Auth : OrvAuthCore {
     const PersonalUserRepresentable *user() const override { return signedIn; }
     InterfaceEngine *interface() const override { return nullptr; }
     void startGreetFlow() override {}
-    std::optional<QString> token() const override { return std::nullopt; }
 };
 } // namespace
 

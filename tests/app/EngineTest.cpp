@@ -213,7 +213,7 @@ TEST(Engine, UserAtConstructionChoosesActiveBusiness)
     BusinessTeamMember::Personal member;
     member.global.business.displayName = "Acme";
     user.businessTeams = std::vector{member};
-    Engine engine(&network, std::nullopt, std::nullopt, user);
+    Engine engine(&network, nullptr, std::nullopt, std::nullopt, user);
     ASSERT_TRUE(network.activeBusiness());
     EXPECT_EQ(network.activeBusiness()->displayName, "Acme");
     EXPECT_EQ(engine.navigationHistory().values.size(), 1u);   // no base view given: no preparation
@@ -236,7 +236,7 @@ TEST(Engine, PreviewModeLoadsTheSampleHomeFeedOnlyForAnExplicitHomeBase)
         qputenv("PELMOX_PREVIEW", c.preview);
         Network network;
         network.setPositionSourceFactory([](QObject *) { return nullptr; });
-        Engine engine(&network, c.base);
+        Engine engine(&network, nullptr, c.base);
         EXPECT_EQ(network.curationResponse().has_value(), c.loaded) << c.preview;
     }
     qunsetenv("PELMOX_PREVIEW");

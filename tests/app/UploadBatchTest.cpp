@@ -1,5 +1,4 @@
 #include "tests/app/NoticeLog.h"
-#include "tests/app/TestAuthCore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
@@ -8,6 +7,10 @@
 #include "app/Network.h"
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
+
+#include "OrvCore/SettingsStore.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,18 +41,30 @@ QByteArray bytes(int size, char seed)
 
 class UploadBatch : public ::testing::Test {
 protected:
-    TestService service;
-    Network network;
-    Engine engine{&network};
-    NoticeLog notices{engine};
-    TestAuthCore core{service.baseURL(), &engine};
+    UploadBatch()
+    {
+        qunsetenv("PELMOX_BASE_URL");
+        qunsetenv("PELMOX_PREVIEW");
+        settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+        network = std::make_unique<Network>(settings, nullptr);
+        engine = std::make_unique<Engine>(network.get());
+        notices = std::make_unique<NoticeLog>(*engine);
+    }
 
-    std::shared_ptr<Uploader> job(const QString &name, QByteArray data)
+    std::shared_ptr<Uploader> job(const QString &name, QByteArray data, Network *through = nullptr)
     {
         return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt, std::move(data),
                                           QStringLiteral("PUT"), QStringLiteral("public-read"),
-                                          QStringLiteral("uploading ") + name, std::nullopt, core);
+                                          QStringLiteral("uploading ") + name, std::nullopt,
+                                          through ? *through : *network);
     }
+
+    TestService service;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("settings.json"))};
+    std::unique_ptr<Network> network;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<NoticeLog> notices;
 
     struct Run {
         int completions = 0;
@@ -61,17 +76,17 @@ protected:
     Run run(Uploads uploads)
     {
         Run out;
-        network.startUploads(uploads, [&](Uploads finished) {
+        network->startUploads(uploads, [&](Uploads finished) {
             ++out.completions;
             out.finished = std::move(finished);
         });
-        EXPECT_EQ(network.uploadModule(), nullptr);   // started on a later turn
+        EXPECT_EQ(network->uploadModule(), nullptr);   // started on a later turn
         waitFor([&] {
-            out.publishedWhileRunning |= network.uploadModule() != nullptr;
+            out.publishedWhileRunning |= network->uploadModule() != nullptr;
             return out.completions > 0;
         });
         waitFor([] { return false; }, 300);
-        EXPECT_EQ(network.uploadModule(), nullptr);
+        EXPECT_EQ(network->uploadModule(), nullptr);
         return out;
     }
 
@@ -87,7 +102,6 @@ protected:
 
 TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
 {
-    core.storedToken = QStringLiteral("SECRETTOKEN");
     service.onSequence("POST", "/media", {slot(service, "/storage/1", "https://cdn.example/1"),
                                           slot(service, "/storage/2", "https://cdn.example/2")});
     service.on("PUT", "/storage/1", TestService::Reply::json(""));
@@ -95,7 +109,7 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
     const Uuid business = Uuid::random();
     auto photo = std::make_shared<Uploader>(MediaType::imageUpload, QStringLiteral("my photo/1.jpg"), business,
                                             bytes(300, 'a'), QStringLiteral("PUT"), QStringLiteral("public-read"),
-                                            QStringLiteral("photo"), std::nullopt, core);
+                                            QStringLiteral("photo"), std::nullopt, *network);
     auto model = job(QStringLiteral("model.pelmoxmodel"), bytes(3 << 20, 'm'));
     std::map<Uploader *, std::vector<double>> progress;
     for (const auto &upload : {photo, model})
@@ -113,16 +127,14 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
     EXPECT_EQ(result.completions, 1);
     EXPECT_TRUE(result.publishedWhileRunning);
     ASSERT_EQ(result.finished.size(), 2u);
-    EXPECT_TRUE(notices.messages.isEmpty());
+    EXPECT_TRUE(notices->messages.isEmpty());
     EXPECT_EQ(photo->filename(), QStringLiteral("myphoto1.jpg"));
 
     const auto slots = requests("POST");
     ASSERT_EQ(slots.size(), 2u);
     std::vector<Json> bodies;
-    for (const auto &request : slots) {
-        EXPECT_EQ(request.header("authorization"), "Bearer SECRETTOKEN");
+    for (const auto &request : slots)
         bodies.push_back(Json::parse(request.body));
-    }
     const Json photoBody = Json::parse(R"({"filename":"myphoto1.jpg","totalBytes":300,"businessID":")"
                                        + business.string() + R"(","mediaType":"imageUpload"})");
     const Json modelBody = Json::parse(R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
@@ -154,7 +166,6 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
     EXPECT_TRUE(std::any_of(modelProgress.begin(), modelProgress.end(), [](double p) { return p > 0 && p < 1; }))
         << "a large file reports fractions on the way";
     EXPECT_EQ(log.find("SECRETSIGNATURE"), std::string::npos);
-    EXPECT_EQ(log.find("SECRETTOKEN"), std::string::npos);
     EXPECT_NE(log.find("/storage/"), std::string::npos);
 }
 
@@ -182,7 +193,7 @@ TEST_P(UploadBatchFailure, CompletesOnceWithoutTheFailedJobAndOneNotification)
     const auto &failed = stored == first ? second : first;
     EXPECT_FALSE(failed->completedURL());
     EXPECT_EQ(failed->progress(), PelmoxWorker::failedProgress);
-    EXPECT_EQ(notices.messages, QStringList{failedItem});
+    EXPECT_EQ(notices->messages, QStringList{failedItem});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,22 +238,21 @@ TEST_F(UploadBatch, AnEmptyBatchCompletesOnceWithNothingAndShowsNothing)
     const Run result = run({});
     EXPECT_EQ(result.completions, 1);
     EXPECT_TRUE(result.finished.empty());
-    EXPECT_TRUE(notices.messages.isEmpty());
+    EXPECT_TRUE(notices->messages.isEmpty());
     EXPECT_EQ(service.requestCount(), 0u);
 }
 
 TEST_F(UploadBatch, JobsWithoutAServiceFailAndStillEndTheBatch)
 {
-    TestAuthCore unconfigured(QString(), &engine);
-    auto noService = std::make_shared<Uploader>(MediaType::pdf, QStringLiteral("a.pdf"), std::nullopt, bytes(10, 'p'),
-                                                QStringLiteral("PUT"), QStringLiteral("public-read"),
-                                                QStringLiteral("pdf"), std::nullopt, unconfigured);
+    SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
+    refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
+    Network offline(refused, nullptr);
+    offline.setEngine(engine.get());
+    auto noService = job(QStringLiteral("a.pdf"), bytes(10, 'p'), &offline);
     std::shared_ptr<Uploader> orphan;
     {
-        TestAuthCore gone(service.baseURL(), &engine);
-        orphan = std::make_shared<Uploader>(MediaType::pdf, QStringLiteral("b.pdf"), std::nullopt, bytes(10, 'q'),
-                                            QStringLiteral("PUT"), QStringLiteral("public-read"),
-                                            QStringLiteral("pdf"), std::nullopt, gone);
+        Network gone(settings, nullptr);
+        orphan = job(QStringLiteral("b.pdf"), bytes(10, 'q'), &gone);
     }
 
     const Run result = run({noService, orphan});
@@ -250,18 +260,19 @@ TEST_F(UploadBatch, JobsWithoutAServiceFailAndStillEndTheBatch)
     EXPECT_EQ(result.completions, 1);
     EXPECT_TRUE(result.finished.empty());
     EXPECT_EQ(service.requestCount(), 0u);
-    EXPECT_EQ(notices.messages, (QStringList{QStringLiteral("Networking Error / Could not construct upload URL"),
-                                             failedItem, failedItem}));
+    ASSERT_EQ(notices->messages.size(), 3);
+    EXPECT_TRUE(notices->messages[0].startsWith(QStringLiteral("Networking Error / ")));
+    EXPECT_TRUE(notices->messages[0].contains(QStringLiteral("service/baseURL"))) << notices->messages[0].toStdString();
+    EXPECT_EQ(notices->messages.mid(1), (QStringList{failedItem, failedItem}));
 }
 
 TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
 {
-    TestService service;
-    TestAuthCore core(service.baseURL(), nullptr);
+    Network network;
     auto upload = [&] {
         return std::make_shared<Uploader>(MediaType::data, QStringLiteral("x"), std::nullopt, QByteArray("x"),
                                           QStringLiteral("PUT"), QStringLiteral("public-read"), QString(),
-                                          std::nullopt, core);
+                                          std::nullopt, network);
     };
     const Uploads jobs{upload(), upload(), upload()};
     int completions = 0;

@@ -4,10 +4,10 @@
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "tests/gallery/GalleryApp.h"
 #include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
-#include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Palette.h"
 #include "ui-kit/Shapes.h"
@@ -25,8 +25,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <functional>
@@ -309,13 +307,8 @@ void edgePage(const QString &out)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
-    QDir().mkpath(dir.path());
+    GalleryApp app(argc, argv);
+    const QDir &dir = app.folder();
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
                                                                               : ColorSchemeSetting::dark);

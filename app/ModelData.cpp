@@ -1,4 +1,4 @@
-#include "scene/ModelData.h"
+#include "app/ModelData.h"
 
 #include "app/Compressor.h"
 

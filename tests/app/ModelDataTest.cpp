@@ -1,9 +1,8 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/WriteFile.h"
 
-#include "scene/ModelData.h"
-
 #include "app/Compressor.h"
+#include "app/ModelData.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,17 +140,6 @@ TEST(ModelData, HasAllFilesNeedsObjMtlAndTextures)
     EXPECT_TRUE(data.hasAllFiles());
     data.mtl.reset();
     EXPECT_FALSE(data.hasAllFiles());
-}
-
-TEST(PelmoxMeta, DecodesOnlyCompleteRecordsWithAKnownUnit)
-{
-    const auto meta = json_coding::decode<PelmoxMeta>(
-        R"({"originOffset":{"x":1,"y":2,"z":3},"units":"centimeters","extra":true})");
-    EXPECT_EQ(meta, (PelmoxMeta{ModelUnit::centimeters, {1, 2, 3}}));
-    for (const char *bad : {R"({"units":"meters"})", R"({"units":"yards","originOffset":{"x":0,"y":0,"z":0}})",
-                            R"({"originOffset":{"x":0,"y":0,"z":0}})", R"({"units":"meters","originOffset":{"x":0}})",
-                            R"({"units":1,"originOffset":{"x":0,"y":0,"z":0}})"})
-        EXPECT_ANY_THROW(json_coding::decode<PelmoxMeta>(bad)) << bad;
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class KitButton;
+
+// What a page shows when its record could not be loaded: a short message and a button that tries
+// again.
+class LoadFailureView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoadFailureView(std::function<void()> retry, QWidget *parent = nullptr);
+
+    KitButton &retryButton() const { return *retryButton_; }
+
+private:
+    KitButton *retryButton_;
+};

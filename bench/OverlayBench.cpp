@@ -1,0 +1,50 @@
+// The overlay shell repaints on the main thread: the loading indicator every frame while it runs, a
+// skeleton every frame while it shimmers. These measure one such frame at window-typical sizes.
+#include "tests/support/ColorEngine.h"
+
+#include "OrvCore/views/SkeletonView.h"
+#include "client-ui/EdgeMaskEffect.h"
+#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+
+#include <benchmark/benchmark.h>
+
+// One frame of the 1280 x 800 loading indicator, masked to the window's edge.
+void BM_MaskedLoadingFrame(benchmark::State &state)
+{
+    ColorEngine engine;
+    FullScreenLoadingIndicatorIndefiniteView view(engine);
+    view.resize(1280, 800);
+    EdgeMaskEffect::apply(view);
+    QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::transparent);
+        view.QWidget::render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_MaskedLoadingFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of a shimmering skeleton of a page of 24 cards, each a title and two lines of text.
+void BM_SkeletonFrame(benchmark::State &state)
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    for (int i = 0; i < 24; ++i) {
+        auto *card = new QLabel(QStringLiteral("Harbour Loft %1\nFour rooms and a terrace\nOpen on Sundays").arg(i));
+        grid->addWidget(card, i / 4, i % 4);
+    }
+    SkeletonView skeleton(page);
+    skeleton.setShimmering(true);
+    skeleton.resize(1000, 700);
+    QImage target(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        skeleton.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_SkeletonFrame)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,84 @@
+#include "client-ui/DocumentOverlay.h"
+
+#include "client-ui/OverlayMetrics.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/PDFKitView.h"
+#include "ui-kit/TeraButtonStyle.h"
+
+#include <QLabel>
+#include <QShortcut>
+
+DocumentOverlay::DocumentOverlay(const InterfaceEngine &engine, QWidget *parent) : QWidget(parent), engine_(engine)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DocumentOverlay::setOverlay(const OverlayValue &value)
+{
+    const auto *mode = dynamic_cast<const OverlayViewMode *>(value.get());
+    if (mode && mode->kind == OverlayViewMode::Kind::pdf) {
+        if (pdf_) {
+            pdf_->setUrl(mode->url);
+            return;
+        }
+        clear();
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        pdf_ = new PDFKitView(mode->url, this);
+        pdf_->setGeometry(rect());
+        pdf_->show();
+
+        const ColorSet &colors = engine_.colors();
+        closeButton_ = new KitButton(TeraButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn,
+                                                     colors.bgOff, std::nullopt, true, std::nullopt),
+                                     this);
+        closeButton_->setSymbol(QStringLiteral("xmark"), rawValue(Fibonacci::medium));
+        closeButton_->setLabelPadding(QMarginsF(9, 9, 9, 9));
+        closeButton_->setToolTip(tr("Close"));
+        connect(closeButton_, &QAbstractButton::clicked, this, &DocumentOverlay::closeRequested);
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), pdf_);
+        connect(escape, &QShortcut::activated, this, &DocumentOverlay::closeRequested);
+        placeCloseButton();
+        closeButton_->show();
+        return;
+    }
+    clear();
+    if (mode && mode->kind == OverlayViewMode::Kind::website) {
+        webText_ = new QLabel(tr("Web View"), this);
+        webText_->setAlignment(Qt::AlignCenter);
+        webText_->setGeometry(rect());
+        webText_->show();
+    }
+}
+
+void DocumentOverlay::clear()
+{
+    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webText_, closeButton_}) {
+        if (child) {
+            child->hide();
+            child->deleteLater();
+        }
+    }
+    pdf_ = nullptr;
+    webText_ = nullptr;
+    closeButton_ = nullptr;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DocumentOverlay::placeCloseButton()
+{
+    if (!closeButton_)
+        return;
+    closeButton_->adjustSize();
+    const int margin = int(overlay_metrics::defaultPadding);
+    closeButton_->move(width() - closeButton_->width() - margin, margin);
+    closeButton_->raise();
+}
+
+void DocumentOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webText_})
+        if (child)
+            child->setGeometry(rect());
+    placeCloseButton();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+// True when the application runs in preview mode (PELMOX_PREVIEW=1): screens show the samples below
+// instead of calling the service.
+inline bool isPreviewMode()
+{
+    return qgetenv("PELMOX_PREVIEW") == "1";
+}
+
+// The sample record ":/samples/<name>.json"; none when it is missing or does not decode as T.
+template <class T>
+std::optional<T> sampleRecord(const QString &name)
+{
+    QFile file(QStringLiteral(":/samples/") + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    try {
+        return json_coding::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The kind of a scene node: part of the loaded model, placed furniture, or anything else.
+enum class NodeType { model, furniture, standard };

@@ -1,0 +1,123 @@
+#include "scene/Spatial.h"
+
+#include "resources/samples/SampleRecord.h"
+
+#include "OrvCore/OrvCore.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include <stdexcept>
+
+Spatial::Spatial(Modules modules, QObject *parent) : QObject(parent), modules_(std::move(modules))
+{
+    for (SpatialModule *module : this->modules())
+        if (!module)
+            throw std::invalid_argument("Spatial needs all eight scene modules");
+}
+
+Spatial::~Spatial() = default;
+
+std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
+{
+    return {modules_.model.get(),     modules_.environment.get(), modules_.camera.get(), modules_.context.get(),
+            modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
+}
+
+void Spatial::setUpModules(scene::SceneView *view)
+{
+    auto setUp = [this, view] {
+        for (SpatialModule *module : modules()) {
+            module->teardown();
+            module->setup(view, *this);
+        }
+    };
+    if (QThread::currentThread() == thread())
+        setUp();
+    else
+        QMetaObject::invokeMethod(this, setUp, Qt::BlockingQueuedConnection);
+}
+
+void Spatial::setMode(Mode mode)
+{
+    publish(mode_, mode);
+    syncDrawerWithMode();
+}
+
+void Spatial::setDrawerMode(BottomSheetMode mode)
+{
+    publish(drawerMode_, mode);
+    syncModeWithDrawer();
+}
+
+void Spatial::syncDrawerWithMode()
+{
+    if (mode_ == Mode::none)
+        setDrawerMode(BottomSheetMode::closed);
+    else if (drawerMode_ == BottomSheetMode::closed)
+        setDrawerMode(BottomSheetMode::tall);
+}
+
+void Spatial::syncModeWithDrawer()
+{
+    if (drawerMode_ == BottomSheetMode::closed && mode_ != Mode::none)
+        setMode(Mode::none);
+}
+
+void Spatial::setTour(std::optional<std::vector<TourItem>> tour) { publish(tour_, std::move(tour)); }
+
+void Spatial::setBoundingBox(std::optional<BoundingBox> box) { publish(boundingBox_, box); }
+
+void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset) { publish(originOffset_, offset); }
+
+void Spatial::setLoading(bool loading) { publish(loading_, loading); }
+
+void Spatial::setSkyboxGroups(std::optional<std::vector<SkyboxGroup>> groups)
+{
+    publish(skyboxGroups_, std::move(groups));
+}
+
+void Spatial::setFurnitureGroups(std::optional<std::vector<FurnitureGroup>> groups)
+{
+    publish(furnitureGroups_, std::move(groups));
+}
+
+void Spatial::setMaterialGroups(std::optional<std::vector<MaterialGroup>> groups)
+{
+    publish(materialGroups_, std::move(groups));
+}
+
+void Spatial::loadPreviewSkyboxes()
+{
+    fetchSkyboxes();
+    fetchFurniture();
+    fetchMaterials();
+    if (!isPreviewMode())
+        return;
+    if (auto sample = sampleRecord<std::vector<SkyboxGroup>>(QStringLiteral("SkyboxResponse")))
+        setSkyboxGroups(std::move(sample));
+}
+
+void Spatial::fetchSkyboxes() { fetchCatalogue("/assets/skyboxes", &Spatial::setSkyboxGroups); }
+
+void Spatial::fetchFurniture() { fetchCatalogue("/assets/furniture", &Spatial::setFurnitureGroups); }
+
+void Spatial::fetchMaterials() { fetchCatalogue("/assets/materials", &Spatial::setMaterialGroups); }
+
+template <class Group>
+void Spatial::fetchCatalogue(const char *path, void (Spatial::*assign)(std::optional<std::vector<Group>>))
+{
+    SpatialEngine *engine = this->engine();
+    SpatialNetwork *network = engine ? engine->spatialNetwork() : nullptr;
+    if (!network)
+        return;
+    // The catalogue lives on the service origin, the only host the token may go to.
+    OrvCore &service = network->requestRoutine();
+    const QUrl url(service.baseURL() + QLatin1String(path));
+    service.jsonDataTask<std::vector<Group>>(
+        url, network->bearerToken(), QStringLiteral("GET"), std::nullopt,
+        [self = QPointer<Spatial>(this), assign](std::vector<Group> groups) {
+            if (self)
+                (self->*assign)(std::move(groups));
+        });
+}

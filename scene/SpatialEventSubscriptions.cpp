@@ -1,0 +1,43 @@
+#include "scene/SpatialEventSubscriptions.h"
+
+#include "OrvCore/Throttle.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <memory>
+
+namespace spatial_events {
+
+Subscription sink(Subject<SpatialEventBridge> &event, EventCaseSet cases, Handler handler)
+{
+    return event.subscribe([cases, handler = std::move(handler)](const SpatialEventBridge &value) {
+        if (cases.contains(value.kind()))
+            handler(value);
+    });
+}
+
+Subscription throttledSink(Subject<SpatialEventBridge> &event, EventCaseSet cases, Scheduler::Duration interval,
+                           Handler handler, Scheduler &scheduler)
+{
+    using EventThrottle = Throttle<SpatialEventBridge>;
+    // Only the subscription owns the throttle, and the throttle is only touched on the main thread,
+    // so it also ends there.
+    auto throttle = std::make_shared<EventThrottle>(interval, std::move(handler), scheduler);
+    std::weak_ptr<EventThrottle> weakThrottle = throttle;
+    auto served = std::make_shared<Subscription>(sink(event, cases, [weakThrottle](const SpatialEventBridge &value) {
+        auto push = [weakThrottle, value] {
+            if (const auto live = weakThrottle.lock())
+                live->push(value);
+        };
+        QCoreApplication *application = QCoreApplication::instance();
+        if (QThread::currentThread() == application->thread())
+            push();
+        else
+            QMetaObject::invokeMethod(application, push, Qt::QueuedConnection);
+    }));
+    return Subscription([served, throttle] { served->cancel(); });
+}
+
+} // namespace spatial_events

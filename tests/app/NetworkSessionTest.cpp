@@ -1,0 +1,163 @@
+#include "tests/support/QtWait.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestService.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+
+#include "OrvCore/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::string sampleFeed()
+{
+    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+// A diagnostics source a test can make emit.
+class ScriptedDiagnostics : public DiagnosticsSource {
+public:
+    void emitPayloads(const QList<DiagnosticPayload> &payloads) { Q_EMIT payloadsReceived(payloads); }
+};
+
+class NetworkSession : public ::testing::Test {
+protected:
+    NetworkSession()
+    {
+        qunsetenv("PELMOX_BASE_URL");
+        qunsetenv("PELMOX_PREVIEW");
+        settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+        auto source = std::make_unique<ScriptedDiagnostics>();
+        diagnostics = source.get();
+        network = std::make_unique<Network>(settings, std::move(source));
+        network->setPositionSourceFactory([](QObject *) { return nullptr; });
+        engine = std::make_unique<Engine>(network.get());
+    }
+
+    std::optional<NotificationItem> shownNotification()
+    {
+        waitFor([&] { return engine->notification().has_value(); }, 2000);
+        return engine->notification();
+    }
+
+    TestService service;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("settings.json"))};
+    ScriptedDiagnostics *diagnostics = nullptr;
+    std::unique_ptr<Network> network;
+    std::unique_ptr<Engine> engine;
+};
+
+} // namespace
+
+TEST_F(NetworkSession, SuppliesTheServiceConfiguration)
+{
+    EXPECT_EQ(network->baseURL(), service.baseURL());
+    EXPECT_EQ(network->keychainServer(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(network->authTokenAccount(), QStringLiteral("com.pelmox.pelmox.authToken"));
+    EXPECT_EQ(network->debugLevel(), OrvDebugLevel::production);
+    EXPECT_EQ(network->serviceURL(QStringLiteral("/curation")), service.url(QStringLiteral("/curation")));
+}
+
+TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
+{
+    SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
+    refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
+    Network offline(refused, nullptr);
+    Engine offlineEngine(&offline);
+    EXPECT_EQ(offline.baseURL(), QString());
+    offline.fetchCuration(true);
+    ASSERT_TRUE(waitFor([&] { return offlineEngine.notification().has_value(); }));
+    EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
+    EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
+    EXPECT_FALSE(offlineEngine.loadIndefinite());
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
+{
+    network->handleNetworkError(QStringLiteral("quiet"), OrvDebugLevel::internalBeta);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->notification());
+    network->handleNetworkError(std::nullopt, OrvDebugLevel::production);
+    const auto shown = shownNotification();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, QStringLiteral("Unknown Error"));
+    EXPECT_EQ(shown->iconImage, QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(shown->notificationType, NotificationItem::NotificationType::error);
+}
+
+TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
+{
+    service.on("GET", "/curation", TestService::Reply::json(sampleFeed()));
+    engine->setBaseViewMode(BaseViewMode::main(MainViewMode::personal));
+    int completions = 0;
+    network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
+    ASSERT_TRUE(waitFor([&] { return network->curationResponse().has_value(); }));
+    EXPECT_EQ(completions, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
+    EXPECT_FALSE(engine->loadIndefinite());
+
+    engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
+    network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 1u);   // a stored feed is reused
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
+    EXPECT_EQ(service.requests()[0].path, "/curation");
+    EXPECT_FALSE(service.requests()[0].hasHeader("Authorization"));
+}
+
+TEST_F(NetworkSession, FailedFeedClearsTheLoadingFlag)
+{
+    service.on("GET", "/curation", TestService::Reply::json("{}", 500));
+    network->fetchCuration(true);
+    ASSERT_TRUE(waitFor([&] { return service.requestCount() == 1; }));
+    QTest::qWait(100);
+    EXPECT_FALSE(engine->loadIndefinite());
+    EXPECT_FALSE(network->curationResponse());
+}
+
+TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
+{
+    network->showPersonalView();
+    const auto shown = shownNotification();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, QStringLiteral("You must be logged in to view this page."));
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
+
+    network->setUser(User::Personal{});
+    network->showPersonalView();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::personal));
+    network->showMapView();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::map));
+}
+
+TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)
+{
+    service.on("POST", "/v1/stat/diagnostic", TestService::Reply::json("{}"));
+    StdoutCapture capture;
+    diagnostics->emitPayloads({{QStringLiteral("hang report"), QByteArrayLiteral(R"({"hang":{"ms":4200}})")},
+                               {QStringLiteral("crash report"), QByteArrayLiteral(R"({"crash":1})")}});
+    ASSERT_TRUE(waitFor([&] { return capture.text().find("true\ntrue") != std::string::npos; }));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, R"({"hang":{"ms":4200}})");
+    EXPECT_EQ(requests[1].body, R"({"crash":1})");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_FALSE(requests[0].hasHeader("Authorization"));
+    EXPECT_NE(capture.text().find("received metric payload: hang report"), std::string::npos);
+}

@@ -1,0 +1,436 @@
+#include "tests/client-ui/OverlayFixtures.h"
+#include "tests/support/QtWait.h"
+
+#include "client-ui/DocumentOverlay.h"
+#include "client-ui/EdgeColorView.h"
+#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "client-ui/NotificationView.h"
+#include "client-ui/OrvMain.h"
+#include "client-ui/SheetDialog.h"
+#include "client-ui/ToastView.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/PDFKitView.h"
+#include "ui-kit/SymbolView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using Kind = NotificationItem::NotificationType;
+
+namespace {
+
+NotificationItem notification(Kind kind, std::optional<QString> icon = QStringLiteral("exclamationmark.triangle.fill"),
+                              std::optional<QColor> accent = std::nullopt)
+{
+    return {QStringLiteral("Networking Error"), QStringLiteral("The service did not answer."), std::move(icon),
+            std::move(accent), kind, {}};
+}
+
+QStringList titles(const ToastView &view)
+{
+    QStringList out;
+    for (const KitButton *b : view.buttons())
+        out << b->text();
+    return out;
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPointF local)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(NotificationView, IconColourAndCopyButtonFollowTheItem)
+{
+    OverlayEngine engine;
+    struct Case {
+        Kind kind;
+        std::optional<QString> icon;
+        std::optional<QColor> accent;
+        bool copy;
+        std::optional<QColor> iconColor;
+    };
+    const std::vector<Case> cases{
+        {Kind::error, QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow), true, QColor(Qt::yellow)},
+        {Kind::warning, QStringLiteral("exclamationmark.triangle"), std::nullopt, false, engine.colors().hierarchyLow},
+        {Kind::success, std::nullopt, std::nullopt, false, std::nullopt},
+        {Kind::notification, QStringLiteral("info.circle.fill"), std::nullopt, false, engine.colors().hierarchyLow},
+    };
+    for (const Case &c : cases) {
+        NotificationView view(engine, notification(c.kind, c.icon, c.accent));
+        view.resize(392, view.heightForWidth(392));
+        view.show();
+        EXPECT_EQ(view.copyButton() != nullptr, c.copy);
+        const auto *icon = view.findChild<SymbolView *>();
+        ASSERT_EQ(icon != nullptr, c.iconColor.has_value());
+        if (icon) {
+            EXPECT_EQ(icon->color(), *c.iconColor);
+            EXPECT_EQ(icon->size(), QSize(24, 24));
+        }
+        if (view.copyButton()) { // at the trailing edge
+            EXPECT_GT(view.copyButton()->geometry().right(), view.width() - 24);
+        }
+    }
+}
+
+TEST(NotificationView, CopyPutsOnlyTheMessageOnTheClipboardAndTapRunsTheAction)
+{
+    OverlayEngine engine;
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    int taps = 0;
+    NotificationItem item = notification(Kind::error);
+    item.tapAction = [&] { ++taps; };
+    NotificationView view(engine, item);
+    view.resize(392, view.heightForWidth(392));
+    view.show();
+    QTest::mouseClick(view.copyButton(), Qt::LeftButton, {}, view.copyButton()->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), item.message);
+    EXPECT_EQ(taps, 0);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(taps, 1);
+
+    NotificationView silent(engine, notification(Kind::warning));
+    silent.resize(300, 80);
+    QTest::mouseClick(&silent, Qt::LeftButton, {}, QPoint(40, 20)); // no action: nothing happens
+}
+
+TEST(NotificationView, LongMessageIsCutAfterTwoLines)
+{
+    OverlayEngine engine;
+    NotificationItem item = notification(Kind::warning);
+    item.message = QString(QStringLiteral("A rather long explanation of what went wrong. ")).repeated(12);
+    NotificationView view(engine, item);
+    view.resize(392, view.heightForWidth(392));
+    const double line = QFontMetricsF(view.messageLabel().font()).lineSpacing();
+    EXPECT_LE(view.messageLabel().height(), std::ceil(2 * line));
+    EXPECT_GT(view.messageLabel().height(), line);
+}
+
+TEST(ToastView, ButtonsFollowTheActionsAndOnlyOneCarriesTheShortcut)
+{
+    OverlayEngine engine;
+    struct Case {
+        ToastType::Kind kind;
+        bool manual;
+        bool cancel;
+        QStringList titles;
+    };
+    const std::vector<Case> cases{
+        {ToastType::Kind::toast, false, false, {}},
+        {ToastType::Kind::toast, true, false, {"Dismiss"}},
+        {ToastType::Kind::toast, true, true, {"Cancel", "Confirm"}},
+        {ToastType::Kind::toast, false, true, {"Cancel"}},
+        {ToastType::Kind::text, false, false, {"Dismiss"}},
+        {ToastType::Kind::text, true, true, {"Cancel", "Confirm"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> calls;
+        ToastItem item{QStringLiteral("Rename"), QStringLiteral("New name"), QStringLiteral("pencil.circle.fill"), {}, {}};
+        if (c.manual)
+            item.manualDismiss = [&] { calls.push_back("manual"); };
+        if (c.cancel)
+            item.cancelDismiss = [&] { calls.push_back("cancel"); };
+        const ToastType type = c.kind == ToastType::Kind::text
+            ? ToastType::text(item, [&](const QString &text) { calls.push_back("completion:" + text.toStdString()); })
+            : ToastType::toast(item);
+        ToastView view(engine, type);
+        view.resize(300, 200);
+        view.show();
+        SCOPED_TRACE(c.titles.join(',').toStdString());
+        EXPECT_EQ(titles(view), c.titles);
+        EXPECT_EQ(view.textEntry() != nullptr, c.kind == ToastType::Kind::text);
+        if (view.textEntry()) {
+            EXPECT_EQ(view.textEntry()->placeholderText(), QStringLiteral("New name"));
+        }
+        EXPECT_EQ(view.findChild<SymbolView *>()->color(), engine.colors().hierarchyLow);
+
+        const auto shortcuts = std::count_if(view.buttons().begin(), view.buttons().end(),
+                                             [](const KitButton *b) { return !b->shortcut().isEmpty(); });
+        EXPECT_EQ(shortcuts, c.titles.isEmpty() ? 0 : 1);
+        if (!view.buttons().empty()) {
+            EXPECT_EQ(view.buttons().back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        }
+
+        // Each button calls its own action; the last one also passes on what was typed.
+        if (view.textEntry())
+            QTest::keyClicks(view.textEntry(), QStringLiteral("Loft"));
+        for (KitButton *b : view.buttons())
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        std::vector<std::string> expected;
+        if (c.cancel)
+            expected.push_back("cancel");
+        if (c.kind == ToastType::Kind::text)
+            expected.push_back("completion:Loft");
+        if (c.manual)
+            expected.push_back("manual");
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+TEST(ToastView, ReturnAloneConfirmsNothingAndCtrlReturnConfirms)
+{
+    OverlayEngine engine;
+    QStringList typed;
+    ToastView view(engine, ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
+                                           [&](const QString &t) { typed << t; }));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.textEntry()->setFocus();
+    QTest::keyClicks(view.textEntry(), QStringLiteral("Atrium"));
+    QTest::keyClick(view.textEntry(), Qt::Key_Return);
+    QTest::qWait(150);
+    EXPECT_TRUE(typed.isEmpty());
+    QTest::keyClick(view.textEntry(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !typed.isEmpty(); }, 2000));
+    EXPECT_EQ(typed, QStringList{QStringLiteral("Atrium")});
+}
+
+class OrvMainTest : public ::testing::Test {
+protected:
+    OrvMainTest()
+    {
+        content = new QPushButton(QStringLiteral("Content"));
+        QObject::connect(content, &QPushButton::clicked, [this] { ++contentClicks; });
+        overlay = std::make_unique<OrvMain>(content, account, engine, sheets);
+        overlay->resize(1000, 700);
+    }
+
+    void settle() { QTest::qWait(20); }
+
+    OverlayEngine engine;
+    TestAccount account{&engine};
+    TestSheets sheets;
+    QPushButton *content;
+    int contentClicks = 0;
+    std::unique_ptr<OrvMain> overlay;
+};
+
+TEST_F(OrvMainTest, BannerStandsAtTheTopCentreAndIsAtMost424Wide)
+{
+    overlay->show();
+    engine.setNotification(notification(Kind::warning));
+    settle();
+    ASSERT_TRUE(overlay->bannerFrame());
+    const QRect frame = overlay->bannerFrame()->geometry();
+    EXPECT_EQ(frame.width(), 424 - 32);
+    EXPECT_EQ(frame.center().x(), 500 - 1 + frame.width() % 2);
+    EXPECT_EQ(frame.top(), 16);
+    EXPECT_EQ(overlay->banner()->size(), frame.size());
+
+    overlay->resize(300, 500);
+    EXPECT_EQ(overlay->bannerFrame()->width(), 300 - 32);
+
+    engine.setNotification(std::nullopt);
+    settle();
+    EXPECT_FALSE(overlay->bannerFrame());
+}
+
+TEST_F(OrvMainTest, DraggingTheBanner10PointsDismissesItWithoutATap)
+{
+    overlay->show();
+    int taps = 0;
+    NotificationItem item = notification(Kind::notification);
+    item.tapAction = [&] { ++taps; };
+    engine.setNotification(item);
+    settle();
+    NotificationView *banner = overlay->banner();
+    ASSERT_TRUE(banner);
+    const QPointF start(60, 30);
+    sendMouse(banner, QEvent::MouseButtonPress, start);
+    sendMouse(banner, QEvent::MouseMove, start + QPointF(0, -9));
+    EXPECT_TRUE(engine.notification());
+    sendMouse(banner, QEvent::MouseMove, start + QPointF(-6, 8));
+    EXPECT_FALSE(engine.notification());
+    sendMouse(banner, QEvent::MouseButtonRelease, start + QPointF(-6, 8));
+    EXPECT_EQ(taps, 0);
+    settle();
+    EXPECT_FALSE(overlay->banner());
+}
+
+TEST_F(OrvMainTest, ToastCardCentredOverABlurOfTheWholeWindowAboveTheBanner)
+{
+    overlay->show();
+    engine.setNotification(notification(Kind::error));
+    engine.setToast(ToastType::toast(ToastItem{QStringLiteral("Saved"), QStringLiteral("Done."), {}, {}, {}}));
+    settle();
+    ASSERT_TRUE(overlay->toastView());
+    EXPECT_EQ(overlay->toastLayer()->geometry(), overlay->rect());
+    const QRect card(overlay->toastView()->mapTo(overlay.get(), QPoint(0, 0)), overlay->toastView()->size());
+    EXPECT_EQ(card.size(), QSize(300, 200));
+    EXPECT_EQ(card.center(), overlay->rect().center());
+    const auto children = overlay->children();
+    EXPECT_GT(children.indexOf(overlay->toastLayer()), children.indexOf(overlay->bannerFrame()));
+    // The toast's backdrop takes the clicks meant for the content.
+    QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, QPoint(50, 650));
+    EXPECT_EQ(contentClicks, 0);
+
+    engine.setToast(std::nullopt);
+    settle();
+    EXPECT_FALSE(overlay->toastLayer());
+}
+
+TEST_F(OrvMainTest, TextTypedIntoAToastSurvivesUnrelatedChanges)
+{
+    overlay->show();
+    QString received;
+    engine.setToast(ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
+                                    [&](const QString &t) { received = t; }));
+    settle();
+    ToastView *view = overlay->toastView();
+    QTest::keyClicks(view->textEntry(), QStringLiteral("Loft"));
+    engine.setLoadIndefinite(true);
+    settle();
+    EXPECT_EQ(overlay->toastView(), view);
+    QTest::mouseClick(view->buttons().back(), Qt::LeftButton, {}, view->buttons().back()->rect().center());
+    EXPECT_EQ(received, QStringLiteral("Loft"));
+}
+
+TEST_F(OrvMainTest, ClicksPassThroughTheEdgeGlowAndLoadingIndicator)
+{
+    overlay->show();
+    engine.setEdgeColor(QColor(Qt::red));
+    engine.setLoadIndefinite(true);
+    settle();
+    ASSERT_TRUE(overlay->edgeGlow() && overlay->loadingIndicator());
+    EXPECT_TRUE(overlay->edgeGlow()->isVisible());
+    EXPECT_TRUE(overlay->loadingIndicator()->isVisible());
+    const auto children = overlay->children();
+    EXPECT_GT(children.indexOf(overlay->loadingIndicator()), children.indexOf(overlay->edgeGlow()));
+    EXPECT_GT(children.indexOf(overlay->edgeGlow()), children.indexOf(content));
+    for (QPoint at : {QPoint(500, 350), QPoint(1, 350)})
+        QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(contentClicks, 2);
+
+    engine.setEdgeColor(std::nullopt);
+    engine.setLoadIndefinite(false);
+    settle();
+    EXPECT_FALSE(overlay->edgeGlow()->isVisible());
+    EXPECT_FALSE(overlay->loadingIndicator()->isVisible());
+}
+
+TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
+{
+    overlay->show();
+    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website,
+                                                            QUrl(QStringLiteral("https://example.com"))));
+    settle();
+    DocumentOverlay &document = overlay->documentOverlay();
+    ASSERT_TRUE(document.webText());
+    EXPECT_EQ(document.webText()->text(), QStringLiteral("Web View"));
+    QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(contentClicks, 1); // the text takes no clicks
+
+    const QUrl missing = QUrl::fromLocalFile(QStringLiteral("/nonexistent/brochure.pdf"));
+    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
+    settle();
+    ASSERT_TRUE(document.pdfView());
+    EXPECT_EQ(document.geometry(), overlay->rect());
+    EXPECT_EQ(document.pdfView()->geometry(), document.rect());
+    EXPECT_EQ(document.pdfView()->pageCount(), 0);
+
+    QTest::mouseClick(document.closeButton(), Qt::LeftButton, {}, document.closeButton()->rect().center());
+    EXPECT_FALSE(engine.overlayView());
+    settle();
+    EXPECT_FALSE(document.pdfView());
+
+    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
+    settle();
+    QApplication::setActiveWindow(overlay.get());
+    QTest::keyClick(document.pdfView(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !engine.overlayView(); }, 2000));
+
+    struct Foreign : OverlayViewRepresentable {};
+    engine.setOverlayView(std::make_shared<Foreign>());
+    settle();
+    EXPECT_FALSE(document.pdfView());
+    EXPECT_FALSE(document.webText());
+}
+
+TEST_F(OrvMainTest, ModalSheetShowsTheReportOrTheApplicationsContentAndClosingClearsIt)
+{
+    overlay->show();
+    engine.setModal(std::make_shared<ReportRequest>());
+    settle();
+    ASSERT_TRUE(overlay->modalSheet());
+    EXPECT_TRUE(overlay->modalSheet()->isVisible());
+    EXPECT_EQ(sheetText(overlay->modalSheet()->content()), QStringLiteral("Report"));
+
+    engine.setModal(std::make_shared<OtherModal>());
+    settle();
+    EXPECT_EQ(sheetText(overlay->modalSheet()->content()), QStringLiteral("App modal"));
+
+    const int writes = engine.modalWrites;
+    overlay->modalSheet()->reject(); // Escape
+    EXPECT_FALSE(engine.modal());
+    EXPECT_EQ(engine.modalWrites, writes + 1);
+    settle();
+    EXPECT_FALSE(overlay->modalSheet());
+
+    engine.setModal(std::make_shared<OtherModal>());
+    settle();
+    ASSERT_TRUE(overlay->modalSheet());
+    engine.setModal(nullptr);
+    settle();
+    EXPECT_TRUE(waitFor([&] { return !overlay->modalSheet(); }, 1000));
+}
+
+TEST(OrvMainCompliance, SheetDocumentFollowsTheAcceptanceFlags)
+{
+    OverlayEngine engine;
+    TestAccount account(&engine);
+    using C = OverlaySheets::Compliance;
+    struct Case {
+        bool signedIn, terms, privacy;
+        std::optional<C> document;
+    };
+    const std::vector<Case> cases{
+        {false, false, false, std::nullopt}, {true, false, false, C::terms},  {true, false, true, C::terms},
+        {true, true, false, C::privacy},     {true, true, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        account.signedIn = c.signedIn;
+        account.account.terms = c.terms;
+        account.account.privacy = c.privacy;
+        EXPECT_EQ(OrvMain::complianceDocument(account), c.document) << c.signedIn << c.terms << c.privacy;
+    }
+}
+
+TEST_F(OrvMainTest, AcceptanceSheetShowsTermsThenPrivacyThenCloses)
+{
+    account.signedIn = true;
+    overlay->refresh();
+    overlay->show();
+    ASSERT_TRUE(overlay->complianceSheet());
+    EXPECT_EQ(sheetText(overlay->complianceSheet()->content()), QStringLiteral("Terms"));
+    overlay->complianceSheet()->reject(); // no dismissal
+    EXPECT_TRUE(overlay->complianceSheet()->isVisible());
+
+    account.account.terms = true;
+    overlay->refresh();
+    settle();
+    EXPECT_EQ(sheetText(overlay->complianceSheet()->content()), QStringLiteral("Privacy"));
+
+    account.account.privacy = true;
+    overlay->refresh();
+    EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet(); }, 1000));
+    EXPECT_EQ(sheets.built, (std::vector<OverlaySheets::Compliance>{OverlaySheets::Compliance::terms,
+                                                                   OverlaySheets::Compliance::privacy}));
+}
+
+TEST_F(OrvMainTest, GreetFlowStartsOnEveryAppearance)
+{
+    EXPECT_EQ(account.greetFlows, 0);
+    overlay->show();
+    overlay->hide();
+    overlay->show();
+    EXPECT_EQ(account.greetFlows, 2);
+}

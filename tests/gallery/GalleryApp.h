@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui-kit/KitApplicationStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+// The application of a gallery program: offscreen unless a platform is named, test-mode folders and
+// the kit's style; and the folder named by the first argument ("gallery" by default), created.
+class GalleryApp {
+public:
+    GalleryApp(int &argc, char **argv) : app_((prepare(), argc), argv)
+    {
+        QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        folder_ = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
+        QDir().mkpath(folder_.path());
+    }
+
+    const QDir &folder() const { return folder_; }
+
+private:
+    static void prepare()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    QApplication app_;
+    QDir folder_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui-kit/ImageGraphicsEffect.h"
+
+class QWidget;
+
+// Clips a widget and everything it contains to a rounded rectangle with continuous corners.
+class ClipEffect : public ImageGraphicsEffect {
+    Q_OBJECT
+public:
+    explicit ClipEffect(double cornerRadius, QObject *parent = nullptr);
+
+    static void apply(QWidget &widget, double cornerRadius);
+
+    double cornerRadius() const { return cornerRadius_; }
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    double cornerRadius_;
+};

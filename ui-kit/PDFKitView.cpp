@@ -1,0 +1,72 @@
+#include "ui-kit/PDFKitView.h"
+
+#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/HttpTransport.h"
+
+#include <QPdfView>
+#include <QPointer>
+#include <QVBoxLayout>
+
+PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view_(new QPdfView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setPageMode(QPdfView::PageMode::MultiPage);
+    view_->setZoomMode(QPdfView::ZoomMode::FitInView);
+    view_->setDocument(&document_);
+    connect(&document_, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
+        if (status == QPdfDocument::Status::Ready || status == QPdfDocument::Status::Error)
+            finish();
+    });
+    setUrl(url);
+}
+
+void PDFKitView::setUrl(const QUrl &url)
+{
+    if (url == url_ && generation_ != 0)
+        return;
+    url_ = url;
+    load();
+}
+
+void PDFKitView::load()
+{
+    const auto generation = ++generation_;
+    document_.close();
+    buffer_.close();
+    buffer_.setData(QByteArray());
+
+    if (url_.isLocalFile()) {
+        // Reports Ready or Error through statusChanged before returning.
+        document_.load(url_.toLocalFile());
+        return;
+    }
+    if (!ServiceOrigin::isWebURL(url_)) {
+        finish();
+        return;
+    }
+    http::Request request;
+    request.request = QNetworkRequest(url_);
+    http::Transport::send(std::move(request), [self = QPointer<PDFKitView>(this), generation](http::Reply reply) {
+        // A reply for a URL replaced in the meantime is dropped.
+        if (!self || self->generation_ != generation)
+            return;
+        if (reply.isSuccess())
+            self->showBytes(reply.body);
+        else
+            self->finish();
+    });
+}
+
+void PDFKitView::showBytes(const QByteArray &bytes)
+{
+    buffer_.setData(bytes);
+    buffer_.open(QIODevice::ReadOnly);
+    document_.load(&buffer_);
+}
+
+void PDFKitView::finish()
+{
+    Q_EMIT documentChanged();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdint>
+
+class QPdfView;
+
+// Shows one PDF document, every page scaled to fit the view. A local file opens at once; an http or
+// https document is downloaded first, without blocking. Any other scheme, a failed download or a
+// document that cannot be read leaves the view empty. A new URL loads the new document.
+class PDFKitView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PDFKitView(const QUrl &url = {}, QWidget *parent = nullptr);
+
+    const QUrl &url() const { return url_; }
+    void setUrl(const QUrl &url);
+
+    // 0 while nothing is shown.
+    int pageCount() const { return document_.pageCount(); }
+    const QPdfDocument &document() const { return document_; }
+    QPdfView &pdfView() const { return *view_; }
+
+Q_SIGNALS:
+    // The document was shown or, for a location that cannot be opened, left empty.
+    void documentChanged();
+
+private:
+    void load();
+    void showBytes(const QByteArray &bytes);
+    void finish();
+
+    QUrl url_;
+    QPdfDocument document_;
+    QBuffer buffer_;
+    QPdfView *view_;
+    std::uint64_t generation_ = 0;
+};
