@@ -32,7 +32,8 @@ QString Downloader::downloadsFolder()
 QString Downloader::cacheFileName(const QUrl &url)
 {
     static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex());
+    const QByteArray hash = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256);
+    const QString name = QString::fromLatin1(hash.toHex());
     const QString extension = QFileInfo(url.path()).suffix();
     return plainExtension.match(extension).hasMatch() ? name + u'.' + extension : name;
 }
@@ -62,8 +63,9 @@ void Downloader::start()
             if (!self)
                 return;
             if (!reply.isSuccess()) {
-                consoleLine(QStringLiteral("Download failed: ")
-                            + (reply.transportFailed() ? reply.errorString : QStringLiteral("status %1").arg(reply.status)));
+                const QString why =
+                    reply.transportFailed() ? reply.errorString : QStringLiteral("status %1").arg(reply.status);
+                consoleLine(QStringLiteral("Download failed: ") + why);
                 self->finish(std::nullopt);
                 return;
             }

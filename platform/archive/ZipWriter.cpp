@@ -203,8 +203,8 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
                                 QStringLiteral("\"%1\" is not a valid or unique entry name").arg(entry.name)};
         names.insert(*name);
         if (!zip.add(name->toUtf8(), entry.data))
-            return ArchiveError{Kind::tooLarge,
-                                QStringLiteral("%1 would be too large for a ZIP archive without ZIP64").arg(m_destination)};
+            return ArchiveError{Kind::tooLarge, QStringLiteral("%1 would be too large for a ZIP archive without ZIP64")
+                                                    .arg(m_destination)};
     }
     const QByteArray bytes = zip.finish();
     return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {

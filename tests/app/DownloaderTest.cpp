@@ -86,7 +86,8 @@ TEST_F(DownloaderTest, NamesFromHostileURLsStayInsideTheFolder)
 {
     const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{64}(\\.[A-Za-z0-9]{1,16})?$"));
     for (const char *url : {"https://h.example/../../outside.txt", "https://h.example/a/..%2F..%2Foutside.txt",
-                            "https://h.example/%2e%2e/%2e%2e/x", "https://h.example/dir/", "https://h.example/x.sh%00.jpg",
+                            "https://h.example/%2e%2e/%2e%2e/x", "https://h.example/dir/",
+                            "https://h.example/x.sh%00.jpg",
                             "https://h.example/.bashrc", "https://h.example/a?name=../../../etc/passwd"}) {
         const Downloader job{QUrl(QString::fromLatin1(url))};
         const QFileInfo file(job.completedURL());

@@ -81,7 +81,8 @@ TEST_F(ModelDataTest, PackageHoldsTheFolderWithMetaAndTourAtTheRoot)
     std::vector<std::string> names;
     for (const auto &[name, bytes] : files)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"room.mtl", "room.obj", "textures/wood.jpg", "tour.ptour", "units.pmeta"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"room.mtl", "room.obj", "textures/wood.jpg", "tour.ptour", "units.pmeta"}));
     EXPECT_EQ(files.at("tour.ptour"), "[]");
     EXPECT_EQ(files.at("units.pmeta"), R"({"units":"meters","originOffset":{"x":0.0,"y":0.0,"z":0.0}})");
     EXPECT_EQ(readFile(*data.modelFolder + QStringLiteral("/units.pmeta")),
@@ -97,7 +98,8 @@ TEST_F(ModelDataTest, PackagingAgainReplacesThePackage)
     ASSERT_TRUE(package({stop}));
 
     const auto files = archiveFiles(dir.filePath(QStringLiteral("Loft-1.pelmoxmodel")));
-    EXPECT_EQ(Json::parse(files.at("units.pmeta")), Json::parse(R"({"units":"feet","originOffset":{"x":0,"y":1.5,"z":0}})"));
+    EXPECT_EQ(Json::parse(files.at("units.pmeta")),
+              Json::parse(R"({"units":"feet","originOffset":{"x":0,"y":1.5,"z":0}})"));
     EXPECT_EQ(Json::parse(files.at("tour.ptour"))[0]["title"], "Kitchen");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -31,6 +31,13 @@ TestService::Reply slot(const TestService &service, const std::string &storagePa
                                     + R"(","mediaType":"imageUpload"}})");
 }
 
+// A slot reply with the given upload URL field (or none), e.g. R"("putUploadRequestURL":"file:///x",)".
+TestService::Reply slotWithout(const std::string &uploadURLField)
+{
+    return TestService::Reply::json("{" + uploadURLField + R"("global":{"id":")" + Uuid::random().string()
+                                    + R"(","filename":"f","mediaURL":"x","mediaType":"data"}})");
+}
+
 QByteArray bytes(int size, char seed)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -137,8 +144,10 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
         bodies.push_back(Json::parse(request.body));
     const Json photoBody = Json::parse(R"({"filename":"myphoto1.jpg","totalBytes":300,"businessID":")"
                                        + business.string() + R"(","mediaType":"imageUpload"})");
-    const Json modelBody = Json::parse(R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
-    EXPECT_TRUE((bodies[0] == photoBody && bodies[1] == modelBody) || (bodies[0] == modelBody && bodies[1] == photoBody));
+    const Json modelBody =
+        Json::parse(R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
+    EXPECT_TRUE((bodies[0] == photoBody && bodies[1] == modelBody)
+                || (bodies[0] == modelBody && bodies[1] == photoBody));
 
     const auto puts = requests("PUT");
     ASSERT_EQ(puts.size(), 2u);
@@ -219,17 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SlotWithoutUploadURL",
                     [](TestService &s) {
                         s.onSequence("POST", "/media",
-                                     {slot(s, "/storage/ok", "https://cdn.example/ok"),
-                                      TestService::Reply::json(R"({"global":{"id":")" + Uuid::random().string()
-                                                               + R"(","filename":"f","mediaURL":"x","mediaType":"data"}})")});
+                                     {slot(s, "/storage/ok", "https://cdn.example/ok"), slotWithout("")});
                     }},
         FailureCase{"UploadURLNotWeb",
                     [](TestService &s) {
                         s.onSequence("POST", "/media",
                                      {slot(s, "/storage/ok", "https://cdn.example/ok"),
-                                      TestService::Reply::json(R"({"putUploadRequestURL":"file:///etc/passwd","global":{"id":")"
-                                                               + Uuid::random().string()
-                                                               + R"(","filename":"f","mediaURL":"x","mediaType":"data"}})")});
+                                      slotWithout(R"("putUploadRequestURL":"file:///etc/passwd",)")});
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
