@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvAuth/OrvAuthCore.h"
+#include "OrvAuth/PersonalUserRepresentable.h"
 
 #include "client-records/UserRepresentable.h"
 

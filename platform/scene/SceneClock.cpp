@@ -1,5 +1,6 @@
 #include "platform/scene/SceneClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -16,7 +17,8 @@ double steadySeconds()
 // The installed clock is read on every presented value, so reading takes no lock: clocks that were
 // once installed stay alive, and the current one is published through an atomic pointer.
 std::mutex installMutex;
-std::vector<std::shared_ptr<SceneClock>> installedClocks;
+std::vector<std::shared_ptr<SceneClock>> installedClocks; // each clock once
+std::shared_ptr<SceneClock> currentOwner;
 std::atomic<SceneClock *> current{nullptr};
 
 SceneClock &currentClock()
@@ -41,7 +43,16 @@ void SceneClock::install(std::shared_ptr<SceneClock> clock)
     if (!clock)
         clock = realTime;
     current.store(clock.get(), std::memory_order_release);
-    installedClocks.push_back(std::move(clock));
+    if (std::find(installedClocks.begin(), installedClocks.end(), clock) == installedClocks.end())
+        installedClocks.push_back(clock);
+    currentOwner = std::move(clock);
+}
+
+std::shared_ptr<SceneClock> SceneClock::installed()
+{
+    currentClock();
+    std::lock_guard lock(installMutex);
+    return currentOwner;
 }
 
 RealTimeSceneClock::RealTimeSceneClock() : origin_(steadySeconds()) {}

@@ -17,6 +17,8 @@ public:
     // Installs clock; nullptr restores the process's real-time clock. Installed clocks live as long
     // as the process.
     static void install(std::shared_ptr<SceneClock> clock);
+    // The clock installed now.
+    static std::shared_ptr<SceneClock> installed();
 };
 
 // Seconds of the steady clock since the clock was made.

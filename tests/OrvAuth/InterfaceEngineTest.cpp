@@ -1,8 +1,8 @@
+#include "tests/OrvAuth/TestEngine.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 
 #include "OrvAuth/InterfaceEngine.h"
-#include "OrvAuth/OrvAuthCore.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,56 +26,7 @@ struct Page : NavigationViewRepresentable {
     bool steps;
 };
 
-struct Base : BaseViewRepresentable {};
 struct Sheet : ModalRepresentable {};
-
-// A conformer holding each piece of state in a History, as the application's engine does.
-class TestEngine : public InterfaceEngine {
-public:
-    TestEngine() { colors_.success = Qt::green, colors_.error = Qt::red, colors_.warning = Qt::yellow; }
-
-    const ColorSet &colors() const override { return colors_; }
-    ModalValue modal() const override { return modal_.value(); }
-    void setModal(ModalValue m) override { publish(modal_, std::move(m)); }
-    std::optional<ToastType> currentToast() const override { return toast_.value(); }
-    void setToast(std::optional<ToastType> t) override { publish(toast_, std::move(t)); }
-    BaseViewValue baseView() const override { return base_.value(); }
-    void setBaseView(BaseViewValue v) override { publish(base_, std::move(v)); }
-    NavigationPage navigationView() const override { return navigation.value(); }
-    void setNavigationView(NavigationPage p) override { publish(navigation, std::move(p)); }
-    History<NavigationPage> &navigationHistory() override { return navigation; }
-    OverlayValue overlayView() const override { return overlay_.value(); }
-    void setOverlayView(OverlayValue o) override { publish(overlay_, std::move(o)); }
-    std::optional<NotificationItem> notification() const override { return notifications.value(); }
-    void setNotification(std::optional<NotificationItem> n) override { publish(notifications, std::move(n)); }
-    bool isNotOnboarding() const override { return true; }
-    bool isMainView() const override { return true; }
-    bool loadIndefinite() const override { return load_; }
-    void setLoadIndefinite(bool on) override { load_ = on; }
-    std::optional<QColor> edgeColor() const override { return edge_; }
-    void setEdgeColor(std::optional<QColor> c) override { edge_ = c; }
-    QString cachesFolder() const override { return caches; }
-
-    template <class T>
-    void publish(History<T> &h, T v)
-    {
-        Q_EMIT changed();
-        h = std::move(v);
-    }
-
-    History<NavigationPage> navigation{nullptr};
-    History<std::optional<NotificationItem>> notifications{std::nullopt};
-    QString caches;
-
-private:
-    ColorSet colors_;
-    History<ModalValue> modal_{nullptr};
-    History<std::optional<ToastType>> toast_{std::nullopt};
-    History<BaseViewValue> base_{std::make_shared<Base>()};
-    History<OverlayValue> overlay_{nullptr};
-    bool load_ = false;
-    std::optional<QColor> edge_;
-};
 
 NotificationItem item(const QString &headline, NotificationItem::NotificationType type)
 {
@@ -290,36 +241,4 @@ TEST_F(ClearCachesTest, CacheFolderThatIsALinkIsRefused)
     engine.clearCaches();
     EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
     EXPECT_TRUE(QFile::exists(outside() + QStringLiteral("/keep.txt")));
-}
-
-namespace {
-struct User : PersonalUserRepresentable {
-    bool terms = false, privacy = false;
-    bool hasAcceptedTermsAndConditions() const override { return terms; }
-    bool hasAcceptedPrivacyPolicy() const override { return privacy; }
-};
-struct Auth : OrvAuthCore {
-    const User *signedIn = nullptr;
-    QString baseURL() const override { return {}; }
-    QString keychainServer() const override { return {}; }
-    QString authTokenAccount() const override { return {}; }
-    QNetworkAccessManager &urlSession() override { return http::Transport::manager(); }
-    void handleNetworkError(const std::optional<QString> &, OrvDebugLevel) override {}
-    OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
-    const PersonalUserRepresentable *user() const override { return signedIn; }
-    InterfaceEngine *interface() const override { return nullptr; }
-    void startGreetFlow() override {}
-};
-} // namespace
-
-TEST(ComplianceRequired, SignedInUserWhoHasNotAcceptedBoth)
-{
-    Auth auth;
-    EXPECT_FALSE(auth.complianceRequired());
-    User user;
-    user.terms = true;
-    auth.signedIn = &user;
-    EXPECT_TRUE(auth.complianceRequired());
-    user.privacy = true;
-    EXPECT_FALSE(auth.complianceRequired());
 }

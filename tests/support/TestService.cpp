@@ -55,6 +55,7 @@ TestService::TestService() : server_(std::make_unique<httplib::Server>())
         ReceivedRequest received;
         received.method = req.method;
         received.path = req.path;
+        received.target = req.target;
         for (const auto &[k, v] : req.params)
             received.query.emplace(k, v);
         for (const auto &[k, v] : req.headers)

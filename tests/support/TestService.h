@@ -35,6 +35,7 @@ public:
     struct ReceivedRequest {
         std::string method;
         std::string path;
+        std::string target;   // as sent, before percent-decoding
         std::multimap<std::string, std::string> query;
         std::multimap<std::string, std::string> headers;   // names lower-case
         std::string body;

@@ -46,3 +46,16 @@ TEST(Scene, HoldsItsSurroundings)
     EXPECT_FALSE(scene.lightingEnvironment.color());
     EXPECT_FALSE(scene.wantsScreenSpaceReflection);
 }
+
+TEST(SceneClock, InstalledClockCanBePutBack)
+{
+    const auto previous = SceneClock::installed();
+    auto manual = std::make_shared<ManualSceneClock>(7);
+    SceneClock::install(manual);
+    EXPECT_EQ(SceneClock::installed(), manual);
+    EXPECT_EQ(SceneClock::time(), 7);
+    SceneClock::install(previous);
+    EXPECT_EQ(SceneClock::installed(), previous);
+    SceneClock::install(nullptr);
+    EXPECT_NE(SceneClock::installed(), nullptr);
+}

@@ -1,0 +1,61 @@
+#include "OrvAuth/CurrentDevice.h"
+
+#include "OrvCore/ConsoleLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+QString CurrentDeviceFile::documentsDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString CurrentDeviceFile::currentDeviceURL()
+{
+    return QDir(documentsDirectory()).filePath(QStringLiteral("CurrentDevice"));
+}
+
+std::optional<Json> CurrentDeviceFile::read()
+{
+    QFile file(currentDeviceURL());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    Json stored = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (stored.is_discarded()) {
+        consoleLine(QStringLiteral("CurrentDevice: the stored device is not valid JSON; registering anew"));
+        return std::nullopt;
+    }
+    return stored;
+}
+
+void CurrentDeviceFile::reportDamaged(const std::exception &error)
+{
+    consoleLine(QStringLiteral("CurrentDevice: the stored device could not be read (%1); registering anew")
+                    .arg(QString::fromUtf8(error.what())));
+}
+
+bool CurrentDeviceFile::write(const Json &stored)
+{
+    if (!QDir().mkpath(documentsDirectory())) {
+        consoleLine(QStringLiteral("CurrentDevice: the folder %1 could not be made").arg(documentsDirectory()));
+        return false;
+    }
+    QSaveFile file(currentDeviceURL());
+    const std::string text = stored.dump();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit()) {
+        consoleLine(QStringLiteral("CurrentDevice: the device could not be saved: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString CurrentDeviceFile::currentOSVersion()
+{
+    return QStringLiteral("%1 (%2 %3)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                                           QSysInfo::kernelVersion());
+}

@@ -1,0 +1,10 @@
+#include "platform/notifications/PushProvider.h"
+
+namespace notifications {
+
+PushProvider *PushProvider::platform()
+{
+    return nullptr;
+}
+
+} // namespace notifications

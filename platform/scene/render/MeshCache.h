@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/scene/Geometry.h"
+#include "platform/scene/render/Gl.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace scene::render {
+
+// A geometry's mesh in GPU buffers: one vertex array, one index range per element.
+struct GpuMesh {
+    struct Range {
+        std::size_t offset; // bytes into the index buffer
+        GLsizei count;
+    };
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::vector<Range> elements;
+    std::size_t triangleCount = 0;
+};
+
+// Uploads each geometry's mesh once (normals and tangents filled in where the mesh has none) and
+// frees it when the geometry is gone. Lives in one context, which must be current in every call.
+class MeshCache {
+public:
+    explicit MeshCache(Gl &gl) : gl_(gl) {}
+    ~MeshCache();
+    MeshCache(const MeshCache &) = delete;
+    MeshCache &operator=(const MeshCache &) = delete;
+
+    const GpuMesh &mesh(const Geometry::Ptr &geometry);
+    // Frees the buffers of geometries that no longer exist.
+    void collectGarbage();
+
+private:
+    struct Entry {
+        std::weak_ptr<Geometry> owner;
+        GpuMesh mesh;
+    };
+    GpuMesh upload(const MeshData &data);
+    void release(GpuMesh &mesh);
+
+    Gl &gl_;
+    std::unordered_map<const Geometry *, Entry> entries_;
+};
+
+} // namespace scene::render

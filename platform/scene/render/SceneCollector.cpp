@@ -1,0 +1,101 @@
+#include "platform/scene/render/SceneCollector.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace scene::render {
+
+namespace {
+
+constexpr float invisibleOpacity = 1e-3f;
+
+bool isTranslucent(const MaterialProperty &property)
+{
+    if (const auto colour = property.color())
+        return colour->a < 1;
+    if (const auto number = property.number())
+        return *number < 1;
+    return !property.isEmpty();
+}
+
+void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOpacity, CollectedScene &out)
+{
+    if (node->isHidden())
+        return;
+    const glm::mat4 world = node->constraints().empty() ? parentWorld * node->presentedTransform()
+                                                        : node->presentationWorldTransform();
+    const float opacity = parentOpacity * node->presentedOpacity();
+
+    // Lights shine whatever the opacity of their node.
+    if (const auto &light = node->light())
+        out.lights.push_back({light, glm::vec3(world[3]), glm::normalize(-glm::vec3(world[2]))});
+
+    const auto &geometry = node->geometry();
+    if (geometry && opacity > invisibleOpacity && !geometry->boundingBox().isEmpty()) {
+        const BoundingBox box = geometry->boundingBox().transformed(world);
+        out.bounds.add(box);
+        for (std::size_t element = 0; element < geometry->elementCount(); ++element) {
+            Material::Ptr material = geometry->materialForElement(element);
+            if (!material)
+                material = defaultMaterial();
+            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(), box};
+            (isTransparent(*material, opacity) ? out.transparent : out.opaque).push_back(std::move(item));
+        }
+    }
+    for (const auto &child : node->children())
+        collect(child, world, opacity, out);
+}
+
+} // namespace
+
+CollectedScene collectScene(const Node::Ptr &root)
+{
+    CollectedScene scene;
+    collect(root, glm::mat4(1), 1.0f, scene);
+    return scene;
+}
+
+void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
+{
+    const auto distance = [&cameraPosition](const DrawItem &item) {
+        return glm::distance(cameraPosition, (item.worldBox.min + item.worldBox.max) * 0.5f);
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&distance](const DrawItem &a, const DrawItem &b) { return distance(a) > distance(b); });
+}
+
+bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)
+{
+    // Outside when every corner lies beyond the same clip plane.
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p = viewProjection * glm::vec4(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                                       i & 4 ? box.max.z : box.min.z, 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            outside[2 * axis] += p[axis] < -p.w;
+            outside[2 * axis + 1] += p[axis] > p.w;
+        }
+    }
+    return std::none_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+bool isTransparent(const Material &material, float opacity)
+{
+    if (opacity < 1 || material.transparency < 1 || isTranslucent(material.transparent))
+        return true;
+    const auto colour = material.diffuse.color();
+    return colour && colour->a < 1;
+}
+
+const Material::Ptr &defaultMaterial()
+{
+    static const Material::Ptr material = [] {
+        auto made = Material::make();
+        made->lightingModel = LightingModel::physicallyBased;
+        return made;
+    }();
+    return material;
+}
+
+} // namespace scene::render

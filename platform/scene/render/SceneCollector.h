@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/scene/BoundingBox.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/Node.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <vector>
+
+namespace scene::render {
+
+// One element of a geometry to draw.
+struct DrawItem {
+    Geometry::Ptr geometry;
+    std::size_t element = 0;
+    Material::Ptr material;
+    glm::mat4 model{1};
+    float opacity = 1;
+    bool castsShadow = true;
+    BoundingBox worldBox;
+};
+
+struct LightItem {
+    Light::Ptr light;
+    glm::vec3 position{0};
+    glm::vec3 direction{0, 0, -1}; // where it shines: the node's -z axis
+};
+
+// What a frame draws: opaque elements, transparent elements, lights and the world box of everything
+// drawn.
+struct CollectedScene {
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    std::vector<LightItem> lights;
+    BoundingBox bounds;
+};
+
+// Walks the presented graph below root, leaving out hidden subtrees and the geometry of invisible
+// (fully transparent) nodes; lights below an invisible node still shine.
+CollectedScene collectScene(const Node::Ptr &root);
+
+// Orders elements from the farthest to the nearest (by the centres of their boxes), for blending.
+void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition);
+
+// Whether any of a world box can be inside the view of viewProjection (conservative: a box outside
+// the frustum near a corner may count as inside).
+bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection);
+
+// Whether the material drawn at this opacity needs blending.
+bool isTransparent(const Material &material, float opacity);
+
+// The material of elements without one: white, physically based.
+const Material::Ptr &defaultMaterial();
+
+} // namespace scene::render

@@ -1,0 +1,90 @@
+#include "platform/scene/render/ShaderProgramCache.h"
+
+#include "platform/scene/render/ShaderSources.h"
+
+#include <stdexcept>
+
+namespace scene::render {
+
+namespace {
+
+struct SplitModifier {
+    QString declarations;
+    QString body;
+};
+
+SplitModifier split(const std::string &text)
+{
+    QString source = QString::fromStdString(text);
+    source.remove(QStringLiteral("#pragma arguments"));
+    const qsizetype body = source.indexOf(QStringLiteral("#pragma body"));
+    if (body < 0)
+        return {{}, source};
+    return {source.left(body), source.mid(body + qsizetype(sizeof("#pragma body")) - 1)};
+}
+
+void splice(QString &source, const char *marker, const QString &text)
+{
+    source.replace(QLatin1String(marker), text);
+}
+
+} // namespace
+
+QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers)
+{
+    auto it = surfaces_.find(modifiers);
+    if (it != surfaces_.end())
+        return it->second ? *it->second : surface({});
+
+    QString vertex = QString::fromLatin1(shaders::surfaceVertex);
+    QString fragment = QString::fromLatin1(shaders::surfaceFragment);
+    const auto modifier = [&modifiers](ShaderEntryPoint entry) {
+        const auto found = modifiers.find(entry);
+        return found == modifiers.end() ? SplitModifier{} : split(found->second);
+    };
+    const SplitModifier geometry = modifier(ShaderEntryPoint::geometry);
+    const SplitModifier surfaceStage = modifier(ShaderEntryPoint::surface);
+    const SplitModifier fragmentStage = modifier(ShaderEntryPoint::fragment);
+    splice(vertex, "//@geometry-globals", geometry.declarations);
+    splice(vertex, "//@geometry-body", geometry.body);
+    splice(fragment, "//@fragment-globals", surfaceStage.declarations + fragmentStage.declarations);
+    splice(fragment, "//@surface-body", surfaceStage.body);
+    splice(fragment, "//@fragment-body", fragmentStage.body);
+
+    QString log;
+    auto program = compile(vertex, fragment, &log);
+    if (!program) {
+        if (modifiers.empty())
+            throw std::runtime_error("The surface program does not compile: " + log.toStdString());
+        qWarning("Shader modifiers do not compile; drawing without them: %s", qPrintable(log));
+    }
+    QOpenGLShaderProgram *compiled = program.get();
+    surfaces_.emplace(modifiers, std::move(program));
+    return compiled ? *compiled : surface({});
+}
+
+QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, const char *fragmentSource)
+{
+    auto &slot = programs_[{vertexSource, fragmentSource}];
+    if (!slot) {
+        QString log;
+        slot = compile(QString::fromLatin1(vertexSource), QString::fromLatin1(fragmentSource), &log);
+        if (!slot)
+            throw std::runtime_error("A renderer program does not compile: " + log.toStdString());
+    }
+    return *slot;
+}
+
+std::unique_ptr<QOpenGLShaderProgram> ShaderProgramCache::compile(const QString &vertex, const QString &fragment,
+                                                                  QString *log) const
+{
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
+        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) || !program->link()) {
+        *log = program->log();
+        return nullptr;
+    }
+    return program;
+}
+
+} // namespace scene::render

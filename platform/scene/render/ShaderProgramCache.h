@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/scene/Geometry.h"
+
+#include <QOpenGLShaderProgram>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace scene::render {
+
+// The renderer's compiled programs. Surface programs exist per set of shader modifiers: a modifier's
+// text up to "#pragma body" is declarations (uniforms, functions), the rest runs inside the entry
+// point's stage with its variables (_geometry in the vertex stage; _surface, _output, _worldPosition
+// and _modelPosition in the fragment stage). Geometry parameters reach modifiers as float uniforms of
+// the same name. A set that does not compile is reported once and drawn with the plain program.
+// Lives in one context, which must be current in every call.
+class ShaderProgramCache {
+public:
+    using Modifiers = std::map<ShaderEntryPoint, std::string>;
+
+    QOpenGLShaderProgram &surface(const Modifiers &modifiers);
+    // A fixed program of two of the sources in ShaderSources.h; throws std::runtime_error when it
+    // does not compile (a fault of ours or of the driver).
+    QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource);
+
+private:
+    std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log) const;
+
+    std::map<Modifiers, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
+    std::map<std::pair<const char *, const char *>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
+};
+
+} // namespace scene::render

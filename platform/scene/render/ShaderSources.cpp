@@ -1,0 +1,561 @@
+#include "platform/scene/render/ShaderSources.h"
+
+namespace scene::render::shaders {
+
+// Direction to equirectangular texture coordinates: the middle column looks towards -z, the top row
+// (v = 1) straight up.
+#define PELMOX_EQUIRECT_UV                                                                                \
+    "const float PI = 3.14159265359;\n"                                                                  \
+    "vec2 equirectUv(vec3 d) { return vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, 1.0 - acos(clamp(d.y, -1.0, 1.0)) / PI); }\n"
+
+// GGX importance sampling around n, shared by the precomputation passes.
+#define PELMOX_GGX_SAMPLING                                                                               \
+    "float radicalInverse(uint bits) {\n"                                                                \
+    "    bits = (bits << 16u) | (bits >> 16u);\n"                                                        \
+    "    bits = ((bits & 0x55555555u) << 1u) | ((bits & 0xAAAAAAAAu) >> 1u);\n"                          \
+    "    bits = ((bits & 0x33333333u) << 2u) | ((bits & 0xCCCCCCCCu) >> 2u);\n"                          \
+    "    bits = ((bits & 0x0F0F0F0Fu) << 4u) | ((bits & 0xF0F0F0F0u) >> 4u);\n"                          \
+    "    bits = ((bits & 0x00FF00FFu) << 8u) | ((bits & 0xFF00FF00u) >> 8u);\n"                          \
+    "    return float(bits) * 2.3283064365386963e-10;\n"                                                 \
+    "}\n"                                                                                                \
+    "vec2 hammersley(int i, int n) { return vec2(float(i) / float(n), radicalInverse(uint(i))); }\n"     \
+    "mat3 basisAround(vec3 n) {\n"                                                                       \
+    "    vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"                      \
+    "    vec3 t = normalize(cross(up, n));\n"                                                            \
+    "    return mat3(t, cross(n, t), n);\n"                                                              \
+    "}\n"                                                                                                \
+    "vec3 sampleGgx(vec2 xi, mat3 basis, float roughness) {\n"                                           \
+    "    float a = roughness * roughness;\n"                                                             \
+    "    float phi = 2.0 * PI * xi.x;\n"                                                                 \
+    "    float cosTheta = sqrt((1.0 - xi.y) / (1.0 + (a * a - 1.0) * xi.y));\n"                          \
+    "    float sinTheta = sqrt(1.0 - cosTheta * cosTheta);\n"                                            \
+    "    return normalize(basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta));\n"          \
+    "}\n"                                                                                                \
+    "float ggx(float nDotH, float roughness) {\n"                                                        \
+    "    float a2 = roughness * roughness * roughness * roughness;\n"                                    \
+    "    float d = nDotH * nDotH * (a2 - 1.0) + 1.0;\n"                                                  \
+    "    return a2 / (PI * d * d);\n"                                                                    \
+    "}\n"
+
+const char *const surfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_tangent;
+layout(location = 3) in vec2 a_texcoord;
+
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+
+out vec3 v_worldPosition;
+out vec3 v_modelPosition;
+out vec3 v_normal;
+out vec4 v_tangent;
+out vec2 v_texcoord;
+
+struct GeometryStage { vec4 position; vec3 normal; vec4 tangent; vec2 texcoord; };
+//@geometry-globals
+
+void main()
+{
+    GeometryStage _geometry = GeometryStage(vec4(a_position, 1.0), a_normal, a_tangent, a_texcoord);
+    {
+//@geometry-body
+    }
+    vec4 world = u_model * _geometry.position;
+    v_worldPosition = world.xyz;
+    v_modelPosition = _geometry.position.xyz;
+    v_normal = u_normalMatrix * _geometry.normal;
+    v_tangent = vec4(mat3(u_model) * _geometry.tangent.xyz, _geometry.tangent.w);
+    v_texcoord = _geometry.texcoord;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+const char *const surfaceFragment = R"(#version 330 core
+in vec3 v_worldPosition;
+in vec3 v_modelPosition;
+in vec3 v_normal;
+in vec4 v_tangent;
+in vec2 v_texcoord;
+out vec4 fragColor;
+
+const float PI = 3.14159265359;
+const int maxLights = 8;
+
+struct Property { vec4 factor; bool hasMap; mat4 transform; };
+uniform Property u_diffuse;
+uniform Property u_normal;
+uniform Property u_roughness;
+uniform Property u_metalness;
+uniform Property u_ambientOcclusion;
+uniform Property u_emission;
+uniform Property u_transparent;
+uniform sampler2D u_diffuseMap;
+uniform sampler2D u_normalMap;
+uniform sampler2D u_roughnessMap;
+uniform sampler2D u_metalnessMap;
+uniform sampler2D u_ambientOcclusionMap;
+uniform sampler2D u_emissionMap;
+uniform sampler2D u_transparentMap;
+
+uniform bool u_constantLighting;
+uniform bool u_doubleSided;
+uniform bool u_opaquePass;
+uniform float u_materialAlpha;
+uniform float u_nodeOpacity;
+
+uniform vec3 u_cameraPosition;
+uniform mat4 u_view;
+
+uniform int u_lightCount;
+uniform vec3 u_lightRadiance[maxLights];
+uniform vec4 u_lightPosition[maxLights];  // w: 0 directional, 1 omni, 2 spot
+uniform vec3 u_lightDirection[maxLights]; // where it shines
+uniform vec2 u_lightSpotCos[maxLights];   // inner, outer
+uniform vec3 u_ambientLight;
+
+uniform int u_shadowLight; // -1: none
+uniform sampler2DArrayShadow u_shadowMap;
+uniform int u_cascadeCount;
+uniform mat4 u_shadowMatrix[4];
+uniform float u_cascadeEnd[4];
+uniform float u_cascadeTexelWorld[4];
+uniform float u_shadowSoftness; // kernel radius in texels
+uniform float u_shadowTexel;
+uniform vec4 u_shadowColor;
+
+uniform bool u_hasEnvironment;
+uniform samplerCube u_irradianceMap;
+uniform samplerCube u_prefilteredMap;
+uniform sampler2D u_brdfLut;
+uniform float u_prefilteredLevels;
+uniform float u_environmentIntensity;
+
+struct SurfaceStage {
+    vec4 diffuse;
+    vec3 normal;
+    float roughness;
+    float metalness;
+    float ambientOcclusion;
+    vec3 emission;
+    float transparent;
+};
+struct OutputStage { vec4 color; };
+vec3 _worldPosition;
+vec3 _modelPosition;
+//@fragment-globals
+
+const vec2 poisson[12] = vec2[](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+vec2 propertyUv(Property p) { return (p.transform * vec4(v_texcoord, 0.0, 1.0)).xy; }
+
+vec4 sampleProperty(Property p, sampler2D map)
+{
+    return p.hasMap ? p.factor * texture(map, propertyUv(p)) : p.factor;
+}
+
+vec3 surfaceNormal()
+{
+    vec3 n = normalize(v_normal);
+    if (u_doubleSided && !gl_FrontFacing)
+        n = -n;
+    if (!u_normal.hasMap || dot(v_tangent.xyz, v_tangent.xyz) < 1e-10)
+        return n;
+    vec3 t = normalize(v_tangent.xyz - n * dot(n, v_tangent.xyz));
+    vec3 b = cross(n, t) * (v_tangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texture(u_normalMap, propertyUv(u_normal)).xyz * 2.0 - 1.0;
+    m.xy *= u_normal.factor.x;
+    return normalize(mat3(t, b, n) * m);
+}
+
+float shadowVisibility(vec3 n)
+{
+    float depth = -(u_view * vec4(v_worldPosition, 1.0)).z;
+    int cascade = u_cascadeCount - 1;
+    for (int i = 0; i < u_cascadeCount; ++i) {
+        if (depth < u_cascadeEnd[i]) {
+            cascade = i;
+            break;
+        }
+    }
+    float reach = u_cascadeTexelWorld[cascade] * (1.5 + u_shadowSoftness);
+    vec4 p = u_shadowMatrix[cascade] * vec4(v_worldPosition + n * reach, 1.0);
+    vec3 c = p.xyz / p.w;
+    if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
+        return 1.0;
+    float sum = 0.0;
+    for (int i = 0; i < 12; ++i)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    return sum / 12.0;
+}
+
+vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosTheta, 5.0); }
+
+float distributionGgx(float nDotH, float roughness)
+{
+    float a2 = roughness * roughness * roughness * roughness;
+    float d = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    return a2 / (PI * d * d);
+}
+
+float geometrySmith(float nDotV, float nDotL, float roughness)
+{
+    float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+    return nDotV / (nDotV * (1.0 - k) + k) * nDotL / (nDotL * (1.0 - k) + k);
+}
+
+// Diffuse and specular light reflected towards the viewer, without the albedo's alpha.
+void shade(SurfaceStage s, out vec3 diffuse, out vec3 specular)
+{
+    vec3 n = s.normal;
+    vec3 v = normalize(u_cameraPosition - v_worldPosition);
+    float nDotV = max(dot(n, v), 1e-4);
+    float roughness = clamp(s.roughness, 0.04, 1.0);
+    float metalness = clamp(s.metalness, 0.0, 1.0);
+    vec3 albedo = s.diffuse.rgb;
+    vec3 f0 = mix(vec3(0.04), albedo, metalness);
+
+    diffuse = vec3(0.0);
+    specular = vec3(0.0);
+    for (int i = 0; i < u_lightCount; ++i) {
+        vec3 radiance = u_lightRadiance[i];
+        vec3 l;
+        int type = int(u_lightPosition[i].w);
+        if (type == 0) {
+            l = -u_lightDirection[i];
+        } else {
+            vec3 d = u_lightPosition[i].xyz - v_worldPosition;
+            float distance2 = max(dot(d, d), 1e-4);
+            l = d * inversesqrt(distance2);
+            radiance /= distance2;
+            if (type == 2)
+                radiance *= smoothstep(u_lightSpotCos[i].y, u_lightSpotCos[i].x, dot(-l, u_lightDirection[i]));
+        }
+        float nDotL = dot(n, l);
+        if (nDotL <= 0.0)
+            continue;
+        if (i == u_shadowLight)
+            radiance *= mix(vec3(1.0), u_shadowColor.rgb, u_shadowColor.a * (1.0 - shadowVisibility(normalize(v_normal))));
+        vec3 h = normalize(v + l);
+        vec3 f = fresnelSchlick(max(dot(h, v), 0.0), f0);
+        vec3 kd = (1.0 - f) * (1.0 - metalness);
+        diffuse += kd * albedo / PI * radiance * nDotL;
+        specular += distributionGgx(max(dot(n, h), 0.0), roughness) * geometrySmith(nDotV, nDotL, roughness) * f
+                    / (4.0 * nDotV * nDotL + 1e-4) * radiance * nDotL;
+    }
+
+    vec3 ambientDiffuse = u_ambientLight * albedo * (1.0 - metalness);
+    vec3 ambientSpecular = vec3(0.0);
+    if (u_hasEnvironment) {
+        vec3 f = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+        vec3 kd = (1.0 - f) * (1.0 - metalness);
+        ambientDiffuse += kd * albedo * texture(u_irradianceMap, n).rgb * u_environmentIntensity;
+        vec3 r = reflect(-v, n);
+        vec3 prefiltered = textureLod(u_prefilteredMap, r, roughness * (u_prefilteredLevels - 1.0)).rgb;
+        vec2 brdf = texture(u_brdfLut, vec2(nDotV, roughness)).rg;
+        ambientSpecular = prefiltered * (f * brdf.x + brdf.y) * u_environmentIntensity;
+    }
+    diffuse += ambientDiffuse * s.ambientOcclusion;
+    specular += ambientSpecular * s.ambientOcclusion;
+}
+
+void main()
+{
+    _worldPosition = v_worldPosition;
+    _modelPosition = v_modelPosition;
+    SurfaceStage _surface;
+    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap);
+    _surface.normal = surfaceNormal();
+    _surface.roughness = sampleProperty(u_roughness, u_roughnessMap).r;
+    _surface.metalness = sampleProperty(u_metalness, u_metalnessMap).r;
+    _surface.ambientOcclusion = sampleProperty(u_ambientOcclusion, u_ambientOcclusionMap).r;
+    _surface.emission = sampleProperty(u_emission, u_emissionMap).rgb;
+    _surface.transparent = sampleProperty(u_transparent, u_transparentMap).a;
+    {
+//@surface-body
+    }
+    float alpha = clamp(_surface.diffuse.a * _surface.transparent * u_materialAlpha, 0.0, 1.0);
+    if (u_opaquePass) {
+        if (alpha < 0.5)
+            discard;
+        alpha = 1.0;
+    }
+    OutputStage _output;
+    if (u_constantLighting) {
+        _output.color = vec4(_surface.diffuse.rgb * alpha + _surface.emission, alpha);
+    } else {
+        vec3 diffuse;
+        vec3 specular;
+        shade(_surface, diffuse, specular);
+        _output.color = vec4(diffuse * alpha + specular + _surface.emission, alpha);
+    }
+    {
+//@fragment-body
+    }
+    fragColor = _output.color * u_nodeOpacity;
+}
+)";
+
+const char *const depthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+void main() { gl_Position = u_viewProjection * u_model * vec4(a_position, 1.0); }
+)";
+
+const char *const depthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char *const fullscreenVertex = R"(#version 330 core
+out vec2 v_clip;
+void main()
+{
+    v_clip = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(v_clip, 1.0, 1.0);
+}
+)";
+
+const char *const backgroundFragment = "#version 330 core\n" PELMOX_EQUIRECT_UV R"(
+in vec2 v_clip;
+out vec4 fragColor;
+uniform mat4 u_inverseViewProjection;
+uniform bool u_hasImage;
+uniform sampler2D u_image;
+uniform vec4 u_color;
+uniform float u_intensity;
+void main()
+{
+    if (!u_hasImage) {
+        fragColor = vec4(u_color.rgb * u_intensity, 1.0);
+        return;
+    }
+    vec4 p = u_inverseViewProjection * vec4(v_clip, 1.0, 1.0);
+    vec2 uv = equirectUv(normalize(p.xyz / p.w));
+    vec2 dx = dFdx(uv);
+    vec2 dy = dFdy(uv);
+    dx.x -= round(dx.x);
+    dy.x -= round(dy.x);
+    fragColor = vec4(textureGrad(u_image, uv, dx, dy).rgb * u_intensity, 1.0);
+}
+)";
+
+const char *const ambientOcclusionFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_depth;
+uniform mat4 u_projection;
+uniform mat4 u_inverseProjection;
+uniform float u_radius;
+uniform float u_bias;
+uniform float u_intensity;
+const int sampleCount = 16;
+
+vec3 viewPosition(vec2 uv)
+{
+    vec4 p = u_inverseProjection * vec4(vec3(uv, texture(u_depth, uv).r) * 2.0 - 1.0, 1.0);
+    return p.xyz / p.w;
+}
+
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    if (texture(u_depth, uv).r >= 1.0) {
+        fragColor = vec4(1.0);
+        return;
+    }
+    vec3 p = viewPosition(uv);
+    // The normal from the nearer neighbour on each axis, so that silhouettes do not bend it.
+    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));
+    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;
+    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));
+    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;
+    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));
+    vec3 n = normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));
+
+    // The kernel turns from pixel to pixel over a 4 x 4 pattern that the tone-mapping pass blurs away.
+    ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
+    float turn = float(cell.x * 4 + cell.y) * 0.3926991;
+    vec3 side = abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+    vec3 t = normalize(cross(side, n));
+    vec3 b = cross(n, t);
+    mat3 basis = mat3(t * cos(turn) + b * sin(turn), b * cos(turn) - t * sin(turn), n);
+
+    float occlusion = 0.0;
+    for (int i = 0; i < sampleCount; ++i) {
+        float f = (float(i) + 0.5) / float(sampleCount);
+        float phi = float(i) * 2.3999632;
+        float cosTheta = sqrt(1.0 - f);
+        float sinTheta = sqrt(f);
+        float reach = mix(0.1, 1.0, f * f) * u_radius;
+        vec3 q = p + basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta) * reach;
+        vec4 c = u_projection * vec4(q, 1.0);
+        float sceneZ = viewPosition(c.xy / c.w * 0.5 + 0.5).z;
+        float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sceneZ), 1e-5));
+        occlusion += (sceneZ >= q.z + u_bias ? 1.0 : 0.0) * range;
+    }
+    fragColor = vec4(clamp(1.0 - u_intensity * occlusion / float(sampleCount), 0.0, 1.0));
+}
+)";
+
+const char *const bloomFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform bool u_brightPass;
+uniform float u_threshold;
+uniform float u_exposure;
+uniform vec2 u_step;    // one texel along the blur's direction
+uniform float u_radius; // in texels
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    if (u_brightPass) {
+        fragColor = vec4(max(texture(u_source, uv).rgb * u_exposure - vec3(u_threshold), 0.0), 1.0);
+        return;
+    }
+    float sigma = max(u_radius / 2.0, 0.5);
+    vec3 sum = texture(u_source, uv).rgb;
+    float weight = 1.0;
+    for (int i = 1; i <= int(ceil(u_radius)); ++i) {
+        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+        sum += (texture(u_source, uv + u_step * float(i)).rgb + texture(u_source, uv - u_step * float(i)).rgb) * w;
+        weight += 2.0 * w;
+    }
+    fragColor = vec4(sum / weight, 1.0);
+}
+)";
+
+const char *const toneMapFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_frame;
+uniform sampler2D u_occlusion;
+uniform bool u_hasOcclusion;
+uniform sampler2D u_bloom;
+uniform float u_bloomIntensity;
+uniform float u_exposure;
+uniform bool u_toneMap;
+uniform float u_saturation;
+vec3 filmic(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c)); }
+void main()
+{
+    vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * u_exposure;
+    if (u_hasOcclusion) {
+        ivec2 p = ivec2(gl_FragCoord.xy);
+        ivec2 last = textureSize(u_occlusion, 0) - 1;
+        float sum = 0.0;
+        for (int y = -2; y < 2; ++y)
+            for (int x = -2; x < 2; ++x)
+                sum += texelFetch(u_occlusion, clamp(p + ivec2(x, y), ivec2(0), last), 0).r;
+        c *= sum / 16.0;
+    }
+    if (u_bloomIntensity > 0.0)
+        c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;
+    c = u_toneMap ? filmic(c) : clamp(c, 0.0, 1.0);
+    float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = clamp(mix(vec3(luminance), c, u_saturation), 0.0, 1.0);
+    fragColor = vec4(encodeSrgb(c), 1.0);
+}
+)";
+
+const char *const cubeFaceVertex = R"(#version 330 core
+uniform int u_face;
+out vec3 v_direction;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    if (u_face == 0) v_direction = vec3(1.0, -p.y, -p.x);
+    else if (u_face == 1) v_direction = vec3(-1.0, -p.y, p.x);
+    else if (u_face == 2) v_direction = vec3(p.x, 1.0, p.y);
+    else if (u_face == 3) v_direction = vec3(p.x, -1.0, -p.y);
+    else if (u_face == 4) v_direction = vec3(p.x, -p.y, 1.0);
+    else v_direction = vec3(-p.x, -p.y, -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char *const prefilterFragment = "#version 330 core\n" PELMOX_EQUIRECT_UV PELMOX_GGX_SAMPLING R"(
+in vec3 v_direction;
+out vec4 fragColor;
+uniform sampler2D u_environment;
+uniform float u_texelSolidAngle;
+uniform float u_roughness;
+uniform bool u_irradiance;
+uniform int u_sampleCount;
+
+vec3 environment(vec3 d, float lod) { return textureLod(u_environment, equirectUv(d), max(lod, 0.0)).rgb; }
+
+void main()
+{
+    vec3 n = normalize(v_direction);
+    mat3 basis = basisAround(n);
+    vec3 sum = vec3(0.0);
+    float weight = 0.0;
+    for (int i = 0; i < u_sampleCount; ++i) {
+        vec2 xi = hammersley(i, u_sampleCount);
+        if (u_irradiance) {
+            float phi = 2.0 * PI * xi.x;
+            float cosTheta = sqrt(1.0 - xi.y);
+            float sinTheta = sqrt(xi.y);
+            vec3 l = basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta);
+            float pdf = max(cosTheta / PI, 1e-4);
+            sum += environment(l, 0.5 * log2(1.0 / (float(u_sampleCount) * pdf * u_texelSolidAngle)) + 1.0);
+            weight += 1.0;
+        } else if (u_roughness <= 0.0) {
+            sum = environment(n, 0.0);
+            weight = 1.0;
+            break;
+        } else {
+            vec3 h = sampleGgx(xi, basis, u_roughness);
+            vec3 l = 2.0 * dot(n, h) * h - n;
+            float nDotL = dot(n, l);
+            if (nDotL <= 0.0)
+                continue;
+            float pdf = max(ggx(max(dot(n, h), 0.0), u_roughness) / 4.0, 1e-4);
+            float lod = 0.5 * log2(1.0 / (float(u_sampleCount) * pdf * u_texelSolidAngle)) + 1.0;
+            sum += environment(l, lod) * nDotL;
+            weight += nDotL;
+        }
+    }
+    fragColor = vec4(sum / max(weight, 1e-4), 1.0);
+}
+)";
+
+const char *const brdfLutFragment = "#version 330 core\n"
+                                    "const float PI = 3.14159265359;\n" PELMOX_GGX_SAMPLING R"(
+in vec2 v_clip;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    float nDotV = max(uv.x, 1e-3);
+    float roughness = max(uv.y, 1e-3);
+    vec3 v = vec3(sqrt(1.0 - nDotV * nDotV), 0.0, nDotV);
+    mat3 basis = mat3(1.0);
+    float k = roughness * roughness / 2.0;
+    const int count = 1024;
+    vec2 sum = vec2(0.0);
+    for (int i = 0; i < count; ++i) {
+        vec3 h = sampleGgx(hammersley(i, count), basis, roughness);
+        vec3 l = 2.0 * dot(v, h) * h - v;
+        float nDotL = l.z;
+        if (nDotL <= 0.0)
+            continue;
+        float nDotH = max(h.z, 0.0);
+        float vDotH = max(dot(v, h), 0.0);
+        float g = nDotV / (nDotV * (1.0 - k) + k) * nDotL / (nDotL * (1.0 - k) + k);
+        float visibility = g * vDotH / (nDotH * nDotV);
+        float fc = pow(1.0 - vDotH, 5.0);
+        sum += vec2((1.0 - fc) * visibility, fc * visibility);
+    }
+    fragColor = vec4(sum / float(count), 0.0, 1.0);
+}
+)";
+
+} // namespace scene::render::shaders

@@ -1,0 +1,37 @@
+#pragma once
+
+namespace scene::render {
+
+// GLSL 3.30 core sources of the renderer's programs.
+namespace shaders {
+
+// Surface pass. The vertex source has the markers "//@geometry-globals" and "//@geometry-body", the
+// fragment source "//@fragment-globals", "//@surface-body" and "//@fragment-body", where shader
+// modifiers are spliced in.
+extern const char *const surfaceVertex;
+extern const char *const surfaceFragment;
+
+// Depth only, for shadow maps.
+extern const char *const depthVertex;
+extern const char *const depthFragment;
+
+// A triangle covering the viewport; hands the fragment its clip-space position.
+extern const char *const fullscreenVertex;
+// The background: a colour, or an equirectangular image looked up along the view ray.
+extern const char *const backgroundFragment;
+// Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
+extern const char *const ambientOcclusionFragment;
+// Bloom: the bright pass (exposed colour above the threshold) or one direction of a Gaussian blur.
+extern const char *const bloomFragment;
+// Ambient occlusion (blurred over its 4 x 4 noise pattern), exposure, bloom, tone mapping, saturation
+// and sRGB encoding of the resolved HDR frame.
+extern const char *const toneMapFragment;
+
+// Image-based lighting precomputation, one cube face per draw.
+extern const char *const cubeFaceVertex;
+extern const char *const prefilterFragment;  // GGX-prefiltered specular or cosine irradiance
+extern const char *const brdfLutFragment;    // split-sum scale and bias
+
+} // namespace shaders
+
+} // namespace scene::render

@@ -1,0 +1,108 @@
+#include "platform/scene/render/ShadowCascades.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace scene::render {
+
+namespace {
+
+constexpr float logarithmicWeight = 0.75f;
+
+std::array<glm::vec3, 8> boxCorners(const BoundingBox &box)
+{
+    std::array<glm::vec3, 8> corners;
+    for (int i = 0; i < 8; ++i)
+        corners[std::size_t(i)] = {i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                   i & 4 ? box.max.z : box.min.z};
+    return corners;
+}
+
+} // namespace
+
+std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
+                                             float farPlane, const glm::vec3 &lightDirection,
+                                             const BoundingBox &sceneBounds, int count, int mapSize)
+{
+    if (sceneBounds.isEmpty() || count < 1 || mapSize < 1)
+        return {};
+    const auto sceneCorners = boxCorners(sceneBounds);
+
+    // Shadows end where the scene does.
+    float sceneDepth = 0;
+    for (const auto &corner : sceneCorners)
+        sceneDepth = std::max(sceneDepth, -(view * glm::vec4(corner, 1)).z);
+    const float shadowFar = std::clamp(sceneDepth, nearPlane * 1.01f, farPlane);
+
+    // Corner rays of the frustum, from the near plane to the far plane, in world space.
+    const glm::mat4 inverse = glm::inverse(projection * view);
+    std::array<glm::vec3, 4> nearCorners, farCorners;
+    for (int i = 0; i < 4; ++i) {
+        const float x = i & 1 ? 1.0f : -1.0f, y = i & 2 ? 1.0f : -1.0f;
+        const glm::vec4 n = inverse * glm::vec4(x, y, -1, 1);
+        const glm::vec4 f = inverse * glm::vec4(x, y, 1, 1);
+        nearCorners[std::size_t(i)] = glm::vec3(n) / n.w;
+        farCorners[std::size_t(i)] = glm::vec3(f) / f.w;
+    }
+    const auto pointAt = [&](int corner, float depth) {
+        const float t = (depth - nearPlane) / (farPlane - nearPlane);
+        return glm::mix(nearCorners[std::size_t(corner)], farCorners[std::size_t(corner)], t);
+    };
+
+    const glm::vec3 direction = glm::normalize(lightDirection);
+    const glm::vec3 up = std::abs(direction.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::mat4 lightView = glm::lookAt(glm::vec3(0), direction, up);
+    float sceneNearZ = -INFINITY, sceneFarZ = INFINITY;
+    for (const auto &corner : sceneCorners) {
+        const float z = (lightView * glm::vec4(corner, 1)).z;
+        sceneNearZ = std::max(sceneNearZ, z);
+        sceneFarZ = std::min(sceneFarZ, z);
+    }
+
+    const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    std::vector<ShadowCascade> cascades;
+    float start = nearPlane;
+    for (int i = 1; i <= count; ++i) {
+        const float fraction = float(i) / float(count);
+        const float uniform = nearPlane + (shadowFar - nearPlane) * fraction;
+        const float logarithmic = nearPlane * std::pow(shadowFar / nearPlane, fraction);
+        const float end = glm::mix(uniform, logarithmic, logarithmicWeight);
+
+        std::array<glm::vec3, 8> slice;
+        glm::vec3 centre(0);
+        for (int c = 0; c < 4; ++c) {
+            slice[std::size_t(c)] = pointAt(c, start);
+            slice[std::size_t(c + 4)] = pointAt(c, end);
+        }
+        for (const auto &p : slice)
+            centre += p / 8.0f;
+        float radius = 0;
+        for (const auto &p : slice)
+            radius = std::max(radius, glm::distance(p, centre));
+        radius = std::ceil(radius * 16.0f) / 16.0f;
+
+        const float texel = 2 * radius / float(mapSize);
+        glm::vec3 lightCentre = lightView * glm::vec4(centre, 1);
+        lightCentre.x = std::floor(lightCentre.x / texel) * texel;
+        lightCentre.y = std::floor(lightCentre.y / texel) * texel;
+        const float nearZ = std::max(sceneNearZ, lightCentre.z + radius) + texel;
+        const float farZ = std::max(sceneFarZ, lightCentre.z - radius) - texel;
+        const glm::mat4 lightProjection = glm::ortho(lightCentre.x - radius, lightCentre.x + radius,
+                                                     lightCentre.y - radius, lightCentre.y + radius, -nearZ, -farZ);
+        ShadowCascade cascade;
+        cascade.viewProjection = lightProjection * lightView;
+        cascade.matrix = bias * cascade.viewProjection;
+        cascade.end = end;
+        cascade.texelWorld = texel;
+        cascades.push_back(cascade);
+        start = end;
+    }
+    return cascades;
+}
+
+} // namespace scene::render

@@ -1,0 +1,55 @@
+#include "platform/scene/render/ShadowMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene::render {
+
+int ShadowMap::cappedSize(int requested, int cascades, int maxTextureSize)
+{
+    const int wanted = requested > 0 ? requested : defaultSize;
+    const auto budgetSide = int(std::sqrt(double(memoryBudget) / (4.0 * std::max(1, cascades))));
+    return std::max(1, std::min({wanted, maxTextureSize, budgetSide}));
+}
+
+void ShadowMap::prepare(int size, int layers)
+{
+    if (size != size_ || layers != layers_) {
+        release();
+        size_ = size;
+        layers_ = layers;
+        gl_.glGenTextures(1, &texture_);
+        gl_.glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+        gl_.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, size, size, layers, 0, GL_DEPTH_COMPONENT,
+                         GL_FLOAT, nullptr);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl_.glGenFramebuffers(1, &framebuffer_);
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        gl_.glDrawBuffer(GL_NONE);
+        gl_.glReadBuffer(GL_NONE);
+    }
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.glViewport(0, 0, size_, size_);
+}
+
+void ShadowMap::bindLayer(int layer)
+{
+    gl_.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture_, 0, layer);
+}
+
+void ShadowMap::release()
+{
+    if (!texture_)
+        return;
+    gl_.glDeleteTextures(1, &texture_);
+    gl_.glDeleteFramebuffers(1, &framebuffer_);
+    texture_ = framebuffer_ = 0;
+    size_ = layers_ = 0;
+}
+
+} // namespace scene::render

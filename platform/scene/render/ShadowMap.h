@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/scene/render/Gl.h"
+
+namespace scene::render {
+
+// The depth texture array of a cascaded shadow map, one layer per cascade. Lives in one context,
+// which must be current in every call.
+class ShadowMap {
+public:
+    // Total memory the shadow map may take.
+    static constexpr long long memoryBudget = 64ll << 20;
+    static constexpr int defaultSize = 2048;
+
+    explicit ShadowMap(Gl &gl) : gl_(gl) {}
+    ~ShadowMap() { release(); }
+    ShadowMap(const ShadowMap &) = delete;
+    ShadowMap &operator=(const ShadowMap &) = delete;
+
+    // The side the map gets for a requested side (0: the default) and cascade count: capped by the
+    // driver's largest texture and by the memory budget.
+    static int cappedSize(int requested, int cascades, int maxTextureSize);
+
+    // Makes the texture fit and binds the framebuffer for drawing into layer 0.
+    void prepare(int size, int layers);
+    void bindLayer(int layer);
+    GLuint texture() const { return texture_; }
+    int size() const { return size_; }
+
+private:
+    void release();
+
+    Gl &gl_;
+    int size_ = 0;
+    int layers_ = 0;
+    GLuint texture_ = 0;
+    GLuint framebuffer_ = 0;
+};
+
+} // namespace scene::render

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QSurfaceFormat>
+
+namespace scene::render {
+
+// The format of the renderer's contexts: OpenGL 3.3 core with a depth buffer; multisampling happens
+// in the renderer's own framebuffers.
+QSurfaceFormat surfaceFormat();
+
+} // namespace scene::render

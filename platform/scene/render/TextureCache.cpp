@@ -1,0 +1,219 @@
+#include "platform/scene/render/TextureCache.h"
+
+#include "platform/asset/ImageFile.h"
+#include "platform/scene/render/FloatImage.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace scene::render {
+
+namespace {
+
+// Textures not drawn for this many frames are freed.
+constexpr quint64 unusedFrameLimit = 600;
+// Uploads bind here, away from the units the renderer draws with.
+constexpr GLenum uploadUnit = 15;
+// Largest value a half-float texel holds.
+constexpr float halfFloatMax = 65000.0f;
+
+enum Kind { imageKind, fileKind, widgetKind };
+
+bool isFloatFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PreparedTexture readFile(const QString &path, int maxSize)
+{
+    const std::filesystem::path file = path.toStdString();
+    try {
+        const bool isHdr = QFileInfo(path).suffix().compare(QLatin1String("hdr"), Qt::CaseInsensitive) == 0;
+        return PreparedTexture::prepare(isHdr ? floatImage(asset::ImageFile::readHdr(file))
+                                              : asset::ImageFile::read(file),
+                                        maxSize);
+    } catch (const std::exception &error) {
+        PreparedTexture failed;
+        failed.error = QString::fromUtf8(error.what());
+        return failed;
+    }
+}
+
+} // namespace
+
+PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
+{
+    PreparedTexture result;
+    if (image.width() > maxSize || image.height() > maxSize)
+        image = image.scaled(maxSize, maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Texture coordinates have v = 0 at the bottom of the image; GL's first row is at v = 0.
+    image.mirror(false, true);
+    result.isFloat = isFloatFormat(image.format());
+    if (result.isFloat) {
+        image.convertTo(QImage::Format_RGBA32FPx4);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *row = reinterpret_cast<float *>(image.scanLine(y));
+            std::transform(row, row + 4 * image.width(), row, [](float v) { return std::clamp(v, 0.0f, halfFloatMax); });
+        }
+        result.levels.push_back(std::move(image));
+        return result;
+    }
+    image.convertTo(QImage::Format_RGBA8888);
+    result.levels.push_back(image);
+    while (image.width() > 1 || image.height() > 1) {
+        image = image.scaled(std::max(1, image.width() / 2), std::max(1, image.height() / 2), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+        result.levels.push_back(image);
+    }
+    return result;
+}
+
+TextureCache::TextureCache(Gl &gl, QObject *parent) : QObject(parent), gl_(gl)
+{
+    GLint size = 0;
+    gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    maxSize_ = std::clamp(int(size), 1, 16384);
+}
+
+TextureCache::~TextureCache()
+{
+    for (auto &[key, entry] : entries_)
+        release(entry);
+}
+
+GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
+{
+    Key key;
+    if (const auto *image = std::get_if<QImage>(&contents)) {
+        if (image->isNull())
+            return 0;
+        key = {imageKind, image->cacheKey(), {}, space};
+    } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
+        key = {fileKind, 0, file->path, space};
+    } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+        if (!widget->widget)
+            return 0;
+        key = {widgetKind, qint64(quintptr(widget->widget.data())), {}, space};
+    } else {
+        return 0;
+    }
+
+    auto [it, inserted] = entries_.try_emplace(key);
+    Entry &entry = it->second;
+    const bool grabAgain = std::get<0>(key) == widgetKind && entry.lastUsed != frame_;
+    entry.lastUsed = frame_;
+    if (inserted || grabAgain) {
+        const int maxSize = maxSize_;
+        if (const auto *image = std::get_if<QImage>(&contents)) {
+            prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize); });
+        } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
+            prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
+        } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+            // A widget is grabbed on the main thread, every frame that shows it.
+            release(entry);
+            entry.texture = upload(PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize), space);
+        }
+    }
+    return entry.texture;
+}
+
+void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)
+{
+    entry.pending = QtConcurrent::run(std::move(prepare));
+    auto *watcher = new QFutureWatcher<PreparedTexture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        Q_EMIT textureReady();
+    });
+    watcher->setFuture(entry.pending);
+}
+
+bool TextureCache::hasPending() const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const auto &item) { return item.second.pending.isValid(); });
+}
+
+void TextureCache::finishPending()
+{
+    for (auto &[key, entry] : entries_)
+        if (entry.pending.isValid())
+            entry.pending.waitForFinished();
+    uploadArrived();
+}
+
+void TextureCache::beginFrame()
+{
+    ++frame_;
+    uploadArrived();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.pending.isValid() && frame_ - it->second.lastUsed > unusedFrameLimit) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::uploadArrived()
+{
+    for (auto &[key, entry] : entries_) {
+        if (!entry.pending.isValid() || !entry.pending.isFinished())
+            continue;
+        QFuture<PreparedTexture> done = std::move(entry.pending);
+        entry.pending = {};
+        const PreparedTexture prepared = done.result();
+        const QString &path = std::get<2>(key);
+        if (prepared.error.isEmpty()) {
+            entry.texture = upload(prepared, std::get<3>(key));
+        } else if (failures_.insert(path).second) {
+            qWarning("Texture %s cannot be loaded: %s", qPrintable(path), qPrintable(prepared.error));
+            Q_EMIT textureFailed(path, prepared.error);
+        }
+    }
+}
+
+GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
+{
+    GLuint texture = 0;
+    gl_.glGenTextures(1, &texture);
+    gl_.glActiveTexture(GL_TEXTURE0 + uploadUnit);
+    gl_.glBindTexture(GL_TEXTURE_2D, texture);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint format = prepared.isFloat ? GL_RGBA16F : space == ColorSpace::srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    for (std::size_t level = 0; level < prepared.levels.size(); ++level) {
+        const QImage &image = prepared.levels[level];
+        gl_.glTexImage2D(GL_TEXTURE_2D, GLint(level), format, image.width(), image.height(), 0, GL_RGBA,
+                         prepared.isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, image.constBits());
+    }
+    if (prepared.isFloat)
+        gl_.glGenerateMipmap(GL_TEXTURE_2D);
+    else
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(prepared.levels.size()) - 1);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+void TextureCache::release(Entry &entry)
+{
+    if (entry.texture)
+        gl_.glDeleteTextures(1, &entry.texture);
+    entry.texture = 0;
+}
+
+} // namespace scene::render

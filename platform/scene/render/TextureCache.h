@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/scene/MaterialProperty.h"
+#include "platform/scene/render/Gl.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace scene::render {
+
+// How a texture's 8-bit values are read: colours are sRGB-encoded, data maps (normals, roughness,
+// ...) linear. Floating-point images are always linear light.
+enum class ColorSpace { srgb, linear };
+
+// The mip levels of an image ready for upload: 8-bit RGBA levels made on a worker, or one
+// floating-point level whose mipmaps the GPU makes.
+struct PreparedTexture {
+    std::vector<QImage> levels;
+    bool isFloat = false;
+    QString error; // set instead of levels when the image could not be read
+
+    // Converts and downsizes to at most maxSize on a side; runs on any thread.
+    static PreparedTexture prepare(QImage image, int maxSize);
+};
+
+// The GL textures of material and scene contents: images, image files and widgets. Images and image
+// files (read through the asset layer, Radiance HDR files in floating point) are converted and
+// mipmapped on the thread pool, and uploaded on the next frame after they arrive; until then,
+// and for good when they cannot be read, the property shows its colour only. Each failure is reported
+// once through textureFailed. Lives in one context, which must be current in every call.
+class TextureCache : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TextureCache(Gl &gl, QObject *parent = nullptr);
+    ~TextureCache() override;
+
+    // The texture of the contents, or 0 for contents without an image and for images not ready.
+    GLuint texture(const Contents &contents, ColorSpace space);
+    // Images still being read.
+    bool hasPending() const;
+    // Blocks until every image being read has arrived, and uploads them.
+    void finishPending();
+    // Marks the start of a frame: uploads images that arrived and frees textures unused for a while.
+    void beginFrame();
+
+Q_SIGNALS:
+    void textureReady();
+    void textureFailed(const QString &path, const QString &message);
+
+private:
+    using Key = std::tuple<int, qint64, QString, ColorSpace>;
+    struct Entry {
+        GLuint texture = 0;
+        quint64 lastUsed = 0;
+        QFuture<PreparedTexture> pending;
+    };
+
+    GLuint upload(const PreparedTexture &prepared, ColorSpace space);
+    void release(Entry &entry);
+    void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);
+    void uploadArrived();
+
+    Gl &gl_;
+    int maxSize_ = 4096;
+    quint64 frame_ = 0;
+    std::map<Key, Entry> entries_;
+    std::set<QString> failures_; // paths already reported
+};
+
+} // namespace scene::render

@@ -1,0 +1,147 @@
+#include "platform/scene/Primitives.h"
+#include "platform/scene/render/SceneCollector.h"
+#include "platform/scene/render/ShadowCascades.h"
+#include "platform/scene/render/ShadowMap.h"
+#include "platform/scene/render/TangentGenerator.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace scene::render;
+using scene::BoundingBox;
+
+namespace {
+
+BoundingBox box(const glm::vec3 &min, const glm::vec3 &max)
+{
+    BoundingBox result;
+    result.add(min);
+    result.add(max);
+    return result;
+}
+
+} // namespace
+
+TEST(ShadowCascadesTest, SlicesCoverTheViewUpToTheEndOfTheScene)
+{
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 2, 10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.5f, 0.1f, 1000.0f);
+    const BoundingBox scene = box({-5, 0, -5}, {5, 3, 5});
+    const auto cascades = fitShadowCascades(view, projection, 0.1f, 1000, {0.3f, -1, 0.2f}, scene, 3, 1024);
+
+    ASSERT_EQ(cascades.size(), 3u);
+    EXPECT_LT(cascades[0].end, cascades[1].end);
+    EXPECT_LT(cascades[1].end, cascades[2].end);
+    EXPECT_LT(cascades[2].end, 20.0f); // ends with the scene, not at the far plane
+    EXPECT_LT(cascades[0].texelWorld, cascades[2].texelWorld);
+
+    // Every corner of the scene that lies in the last slice's reach maps into the shadow map.
+    for (const glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(4, 0, 4), glm::vec3(-4, 3, -4)}) {
+        const float depth = -(view * glm::vec4(p, 1)).z;
+        const auto &cascade = *std::find_if(cascades.begin(), cascades.end(),
+                                            [depth](const ShadowCascade &c) { return depth < c.end; });
+        const glm::vec4 mapped = cascade.matrix * glm::vec4(p, 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(mapped[axis], 0.0f) << p.x << "," << p.y << "," << p.z;
+            EXPECT_LE(mapped[axis], 1.0f) << p.x << "," << p.y << "," << p.z;
+        }
+    }
+}
+
+TEST(ShadowCascadesTest, AnEmptySceneHasNoCascades)
+{
+    EXPECT_TRUE(fitShadowCascades(glm::mat4(1), glm::perspective(1.0f, 1.0f, 0.1f, 10.0f), 0.1f, 10, {0, -1, 0},
+                                  BoundingBox{}, 2, 512)
+                    .empty());
+}
+
+TEST(ShadowMapTest, SizeIsCappedByTheDriverAndTheMemoryBudget)
+{
+    struct Case {
+        int requested, cascades, maxTexture, expected;
+    };
+    for (const Case c : {Case{0, 1, 16384, ShadowMap::defaultSize}, Case{1024, 2, 16384, 1024},
+                         Case{8000, 2, 16384, 2896}, Case{8000, 1, 2048, 2048}, Case{8000, 4, 16384, 2048}})
+        EXPECT_EQ(ShadowMap::cappedSize(c.requested, c.cascades, c.maxTexture), c.expected)
+            << c.requested << " x" << c.cascades;
+}
+
+TEST(TangentGeneratorTest, TangentsFollowTheTextureAxes)
+{
+    // The plane faces +z; u grows along +x and v up the image (along +y).
+    const scene::MeshData mesh = scene::Primitives::plane(2, 2)->mesh();
+    const auto tangents = generateTangents(mesh, mesh.normals);
+    ASSERT_EQ(tangents.size(), mesh.positions.size());
+    for (const auto &t : tangents) {
+        EXPECT_NEAR(t.x, 1, 1e-4);
+        EXPECT_NEAR(t.y, 0, 1e-4);
+        EXPECT_NEAR(t.z, 0, 1e-4);
+        EXPECT_EQ(t.w, 1.0f); // the bitangent n x t = +y follows v
+    }
+}
+
+TEST(TangentGeneratorTest, MeshWithoutTextureCoordinatesGetsPerpendicularTangents)
+{
+    scene::MeshData mesh = scene::Primitives::sphere(1, 8)->mesh();
+    mesh.texcoords.clear();
+    const auto tangents = generateTangents(mesh, mesh.normals);
+    for (std::size_t i = 0; i < tangents.size(); ++i)
+        EXPECT_NEAR(glm::dot(glm::vec3(tangents[i]), mesh.normals[i]), 0, 1e-4);
+}
+
+TEST(SceneCollectorTest, SkipsHiddenAndInvisibleGeometryAndSortsTransparentFarToNear)
+{
+    auto root = scene::Node::make();
+    const auto place = [&root](const glm::vec3 &at, float transparency) {
+        auto geometry = scene::Primitives::plane(1, 1);
+        geometry->materials.front()->transparency = transparency;
+        auto node = scene::Node::make();
+        node->setGeometry(geometry);
+        node->setPosition(at);
+        root->addChild(node);
+        return node;
+    };
+    place({0, 0, -1}, 1);
+    const auto near = place({0, 0, -2}, 0.5f);
+    const auto far = place({0, 0, -8}, 0.5f);
+    place({0, 0, -3}, 1)->setHidden(true);
+    place({0, 0, -4}, 1)->setOpacity(0);
+    auto parent = place({0, 0, -5}, 1);
+    parent->setHidden(true);
+    auto hiddenLight = scene::Node::make();
+    hiddenLight->setLight(scene::Light::make(scene::Light::Type::omni));
+    parent->addChild(hiddenLight);
+    // A sun: an invisible pivot whose child carries the light.
+    auto pivot = place({0, 0, 0}, 1);
+    pivot->setOpacity(0);
+    auto sunLight = scene::Node::make();
+    sunLight->setLight(scene::Light::make(scene::Light::Type::directional));
+    pivot->addChild(sunLight);
+
+    CollectedScene collected = collectScene(root);
+    sortFarToNear(collected.transparent, glm::vec3(0));
+    EXPECT_EQ(collected.opaque.size(), 1u);
+    ASSERT_EQ(collected.transparent.size(), 2u);
+    EXPECT_EQ(collected.transparent[0].geometry, far->geometry());
+    EXPECT_EQ(collected.transparent[1].geometry, near->geometry());
+    EXPECT_FLOAT_EQ(collected.bounds.min.z, -8);
+    EXPECT_FLOAT_EQ(collected.bounds.max.z, -1);
+    ASSERT_EQ(collected.lights.size(), 1u);
+    EXPECT_EQ(collected.lights[0].light, sunLight->light());
+}
+
+TEST(SceneCollectorTest, BoxesOutsideTheViewAreCulled)
+{
+    const glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    struct Case {
+        glm::vec3 min, max;
+        bool visible;
+    };
+    for (const Case c : {Case{{-1, -1, -6}, {1, 1, -4}, true},     // ahead
+                         Case{{-1, -1, 4}, {1, 1, 6}, false},      // behind
+                         Case{{40, -1, -6}, {42, 1, -4}, false},   // far to the right
+                         Case{{-1, -1, -300}, {1, 1, -200}, false}, // beyond the far plane
+                         Case{{-50, -50, -10}, {50, 50, 10}, true}}) // around the camera
+        EXPECT_EQ(intersectsView(box(c.min, c.max), viewProjection), c.visible) << c.min.x << "," << c.min.z;
+}
