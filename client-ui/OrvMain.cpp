@@ -66,9 +66,7 @@ OrvMain::OrvMain(QWidget *content, OrvAuthCore &network, InterfaceEngine &interf
         if (interface_)
             interface_->setOverlayView(nullptr);
     });
-    if (auto *object = dynamic_cast<QObject *>(&network);
-        object && object->metaObject()->indexOfSignal("changed()") >= 0)
-        connect(object, SIGNAL(changed()), this, SLOT(scheduleRefresh()));
+    connect(&network, &OrvAuthCore::changed, this, &OrvMain::scheduleRefresh);
     refresh();
 }
 

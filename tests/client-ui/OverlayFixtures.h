@@ -64,7 +64,7 @@ struct AcceptanceUser : PersonalUserRepresentable {
     bool hasAcceptedPrivacyPolicy() const override { return privacy; }
 };
 
-// An account service that is not a QObject: the overlay learns of its changes only through refresh().
+// An account service whose state the tests set directly; refresh() or its changed() signal tells the overlay.
 class TestAccount : public OrvAuthCore {
 public:
     explicit TestAccount(InterfaceEngine *engine) : engine_(engine) {}
@@ -79,6 +79,7 @@ public:
     const PersonalUserRepresentable *user() const override { return signedIn ? &account : nullptr; }
     InterfaceEngine *interface() const override { return engine_; }
     void startGreetFlow() override { ++greetFlows; }
+    void registerPushToken(const QByteArray &) override {}
 
     bool signedIn = false;
     AcceptanceUser account;
