@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace engine;
 
 namespace {
@@ -152,12 +154,16 @@ TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)
     diagnostics->emitPayloads({{QStringLiteral("hang report"), QByteArrayLiteral(R"({"hang":{"ms":4200}})")},
                                {QStringLiteral("crash report"), QByteArrayLiteral(R"({"crash":1})")}});
     ASSERT_TRUE(waitFor([&] { return capture.text().find("true\ntrue") != std::string::npos; }));
+    // The two posts travel in parallel and may arrive in either order.
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].body, R"({"hang":{"ms":4200}})");
-    EXPECT_EQ(requests[1].body, R"({"crash":1})");
-    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
-    EXPECT_FALSE(requests[0].hasHeader("Authorization"));
+    std::set<std::string> bodies;
+    for (const auto &request : requests) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+        EXPECT_FALSE(request.hasHeader("Authorization"));
+        bodies.insert(request.body);
+    }
+    EXPECT_EQ(bodies, (std::set<std::string>{R"({"hang":{"ms":4200}})", R"({"crash":1})"}));
     EXPECT_NE(capture.text().find("received metric payload: hang report"), std::string::npos);
 }
