@@ -77,6 +77,9 @@ public:
 
     void submitReport(const Report::Put &report, Outcome completion);
 
+    // The address of a service path; absent, after reporting, when no valid service origin is configured.
+    std::optional<QUrl> serviceURL(const QString &path, const Failure &onFailure);
+
     // The store of the token; the platform's secret service unless replaced (tests).
     void setSecretStore(keychain::SecretStore &store);
     // The push service asked for a device token after a sign-in; the platform's (none on Linux).
@@ -90,8 +93,6 @@ Q_SIGNALS:
     void changed();
 
 protected:
-    // The address of a service path; absent, after reporting, when no valid service origin is configured.
-    std::optional<QUrl> serviceURL(const QString &path, const Failure &onFailure);
     // The encoded body; absent, after reporting, when the record cannot be encoded.
     template <class T>
     std::optional<QByteArray> body(const T &record, const Failure &onFailure);

@@ -2,6 +2,9 @@
 
 #include "app/Constants.h"
 #include "app/Engine.h"
+#include "app/NetworkingError.h"
+#include "app/UploadModule.h"
+#include "app/Uploader.h"
 
 #include "OrvCore/ConsoleLog.h"
 #include "OrvCore/Persisted.h"
@@ -66,9 +69,7 @@ void Network::notifyError(const QString &message)
 {
     if (!engine_)
         return;
-    engine_->notify(NotificationItem{QStringLiteral("Networking Error"), message,
-                                     QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow),
-                                     NotificationItem::NotificationType::error, {}});
+    engine_->notify(networkingError(message));
 }
 
 InterfaceEngine *Network::interface() const
@@ -293,4 +294,42 @@ void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)
         dataTask(*url, std::nullopt, QStringLiteral("POST"), payload.json,
                  [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
     }
+}
+
+void Network::startUploads(Uploads uploads, std::function<void(Uploads finished)> completion)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, uploads = std::move(uploads), completion = std::move(completion)]() mutable {
+            // The batch's completion needs to name its batch, which exists only after it is made.
+            auto self = std::make_shared<std::weak_ptr<UploadModule>>();
+            auto batch = std::make_shared<UploadModule>(
+                this, uploads, [this, self, completion = std::move(completion)](Uploads finished) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, self, completion, finished = std::move(finished)] {
+                            finishUploads(self->lock().get());
+                            if (completion)
+                                completion(finished);
+                        },
+                        Qt::QueuedConnection);
+                });
+            *self = batch;
+            for (const auto &upload : uploads)
+                upload->setUploadModule(batch);
+            runningUploads_.push_back(batch);
+            Q_EMIT changed();
+            uploadModule_ = batch;
+            batch->startUploads();
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::finishUploads(const UploadModule *batch)
+{
+    if (uploadModule_.get() == batch) {
+        Q_EMIT changed();
+        uploadModule_.reset();
+    }
+    std::erase_if(runningUploads_, [batch](const auto &running) { return running.get() == batch; });
 }

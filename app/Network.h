@@ -21,9 +21,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Engine;
 class SettingsStore;
+class UploadModule;
+class Uploader;
 
 // The application's REST client and session: the service configuration of the request routine, the
 // signed-in user (through the account service it derives from), the greet flow, the home feed, tab
@@ -105,6 +108,13 @@ public:
     // The "showOnboarding" flag, false once someone signed in.
     bool showOnboarding() const;
 
+    using Uploads = std::vector<std::shared_ptr<Uploader>>;
+    // On a later turn of the main thread, runs the jobs as one batch, published as uploadModule() while it runs,
+    // and then hands the jobs that stored their files to `completion` on the main thread, exactly once.
+    void startUploads(Uploads uploads, std::function<void(Uploads finished)> completion);
+    // The batch started last, until its completion has run.
+    UploadModule *uploadModule() const { return uploadModule_.get(); }
+
 private:
     void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
@@ -114,6 +124,8 @@ private:
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
     // Shows the home tab unless a deep link took over the window.
     void greetHome();
+    // Drops a completed batch, and unpublishes it when it is still the current one.
+    void finishUploads(const UploadModule *batch);
 
     Persisted<bool> showOnboardingFlag() const;
 
@@ -128,4 +140,6 @@ private:
     std::optional<QGeoPositionInfo> userLocation_;
     std::optional<QGeoCoordinate> userCoordinates_;
     PositionSourceFactory positionSourceFactory_;
+    std::shared_ptr<UploadModule> uploadModule_;
+    std::vector<std::shared_ptr<UploadModule>> runningUploads_;   // kept alive until each completes
 };

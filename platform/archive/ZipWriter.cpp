@@ -1,5 +1,6 @@
 #include "platform/archive/ZipWriter.h"
 
+#include "platform/archive/AlignedStoredZip.h"
 #include "platform/archive/DeflatePipeline.h"
 #include "platform/archive/ProgressReporter.h"
 #include "platform/archive/SafeEntryPath.h"
@@ -165,6 +166,58 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
     std::vector<DeflatePipeline::Input> files;
     if (auto error = plan(entries, planned, files))
         return error;
+
+    quint64 totalBytes = 0;
+    for (const DeflatePipeline::Input &file : files)
+        totalBytes += quint64(file.size);
+    ProgressReporter progress(control, totalBytes);
+
+    auto error = writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {
+        std::optional<ArchiveError> failure;
+        if (planned.empty()) {
+            if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
+                failure = writeFailed(m_destination, temporary.errorString());
+            temporary.close();
+        } else {
+            temporary.close();
+            failure = writeArchive(temporary.fileName(), m_destination, planned, std::move(files), progress);
+        }
+        if (!failure && progress.stopRequested())
+            failure = cancelled();
+        return failure;
+    });
+    if (error)
+        return error;
+    progress.finish();
+    return std::nullopt;
+}
+
+std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry> &entries, quint32 alignment) const
+{
+    AlignedStoredZip zip(alignment);
+    QSet<QString> names;
+    for (const StoredEntry &entry : entries) {
+        const std::optional<QString> name = safeEntryPath(entry.name);
+        if (!name || names.contains(*name))
+            return ArchiveError{Kind::unsupportedItem,
+                                QStringLiteral("\"%1\" is not a valid or unique entry name").arg(entry.name)};
+        names.insert(*name);
+        if (!zip.add(name->toUtf8(), entry.data))
+            return ArchiveError{Kind::tooLarge, QStringLiteral("%1 would be too large for a ZIP archive without ZIP64")
+                                                    .arg(m_destination)};
+    }
+    const QByteArray bytes = zip.finish();
+    return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {
+        if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+            return writeFailed(m_destination, temporary.errorString());
+        temporary.close();
+        return std::nullopt;
+    });
+}
+
+std::optional<ArchiveError> ZipWriter::writeInPlace(
+    const std::function<std::optional<ArchiveError>(QTemporaryFile &temporary)> &write) const
+{
     if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
 
@@ -172,29 +225,9 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
     QTemporaryFile temporary(destination.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(destination.fileName()));
     if (!temporary.open())
         return writeFailed(m_destination, temporary.errorString());
-
-    quint64 totalBytes = 0;
-    for (const DeflatePipeline::Input &file : files)
-        totalBytes += quint64(file.size);
-    ProgressReporter progress(control, totalBytes);
-
-    std::optional<ArchiveError> error;
-    if (planned.empty()) {
-        if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
-            error = writeFailed(m_destination, temporary.errorString());
-        temporary.close();
-    } else {
-        temporary.close();
-        error = writeArchive(temporary.fileName(), m_destination, planned, std::move(files), progress);
-    }
-    if (!error && progress.stopRequested())
-        error = cancelled();
-    if (!error)
-        error = moveIntoPlace(temporary.fileName(), m_destination, m_existing);
-    if (error)
+    if (auto error = write(temporary))
         return error;
-    progress.finish();
-    return std::nullopt;
+    return moveIntoPlace(temporary.fileName(), m_destination, m_existing);
 }
 
 } // namespace archive

@@ -4,21 +4,31 @@
 #include "platform/archive/MoveIntoPlace.h"
 #include "platform/archive/TaskControl.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 #include <vector>
 
+class QTemporaryFile;
+
 namespace archive {
 
-// Writes ZIP archives, every file deflated. The archive is written to a temporary file next to the destination and
-// renamed into place only when complete, so a failure or a cancel leaves the destination as it was. Links and
-// special files are never archived. Runs on the calling thread (meant for a worker) and compresses on several.
+// Writes ZIP archives: files from disk deflated, or data from memory stored uncompressed at aligned offsets. The
+// archive is written to a temporary file next to the destination and renamed into place only when complete, so a
+// failure or a cancel leaves the destination as it was. Links and special files are never archived. Runs on the
+// calling thread (meant for a worker) and compresses on several.
 class ZipWriter {
 public:
     struct Entry {
         QString sourcePath; // a regular file, or a folder that becomes an entry of its own (not its contents)
         QString name;       // the entry's relative path inside the archive, "/"-separated
+    };
+    struct StoredEntry {
+        QString name;       // the entry's relative path inside the archive, "/"-separated
+        QByteArray data;
     };
 
     explicit ZipWriter(QString destination, ExistingDestination existing = ExistingDestination::refuse);
@@ -29,8 +39,16 @@ public:
     // Archives the given items under the given names, in this order.
     std::optional<ArchiveError> writeEntries(const std::vector<Entry> &entries,
                                              const TaskControl &control = {}) const;
+    // Stores the given data uncompressed under the given names, in this order, each entry's data starting at a
+    // multiple of `alignment` bytes from the start of the archive (for packages read in place by memory mapping).
+    std::optional<ArchiveError> writeStored(const std::vector<StoredEntry> &entries, quint32 alignment) const;
 
 private:
+    // Refuses a taken destination unless replacing, lets `write` fill a temporary file next to the destination,
+    // then renames it into place.
+    std::optional<ArchiveError> writeInPlace(
+        const std::function<std::optional<ArchiveError>(QTemporaryFile &temporary)> &write) const;
+
     QString m_destination;
     ExistingDestination m_existing;
 };

@@ -1,9 +1,10 @@
 #include "platform/asset/UsdzWriter.h"
 
-#include "platform/asset/FileAccess.h"
-#include "platform/asset/StoredZip.h"
+#include "platform/asset/AssetError.h"
 #include "platform/asset/TexturePackage.h"
 #include "platform/asset/UsdaWriter.h"
+
+#include "platform/archive/ZipWriter.h"
 
 namespace asset {
 
@@ -16,11 +17,13 @@ void UsdzWriter::write(const Asset &asset, const std::filesystem::path &file)
     std::filesystem::path layerName = file.filename();
     layerName.replace_extension(".usda");
 
-    StoredZip zip;
-    zip.add(layerName.string(), layer);
+    std::vector<archive::ZipWriter::StoredEntry> entries{
+        {QString::fromStdString(layerName.string()), QByteArray::fromStdString(layer)}};
     for (const auto &[name, bytes] : textures.entries())
-        zip.add(name, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    writeFileAtomically(file, zip.finish());
+        entries.push_back({QString::fromStdString(name), bytes});
+    const archive::ZipWriter writer(QString::fromStdString(file.string()), archive::ExistingDestination::replace);
+    if (const auto error = writer.writeStored(entries, 64))
+        throw AssetError(file, error->message.toStdString());
 }
 
 } // namespace asset

@@ -175,3 +175,52 @@ TEST_F(ZipWriterTest, AnEmptyFolderGivesAnEmptyArchive)
 }
 
 } // namespace
+
+TEST_F(ZipWriterTest, StoredEntriesAreAlignedAndReadBackByUnzipAndTheExtractor)
+{
+    const std::vector<ZipWriter::StoredEntry> entries{{"scene.usda", "#usda 1.0\n"},
+                                                      {"textures/a.png", randomBytes(1000, 3)},
+                                                      {"textures/b.png", randomBytes(61, 4)},
+                                                      {"empty", QByteArray()}};
+    ASSERT_EQ(ZipWriter(archivePath()).writeStored(entries, 64), std::nullopt);
+
+    QFile file(archivePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const auto &entry : entries) {
+        if (entry.data.isEmpty())
+            continue;
+        const qsizetype offset = bytes.indexOf(entry.data);
+        ASSERT_GE(offset, 0) << entry.name.toStdString();   // stored verbatim
+        EXPECT_EQ(offset % 64, 0) << entry.name.toStdString();
+    }
+
+    const QString extracted = root.filePath("extracted");
+    ASSERT_EQ(ZipExtractor().extract(archivePath(), extracted), std::nullopt);
+    const Tree tree = readTree(extracted);
+    for (const auto &entry : entries)
+        EXPECT_EQ(tree.at(entry.name), entry.data) << entry.name.toStdString();
+
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (!unzip.isEmpty()) {
+        EXPECT_EQ(runTool(unzip, {"-tq", archivePath()}), 0);
+    }
+}
+
+TEST_F(ZipWriterTest, StoredEntriesRefuseUnsafeNamesAndATakenDestination)
+{
+    for (const char *name : {"../escape", "/absolute", "", "a/../../b"}) {
+        const auto error = ZipWriter(archivePath()).writeStored({{name, "x"}}, 64);
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->kind, Kind::unsupportedItem) << name;
+    }
+    const auto twice = ZipWriter(archivePath()).writeStored({{"a", "x"}, {"./a", "y"}}, 64);
+    ASSERT_TRUE(twice);
+    EXPECT_TRUE(entriesIn(output()).isEmpty());
+
+    writeFile(archivePath(), "previous");
+    const auto taken = ZipWriter(archivePath()).writeStored({{"a", "x"}}, 64);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->kind, Kind::destinationExists);
+    EXPECT_EQ(readTree(output()), (Tree{{"model.pelmoxmodel", QByteArray("previous")}}));
+}

@@ -1,22 +1,20 @@
-#include "platform/asset/StoredZip.h"
-
-#include "platform/asset/AssetError.h"
+#include "platform/archive/AlignedStoredZip.h"
 
 #include <zlib.h>
 
 #include <limits>
 
-namespace asset {
+namespace archive {
 
 namespace {
 
-void put16(std::string &out, std::uint32_t v)
+void put16(QByteArray &out, std::uint32_t v)
 {
     out += char(v & 0xff);
     out += char((v >> 8) & 0xff);
 }
 
-void put32(std::string &out, std::uint32_t v)
+void put32(QByteArray &out, std::uint32_t v)
 {
     put16(out, v & 0xffff);
     put16(out, v >> 16);
@@ -27,20 +25,21 @@ constexpr std::uint16_t paddingField = 0xa11c;              // extra field that 
 
 } // namespace
 
-void StoredZip::add(std::string_view name, std::string_view data)
+bool AlignedStoredZip::add(QByteArrayView name, QByteArrayView data)
 {
-    constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max();
+    constexpr quint64 limit = std::numeric_limits<std::uint32_t>::max();
     if (m_entries == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff ||
-        m_bytes.size() + data.size() + name.size() + 30 + 2 * m_alignment > limit)
-        throw AssetError("archive", "package too large for a ZIP archive without ZIP64");
+        quint64(m_bytes.size() + m_directory.size() + 2 * (data.size() + name.size()) + 76 + 2 * m_alignment)
+            > limit)
+        return false;
     const std::uint32_t crc =
         std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
     const std::uint32_t offset = std::uint32_t(m_bytes.size());
-    std::uint32_t padding = (m_alignment - (offset + 30 + name.size()) % m_alignment) % m_alignment;
+    std::uint32_t padding = (m_alignment - (offset + 30 + std::uint32_t(name.size())) % m_alignment) % m_alignment;
     if (padding > 0 && padding < 4) // an extra field needs at least its 4-byte header
         padding += m_alignment;
 
-    auto header = [&](std::string &out, bool central) {
+    auto header = [&](QByteArray &out, bool central) {
         put32(out, central ? 0x02014b50 : 0x04034b50);
         if (central)
             put16(out, 20); // made by
@@ -61,24 +60,25 @@ void StoredZip::add(std::string_view name, std::string_view data)
             put32(out, 0); // external attributes
             put32(out, offset);
         }
-        out += name;
+        out.append(name);
     };
     header(m_bytes, false);
     if (padding > 0) {
         put16(m_bytes, paddingField);
         put16(m_bytes, padding - 4);
-        m_bytes.append(padding - 4, '\0');
+        m_bytes.append(qsizetype(padding - 4), '\0');
     }
-    m_bytes += data;
+    m_bytes.append(data);
     header(m_directory, true);
     ++m_entries;
+    return true;
 }
 
-std::string StoredZip::finish()
+QByteArray AlignedStoredZip::finish()
 {
     const std::uint32_t directoryOffset = std::uint32_t(m_bytes.size());
-    std::string out = std::move(m_bytes);
-    out += m_directory;
+    QByteArray out = std::move(m_bytes);
+    out.append(m_directory);
     put32(out, 0x06054b50);
     put16(out, 0); // this disk
     put16(out, 0); // directory's disk
@@ -93,4 +93,4 @@ std::string StoredZip::finish()
     return out;
 }
 
-} // namespace asset
+} // namespace archive

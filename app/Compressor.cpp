@@ -1,0 +1,61 @@
+#include "app/Compressor.h"
+
+#include "OrvCore/ConsoleLog.h"
+#include "platform/archive/ZipWriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+std::optional<archive::ArchiveError> compress(const QString &origin, const QString &destination,
+                                              archive::ExistingDestination existing,
+                                              const archive::TaskControl &control)
+{
+    const archive::ZipWriter writer(destination, existing);
+    const QFileInfo item(origin);
+    if (item.isFile() && !item.isSymLink())
+        return writer.writeEntries({{origin, item.fileName()}}, control);
+    return writer.writeFolder(origin, control);
+}
+
+} // namespace
+
+Compressor::Compressor(QString originURL, QString destinationURL, QString taskName, std::function<void()> onComplete,
+                       archive::ExistingDestination existing, QObject *parent)
+    : PelmoxWorker(parent),
+      taskName_(std::move(taskName)),
+      originURL_(std::move(originURL)),
+      destinationURL_(std::move(destinationURL))
+{
+    // Results go back to the main thread; the work finishes (and calls onComplete) even when the job is gone.
+    QPointer<Compressor> self(this);
+    auto onMainThread = [](std::function<void()> work) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start([self, onMainThread, origin = originURL_, destination = destinationURL_,
+                                          existing, onComplete = std::move(onComplete)] {
+        archive::TaskControl control;
+        control.progress = [self, onMainThread](double fraction) {
+            onMainThread([self, fraction] {
+                if (self && self->progress() != failedProgress)
+                    self->setProgress(fraction);
+            });
+        };
+        const std::optional<archive::ArchiveError> error = compress(origin, destination, existing, control);
+        onMainThread([self, error, onComplete] {
+            if (!error) {
+                if (onComplete)
+                    onComplete();
+                return;
+            }
+            consoleLine(error->message);
+            if (self) {
+                self->setProgress(failedProgress);
+                Q_EMIT self->failed(error->message);
+            }
+        });
+    });
+}

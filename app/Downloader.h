@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Downloads one file into the application's download cache (the folder "downloads" of its data folder) and hands
+// the bytes to a completion on the main thread. The cache file is named by the hex SHA-256 of the whole URL plus
+// the URL's extension, so that two URLs never share a file and nothing from a URL reaches a path. Only 2xx replies
+// are stored, atomically; a file already in the cache is served without a request. Lives on the main thread.
+class Downloader : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(std::optional<QByteArray> bytes)>;
+
+    explicit Downloader(QUrl url, QObject *parent = nullptr);
+
+    const QUrl &url() const { return url_; }
+    // Where the finished file is stored.
+    const QString &completedURL() const { return completedURL_; }
+    // The fraction received in [0, 1]; none while the size is not known.
+    std::optional<double> downloadProgress() const { return downloadProgress_; }
+
+    // Receives the file's bytes, or nothing when the download failed. Set it before start().
+    void setCompletion(Completion completion) { completion_ = std::move(completion); }
+    // Serves the cached file when there is one; otherwise downloads it (http and https only) into the cache.
+    // The completion runs once per call, on a later turn of the main thread.
+    void start();
+
+    static QString downloadsFolder();
+    static QString cacheFileName(const QUrl &url);
+
+Q_SIGNALS:
+    void downloadProgressChanged();
+
+private:
+    void finish(std::optional<QByteArray> bytes);
+    void setDownloadProgress(std::optional<double> progress);
+
+    std::optional<double> downloadProgress_ = 0.0;
+    QUrl url_;
+    Completion completion_;
+    QString completedURL_;
+};

@@ -1,0 +1,9 @@
+#include "app/PelmoxWorker.h"
+
+void PelmoxWorker::setProgress(double progress)
+{
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    Q_EMIT progressChanged(progress_);
+}

@@ -1,0 +1,129 @@
+#include "tests/support/QtWait.h"
+#include "tests/support/TestService.h"
+
+#include "app/Downloader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int calls = 0;
+    std::optional<QByteArray> bytes;
+};
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    // Each test gets its own application data folder, as tests run in parallel processes.
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("pelmox-tests-downloads-%1-%2")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QDir(Downloader::downloadsFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        QDir(Downloader::downloadsFolder()).removeRecursively();
+        QCoreApplication::setApplicationName(applicationName);
+    }
+
+    const QString applicationName = QCoreApplication::applicationName();
+
+    TestService service;
+
+    // Starts a new job for `url` and waits for its completion, then for any stray second call.
+    Result fetch(const QUrl &url, std::vector<double> *progress = nullptr)
+    {
+        Downloader job(url);
+        Result out;
+        job.setCompletion([&](std::optional<QByteArray> bytes) {
+            ++out.calls;
+            out.bytes = std::move(bytes);
+        });
+        if (progress)
+            QObject::connect(&job, &Downloader::downloadProgressChanged, [&] {
+                if (job.downloadProgress())
+                    progress->push_back(*job.downloadProgress());
+            });
+        job.start();
+        EXPECT_TRUE(waitFor([&] { return out.calls > 0; }));
+        waitFor([] { return false; }, 100);
+        return out;
+    }
+
+    static QStringList cachedFiles()
+    {
+        return QDir(Downloader::downloadsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(DownloaderTest, SameLastComponentOfTwoURLsGivesTwoFiles)
+{
+    service.on("GET", "/oak/textures/wood.jpg", TestService::Reply::json("oak"));
+    service.on("GET", "/pine/textures/wood.jpg", TestService::Reply::json("pine"));
+    const QUrl oak = service.url(QStringLiteral("/oak/textures/wood.jpg"));
+    const QUrl pine = service.url(QStringLiteral("/pine/textures/wood.jpg"));
+
+    EXPECT_EQ(fetch(oak).bytes, QByteArray("oak"));
+    EXPECT_EQ(fetch(pine).bytes, QByteArray("pine"));
+
+    const Downloader first(oak), second(pine);
+    EXPECT_NE(first.completedURL(), second.completedURL());
+    EXPECT_TRUE(first.completedURL().endsWith(QStringLiteral(".jpg")));
+    QFile stored(first.completedURL());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("oak"));
+    EXPECT_EQ(cachedFiles().size(), 2);
+}
+
+TEST_F(DownloaderTest, NamesFromHostileURLsStayInsideTheFolder)
+{
+    const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{64}(\\.[A-Za-z0-9]{1,16})?$"));
+    for (const char *url : {"https://h.example/../../outside.txt", "https://h.example/a/..%2F..%2Foutside.txt",
+                            "https://h.example/%2e%2e/%2e%2e/x", "https://h.example/dir/",
+                            "https://h.example/x.sh%00.jpg",
+                            "https://h.example/.bashrc", "https://h.example/a?name=../../../etc/passwd"}) {
+        const Downloader job{QUrl(QString::fromLatin1(url))};
+        const QFileInfo file(job.completedURL());
+        EXPECT_EQ(file.absolutePath(), QFileInfo(Downloader::downloadsFolder()).absoluteFilePath()) << url;
+        EXPECT_TRUE(hashed.match(file.fileName()).hasMatch()) << url << " " << file.fileName().toStdString();
+    }
+}
+
+TEST_F(DownloaderTest, FailedDownloadsStoreNothingAndCompleteWithNothing)
+{
+    service.on("GET", "/missing.jpg", TestService::Reply::json("not found", 404));
+    service.on("GET", "/dropped.jpg", TestService::Reply::dropped());
+    for (const QUrl &url : {service.url(QStringLiteral("/missing.jpg")), service.url(QStringLiteral("/dropped.jpg")),
+                            QUrl(QStringLiteral("ftp://127.0.0.1/file.jpg"))}) {
+        const Result result = fetch(url);
+        EXPECT_EQ(result.calls, 1) << url.toString().toStdString();
+        EXPECT_FALSE(result.bytes) << url.toString().toStdString();
+    }
+    EXPECT_TRUE(cachedFiles().isEmpty());
+    EXPECT_EQ(service.requestCount(), 2u);
+}
+
+TEST_F(DownloaderTest, ASecondRequestIsServedFromTheCache)
+{
+    const std::string body(2 << 20, 'k');
+    service.on("GET", "/sky.hdr", TestService::Reply::json(body));
+    const QUrl url = service.url(QStringLiteral("/sky.hdr"));
+    std::vector<double> progress;
+
+    EXPECT_EQ(fetch(url, &progress).bytes, QByteArray::fromStdString(body));
+    EXPECT_EQ(fetch(url).bytes, QByteArray::fromStdString(body));
+    EXPECT_EQ(service.requestCount(), 1u);
+
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+}
+
+} // namespace
