@@ -1,15 +1,10 @@
 #include "ui-kit/OnAppearAnimation.h"
 
+#include "OrvCore/PreviewMode.h"
 #include "ui-kit/FadeScaleEffect.h"
 
 #include <QEvent>
 #include <QWidget>
-
-namespace {
-
-bool previewMode() { return qEnvironmentVariable("PELMOX_PREVIEW") == QLatin1String("1"); }
-
-} // namespace
 
 OnAppearAnimation::OnAppearAnimation(QWidget &widget, double duration, Scheduler &scheduler)
     : OnAppearAnimation(widget, duration, false, scheduler)
@@ -40,7 +35,7 @@ OnAppearAnimation &OnAppearAnimation::apply(QWidget &widget, Scheduler &schedule
 
 OnAppearAnimation &OnAppearAnimation::apply(QWidget &widget, OnAppearAnimationOption option, Scheduler &scheduler)
 {
-    const bool preview = previewMode();
+    const bool preview = isPreviewMode();
     return *new OnAppearAnimation(widget, preview ? 0 : delay(option), preview, scheduler);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvCore/PreviewMode.h"
+
 #include "OrvCore/views/RecordViewBase.h"
 
 #include <QtGlobal>
@@ -27,7 +29,7 @@ public:
     void setValue(std::optional<T> value)
     {
         value_ = std::move(value);
-        if (!value_ && qgetenv("PELMOX_PREVIEW") == "1")
+        if (!value_ && isPreviewMode())
             value_ = skeletonValue_;
         if (value_)
             showContent(contentProvider_(*value_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvCore/PreviewMode.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QByteArray>
@@ -9,12 +10,6 @@
 #include <optional>
 #include <string_view>
 
-// True when the application runs in preview mode (PELMOX_PREVIEW=1): screens show the samples below
-// instead of calling the service.
-inline bool isPreviewMode()
-{
-    return qgetenv("PELMOX_PREVIEW") == "1";
-}
 
 // The sample record ":/samples/<name>.json"; none when it is missing or does not decode as T.
 template <class T>
