@@ -28,7 +28,6 @@ ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QW
     outer->addWidget(scroll);
 
     auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -54,6 +53,8 @@ ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QW
     layout->addWidget(columnWidget);
     layout->addStretch(1);
     scroll->setWidget(body);
+    // The sheet's backdrop shows through (setWidget() fills the body).
+    body->setAutoFillBackground(false);
 }
 
 void ModerationForm::addHeader(const QString &symbol, const QString &title, const QString &subtitle)
@@ -66,7 +67,8 @@ void ModerationForm::addHeader(const QString &symbol, const QString &title, cons
     row->addWidget(form_controls::label(title, TextStyle::largeTitle, low, this), 0, Qt::AlignVCenter);
     row->addStretch(1);
     header->addLayout(row);
-    auto *subtitleLabel = form_controls::label(subtitle, TextStyle::headline, std::nullopt, this);
+    // The text colour of the scheme in force.
+    auto *subtitleLabel = form_controls::label(subtitle, TextStyle::headline, interface_.colors().hierarchyHigh, this);
     subtitleLabel->setObjectName(QStringLiteral("subtitle"));
     header->addWidget(subtitleLabel);
     column_->addLayout(header);

@@ -75,6 +75,10 @@ void ReportView::addDetails()
     editor_->setMinimumHeight(editorMinHeight);
     editor_->setMaximumHeight(editorMaxHeight);
     editor_->setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
+    QPalette pal = editor_->palette();
+    pal.setColor(QPalette::Base, colors.bgOn);
+    pal.setColor(QPalette::Text, colors.hierarchyHigh);
+    editor_->setPalette(pal);
     ClipEffect::apply(*editor_, rawValue(Fibonacci::small));
     frameLayout->addWidget(editor_);
     auto *shadow = new QGraphicsDropShadowEffect(frame);
