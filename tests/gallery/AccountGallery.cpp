@@ -68,8 +68,6 @@ struct Scene {
 int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
-    typography::loadKitFonts();
-    QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
     const QDir &dir = app.folder();
     TestService service;
     service.on("GET", "/terms.pdf", {200, makePdf(2).toStdString(), {{"Content-Type", "application/pdf"}}});

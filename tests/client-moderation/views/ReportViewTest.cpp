@@ -11,22 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 struct ReportedItem : ModalRepresentable {};
 
 // Distinct colours 3 to 6, so a button's colour tells which one it uses.
+ColorSet distinctColors()
+{
+    ColorSet set;
+    std::tie(set.hierarchyHigh, set.hierarchyMedium, set.hierarchyLow, set.accent) =
+        std::tuple(QColor(10, 10, 10), QColor(90, 90, 90), QColor(150, 150, 150), QColor(40, 90, 250));
+    return set;
+}
+
 class ColoredEngine : public TestEngine {
 public:
-    ColoredEngine()
-    {
-        set.hierarchyHigh = QColor(10, 10, 10);
-        set.hierarchyMedium = QColor(90, 90, 90);
-        set.hierarchyLow = QColor(150, 150, 150);
-        set.accent = QColor(40, 90, 250);
-    }
     const ColorSet &colors() const override { return set; }
-    ColorSet set;
+    ColorSet set = distinctColors();
 };
 
 class ReportViewTest : public ::testing::Test {
