@@ -2,6 +2,7 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 #include "client-ui/OverlayMetrics.h"
+#include "ui-kit/FormControls.h"
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -13,24 +14,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QLabel *textLabel(const QString &value, TextStyle style, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(typography::kernedFont(style, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    // Inside a button a label would otherwise take the button's text role.
-    label->setForegroundRole(QPalette::WindowText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-} // namespace
 
 NotificationView::NotificationView(const InterfaceEngine &engine, NotificationItem item, QWidget *parent)
     : KitButton(TeraButtonCellStyle(overlay_metrics::bannerCornerRadius), parent), item_(std::move(item))
@@ -47,8 +30,8 @@ NotificationView::NotificationView(const InterfaceEngine &engine, NotificationIt
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(int(overlay_metrics::defaultSpacing / 2));
-    texts->addWidget(textLabel(item_.headline, TextStyle::headline, colors.hierarchyHigh, this));
-    message_ = textLabel(item_.message, TextStyle::subheadline, colors.hierarchyMedium, this);
+    texts->addWidget(form_controls::label(item_.headline, TextStyle::headline, colors.hierarchyHigh, this));
+    message_ = form_controls::label(item_.message, TextStyle::subheadline, colors.hierarchyMedium, this);
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // At most two lines: what follows is cut off.

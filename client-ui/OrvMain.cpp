@@ -207,20 +207,37 @@ void OrvMain::refreshModalSheet()
 
 void OrvMain::refreshComplianceSheet()
 {
-    const auto document = complianceDocument(network_);
+    auto document = complianceDocument(network_);
+    // A sheet its content closed stays closed until the next greet flow, unless another document is due.
+    if (document != closedCompliance_)
+        closedCompliance_.reset();
+    else
+        document.reset();
     if (document == shownCompliance_ && (complianceSheet_ || !document))
         return;
     shownCompliance_ = document;
+    const bool opening = document && !complianceSheet_;
     updateSheet(complianceSheet_, document.has_value(), [&] { return sheets_.complianceSheet(*document); }, false);
+    if (!opening)
+        return;
+    connect(complianceSheet_, &QDialog::finished, this, [this, sheet = complianceSheet_.data()] {
+        if (complianceSheet_ != sheet)
+            return;
+        closedCompliance_ = shownCompliance_;
+        shownCompliance_.reset();
+        complianceSheet_ = nullptr;
+    });
 }
 
 void OrvMain::updateSheet(QPointer<SheetDialog> &sheet, bool shown, const std::function<QWidget *()> &build,
                           bool dismissible)
 {
     if (!shown) {
-        if (sheet)
-            sheet->closeSheet();
-        sheet = nullptr;
+        // Forgotten first: closing reports finished().
+        if (SheetDialog *open = sheet) {
+            sheet = nullptr;
+            open->closeSheet();
+        }
     } else if (sheet) {
         sheet->setContent(build());
     } else {
@@ -266,6 +283,8 @@ void OrvMain::layoutLayers()
 void OrvMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    closedCompliance_.reset();
+    scheduleRefresh();
     network_.startGreetFlow();
 }
 

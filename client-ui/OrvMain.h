@@ -23,7 +23,9 @@ class OrvAuthCore;
 // starts the account service's greet flow whenever it is shown. Every layer follows the interface
 // engine and the account service (followed through its changed() signal when it is a QObject that has
 // one); the overlay writes back only to dismiss: the banner when dragged, the modal value when its sheet
-// is closed, the document when closed. The edge glow and the loading indicator take no input.
+// is closed, the document when closed. A terms-and-privacy sheet that its content closes stays closed
+// until the next greet flow, unless another document becomes due. The edge glow and the loading
+// indicator take no input.
 class OrvMain : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +96,8 @@ private:
     ModalValue shownModal_;
     QPointer<SheetDialog> complianceSheet_;
     std::optional<OverlaySheets::Compliance> shownCompliance_;
+    // The document whose sheet its content closed (accepted, declined or left for the web version).
+    std::optional<OverlaySheets::Compliance> closedCompliance_;
 
     bool refreshPending_ = false;
     std::optional<QPointF> dragStart_;

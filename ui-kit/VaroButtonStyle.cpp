@@ -29,7 +29,8 @@ std::optional<QColor> VaroButtonStyle::foreground(bool pressed) const
 
 double VaroButtonStyle::reach(const QSizeF &) const
 {
-    if (!shadowEnabled)
+    // Without a colour no shadow is drawn (see finish()), so none needs room.
+    if (!shadowEnabled || (!shadowColor && !pressedShadowColor))
         return 0;
     return effects::shadowMargin(shadowRadius) + std::max(std::abs(shadowOffset.x()), std::abs(shadowOffset.y()));
 }

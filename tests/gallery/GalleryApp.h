@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/Typography.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,12 +9,14 @@
 #include <QStyleFactory>
 
 // The application of a gallery program: offscreen unless a platform is named, test-mode folders and
-// the kit's style; and the folder named by the first argument ("gallery" by default), created.
+// the kit's style and fonts; and the folder named by the first argument ("gallery" by default), created.
 class GalleryApp {
 public:
     GalleryApp(int &argc, char **argv) : app_((prepare(), argc), argv)
     {
         QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        typography::loadKitFonts();
+        QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
         folder_ = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
         QDir().mkpath(folder_.path());
     }

@@ -115,8 +115,6 @@ ToastType renameToast()
 int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
-    typography::loadKitFonts();
-    QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
     const QDir &dir = app.folder();
     QTemporaryDir temp;
     const QString pdfPath = temp.filePath(QStringLiteral("brochure.pdf"));

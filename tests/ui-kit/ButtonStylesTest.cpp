@@ -123,6 +123,9 @@ TEST(VaroButtonStyle, ShadowDrawnOnlyWhenEnabledAndColoured)
     EXPECT_EQ(alphaAt(draw(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true), false),
                       100, 78),
               0);
+    // Room around the button only for a shadow that is drawn.
+    EXPECT_EQ(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 0);
+    EXPECT_GT(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 6);
 }
 
 TEST(TeraButtonStyle, PressedLookAndClip)

@@ -1,0 +1,88 @@
+#include "client-moderation/views/ModerationForm.h"
+
+#include "OrvAuth/InterfaceEngine.h"
+#include "ui-kit/FormControls.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int defaultPadding = 16;
+constexpr int columnMinWidth = 420;
+} // namespace
+
+ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QWidget(parent), interface_(interface)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *body = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    const double small = rawValue(Fibonacci::small);
+    closeButton_ = new KitButton(form_controls::actionStyle(interface.colors().hierarchyLow), body);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setSymbol(QStringLiteral("xmark.circle"), small);
+    closeButton_->setLabelPadding(QMarginsF(small, small, small, small));
+    connect(closeButton_, &QAbstractButton::clicked, this, [this] {
+        dismiss();
+        Q_EMIT closed();
+    });
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addWidget(closeButton_);
+    closeRow->addStretch(1);
+    layout->addLayout(closeRow);
+
+    auto *columnWidget = new QWidget(body);
+    columnWidget->setMinimumWidth(columnMinWidth);
+    column_ = new QVBoxLayout(columnWidget);
+    column_->setContentsMargins(defaultPadding, 0, defaultPadding, 0);
+    column_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(columnWidget);
+    layout->addStretch(1);
+    scroll->setWidget(body);
+    // The sheet's backdrop shows through (setWidget() fills the body).
+    body->setAutoFillBackground(false);
+}
+
+void ModerationForm::addHeader(const QString &symbol, const QString &title, const QString &subtitle)
+{
+    const QColor &low = interface_.colors().hierarchyLow;
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(0, defaultPadding, 0, defaultPadding);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new SymbolView(symbol, typography::pixelSize(TextStyle::title), low, this), 0, Qt::AlignVCenter);
+    row->addWidget(form_controls::label(title, TextStyle::largeTitle, low, this), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    header->addLayout(row);
+    // The text colour of the scheme in force.
+    auto *subtitleLabel = form_controls::label(subtitle, TextStyle::headline, interface_.colors().hierarchyHigh, this);
+    subtitleLabel->setObjectName(QStringLiteral("subtitle"));
+    header->addWidget(subtitleLabel);
+    column_->addLayout(header);
+}
+
+QWidget *ModerationForm::addPrompt(const QString &text)
+{
+    auto *prompt = form_controls::label(text, TextStyle::body, interface_.colors().hierarchyLow, this);
+    prompt->setWordWrap(true);
+    column_->addWidget(prompt);
+    return prompt;
+}
+
+void ModerationForm::dismiss()
+{
+    interface_.setModal(nullptr);
+}

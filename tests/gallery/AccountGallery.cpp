@@ -1,0 +1,111 @@
+// Renders the terms-and-privacy sheet (before and after its document arrives), the report form and
+// the block confirmation in the light and the dark scheme to PNG files in the folder given as the
+// first argument, for a person to look at.
+#include "tests/OrvAuth/TestAuthService.h"
+#include "tests/OrvAuth/TestEngine.h"
+#include "tests/gallery/GalleryApp.h"
+#include "tests/support/TestService.h"
+#include "tests/ui-kit/PdfFixture.h"
+
+#include "client-moderation/views/ReportPresentation.h"
+#include "client-ui/OrvMain.h"
+#include "client-ui/sheets/ClientOverlaySheets.h"
+#include "ui-kit/Palette.h"
+#include "views/AppPalette.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+class SchemeEngine : public TestEngine {
+public:
+    explicit SchemeEngine(ColorScheme scheme)
+    {
+        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
+                                                                              : ColorSchemeSetting::dark);
+        set = ColorSet{appPalette::bgOn().resolved(scheme),        appPalette::bgOff().resolved(scheme),
+                       appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
+                       appPalette::hierarchyLow().resolved(scheme),  appPalette::blueAccent().resolved(scheme),
+                       QColor(Qt::yellow),                           palette::dreamRed(),
+                       palette::dreamGreen(),                        QColor(0, 0, 0, 77),
+                       QColor(Qt::white)};
+    }
+    const ColorSet &colors() const override { return set; }
+    ColorSet set;
+};
+
+User::Personal signedIn()
+{
+    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"),
+                      .username = "ingrid",
+                      .name = "Ingrid Holm",
+                      .createdDate = Timestamp::fromUnixSeconds(1700000000)};
+    return User::Personal::make(std::move(micro), {}, {}, {}, {}, {}, {}, false, false);
+}
+
+void save(QWidget &widget, const QString &path)
+{
+    QTest::qWait(400);
+    widget.grab().save(path);
+}
+
+struct Scene {
+    Scene(ColorScheme scheme, TestService &service) : engine(scheme), auth(service.baseURL())
+    {
+        auth.engine = &engine;
+        overlay.resize(900, 720);
+        overlay.show();
+    }
+    SchemeEngine engine;
+    TestAuthService auth;
+    ClientOverlaySheets<TestAuthService> sheets{auth, engine};
+    OrvMain overlay{new QWidget, auth, engine, sheets};
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    GalleryApp app(argc, argv);
+    const QDir &dir = app.folder();
+    TestService service;
+    service.on("GET", "/terms.pdf", {200, makePdf(2).toStdString(), {{"Content-Type", "application/pdf"}}});
+    const ComplianceResponse terms{service.url(QStringLiteral("/terms.pdf")).toString().toStdString(),
+                                   "https://pelmox.com/legal/terms", "Terms and Conditions", "March 3, 2025"};
+
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+        {
+            Scene s(scheme, service);
+            s.auth.setUser(signedIn());
+            QTest::qWait(50);
+            if (!s.overlay.complianceSheet())
+                return 1;
+            s.overlay.complianceSheet()->resize(640, 720);
+            save(*s.overlay.complianceSheet(), dir.filePath(QStringLiteral("compliance-skeleton") + suffix));
+            s.auth.setTerms(terms);
+            save(*s.overlay.complianceSheet(), dir.filePath(QStringLiteral("compliance") + suffix));
+        }
+        {
+            Scene s(scheme, service);
+            presentReport(s.auth, signedIn().micro, {});
+            QTest::qWait(50);
+            auto *form = qobject_cast<ReportView *>(s.overlay.modalSheet()->content());
+            s.overlay.modalSheet()->resize(520, 900);
+            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("report") + suffix));
+            form->choose(ReportCategory::misinformation);
+            form->textEditor()->setPlainText(QStringLiteral("The floor plan shows rooms that do not exist."));
+            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("report-chosen") + suffix));
+        }
+        {
+            Scene s(scheme, service);
+            s.engine.setModal(std::make_shared<ModerateModal<TestAuthService>>(
+                ModerateModal<TestAuthService>::block(signedIn().micro, {})));
+            QTest::qWait(50);
+            s.overlay.modalSheet()->resize(520, 360);
+            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("block") + suffix));
+        }
+    }
+    return 0;
+}
