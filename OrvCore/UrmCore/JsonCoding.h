@@ -112,13 +112,18 @@ T decodeValue(const Json &j, const char *key)
     } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number_integer())
             throw DecodingError(std::string("expected an integer for \"") + key + "\"");
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max()))
+        const bool inRange = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                                    : std::in_range<T>(j.get<std::int64_t>());
+        if (!inRange)
             throw DecodingError(std::string("integer out of range for \"") + key + "\"");
         return j.get<T>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number())
             throw DecodingError(std::string("expected a number for \"") + key + "\"");
-        return static_cast<T>(j.get<double>());
+        const T value = static_cast<T>(j.get<double>());
+        if (!std::isfinite(value))
+            throw DecodingError(std::string("number out of range for \"") + key + "\"");
+        return value;
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array())
             throw DecodingError(std::string("expected an array for \"") + key + "\"");

@@ -92,6 +92,9 @@ TEST(JsonCoding, NumbersDecodeStrictly)
         {R"({"name":"s","tags":[],"count":2.5,"tone":"warm"})", false},
         {R"({"name":"s","tags":[],"count":true,"tone":"warm"})", false},
         {R"({"name":"s","tags":[],"count":18446744073709551615,"tone":"warm"})", false},
+        {R"({"name":"s","tags":[],"count":-9223372036854775808,"tone":"warm"})", true},
+        {R"({"name":"s","tags":[],"intensity":3.0e38,"tone":"warm"})", true},
+        {R"({"name":"s","tags":[],"intensity":1e39,"tone":"warm"})", false},   // beyond a float
         {R"({"name":"s","tags":[],"gloss":1,"tone":"warm"})", true},
         {R"({"name":"s","tags":[],"gloss":false,"tone":"warm"})", false},
         {R"({"name":"s","tags":[],"gloss":"1","tone":"warm"})", false},
