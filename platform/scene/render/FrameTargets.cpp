@@ -26,19 +26,19 @@ GLuint FrameTargets::makeFramebuffer(GLuint texture)
     return framebuffer;
 }
 
-void FrameTargets::bind(QSize size, int samples)
+void FrameTargets::bind(QSize size, int samples, bool reflectance)
 {
+    // One sample means no multisampling: a multisampled buffer may get more samples than asked.
+    const auto storage = [&](GLenum format) {
+        if (samples > 1)
+            gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+        else
+            gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
+    };
     if (size != size_ || samples != samples_) {
         release();
         size_ = size;
         samples_ = samples;
-        // One sample means no multisampling: a multisampled buffer may get more samples than asked.
-        const auto storage = [&](GLenum format) {
-            if (samples > 1)
-                gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
-            else
-                gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
-        };
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glGenRenderbuffers(1, &color_);
@@ -54,6 +54,7 @@ void FrameTargets::bind(QSize size, int samples)
         resolvedDepth_ = makeTexture(size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
         gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedDepth_, 0);
+        colorFramebuffer_ = makeFramebuffer(resolvedColor_);
         occlusion_ = makeTexture(size, GL_R8, GL_RED, GL_UNSIGNED_BYTE);
         occlusionFramebuffer_ = makeFramebuffer(occlusion_);
         for (int i = 0; i < 2; ++i) {
@@ -61,8 +62,41 @@ void FrameTargets::bind(QSize size, int samples)
             bloomFramebuffers_[i] = makeFramebuffer(bloom_[i]);
         }
     }
+    if (reflectance != (reflectance_ != 0)) {
+        releaseReflectance();
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        if (reflectance) {
+            gl_.glGenRenderbuffers(1, &reflectance_);
+            gl_.glBindRenderbuffer(GL_RENDERBUFFER, reflectance_);
+            storage(GL_RGBA16F);
+            gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, reflectance_);
+            resolvedReflectance_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+            reflectanceFramebuffer_ = makeFramebuffer(resolvedReflectance_);
+        }
+    }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    gl_.glDrawBuffers(reflectance_ ? 2 : 1, buffers);
+    if (reflectance_) {
+        const GLfloat zero[] = {0, 0, 0, 0};
+        gl_.glClearBufferfv(GL_COLOR, 1, zero);
+    }
     gl_.glViewport(0, 0, size_.width(), size_.height());
+}
+
+void FrameTargets::releaseReflectance()
+{
+    if (!reflectance_)
+        return;
+    gl_.glDeleteFramebuffers(1, &reflectanceFramebuffer_);
+    gl_.glDeleteRenderbuffers(1, &reflectance_);
+    gl_.glDeleteTextures(1, &resolvedReflectance_);
+    reflectanceFramebuffer_ = reflectance_ = resolvedReflectance_ = 0;
+}
+
+ResolvedFrame FrameTargets::resolved() const
+{
+    return {size_, resolvedColor_, resolvedDepth_, resolvedReflectance_, colorFramebuffer_};
 }
 
 void FrameTargets::resolve()
@@ -71,6 +105,13 @@ void FrameTargets::resolve()
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
     gl_.glBlitFramebuffer(0, 0, size_.width(), size_.height(), 0, 0, size_.width(), size_.height(),
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (reflectance_) {
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT1);
+        gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reflectanceFramebuffer_);
+        gl_.glBlitFramebuffer(0, 0, size_.width(), size_.height(), 0, 0, size_.width(), size_.height(),
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
 }
 
 void FrameTargets::bindOcclusion()
@@ -92,16 +133,17 @@ QSize FrameTargets::bloomSize() const
 
 void FrameTargets::release()
 {
+    releaseReflectance();
     if (!framebuffer_)
         return;
-    const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, occlusionFramebuffer_, bloomFramebuffers_[0],
-                                   bloomFramebuffers_[1]};
+    const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, colorFramebuffer_, occlusionFramebuffer_,
+                                   bloomFramebuffers_[0], bloomFramebuffers_[1]};
     const GLuint renderbuffers[] = {color_, depth_};
     const GLuint textures[] = {resolvedColor_, resolvedDepth_, occlusion_, bloom_[0], bloom_[1]};
-    gl_.glDeleteFramebuffers(5, framebuffers);
+    gl_.glDeleteFramebuffers(6, framebuffers);
     gl_.glDeleteRenderbuffers(2, renderbuffers);
     gl_.glDeleteTextures(5, textures);
-    framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = resolvedDepth_ = 0;
+    framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = resolvedDepth_ = colorFramebuffer_ = 0;
     occlusionFramebuffer_ = occlusion_ = 0;
     bloomFramebuffers_[0] = bloomFramebuffers_[1] = bloom_[0] = bloom_[1] = 0;
     size_ = {};

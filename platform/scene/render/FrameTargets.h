@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/render/Gl.h"
+#include "platform/scene/render/ResolvedFrame.h"
 
 #include <QSize>
 
@@ -8,9 +9,9 @@ namespace scene::render {
 
 // The HDR frame: a multisampled half-float colour and depth framebuffer, the single-sample colour
 // and depth textures it resolves into for the passes after it, the ambient-occlusion texture and two
-// half-size bloom textures.
-// Remade when the size or the sample count changes. Lives in one context, which must be current in
-// every call.
+// half-size bloom textures; when asked, also the surfaces' reflectance (a second colour attachment).
+// Remade when the size, the sample count or the need for reflectance changes. Lives in one context,
+// which must be current in every call.
 class FrameTargets {
 public:
     explicit FrameTargets(Gl &gl) : gl_(gl) {}
@@ -18,10 +19,13 @@ public:
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Binds the framebuffer to draw the scene into.
-    void bind(QSize size, int samples);
-    // Resolves the samples into resolvedColor() and resolvedDepth().
+    // Binds the framebuffer to draw the scene into; with reflectance, its draw buffer 1 is the
+    // reflectance, cleared to zero.
+    void bind(QSize size, int samples, bool reflectance = false);
+    // Resolves the samples into resolvedColor(), resolvedDepth() and the reflectance.
     void resolve();
+    // The resolved frame, for the passes that work on it.
+    ResolvedFrame resolved() const;
     // Binds the framebuffer of the ambient-occlusion texture.
     void bindOcclusion();
     // Binds the framebuffer of bloom texture 0 or 1, at half size.
@@ -37,6 +41,7 @@ private:
     void release();
     GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
+    void releaseReflectance();
 
     Gl &gl_;
     QSize size_;
@@ -47,6 +52,10 @@ private:
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;
     GLuint resolvedDepth_ = 0;
+    GLuint colorFramebuffer_ = 0;
+    GLuint reflectance_ = 0; // multisampled
+    GLuint resolvedReflectance_ = 0;
+    GLuint reflectanceFramebuffer_ = 0;
     GLuint occlusionFramebuffer_ = 0;
     GLuint occlusion_ = 0;
     GLuint bloomFramebuffers_[2] = {};

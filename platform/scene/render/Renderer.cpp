@@ -1,6 +1,8 @@
 #include "platform/scene/render/Renderer.h"
 
+#include "platform/scene/SceneClock.h"
 #include "platform/scene/render/EnvironmentLighting.h"
+#include "platform/scene/render/FrameEffects.h"
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/SceneCollector.h"
@@ -9,13 +11,13 @@
 #include "platform/scene/render/ShadowCascades.h"
 #include "platform/scene/render/ShadowMap.h"
 #include "platform/scene/render/TextureCache.h"
+#include "platform/scene/render/Uniforms.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLShaderProgram>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
@@ -54,52 +56,6 @@ GLint wrapMode(WrapMode mode)
     case WrapMode::clampToBorder: return GL_CLAMP_TO_BORDER;
     }
     return GL_CLAMP_TO_EDGE;
-}
-
-// Uniform setters for glm values on the bound program.
-class Uniforms {
-public:
-    Uniforms(Gl &gl, QOpenGLShaderProgram &program) : gl_(gl), program_(program) {}
-    void set(const char *name, const glm::mat4 &m) { gl_.glUniformMatrix4fv(at(name), 1, GL_FALSE, glm::value_ptr(m)); }
-    void set(const char *name, const glm::mat3 &m) { gl_.glUniformMatrix3fv(at(name), 1, GL_FALSE, glm::value_ptr(m)); }
-    void set(const char *name, const glm::vec4 &v) { gl_.glUniform4fv(at(name), 1, glm::value_ptr(v)); }
-    void set(const char *name, const glm::vec3 &v) { gl_.glUniform3fv(at(name), 1, glm::value_ptr(v)); }
-    void set(const char *name, float v) { gl_.glUniform1f(at(name), v); }
-    void set(const char *name, int v) { gl_.glUniform1i(at(name), v); }
-    void set(const char *name, bool v) { gl_.glUniform1i(at(name), v ? 1 : 0); }
-    template <typename T>
-    void setArray(const char *name, const std::vector<T> &values);
-
-private:
-    GLint at(const char *name) { return program_.uniformLocation(name); }
-    Gl &gl_;
-    QOpenGLShaderProgram &program_;
-};
-
-template <>
-void Uniforms::setArray(const char *name, const std::vector<glm::vec4> &values)
-{
-    gl_.glUniform4fv(at(name), GLsizei(values.size()), glm::value_ptr(values.front()));
-}
-template <>
-void Uniforms::setArray(const char *name, const std::vector<glm::vec3> &values)
-{
-    gl_.glUniform3fv(at(name), GLsizei(values.size()), glm::value_ptr(values.front()));
-}
-template <>
-void Uniforms::setArray(const char *name, const std::vector<glm::vec2> &values)
-{
-    gl_.glUniform2fv(at(name), GLsizei(values.size()), glm::value_ptr(values.front()));
-}
-template <>
-void Uniforms::setArray(const char *name, const std::vector<glm::mat4> &values)
-{
-    gl_.glUniformMatrix4fv(at(name), GLsizei(values.size()), GL_FALSE, glm::value_ptr(values.front()));
-}
-template <>
-void Uniforms::setArray(const char *name, const std::vector<float> &values)
-{
-    gl_.glUniform1fv(at(name), GLsizei(values.size()), values.data());
 }
 
 glm::vec3 lightRadiance(const Light &light)
@@ -141,6 +97,7 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     textures_ = std::make_unique<TextureCache>(*gl_);
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);
     frame_ = std::make_unique<FrameTargets>(*gl_);
+    effects_ = std::make_unique<FrameEffects>(*gl_, *programs_, emptyVertexArray_);
     shadowMap_ = std::make_unique<ShadowMap>(*gl_);
     connect(textures_.get(), &TextureCache::textureReady, this, &Renderer::needsRedraw);
     connect(textures_.get(), &TextureCache::textureFailed, this, &Renderer::textureFailed);
@@ -215,7 +172,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     const ShadowState shadows = renderShadows(collected, view);
 
-    frame_->bind(target.size, std::clamp(sampleCount(target.antialiasing), 1, maxSamples_));
+    frame_->bind(target.size, std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
+                 FrameEffects::needsReflectance(scene));
     const glm::vec4 clear = scene.background.color().value_or(glm::vec4(0, 0, 0, 1)) * scene.background.intensity;
     gl_->glClearColor(clear.r, clear.g, clear.b, 1);
     gl_->glClearDepth(1);
@@ -235,12 +193,19 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     gl_->glDepthMask(GL_TRUE);
 
     frame_->resolve();
+    effects_->apply(frame_->resolved(), scene,
+                    {view.camera, view.view, view.projection, hasEnvironment_ ? environment_->prefilteredMap() : 0,
+                     float(EnvironmentLighting::prefilteredLevels), environmentIntensity_},
+                    SceneClock::time());
     const bool occlusion = view.camera.screenSpaceAmbientOcclusionIntensity > 0;
     if (occlusion)
         renderAmbientOcclusion(view);
     if (view.camera.bloomIntensity > 0)
         renderBloom(view);
     toneMap(target, view, occlusion);
+
+    if (effects_->isSettling())
+        Q_EMIT needsRedraw();
 
     statistics_.lights = int(collected.lights.size());
     statistics_.shadowCascades = int(shadows.cascades.size());
@@ -507,8 +472,10 @@ void Renderer::drawBackground(const Scene &scene, const View &view)
     gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_->glDepthMask(GL_FALSE);
+    gl_->glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); // the sky reflects nothing
     gl_->glBindVertexArray(emptyVertexArray_);
     gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl_->glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_->glDepthMask(GL_TRUE);
     program.release();
 }
@@ -547,6 +514,7 @@ void Renderer::renderBloom(const View &view)
     uniforms.set("u_source", 0);
     uniforms.set("u_threshold", float(view.camera.bloomThreshold));
     uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
+    bindAdaptedExposure(uniforms, 1);
     // The blur radius is in frame pixels; the bloom textures have half the frame's size.
     uniforms.set("u_radius", float(std::clamp(view.camera.bloomBlurRadius / 2, 0.0, 32.0)));
     gl_->glActiveTexture(GL_TEXTURE0);
@@ -564,6 +532,15 @@ void Renderer::renderBloom(const View &view)
     program.release();
 }
 
+void Renderer::bindAdaptedExposure(Uniforms &uniforms, int unit)
+{
+    const GLuint exposure = effects_->adaptedExposure();
+    uniforms.set("u_adaptsExposure", exposure != 0);
+    uniforms.set("u_adaptedExposure", unit);
+    gl_->glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    gl_->glBindTexture(GL_TEXTURE_2D, exposure);
+}
+
 void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
 {
     gl_->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -576,6 +553,7 @@ void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
     uniforms.set("u_bloom", 2);
     uniforms.set("u_bloomIntensity", float(std::max(view.camera.bloomIntensity, 0.0)));
     uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
+    bindAdaptedExposure(uniforms, 3);
     uniforms.set("u_toneMap", view.camera.wantsHDR);
     uniforms.set("u_saturation", float(view.camera.saturation));
     gl_->glActiveTexture(GL_TEXTURE2);

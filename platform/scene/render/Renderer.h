@@ -18,20 +18,22 @@ class QOpenGLShaderProgram;
 namespace scene::render {
 
 class EnvironmentLighting;
+class FrameEffects;
 class FrameTargets;
 class MeshCache;
 class ShaderProgramCache;
 class ShadowMap;
 class TextureCache;
+class Uniforms;
 struct CollectedScene;
 struct DrawItem;
 
 // Draws a scene with OpenGL 3.3 core: physically based (metallic-roughness) materials lit by the
 // scene's lights and its equirectangular lighting environment, the first shadow-casting directional
 // light with cascaded soft shadows, transparent elements blended far to near, the background, the
-// camera's screen-space ambient occlusion, exposure, bloom and tone mapping; multisampled at the
-// target's antialiasing mode, capped by the driver. One renderer serves the scene view and the
-// offscreen renderer.
+// scene's screen-space reflections, the camera's depth of field, screen-space ambient occlusion,
+// exposure and its adaptation, bloom and tone mapping; multisampled at the target's antialiasing
+// mode, capped by the driver. One renderer serves the scene view and the offscreen renderer.
 //
 // Light units: a light of intensity 1000 and white colour lights a white matte surface facing it to
 // a radiance of 1 (ambient lights likewise, from every side; omni and spot lights at a distance of
@@ -68,7 +70,7 @@ public:
     const FrameStatistics &statistics() const { return statistics_; }
 
 Q_SIGNALS:
-    // Something arrived (an image) that changes the next frame.
+    // Something arrived (an image) that changes the next frame, or the exposure is still adapting.
     void needsRedraw();
     void textureFailed(const QString &path, const QString &message);
 
@@ -88,6 +90,8 @@ private:
     QOpenGLShaderProgram &beginFullscreenPass(const char *fragmentSource);
     void renderAmbientOcclusion(const View &view);
     void renderBloom(const View &view);
+    // Binds the adapted exposure factor, when there is one, for the bound program.
+    void bindAdaptedExposure(Uniforms &uniforms, int unit);
     void toneMap(const Target &target, const View &view, bool occlusion);
 
     Gl *gl_ = nullptr;
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<EnvironmentLighting> environment_;
     std::unique_ptr<FrameTargets> frame_;
+    std::unique_ptr<FrameEffects> effects_;
     std::unique_ptr<ShadowMap> shadowMap_;
     bool hasEnvironment_ = false;
     float environmentIntensity_ = 1;
