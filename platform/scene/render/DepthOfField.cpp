@@ -30,12 +30,15 @@ static_assert(1 + 4 * maxRings * (maxRings + 1) == 169, "the gather program's sa
     "    return clamp(u_radiusAtInfinity * (1.0 - u_focusDistance / distance), -u_maxRadius, u_maxRadius);\n" \
     "}\n"
 
-// Half resolution: the average colour of each 2 x 2 block and the blur of its nearest depth.
+// Half resolution: the average colour of each 2 x 2 block, with its ambient occlusion, and the blur
+// of its nearest depth.
 const char *const prepareFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_color;
 uniform sampler2D u_depth;
+uniform bool u_hasOcclusion;
+uniform sampler2D u_occlusion;
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
@@ -45,7 +48,8 @@ void main()
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             depth = min(depth, texelFetch(u_depth, min(p + ivec2(x, y), last), 0).r);
-    fragColor = vec4(max(texture(u_color, uv).rgb, vec3(0.0)), blurRadius(uv, depth));
+    float occlusion = u_hasOcclusion ? texture(u_occlusion, uv).r : 1.0;
+    fragColor = vec4(max(texture(u_color, uv).rgb, vec3(0.0)) * occlusion, blurRadius(uv, depth));
 }
 )";
 
@@ -83,17 +87,28 @@ void main()
 )";
 
 // Full resolution: the blur over the sharp frame, by the pixel's own blur or a nearer one covering it.
+// The occlusion that tone mapping applies later (the mean of the 4 x 4 block from two pixels left and
+// below) is divided out of the blur, which has its occlusion already.
 const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_blurred;
 uniform sampler2D u_depth;
+uniform bool u_hasOcclusion;
+uniform sampler2D u_occlusion;
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
     vec4 blurred = texture(u_blurred, uv);
     float own = smoothstep(0.5, 1.5, abs(blurRadius(uv, texture(u_depth, uv).r)));
-    fragColor = vec4(blurred.rgb, max(own, blurred.a));
+    float occlusion = 1.0;
+    if (u_hasOcclusion) {
+        vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
+        vec2 p = floor(gl_FragCoord.xy);
+        occlusion = 0.25 * (texture(u_occlusion, (p + vec2(-1.0, -1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, -1.0)) * texel).r
+                            + texture(u_occlusion, (p + vec2(-1.0, 1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, 1.0)) * texel).r);
+    }
+    fragColor = vec4(blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a));
 }
 )";
 
@@ -129,7 +144,8 @@ void DepthOfField::prepareTargets(QSize size)
     blurredFramebuffer_ = pass_.makeFramebuffer(blurred_);
 }
 
-void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const glm::mat4 &projection)
+void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const glm::mat4 &projection,
+                         GLuint occlusion)
 {
     const QSize half(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
     prepareTargets(half);
@@ -150,6 +166,9 @@ void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const
     setLens(prepareUniforms, 1);
     prepareUniforms.set("u_color", 0);
     prepareUniforms.set("u_depth", 1);
+    prepareUniforms.set("u_occlusion", 2);
+    prepareUniforms.set("u_hasOcclusion", occlusion != 0);
+    pass_.bindTexture(2, occlusion);
     pass_.bindTexture(1, frame.depth);
     pass_.bindTexture(0, frame.color);
     pass_.draw();
@@ -171,6 +190,9 @@ void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const
     setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
     compositeUniforms.set("u_blurred", 0);
     compositeUniforms.set("u_depth", 1);
+    compositeUniforms.set("u_occlusion", 2);
+    compositeUniforms.set("u_hasOcclusion", occlusion != 0);
+    pass_.bindTexture(2, occlusion);
     pass_.bindTexture(1, frame.depth);
     pass_.bindTexture(0, blurred_);
     gl.glEnable(GL_BLEND);

@@ -26,8 +26,10 @@ public:
     // Largest blur radius drawn, as a fraction of the image height.
     static constexpr double maximumRadius = 0.025;
 
-    // Draws into frame.color; projection is the camera's, for distances from the depth.
-    void apply(const ResolvedFrame &frame, const Camera &camera, const glm::mat4 &projection);
+    // Draws into frame.color; projection is the camera's, for distances from the depth. The ambient
+    // occlusion texture (0 without), which tone mapping applies to the sharp frame, is applied to
+    // the blur here.
+    void apply(const ResolvedFrame &frame, const Camera &camera, const glm::mat4 &projection, GLuint occlusion);
 
 private:
     void prepareTargets(QSize size);

@@ -49,7 +49,7 @@ void FrameEffects::apply(const ResolvedFrame &frame, const Scene &scene, const V
     // A thin lens has no meaning for a parallel projection.
     const bool depthOfField = view.camera.wantsDepthOfField && !view.camera.usesOrthographicProjection;
     if (auto *blur = keep(depthOfField_, depthOfField, pass_))
-        blur->apply(frame, view.camera, view.projection);
+        blur->apply(frame, view.camera, view.projection, view.occlusion);
     if (auto *exposure = keep(exposure_, adaptsExposure(view.camera), pass_))
         exposure->update(frame.color, view.camera, sceneTime);
 }

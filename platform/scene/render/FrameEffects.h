@@ -32,6 +32,8 @@ public:
         GLuint prefilteredEnvironment = 0;
         float prefilteredLevels = 1;
         float environmentIntensity = 1;
+        // The frame's ambient occlusion, which tone mapping applies; 0 without.
+        GLuint occlusion = 0;
     };
 
     FrameEffects(Gl &gl, ShaderProgramCache &programs, GLuint emptyVertexArray);

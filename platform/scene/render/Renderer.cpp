@@ -193,13 +193,14 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     gl_->glDepthMask(GL_TRUE);
 
     frame_->resolve();
-    effects_->apply(frame_->resolved(), scene,
-                    {view.camera, view.view, view.projection, hasEnvironment_ ? environment_->prefilteredMap() : 0,
-                     float(EnvironmentLighting::prefilteredLevels), environmentIntensity_},
-                    SceneClock::time());
     const bool occlusion = view.camera.screenSpaceAmbientOcclusionIntensity > 0;
     if (occlusion)
         renderAmbientOcclusion(view);
+    effects_->apply(frame_->resolved(), scene,
+                    {view.camera, view.view, view.projection, hasEnvironment_ ? environment_->prefilteredMap() : 0,
+                     float(EnvironmentLighting::prefilteredLevels), environmentIntensity_,
+                     occlusion ? frame_->occlusion() : 0},
+                    SceneClock::time());
     if (view.camera.bloomIntensity > 0)
         renderBloom(view);
     toneMap(target, view, occlusion);
