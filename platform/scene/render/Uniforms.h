@@ -2,8 +2,6 @@
 
 #include "platform/scene/render/Gl.h"
 
-#include <QOpenGLShaderProgram>
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -12,33 +10,31 @@
 
 #include <vector>
 
+class QOpenGLShaderProgram;
+
 namespace scene::render {
 
-// Sets uniforms of glm values on a bound program by name; a name the program lacks is ignored.
+// Sets uniforms of glm values on the bound program by name; names the program lacks are ignored.
 class Uniforms {
 public:
     Uniforms(Gl &gl, QOpenGLShaderProgram &program) : gl_(gl), program_(program) {}
-    void set(const char *name, const glm::mat4 &m) { gl_.glUniformMatrix4fv(at(name), 1, GL_FALSE, &m[0][0]); }
-    void set(const char *name, const glm::mat3 &m) { gl_.glUniformMatrix3fv(at(name), 1, GL_FALSE, &m[0][0]); }
-    void set(const char *name, const glm::vec4 &v) { gl_.glUniform4fv(at(name), 1, &v[0]); }
-    void set(const char *name, const glm::vec3 &v) { gl_.glUniform3fv(at(name), 1, &v[0]); }
-    void set(const char *name, const glm::vec2 &v) { gl_.glUniform2fv(at(name), 1, &v[0]); }
-    void set(const char *name, float v) { gl_.glUniform1f(at(name), v); }
-    void set(const char *name, int v) { gl_.glUniform1i(at(name), v); }
-    void set(const char *name, bool v) { gl_.glUniform1i(at(name), v ? 1 : 0); }
-    void setArray(const char *name, const std::vector<glm::vec4> &v) { gl_.glUniform4fv(at(name), count(v), &v.front()[0]); }
-    void setArray(const char *name, const std::vector<glm::vec3> &v) { gl_.glUniform3fv(at(name), count(v), &v.front()[0]); }
-    void setArray(const char *name, const std::vector<glm::vec2> &v) { gl_.glUniform2fv(at(name), count(v), &v.front()[0]); }
-    void setArray(const char *name, const std::vector<glm::mat4> &v)
-    {
-        gl_.glUniformMatrix4fv(at(name), count(v), GL_FALSE, &v.front()[0][0]);
-    }
-    void setArray(const char *name, const std::vector<float> &v) { gl_.glUniform1fv(at(name), count(v), v.data()); }
+
+    void set(const char *name, const glm::mat4 &value);
+    void set(const char *name, const glm::mat3 &value);
+    void set(const char *name, const glm::vec4 &value);
+    void set(const char *name, const glm::vec3 &value);
+    void set(const char *name, const glm::vec2 &value);
+    void set(const char *name, float value);
+    void set(const char *name, int value);
+    void set(const char *name, bool value);
+    void setArray(const char *name, const std::vector<glm::vec4> &values);
+    void setArray(const char *name, const std::vector<glm::vec3> &values);
+    void setArray(const char *name, const std::vector<glm::vec2> &values);
+    void setArray(const char *name, const std::vector<glm::mat4> &values);
+    void setArray(const char *name, const std::vector<float> &values);
 
 private:
-    GLint at(const char *name) { return program_.uniformLocation(name); }
-    template <typename T>
-    static GLsizei count(const std::vector<T> &values) { return GLsizei(values.size()); }
+    GLint at(const char *name) const;
 
     Gl &gl_;
     QOpenGLShaderProgram &program_;

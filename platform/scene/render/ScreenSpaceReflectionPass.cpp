@@ -1,7 +1,11 @@
-#include "platform/scene/render/ScreenSpaceReflections.h"
+#include "platform/scene/render/ScreenSpaceReflectionPass.h"
 
-#include "platform/scene/render/ResolvedFrame.h"
+#include "platform/scene/render/EnvironmentLighting.h"
+#include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/TextureCache.h"
 #include "platform/scene/render/Uniforms.h"
+
+#include <QOpenGLShaderProgram>
 
 #include <glm/matrix.hpp>
 
@@ -124,10 +128,12 @@ void main()
 }
 )";
 
-// Full resolution: the reflection, blurred over the march's pattern, by the pixel's reflectance.
+// Full resolution: the frame plus the reflection, blurred over the march's pattern, by the pixel's
+// reflectance.
 const char *const applyFragment = R"(#version 330 core
 in vec2 v_clip;
 out vec4 fragColor;
+uniform sampler2D u_color;
 uniform sampler2D u_reflected;
 uniform sampler2D u_reflectance;
 void main()
@@ -138,69 +144,54 @@ void main()
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
             sum += texture(u_reflected, uv + vec2(x, y) * texel).rgb;
-    fragColor = vec4(texture(u_reflectance, uv).rgb * sum / 4.0, 0.0);
+    fragColor = vec4(texture(u_color, uv).rgb + texture(u_reflectance, uv).rgb * sum / 4.0, 1.0);
 }
 )";
 
 } // namespace
 
-ScreenSpaceReflections::~ScreenSpaceReflections()
+void ScreenSpaceReflectionPass::run(FrameContext &frame)
 {
-    release();
-}
-
-void ScreenSpaceReflections::release()
-{
-    if (!reflected_)
+    if (!frame.reflectance)
         return;
-    pass_.gl().glDeleteFramebuffers(1, &reflectedFramebuffer_);
-    pass_.gl().glDeleteTextures(1, &reflected_);
-    reflected_ = reflectedFramebuffer_ = 0;
-    size_ = {};
-}
-
-void ScreenSpaceReflections::apply(const ResolvedFrame &frame, const glm::mat4 &view, const glm::mat4 &projection,
-                                   const Environment &environment)
-{
+    Gl &gl = resources_.gl;
     const QSize half(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
-    if (half != size_) {
-        release();
-        size_ = half;
-        reflected_ = pass_.makeTexture(half, GL_RGBA16F);
-        reflectedFramebuffer_ = pass_.makeFramebuffer(reflected_);
-    }
-    Gl &gl = pass_.gl();
+    const GLuint environment = resources_.textures.texture(frame.scene.lightingEnvironment.contents, ColorSpace::srgb);
 
-    QOpenGLShaderProgram &march = pass_.begin(reflectedFramebuffer_, half, marchFragment);
+    const GLuint reflected = frame.targets.bindIntermediate("reflections march", half, GL_RGBA16F).texture;
+    QOpenGLShaderProgram &march = resources_.beginFullscreen(marchFragment);
     Uniforms uniforms(gl, march);
     uniforms.set("u_color", 0);
     uniforms.set("u_depth", 1);
     uniforms.set("u_reflectance", 2);
     uniforms.set("u_prefilteredMap", 3);
-    uniforms.set("u_projection", projection);
-    uniforms.set("u_inverseProjection", glm::inverse(projection));
-    uniforms.set("u_viewToWorld", glm::transpose(glm::mat3(view)));
-    uniforms.set("u_hasEnvironment", environment.prefiltered != 0);
-    uniforms.set("u_prefilteredLevels", environment.levels);
-    uniforms.set("u_environmentIntensity", environment.intensity);
+    uniforms.set("u_projection", frame.view.projection);
+    uniforms.set("u_inverseProjection", glm::inverse(frame.view.projection));
+    uniforms.set("u_viewToWorld", glm::transpose(glm::mat3(frame.view.view)));
+    uniforms.set("u_hasEnvironment", environment != 0);
+    uniforms.set("u_prefilteredLevels", float(EnvironmentLighting::prefilteredLevels));
+    uniforms.set("u_environmentIntensity", frame.scene.lightingEnvironment.intensity);
     uniforms.set("u_maxRoughness", maxRoughness);
     gl.glActiveTexture(GL_TEXTURE3);
-    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, environment.prefiltered);
-    pass_.bindTexture(2, frame.reflectance);
-    pass_.bindTexture(1, frame.depth);
-    pass_.bindTexture(0, frame.color);
-    pass_.draw();
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, resources_.environment.prefilteredMap());
+    resources_.bindTexture(2, frame.reflectance);
+    resources_.bindTexture(1, frame.depth);
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    QOpenGLShaderProgram &apply = pass_.begin(frame.colorFramebuffer, frame.size, applyFragment);
+    const RenderTarget &result = frame.targets.bindIntermediate("reflections", frame.size, GL_RGBA16F);
+    QOpenGLShaderProgram &apply = resources_.beginFullscreen(applyFragment);
     Uniforms applyUniforms(gl, apply);
-    applyUniforms.set("u_reflected", 0);
-    applyUniforms.set("u_reflectance", 1);
-    pass_.bindTexture(1, frame.reflectance);
-    pass_.bindTexture(0, reflected_);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE);
-    pass_.draw();
-    gl.glDisable(GL_BLEND);
+    applyUniforms.set("u_color", 0);
+    applyUniforms.set("u_reflected", 1);
+    applyUniforms.set("u_reflectance", 2);
+    resources_.bindTexture(2, frame.reflectance);
+    resources_.bindTexture(1, reflected);
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glBindVertexArray(0);
+    apply.release();
+    frame.color = result.texture;
 }
 
 } // namespace scene::render

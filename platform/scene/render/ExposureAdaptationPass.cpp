@@ -1,7 +1,8 @@
-#include "platform/scene/render/ExposureAdaptation.h"
+#include "platform/scene/render/ExposureAdaptationPass.h"
 
-#include "platform/scene/Camera.h"
 #include "platform/scene/render/Uniforms.h"
+
+#include <QOpenGLShaderProgram>
 
 #include <algorithm>
 #include <cmath>
@@ -58,23 +59,39 @@ void main()
 }
 )";
 
+GLuint makeTexture(Gl &gl, QSize size, GLenum format, int levels)
+{
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    for (int level = 0; level < levels; ++level)
+        gl.glTexImage2D(GL_TEXTURE_2D, level, GLint(format), std::max(1, size.width() >> level),
+                        std::max(1, size.height() >> level), 0, GL_RGBA, GL_FLOAT, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
+GLuint makeFramebuffer(Gl &gl, GLuint texture)
+{
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+}
+
 } // namespace
 
-ExposureAdaptation::ExposureAdaptation(const FullscreenPass &pass) : pass_(pass)
+void ExposureAdaptationPass::makeTargets()
 {
-    Gl &gl = pass_.gl();
-    gl.glGenTextures(1, &luminance_);
-    gl.glBindTexture(GL_TEXTURE_2D, luminance_);
-    for (int level = 0; level < luminanceLevels; ++level)
-        gl.glTexImage2D(GL_TEXTURE_2D, level, GL_R16F, luminanceSize >> level, luminanceSize >> level, 0, GL_RED,
-                        GL_FLOAT, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, luminanceLevels - 1);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    luminanceFramebuffer_ = pass_.makeFramebuffer(luminance_);
+    Gl &gl = resources_.gl;
+    luminance_ = makeTexture(gl, {luminanceSize, luminanceSize}, GL_R16F, luminanceLevels);
+    luminanceFramebuffer_ = makeFramebuffer(gl, luminance_);
     for (int i = 0; i < 2; ++i) {
-        states_[i] = pass_.makeTexture({1, 1}, GL_RGBA32F);
-        stateFramebuffers_[i] = pass_.makeFramebuffer(states_[i]);
+        states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F, 1);
+        stateFramebuffers_[i] = makeFramebuffer(gl, states_[i]);
     }
     gl.glGenBuffers(1, &readBuffer_);
     gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
@@ -82,9 +99,11 @@ ExposureAdaptation::ExposureAdaptation(const FullscreenPass &pass) : pass_(pass)
     gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
-ExposureAdaptation::~ExposureAdaptation()
+ExposureAdaptationPass::~ExposureAdaptationPass()
 {
-    Gl &gl = pass_.gl();
+    if (!luminance_)
+        return;
+    Gl &gl = resources_.gl;
     if (readFence_)
         gl.glDeleteSync(readFence_);
     gl.glDeleteBuffers(1, &readBuffer_);
@@ -94,25 +113,46 @@ ExposureAdaptation::~ExposureAdaptation()
     gl.glDeleteTextures(1, &luminance_);
 }
 
-void ExposureAdaptation::update(GLuint color, const Camera &camera, double sceneTime)
+bool ExposureAdaptationPass::isEnabled(const FrameContext &frame) const
 {
-    Gl &gl = pass_.gl();
+    return frame.view.camera.wantsHDR && frame.view.camera.wantsExposureAdaptation;
+}
+
+void ExposureAdaptationPass::bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit)
+{
+    uniforms.set("u_adaptsExposure", adaptedExposure != 0);
+    uniforms.set("u_adaptedExposure", unit);
+    gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    gl.glBindTexture(GL_TEXTURE_2D, adaptedExposure);
+}
+
+void ExposureAdaptationPass::run(FrameContext &frame)
+{
+    Gl &gl = resources_.gl;
+    const Camera &camera = frame.view.camera;
+    if (!luminance_)
+        makeTargets();
     readBack();
 
-    QOpenGLShaderProgram &measure = pass_.begin(luminanceFramebuffer_, {luminanceSize, luminanceSize}, luminanceFragment);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
+    gl.glViewport(0, 0, luminanceSize, luminanceSize);
+    QOpenGLShaderProgram &measure = resources_.beginFullscreen(luminanceFragment);
     Uniforms(gl, measure).set("u_color", 0);
-    pass_.bindTexture(0, color);
-    pass_.draw();
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindTexture(GL_TEXTURE_2D, luminance_);
     gl.glGenerateMipmap(GL_TEXTURE_2D);
 
+    const double sceneTime = frame.sceneTime;
     const bool restart = !hasState_ || sceneTime < lastTime_;
     const double elapsed = restart ? std::max(sceneTime, 0.0) : sceneTime - lastTime_;
     hasState_ = true;
     lastTime_ = sceneTime;
     const int previous = current_;
     current_ = 1 - current_;
-    QOpenGLShaderProgram &adapt = pass_.begin(stateFramebuffers_[current_], {1, 1}, adaptFragment);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, stateFramebuffers_[current_]);
+    gl.glViewport(0, 0, 1, 1);
+    QOpenGLShaderProgram &adapt = resources_.beginFullscreen(adaptFragment);
     Uniforms uniforms(gl, adapt);
     uniforms.set("u_luminance", 0);
     uniforms.set("u_meanLevel", float(luminanceLevels - 1));
@@ -120,12 +160,15 @@ void ExposureAdaptation::update(GLuint color, const Camera &camera, double scene
     uniforms.set("u_restart", restart);
     uniforms.set("u_elapsed", float(elapsed));
     uniforms.set("u_middleGrey", float(std::log2(middleGrey)));
-    uniforms.set("u_exposureRange", glm::vec2(camera.minimumExposure, std::max(camera.minimumExposure, camera.maximumExposure)));
+    uniforms.set("u_exposureRange",
+                 glm::vec2(camera.minimumExposure, std::max(camera.minimumExposure, camera.maximumExposure)));
     uniforms.set("u_brightening", float(camera.exposureAdaptationBrighteningSpeedFactor));
     uniforms.set("u_darkening", float(camera.exposureAdaptationDarkeningSpeedFactor));
-    pass_.bindTexture(1, states_[previous]);
-    pass_.bindTexture(0, luminance_);
-    pass_.draw();
+    resources_.bindTexture(1, states_[previous]);
+    resources_.bindTexture(0, luminance_);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glBindVertexArray(0);
+    adapt.release();
 
     if (!readFence_) {
         gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
@@ -133,11 +176,13 @@ void ExposureAdaptation::update(GLuint color, const Camera &camera, double scene
         gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         readFence_ = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
+    frame.adaptedExposure = states_[current_];
+    frame.wantsNextFrame = frame.wantsNextFrame || settling_;
 }
 
-void ExposureAdaptation::readBack()
+void ExposureAdaptationPass::readBack()
 {
-    Gl &gl = pass_.gl();
+    Gl &gl = resources_.gl;
     if (!readFence_)
         return;
     const GLenum status = gl.glClientWaitSync(readFence_, 0, 0);

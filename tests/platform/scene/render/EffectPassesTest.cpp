@@ -86,7 +86,7 @@ double meanGrey(const QImage &image)
 
 } // namespace
 
-class FrameEffectsTest : public OffscreenRenderTest {
+class EffectPassesTest : public OffscreenRenderTest {
 protected:
     // Where a world point lands in an image of the fixture's camera.
     QPoint pixelOf(const QImage &image, const glm::vec3 &world) const
@@ -98,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(FrameEffectsTest, DepthOfFieldBlursTheFarObjectAndKeepsTheFocusedOneSharp)
+TEST_F(EffectPassesTest, DepthOfFieldBlursTheFarObjectAndKeepsTheFocusedOneSharp)
 {
     auto striped = unlit({1, 1, 1, 1});
     striped->diffuse.contents = stripes();
@@ -136,7 +136,7 @@ TEST_F(FrameEffectsTest, DepthOfFieldBlursTheFarObjectAndKeepsTheFocusedOneSharp
     EXPECT_EQ(renderer->snapshot(0, large, AntialiasingMode::none), sharp);
 }
 
-TEST_F(FrameEffectsTest, MoreApertureBladesGiveARounderHighlight)
+TEST_F(EffectPassesTest, MoreApertureBladesGiveARounderHighlight)
 {
     // A small bright light far behind the focus plane, on black.
     add(scene::Primitives::plane(0.15f, 0.15f), {0, 0, -20}, unlit({60, 60, 60, 1}));
@@ -162,7 +162,7 @@ TEST_F(FrameEffectsTest, MoreApertureBladesGiveARounderHighlight)
     EXPECT_GT(twelve.roundness, hexagon.roundness);
 }
 
-TEST_F(FrameEffectsTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
+TEST_F(EffectPassesTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
 {
     addLight(scene::Light::Type::ambient, {0, 0, 0}, 15);
     add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
@@ -196,7 +196,7 @@ TEST_F(FrameEffectsTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
     EXPECT_EQ(snapshot(AntialiasingMode::none, 4), start);
 }
 
-TEST_F(FrameEffectsTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOnlyWhenAsked)
+TEST_F(EffectPassesTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOnlyWhenAsked)
 {
     auto floor = add(scene::Primitives::plane(8, 8), {0, 0, -2}, material({0.6f, 0.6f, 0.6f, 1}, 0.05f, 1));
     floor->setEulerAngles({-float(M_PI) / 2, 0, 0});

@@ -1,10 +1,11 @@
-#include "platform/scene/render/DepthOfField.h"
+#include "platform/scene/render/DepthOfFieldPass.h"
 
-#include "platform/scene/Camera.h"
 #include "platform/scene/render/ApertureSamples.h"
 #include "platform/scene/render/CircleOfConfusion.h"
-#include "platform/scene/render/ResolvedFrame.h"
+#include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/Uniforms.h"
+
+#include <QOpenGLShaderProgram>
 
 #include <glm/matrix.hpp>
 
@@ -92,6 +93,7 @@ void main()
 const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
 in vec2 v_clip;
 out vec4 fragColor;
+uniform sampler2D u_color;
 uniform sampler2D u_blurred;
 uniform sampler2D u_depth;
 uniform bool u_hasOcclusion;
@@ -108,49 +110,25 @@ void main()
         occlusion = 0.25 * (texture(u_occlusion, (p + vec2(-1.0, -1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, -1.0)) * texel).r
                             + texture(u_occlusion, (p + vec2(-1.0, 1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, 1.0)) * texel).r);
     }
-    fragColor = vec4(blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a));
+    vec3 sharp = texture(u_color, uv).rgb;
+    fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a)), 1.0);
 }
 )";
 
 } // namespace
 
-DepthOfField::~DepthOfField()
+bool DepthOfFieldPass::isEnabled(const FrameContext &frame) const
 {
-    release();
+    // A thin lens has no meaning for a parallel projection.
+    return frame.view.camera.wantsDepthOfField && !frame.view.camera.usesOrthographicProjection;
 }
 
-void DepthOfField::release()
+void DepthOfFieldPass::run(FrameContext &frame)
 {
-    if (!prepared_)
-        return;
-    Gl &gl = pass_.gl();
-    const GLuint framebuffers[] = {preparedFramebuffer_, blurredFramebuffer_};
-    const GLuint textures[] = {prepared_, blurred_};
-    gl.glDeleteFramebuffers(2, framebuffers);
-    gl.glDeleteTextures(2, textures);
-    prepared_ = preparedFramebuffer_ = blurred_ = blurredFramebuffer_ = 0;
-    size_ = {};
-}
-
-void DepthOfField::prepareTargets(QSize size)
-{
-    if (size == size_)
-        return;
-    release();
-    size_ = size;
-    prepared_ = pass_.makeTexture(size, GL_RGBA16F);
-    preparedFramebuffer_ = pass_.makeFramebuffer(prepared_);
-    blurred_ = pass_.makeTexture(size, GL_RGBA16F);
-    blurredFramebuffer_ = pass_.makeFramebuffer(blurred_);
-}
-
-void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const glm::mat4 &projection,
-                         GLuint occlusion)
-{
+    Gl &gl = resources_.gl;
+    const Camera &camera = frame.view.camera;
     const QSize half(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
-    prepareTargets(half);
-    Gl &gl = pass_.gl();
-    const glm::mat4 inverseProjection = glm::inverse(projection);
+    const glm::mat4 inverseProjection = glm::inverse(frame.view.projection);
     // Radii in half-resolution pixels until the composite.
     const CircleOfConfusion lens = CircleOfConfusion::of(camera, double(half.height()));
     const float maxRadius = float(std::max(1.0, maximumRadius * half.height()));
@@ -160,45 +138,51 @@ void DepthOfField::apply(const ResolvedFrame &frame, const Camera &camera, const
         uniforms.set("u_focusDistance", float(lens.focusDistance));
         uniforms.set("u_maxRadius", maxRadius * scale);
     };
+    const auto setOcclusion = [&](Uniforms &uniforms, int unit) {
+        uniforms.set("u_occlusion", unit);
+        uniforms.set("u_hasOcclusion", frame.occlusion != 0);
+        resources_.bindTexture(unit, frame.occlusion);
+    };
 
-    QOpenGLShaderProgram &prepare = pass_.begin(preparedFramebuffer_, half, prepareFragment);
+    const GLuint prepared = frame.targets.bindIntermediate("depth of field prepared", half, GL_RGBA16F).texture;
+    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment);
     Uniforms prepareUniforms(gl, prepare);
     setLens(prepareUniforms, 1);
     prepareUniforms.set("u_color", 0);
     prepareUniforms.set("u_depth", 1);
-    prepareUniforms.set("u_occlusion", 2);
-    prepareUniforms.set("u_hasOcclusion", occlusion != 0);
-    pass_.bindTexture(2, occlusion);
-    pass_.bindTexture(1, frame.depth);
-    pass_.bindTexture(0, frame.color);
-    pass_.draw();
+    setOcclusion(prepareUniforms, 2);
+    resources_.bindTexture(1, frame.depth);
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     // Rings about a pixel and a half apart.
     const int rings = std::clamp(int(std::ceil(maxRadius / 1.5f)), 1, maxRings);
     const std::vector<glm::vec3> samples = apertureSamples(camera.apertureBladeCount, rings);
-    QOpenGLShaderProgram &gather = pass_.begin(blurredFramebuffer_, half, gatherFragment);
+    const GLuint blurred = frame.targets.bindIntermediate("depth of field blurred", half, GL_RGBA16F).texture;
+    QOpenGLShaderProgram &gather = resources_.beginFullscreen(gatherFragment);
     Uniforms gatherUniforms(gl, gather);
     gatherUniforms.set("u_prepared", 0);
     gatherUniforms.setArray("u_samples", samples);
     gatherUniforms.set("u_sampleCount", int(samples.size()));
     gatherUniforms.set("u_maxRadius", maxRadius);
-    pass_.bindTexture(0, prepared_);
-    pass_.draw();
+    resources_.bindTexture(0, prepared);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    QOpenGLShaderProgram &composite = pass_.begin(frame.colorFramebuffer, frame.size, compositeFragment);
+    const RenderTarget &result = frame.targets.bindIntermediate("depth of field", frame.size, GL_RGBA16F);
+    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment);
     Uniforms compositeUniforms(gl, composite);
     setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
-    compositeUniforms.set("u_blurred", 0);
-    compositeUniforms.set("u_depth", 1);
-    compositeUniforms.set("u_occlusion", 2);
-    compositeUniforms.set("u_hasOcclusion", occlusion != 0);
-    pass_.bindTexture(2, occlusion);
-    pass_.bindTexture(1, frame.depth);
-    pass_.bindTexture(0, blurred_);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    pass_.draw();
-    gl.glDisable(GL_BLEND);
+    compositeUniforms.set("u_color", 0);
+    compositeUniforms.set("u_blurred", 1);
+    compositeUniforms.set("u_depth", 2);
+    setOcclusion(compositeUniforms, 3);
+    resources_.bindTexture(2, frame.depth);
+    resources_.bindTexture(1, blurred);
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glBindVertexArray(0);
+    composite.release();
+    frame.color = result.texture;
 }
 
 } // namespace scene::render

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/scene/render/RenderPass.h"
+#include "platform/scene/render/RenderResources.h"
+
+namespace scene::render {
+
+class Uniforms;
+
+// Exposure adaptation on HDR cameras that want it, as an eye gets used to the light: the exposure
+// moves towards the one that brings the frame's mean (logarithmic) luminance to middle grey,
+// exponentially over scene time, at the camera's brightening speed (per second) while the scene gets
+// brighter and its darkening speed while it gets darker, within its minimum and maximum exposure.
+//
+// The state stays on the GPU; pixels never wait for a read-back. It follows scene time: the first
+// frame, and any frame whose scene time lies before the last one's, is drawn as if the scene had
+// been in view since scene time 0 from an exposure of 0; later frames go on from the last one. A
+// snapshot at a scene time therefore shows the same exposure whatever was drawn before, as long as
+// the scene did not change on the way. Its few small textures are made on first use.
+class ExposureAdaptationPass final : public RenderPass {
+public:
+    explicit ExposureAdaptationPass(const RenderResources &resources) : resources_(resources) {}
+    ~ExposureAdaptationPass() override;
+
+    const char *name() const override { return "exposure adaptation"; }
+    bool isEnabled(const FrameContext &frame) const override;
+    void run(FrameContext &frame) override;
+
+    // Binds FrameContext::adaptedExposure at the unit for the bound program's u_adaptedExposure and
+    // sets u_adaptsExposure.
+    static void bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit);
+
+private:
+    void makeTargets();
+    void readBack();
+
+    RenderResources resources_;
+    GLuint luminance_ = 0; // log2 luminance, 64 x 64 with its mip levels down to the mean
+    GLuint luminanceFramebuffer_ = 0;
+    GLuint states_[2] = {}; // r: adapted log2 luminance, g: its target, b: exposure factor
+    GLuint stateFramebuffers_[2] = {};
+    int current_ = 0;
+    bool hasState_ = false;
+    double lastTime_ = 0;
+    GLuint readBuffer_ = 0;
+    GLsync readFence_ = nullptr;
+    // Whether the exposure may still be moving, as far as the last state read back (a frame or two
+    // old) shows.
+    bool settling_ = true;
+};
+
+} // namespace scene::render
