@@ -132,6 +132,9 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     const Camera &camera = frame.view.camera;
     if (!luminance_)
         makeTargets();
+    ++frames_;
+    if (!askedForFrame_)
+        verifyFrom_ = frames_;
     readBack();
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
@@ -175,9 +178,19 @@ void ExposureAdaptationPass::run(FrameContext &frame)
         gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, nullptr);
         gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         readFence_ = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        readingFrame_ = frames_;
     }
     frame.adaptedExposure = states_[current_];
-    frame.wantsNextFrame = frame.wantsNextFrame || settling_;
+    // Frames go on while the exposure moves, and until a state read back shows that what the last
+    // outside change brought has settled.
+    askedForFrame_ = !isSettled();
+    frame.wantsNextFrame = frame.wantsNextFrame || askedForFrame_;
+}
+
+bool ExposureAdaptationPass::isSettled() const
+{
+    return last_.frame >= verifyFrom_ && last_.settled(settledStops) && beforeLast_.settled(settledStops)
+           && std::abs(last_.target - beforeLast_.target) <= settledStops;
 }
 
 void ExposureAdaptationPass::readBack()
@@ -192,7 +205,8 @@ void ExposureAdaptationPass::readBack()
     readFence_ = nullptr;
     gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
     if (const auto *state = static_cast<const float *>(gl.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4 * sizeof(float), GL_MAP_READ_BIT))) {
-        settling_ = std::abs(state[0] - state[1]) > settledStops;
+        beforeLast_ = last_;
+        last_ = {readingFrame_, state[0], state[1]};
         gl.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

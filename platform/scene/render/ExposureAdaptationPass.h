@@ -3,6 +3,9 @@
 #include "platform/scene/render/RenderPass.h"
 #include "platform/scene/render/RenderResources.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace scene::render {
 
 class Uniforms;
@@ -31,8 +34,19 @@ public:
     static void bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit);
 
 private:
+    // A state read back: the frame it belongs to, its adapted and target log2 luminance.
+    struct ReadState {
+        std::uint64_t frame = 0;
+        float adapted = 0;
+        float target = 0;
+        bool settled(float stops) const { return frame > 0 && std::abs(adapted - target) <= stops; }
+    };
+
     void makeTargets();
     void readBack();
+    // Whether the last two states read show the exposure at rest on one target, the last from a frame
+    // drawn after the last one drawn for a reason other than the adaptation.
+    bool isSettled() const;
 
     RenderResources resources_;
     GLuint luminance_ = 0; // log2 luminance, 64 x 64 with its mip levels down to the mean
@@ -44,9 +58,12 @@ private:
     double lastTime_ = 0;
     GLuint readBuffer_ = 0;
     GLsync readFence_ = nullptr;
-    // Whether the exposure may still be moving, as far as the last state read back (a frame or two
-    // old) shows.
-    bool settling_ = true;
+    std::uint64_t frames_ = 0;       // frames run, counting from 1
+    std::uint64_t readingFrame_ = 0; // the frame whose state is being read back
+    std::uint64_t verifyFrom_ = 0;   // the first frame not drawn at this pass's request
+    bool askedForFrame_ = false;
+    ReadState last_;
+    ReadState beforeLast_;
 };
 
 } // namespace scene::render
