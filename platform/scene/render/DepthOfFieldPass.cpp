@@ -16,8 +16,8 @@ namespace scene::render {
 
 namespace {
 
-constexpr int maxRings = 6;
-static_assert(1 + 4 * maxRings * (maxRings + 1) == 169, "the gather program's sample array");
+constexpr int maxRings = 4;
+static_assert(1 + 4 * maxRings * (maxRings + 1) == 81, "the gather program's sample array");
 
 // Signed blur radius of a depth-buffer value, in the pixels u_radiusAtInfinity is given in.
 #define PELMOX_BLUR_RADIUS                                                                                \
@@ -61,7 +61,7 @@ const char *const gatherFragment = R"(#version 330 core
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_prepared;
-uniform vec3 u_samples[169]; // 1 + 8 (1 + 2 + ... + maxRings)
+uniform vec3 u_samples[81]; // 1 + 8 (1 + 2 + ... + maxRings)
 uniform int u_sampleCount;
 uniform float u_maxRadius;
 void main()
@@ -155,7 +155,7 @@ void DepthOfFieldPass::run(FrameContext &frame)
     resources_.bindTexture(0, frame.color);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    // Rings about a pixel and a half apart.
+    // Rings about a pixel and a half apart, at most four: beyond, the blur takes the gaps.
     const int rings = std::clamp(int(std::ceil(maxRadius / 1.5f)), 1, maxRings);
     const std::vector<glm::vec3> samples = apertureSamples(camera.apertureBladeCount, rings);
     const GLuint blurred = frame.targets.bindIntermediate("depth of field blurred", half, GL_RGBA16F).texture;

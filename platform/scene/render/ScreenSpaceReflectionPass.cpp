@@ -32,7 +32,7 @@ uniform samplerCube u_prefilteredMap;
 uniform float u_prefilteredLevels;
 uniform float u_environmentIntensity;
 uniform float u_maxRoughness;
-const int steps = 48;
+const int steps = 32;
 const int refinements = 5;
 
 vec3 viewPosition(vec2 uv)
