@@ -6,6 +6,8 @@
 
 #include <QOpenGLShaderProgram>
 
+#include <algorithm>
+
 namespace scene::render {
 
 bool AmbientOcclusionPass::isEnabled(const FrameContext &frame) const
@@ -17,7 +19,8 @@ void AmbientOcclusionPass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     const Camera &camera = frame.view.camera;
-    const RenderTarget &target = frame.targets.bindIntermediate("occlusion", frame.size, GL_R8);
+    const QSize size(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
+    const RenderTarget &target = frame.targets.bindIntermediate("occlusion", size, GL_R8);
     QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::ambientOcclusionFragment);
     Uniforms uniforms(gl, program);
     uniforms.set("u_depth", 0);

@@ -5,7 +5,7 @@
 
 namespace scene::render {
 
-// The camera's screen-space ambient occlusion from the resolved depth, at the frame's size; the
+// The camera's screen-space ambient occlusion from the resolved depth, at half the frame's size; the
 // tone-mapping pass blurs and applies it.
 class AmbientOcclusionPass final : public RenderPass {
 public:

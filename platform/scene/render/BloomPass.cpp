@@ -21,7 +21,7 @@ void BloomPass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     const Camera &camera = frame.view.camera;
-    const QSize size(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
+    const QSize size(std::max(1, frame.size.width() / 4), std::max(1, frame.size.height() / 4));
     QOpenGLShaderProgram *program = nullptr;
     GLuint source = frame.color;
     const auto pass = [&](const char *target, bool brightPass, glm::vec2 step) {
@@ -33,8 +33,8 @@ void BloomPass::run(FrameContext &frame)
             uniforms.set("u_threshold", float(camera.bloomThreshold));
             uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset)));
             ExposureAdaptationPass::bindAdaptedExposure(gl, uniforms, frame.adaptedExposure, 1);
-            // The blur radius is in frame pixels; the bloom targets have half the frame's size.
-            uniforms.set("u_radius", float(std::clamp(camera.bloomBlurRadius / 2, 0.0, 32.0)));
+            // The blur radius is in frame pixels; the bloom targets have a quarter of the frame's size.
+            uniforms.set("u_radius", float(std::clamp(camera.bloomBlurRadius / 4, 0.0, 16.0)));
             gl.glActiveTexture(GL_TEXTURE0);
         }
         Uniforms uniforms(gl, *program);
@@ -44,7 +44,7 @@ void BloomPass::run(FrameContext &frame)
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         source = texture;
     };
-    pass("bloom", true, glm::vec2(0));
+    pass("bloom", true, glm::vec2(1.0f / float(frame.size.width()), 1.0f / float(frame.size.height())));
     pass("bloom blur", false, glm::vec2(1.0f / float(size.width()), 0));
     pass("bloom", false, glm::vec2(0, 1.0f / float(size.height())));
     gl.glBindVertexArray(0);

@@ -5,7 +5,7 @@
 
 namespace scene::render {
 
-// The camera's bloom: the exposed light above the threshold, blurred at half the frame's size.
+// The camera's bloom: the exposed light above the threshold, blurred at a quarter of the frame's size.
 class BloomPass final : public RenderPass {
 public:
     explicit BloomPass(const RenderResources &resources) : resources_(resources) {}

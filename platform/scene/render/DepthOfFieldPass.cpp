@@ -88,8 +88,8 @@ void main()
 )";
 
 // Full resolution: the blur over the sharp frame, by the pixel's own blur or a nearer one covering it.
-// The occlusion that tone mapping applies later (the mean of the 4 x 4 block from two pixels left and
-// below) is divided out of the blur, which has its occlusion already.
+// The occlusion that tone mapping applies later (its four taps, the same here) is divided out of the
+// blur, which has its occlusion already.
 const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
 in vec2 v_clip;
 out vec4 fragColor;
@@ -106,9 +106,8 @@ void main()
     float occlusion = 1.0;
     if (u_hasOcclusion) {
         vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
-        vec2 p = floor(gl_FragCoord.xy);
-        occlusion = 0.25 * (texture(u_occlusion, (p + vec2(-1.0, -1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, -1.0)) * texel).r
-                            + texture(u_occlusion, (p + vec2(-1.0, 1.0)) * texel).r + texture(u_occlusion, (p + vec2(1.0, 1.0)) * texel).r);
+        occlusion = 0.25 * (texture(u_occlusion, uv + texel * vec2(-1.0, -1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, -1.0)).r
+                            + texture(u_occlusion, uv + texel * vec2(-1.0, 1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, 1.0)).r);
     }
     vec3 sharp = texture(u_color, uv).rgb;
     fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a)), 1.0);

@@ -131,6 +131,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const double aspect = double(target.size.width()) / target.size.height();
     CollectedScene collected = collectScene(scene.rootNode());
     const RenderView view = makeView(pointOfView, collected, aspect);
+    sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
 
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,

@@ -251,7 +251,12 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         const GpuMesh &mesh = resources_.meshes.mesh(item.geometry);
         if (item.element >= mesh.elements.size() || mesh.elements[item.element].count == 0)
             continue;
-        QOpenGLShaderProgram &program = resources_.programs.surface(item.geometry->shaderModifiers);
+        // Cut-out surfaces need the alpha test, which keeps the depth test from running before shading.
+        const bool alphaTest = opaquePass
+                               && (!item.geometry->shaderModifiers.empty()
+                                   || resources_.textures.hasTranslucentTexels(item.material->diffuse.contents,
+                                                                               ColorSpace::srgb));
+        QOpenGLShaderProgram &program = resources_.programs.surface(item.geometry->shaderModifiers, alphaTest);
         if (&program != bound) {
             program.bind();
             bound = &program;

@@ -80,6 +80,12 @@ FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback
     return frameCallbacks_.add(std::move(callback));
 }
 
+const FrameStatistics &SceneView::statistics() const
+{
+    static const FrameStatistics none;
+    return renderer_ ? renderer_->statistics() : none;
+}
+
 void SceneView::requestFrame()
 {
     drawnSignature_.reset();

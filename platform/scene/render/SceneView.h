@@ -7,6 +7,7 @@
 #include "platform/scene/SceneDriver.h"
 #include "platform/scene/render/AntialiasingMode.h"
 #include "platform/scene/render/FrameCallbacks.h"
+#include "platform/scene/render/FrameStatistics.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
+    // What the last frame drew and how long its passes took.
+    const FrameStatistics &statistics() const;
 
     // The current frame as drawn.
     QImage snapshot() { return grabFramebuffer(); }

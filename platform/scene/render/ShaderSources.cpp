@@ -190,9 +190,15 @@ float shadowVisibility(vec3 n)
     vec3 c = p.xyz / p.w;
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
+    // Four taps spread over the kernel first: where they agree, the point is wholly lit or shadowed.
     float sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    if (sum == 0.0 || sum == 4.0)
+        return sum / 4.0;
     for (int i = 0; i < 12; ++i)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+        if (i % 3 != 0)
+            sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
     return sum / 12.0;
 }
 
@@ -284,11 +290,12 @@ void main()
 //@surface-body
     }
     float alpha = clamp(_surface.diffuse.a * _surface.transparent * u_materialAlpha, 0.0, 1.0);
-    if (u_opaquePass) {
-        if (alpha < 0.5)
-            discard;
+#ifdef ALPHA_TEST
+    if (alpha < 0.5)
+        discard;
+#endif
+    if (u_opaquePass)
         alpha = 1.0;
-    }
     OutputStage _output;
     vec3 reflectance = vec3(0.0);
     if (u_constantLighting) {
@@ -418,14 +425,17 @@ uniform float u_threshold;
 uniform float u_exposure;
 uniform bool u_adaptsExposure;
 uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
-uniform vec2 u_step;    // one texel along the blur's direction
+uniform vec2 u_step;    // one texel along the blur's direction; in the bright pass, one source texel
 uniform float u_radius; // in texels
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
     if (u_brightPass) {
         float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
-        fragColor = vec4(max(texture(u_source, uv).rgb * exposure - vec3(u_threshold), 0.0), 1.0);
+        // Four bilinear taps a source texel apart take in the 4 x 4 source texels of a quarter-size texel.
+        vec3 c = texture(u_source, uv + u_step * vec2(-1.0, -1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, -1.0)).rgb
+                 + texture(u_source, uv + u_step * vec2(-1.0, 1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, 1.0)).rgb;
+        fragColor = vec4(max(c * 0.25 * exposure - vec3(u_threshold), 0.0), 1.0);
         return;
     }
     float sigma = max(u_radius / 2.0, 0.5);
@@ -460,13 +470,12 @@ void main()
     float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
     vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * exposure;
     if (u_hasOcclusion) {
-        ivec2 p = ivec2(gl_FragCoord.xy);
-        ivec2 last = textureSize(u_occlusion, 0) - 1;
-        float sum = 0.0;
-        for (int y = -2; y < 2; ++y)
-            for (int x = -2; x < 2; ++x)
-                sum += texelFetch(u_occlusion, clamp(p + ivec2(x, y), ivec2(0), last), 0).r;
-        c *= sum / 16.0;
+        // Four bilinear taps an occlusion texel apart average its 4 x 4 noise pattern away.
+        vec2 uv = v_clip * 0.5 + 0.5;
+        vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
+        float sum = texture(u_occlusion, uv + texel * vec2(-1.0, -1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, -1.0)).r
+                    + texture(u_occlusion, uv + texel * vec2(-1.0, 1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, 1.0)).r;
+        c *= sum / 4.0;
     }
     if (u_bloomIntensity > 0.0)
         c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;

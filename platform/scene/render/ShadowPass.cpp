@@ -47,13 +47,18 @@ std::uint64_t ShadowPass::contentKey(const FrameContext &frame, const LightItem 
     hasher.add(cascades);
     hasher.add(frame.collected.bounds.min);
     hasher.add(frame.collected.bounds.max);
+    // The casters in any order: the scene pass sorts them by distance from the camera.
+    std::uint64_t casters = 0;
     for (const auto &item : frame.collected.opaque) {
         if (!item.castsShadow)
             continue;
-        hasher.add(item.geometry.get());
-        hasher.add(item.element);
-        hasher.add(item.model);
+        Digest caster;
+        caster.add(item.geometry.get());
+        caster.add(item.element);
+        caster.add(item.model);
+        casters += caster.value();
     }
+    hasher.add(casters);
     return hasher.value();
 }
 

@@ -1,6 +1,9 @@
 #include "ReferenceScene.h"
 
 #include "platform/scene/render/OffscreenRenderer.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "tests/support/QtWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,4 +125,34 @@ TEST(ReferenceSceneTest, RendersTheInteriorWithEachEffect)
     EXPECT_TRUE(reflecting.save(outputPath(QStringLiteral("reflections"))));
     EXPECT_GT(difference(reflecting, polished, floor), 3);
     EXPECT_LT(difference(reflecting, polished, wall), 0.5); // matte plaster reflects nothing on screen
+}
+
+// Shows the reference interior in a view with the statistics overlay, its per-pass timings filled in
+// after a few camera moves, and saves the window to scene-view-statistics.png (or under
+// PELMOX_RENDER_OUTPUT's folder) for people to look at.
+TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
+{
+    const ReferenceScene reference = ReferenceScene::make();
+    scene::render::SceneView view;
+    view.resize(1280, 720);
+    view.setScene(reference.scene);
+    view.setPointOfView(reference.camera);
+    view.setShowsStatistics(true);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    // Timer results come in a few frames late.
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t before = view.frameCount();
+        reference.camera->setPosition(reference.camera->position() + glm::vec3(-0.02f, 0, 0));
+        ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }, 60000));
+    }
+    const auto &passes = view.statistics().passes;
+    std::vector<std::string> names;
+    for (const auto &pass : passes)
+        names.push_back(pass.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "resolve", "ambient occlusion",
+                                               "exposure adaptation", "bloom", "tone mapping"}));
+
+    const QString folder = QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
+    EXPECT_TRUE(view.grabFramebuffer().save(QDir(folder).filePath("scene-view-statistics.png")));
 }
