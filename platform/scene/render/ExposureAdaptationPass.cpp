@@ -93,10 +93,6 @@ void ExposureAdaptationPass::makeTargets()
         states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F, 1);
         stateFramebuffers_[i] = makeFramebuffer(gl, states_[i]);
     }
-    gl.glGenBuffers(1, &readBuffer_);
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
-    gl.glBufferData(GL_PIXEL_PACK_BUFFER, 4 * sizeof(float), nullptr, GL_STREAM_READ);
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 ExposureAdaptationPass::~ExposureAdaptationPass()
@@ -106,7 +102,6 @@ ExposureAdaptationPass::~ExposureAdaptationPass()
     Gl &gl = resources_.gl;
     if (readFence_)
         gl.glDeleteSync(readFence_);
-    gl.glDeleteBuffers(1, &readBuffer_);
     gl.glDeleteFramebuffers(2, stateFramebuffers_);
     gl.glDeleteTextures(2, states_);
     gl.glDeleteFramebuffers(1, &luminanceFramebuffer_);
@@ -174,11 +169,9 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     adapt.release();
 
     if (!readFence_) {
-        gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
-        gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, nullptr);
-        gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         readFence_ = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         readingFrame_ = frames_;
+        readingState_ = current_;
     }
     frame.adaptedExposure = states_[current_];
     // Frames go on while the exposure moves, and until a state read back shows that what the last
@@ -198,18 +191,21 @@ void ExposureAdaptationPass::readBack()
     Gl &gl = resources_.gl;
     if (!readFence_)
         return;
+    // Read only once the GL is done with the state, so that reading waits for nothing; give up when
+    // this frame is about to write that state again.
     const GLenum status = gl.glClientWaitSync(readFence_, 0, 0);
-    if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED)
-        return;
-    gl.glDeleteSync(readFence_);
-    readFence_ = nullptr;
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
-    if (const auto *state = static_cast<const float *>(gl.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4 * sizeof(float), GL_MAP_READ_BIT))) {
+    if (status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED) {
+        float state[4] = {};
+        gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, stateFramebuffers_[readingState_]);
+        gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, state);
         beforeLast_ = last_;
         last_ = {readingFrame_, state[0], state[1]};
-        gl.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    } else if (frames_ - readingFrame_ < 2) {
+        return;
     }
-    gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl.glDeleteSync(readFence_);
+    readFence_ = nullptr;
 }
 
 } // namespace scene::render

@@ -15,7 +15,8 @@ class Uniforms;
 // exponentially over scene time, at the camera's brightening speed (per second) while the scene gets
 // brighter and its darkening speed while it gets darker, within its minimum and maximum exposure.
 //
-// The state stays on the GPU; pixels never wait for a read-back. It follows scene time: the first
+// The state stays on the GPU; pixels never wait for a read-back (the state is read, for whether more
+// frames are needed, only once a fence shows the GL done with it). It follows scene time: the first
 // frame, and any frame whose scene time lies before the last one's, is drawn as if the scene had
 // been in view since scene time 0 from an exposure of 0; later frames go on from the last one. A
 // snapshot at a scene time therefore shows the same exposure whatever was drawn before, as long as
@@ -56,8 +57,8 @@ private:
     int current_ = 0;
     bool hasState_ = false;
     double lastTime_ = 0;
-    GLuint readBuffer_ = 0;
-    GLsync readFence_ = nullptr;
+    GLsync readFence_ = nullptr;     // after the state of readingFrame_ was drawn
+    int readingState_ = 0;           // which of states_ that frame drew
     std::uint64_t frames_ = 0;       // frames run, counting from 1
     std::uint64_t readingFrame_ = 0; // the frame whose state is being read back
     std::uint64_t verifyFrom_ = 0;   // the first frame not drawn at this pass's request
