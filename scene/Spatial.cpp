@@ -1,5 +1,8 @@
 #include "scene/Spatial.h"
 
+#include "scene/CameraModule.h"
+#include "scene/SceneEnvironment.h"
+
 #include "resources/samples/SampleRecord.h"
 
 #include "OrvCore/OrvCore.h"
@@ -14,6 +17,7 @@ Spatial::Spatial(Modules modules, QObject *parent) : QObject(parent), modules_(s
     for (SpatialModule *module : this->modules())
         if (!module)
             throw std::invalid_argument("Spatial needs all eight scene modules");
+    graph_.spatial = this;
 }
 
 Spatial::~Spatial() = default;
@@ -24,7 +28,14 @@ std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
             modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
 }
 
-void Spatial::setUpModules(scene::SceneView *view)
+CameraModule *Spatial::camera() const { return dynamic_cast<CameraModule *>(modules_.camera.get()); }
+
+SceneEnvironment *Spatial::environment() const
+{
+    return dynamic_cast<SceneEnvironment *>(modules_.environment.get());
+}
+
+void Spatial::setUpModules(scene::render::SceneView *view)
 {
     auto setUp = [this, view] {
         for (SpatialModule *module : modules()) {
@@ -71,6 +82,12 @@ void Spatial::setBoundingBox(std::optional<BoundingBox> box) { publish(boundingB
 void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset) { publish(originOffset_, offset); }
 
 void Spatial::setLoading(bool loading) { publish(loading_, loading); }
+
+void Spatial::setGraph(SceneGraph graph)
+{
+    graph.spatial = this;
+    publish(graph_, std::move(graph));
+}
 
 void Spatial::setSkyboxGroups(std::optional<std::vector<SkyboxGroup>> groups)
 {

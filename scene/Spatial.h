@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneGraph.h"
 #include "scene/SpatialEngine.h"
 #include "scene/SpatialEventBridge.h"
 #include "scene/SpatialModule.h"
@@ -24,6 +25,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class CameraModule;
+class SceneEnvironment;
 
 // The scene hub: owns the eight scene modules, carries the scene command stream and keeps the scene
 // state the views bind to (editing mode and drawer, tour, model bounds and offset, loading flag,
@@ -70,10 +74,15 @@ public:
 
     // model, environment, camera, context, materials, asset, media, tourModule.
     std::array<SpatialModule *, moduleCount> modules() const;
+    // The camera module; null while its slot holds a module of another type.
+    CameraModule *camera() const;
+    // The environment module as the graph's bridges reach it; null while its slot holds another.
+    SceneEnvironment *environment() const;
+
     // Tears every module down and sets it up on view, module by module in the fixed order, on the
     // main thread. A caller on another thread waits until that is done (so it must not be a thread
     // the main thread is waiting for).
-    void setUpModules(scene::SceneView *view);
+    void setUpModules(scene::render::SceneView *view);
 
     // Choosing a mode opens a closed drawer tall; none closes it. Closing the drawer ends the mode.
     Mode mode() const { return mode_; }
@@ -89,6 +98,10 @@ public:
     void setOriginOffset(std::optional<PelmoxVector3> offset);
     bool loading() const { return loading_; }
     void setLoading(bool loading);
+
+    // The serialisable scene state; its back reference always names this hub.
+    const SceneGraph &graph() const { return graph_; }
+    void setGraph(SceneGraph graph);
 
     // The asset catalogue; none until fetched.
     const std::optional<std::vector<SkyboxGroup>> &skyboxGroups() const { return skyboxGroups_; }
@@ -135,4 +148,5 @@ private:
     std::optional<std::vector<FurnitureGroup>> furnitureGroups_;
     std::optional<std::vector<MaterialGroup>> materialGroups_;
     BottomSheetMode drawerMode_ = BottomSheetMode::closed;
+    SceneGraph graph_;
 };

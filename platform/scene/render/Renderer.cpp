@@ -104,7 +104,7 @@ void Uniforms::setArray(const char *name, const std::vector<float> &values)
 
 glm::vec3 lightRadiance(const Light &light)
 {
-    return glm::vec3(light.color) * (light.intensity / 1000.0f);
+    return glm::vec3(light.color) * (light.intensity.presented() / 1000.0f);
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     // Lighting environment: an image's maps are made once per image; a colour lights evenly.
     const GLuint environment = textures_->texture(scene.lightingEnvironment.contents, ColorSpace::srgb);
     hasEnvironment_ = environment != 0;
-    environmentIntensity_ = scene.lightingEnvironment.intensity;
+    environmentIntensity_ = scene.lightingEnvironment.intensity.presented();
     environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
     if (hasEnvironment_)
         environment_->update(environment);
@@ -216,7 +216,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const ShadowState shadows = renderShadows(collected, view);
 
     frame_->bind(target.size, std::clamp(sampleCount(target.antialiasing), 1, maxSamples_));
-    const glm::vec4 clear = scene.background.color().value_or(glm::vec4(0, 0, 0, 1)) * scene.background.intensity;
+    const glm::vec4 clear = scene.background.color().value_or(glm::vec4(0, 0, 0, 1)) * scene.background.intensity.presented();
     gl_->glClearColor(clear.r, clear.g, clear.b, 1);
     gl_->glClearDepth(1);
     gl_->glDepthMask(GL_TRUE);
@@ -257,7 +257,7 @@ Renderer::ShadowState Renderer::renderShadows(const CollectedScene &collected, c
             continue;
         if (lightIndex >= maxLights)
             break;
-        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity > 0) {
+        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity.presented() > 0) {
             sun = &item;
             state.light = lightIndex;
             break;
@@ -395,12 +395,13 @@ void Renderer::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem
                               glm::vec4 fallback, bool colour) {
         const GLuint texture = textures_->texture(value.contents, space);
         glm::vec4 factor = fallback;
+        const float intensity = value.intensity.presented();
         if (texture)
-            factor = colour ? glm::vec4(glm::vec3(value.intensity), 1) : glm::vec4(value.intensity);
+            factor = colour ? glm::vec4(glm::vec3(intensity), 1) : glm::vec4(intensity);
         else if (const auto c = value.color())
-            factor = glm::vec4(glm::vec3(*c) * value.intensity, c->a);
+            factor = glm::vec4(glm::vec3(*c) * intensity, c->a);
         else if (const auto n = value.number())
-            factor = glm::vec4(*n * value.intensity);
+            factor = glm::vec4(*n * intensity);
         if (texture) {
             gl_->glActiveTexture(GL_TEXTURE0 + GLenum(unit));
             gl_->glBindTexture(GL_TEXTURE_2D, texture);
@@ -500,7 +501,7 @@ void Renderer::drawBackground(const Scene &scene, const View &view)
     rotation[3] = glm::vec4(0, 0, 0, 1);
     uniforms.set("u_inverseViewProjection", glm::inverse(view.projection * rotation));
     uniforms.set("u_hasImage", true);
-    uniforms.set("u_intensity", scene.background.intensity);
+    uniforms.set("u_intensity", scene.background.intensity.presented());
     uniforms.set("u_image", 0);
     gl_->glActiveTexture(GL_TEXTURE0);
     gl_->glBindTexture(GL_TEXTURE_2D, image);
@@ -546,7 +547,7 @@ void Renderer::renderBloom(const View &view)
     Uniforms uniforms(*gl_, program);
     uniforms.set("u_source", 0);
     uniforms.set("u_threshold", float(view.camera.bloomThreshold));
-    uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
+    uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset.presented())));
     // The blur radius is in frame pixels; the bloom textures have half the frame's size.
     uniforms.set("u_radius", float(std::clamp(view.camera.bloomBlurRadius / 2, 0.0, 32.0)));
     gl_->glActiveTexture(GL_TEXTURE0);
@@ -575,7 +576,7 @@ void Renderer::toneMap(const Target &target, const View &view, bool occlusion)
     uniforms.set("u_hasOcclusion", occlusion);
     uniforms.set("u_bloom", 2);
     uniforms.set("u_bloomIntensity", float(std::max(view.camera.bloomIntensity, 0.0)));
-    uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset)));
+    uniforms.set("u_exposure", float(std::exp2(view.camera.exposureOffset.presented())));
     uniforms.set("u_toneMap", view.camera.wantsHDR);
     uniforms.set("u_saturation", float(view.camera.saturation));
     gl_->glActiveTexture(GL_TEXTURE2);

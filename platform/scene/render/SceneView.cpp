@@ -39,9 +39,22 @@ void SceneView::setScene(std::shared_ptr<Scene> scene)
 
 void SceneView::setPointOfView(Node::Ptr node)
 {
+    if (node != pointOfView_) {
+        if (pointOfView_)
+            glide_.start(*pointOfView_, node);
+        else
+            glide_.stop();
+    }
     pointOfView_ = std::move(node);
     cameraController_.setPointOfView(pointOfView_);
     update();
+}
+
+Node::Ptr SceneView::presentedPointOfView() const
+{
+    if (Node::Ptr eye = glide_.eye())
+        return eye;
+    return pointOfView_;
 }
 
 void SceneView::setAntialiasingMode(AntialiasingMode mode)
@@ -85,7 +98,9 @@ void SceneView::paintGL()
     cameraController_.update();
     if (frameCallback_)
         frameCallback_(SceneClock::time());
-    renderer_->render(*scene_, pointOfView_, {size, defaultFramebufferObject(), antialiasing_});
+    renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_});
+    if (glide_.isRunning())
+        update();
     if (showsStatistics_)
         paintStatistics();
 }

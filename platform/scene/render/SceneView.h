@@ -5,6 +5,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/AntialiasingMode.h"
+#include "platform/scene/render/PointOfViewGlide.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -31,7 +32,12 @@ public:
     void setScene(std::shared_ptr<Scene> scene);
 
     const Node::Ptr &pointOfView() const { return pointOfView_; }
+    // Inside a transaction with a duration the view glides from the eye it shows to the new point
+    // of view with the transaction's timing; otherwise it switches at once.
     void setPointOfView(Node::Ptr node);
+    // The eye the view draws from now: the point of view, or one between the old and the new while
+    // a switch glides.
+    Node::Ptr presentedPointOfView() const;
 
     AntialiasingMode antialiasingMode() const { return antialiasing_; }
     void setAntialiasingMode(AntialiasingMode mode);
@@ -69,6 +75,7 @@ private:
 
     std::shared_ptr<Scene> scene_;
     Node::Ptr pointOfView_;
+    PointOfViewGlide glide_;
     AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;
