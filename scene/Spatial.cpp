@@ -72,6 +72,20 @@ void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset) { publish(ori
 
 void Spatial::setLoading(bool loading) { publish(loading_, loading); }
 
+void Spatial::setPendingTourStop(std::optional<PendingTourStop> stop)
+{
+    publish(pendingTourStop_, std::move(stop));
+}
+
+std::optional<TourItem> Spatial::takePendingTourStop(const Uuid &showcaseID)
+{
+    if (!pendingTourStop_ || pendingTourStop_->showcaseID != showcaseID)
+        return std::nullopt;
+    TourItem stop = std::move(pendingTourStop_->stop);
+    publish(pendingTourStop_, std::optional<PendingTourStop>{});
+    return stop;
+}
+
 void Spatial::setSkyboxGroups(std::optional<std::vector<SkyboxGroup>> groups)
 {
     publish(skyboxGroups_, std::move(groups));
