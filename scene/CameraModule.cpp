@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 using E = SpatialEventBridge;
@@ -217,17 +219,35 @@ void CameraModule::showFirstView(const glm::vec3 &min, const glm::vec3 &max)
     commands_.run([this, min, max] {
         const std::optional<std::vector<TourItem>> tour = spatial_ ? spatial_->tour() : std::nullopt;
         consoleLine(describe(tour));
-        if (tour && !tour->empty()) {
-            commands_.post([this, first = tour->front()] {
+        std::optional<TourItem> stop = takePendingStop();
+        if (!stop && tour && !tour->empty())
+            stop = tour->front();
+        if (stop) {
+            commands_.post([this, stop = std::move(*stop)] {
                 if (!spatial_)
                     return;
-                spatial_->event().send(E::GoToTourItem{first});
+                spatial_->event().send(E::GoToTourItem{stop});
                 spatial_->setMode(Spatial::Mode::tour);
             });
             return;
         }
         setCamera(PelmoxCameraType::thirdPerson, true, glm::vec3(0, max.y - 0.5f * min.y, 1.1f * max.z));
     });
+}
+
+std::optional<TourItem> CameraModule::takePendingStop()
+{
+    // A stop left by a search result belongs to the showcase whose tour the hub now holds.
+    if (!spatial_)
+        return std::nullopt;
+    const auto &pending = spatial_->pendingTourStop();
+    const auto &tour = spatial_->tour();
+    if (!pending || !tour)
+        return std::nullopt;
+    const bool ofThisShowcase = std::any_of(tour->begin(), tour->end(), [&pending](const TourItem &stop) {
+        return (stop.id && stop.id == pending->stop.id) || (stop.showcase && stop.showcase->id == pending->showcaseID);
+    });
+    return ofThisShowcase ? spatial_->takePendingTourStop(pending->showcaseID) : std::nullopt;
 }
 
 void CameraModule::highlightLocation(const glm::vec3 &point, double duration, bool wall)

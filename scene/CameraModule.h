@@ -49,7 +49,10 @@ private:
     void handle(const SpatialEventBridge &value);
     void switchCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location,
                       std::optional<glm::vec4> orientation);
+    // The first view after a model has loaded: a stop left pending for this showcase, else the
+    // tour's first stop, else the orbit view.
     void showFirstView(const glm::vec3 &min, const glm::vec3 &max);
+    std::optional<TourItem> takePendingStop();
     // Runs change on the current rig's lens, on the main thread in arrival order.
     void changeLens(std::function<void(scene::Camera &)> change);
     void applyToLens(const std::function<void(scene::Camera &)> &change) const;

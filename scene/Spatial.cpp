@@ -28,12 +28,9 @@ std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
             modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
 }
 
-CameraModule *Spatial::camera() const { return dynamic_cast<CameraModule *>(modules_.camera.get()); }
+CameraModule *Spatial::camera() const { return moduleAs<CameraModule>(Slot::camera); }
 
-SceneEnvironment *Spatial::environment() const
-{
-    return dynamic_cast<SceneEnvironment *>(modules_.environment.get());
-}
+SceneEnvironment *Spatial::environment() const { return moduleAs<SceneEnvironment>(Slot::environment); }
 
 void Spatial::setUpModules(scene::render::SceneView *view)
 {
@@ -87,6 +84,20 @@ void Spatial::setGraph(SceneGraph graph)
 {
     graph.spatial = this;
     publish(graph_, std::move(graph));
+}
+
+void Spatial::setPendingTourStop(std::optional<PendingTourStop> stop)
+{
+    publish(pendingTourStop_, std::move(stop));
+}
+
+std::optional<TourItem> Spatial::takePendingTourStop(const Uuid &showcaseID)
+{
+    if (!pendingTourStop_ || pendingTourStop_->showcaseID != showcaseID)
+        return std::nullopt;
+    TourItem stop = std::move(pendingTourStop_->stop);
+    publish(pendingTourStop_, std::optional<PendingTourStop>{});
+    return stop;
 }
 
 void Spatial::setSkyboxGroups(std::optional<std::vector<SkyboxGroup>> groups)

@@ -232,6 +232,50 @@ TEST_F(CameraModuleTest, AddedModelGoesToTheFirstTourStop)
     EXPECT_EQ(spatial->graph().cameraType, PelmoxCameraType::firstPerson);
 }
 
+TEST_F(CameraModuleTest, AddedModelGoesToAStopLeftPendingForThatShowcaseOnce)
+{
+    const Uuid shown = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const Uuid other = *Uuid::parse("0E984725-C51C-4BF4-9960-E1C80E27ABA0");
+    std::vector<TourItem> stops(3);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        stops[i].title = "Stop " + std::to_string(i);
+        stops[i].id = Uuid::random();
+    }
+    const auto goneTo = [this] {
+        std::vector<std::string> titles;
+        for (const Delivery &delivery : log.deliveries())
+            if (delivery.receiver == "tour" && delivery.kind == Case::goToTourItem)
+                titles.push_back(delivery.value);
+        return titles;
+    };
+    const auto load = [&](const std::vector<TourItem> &tour) {
+        log.clear();
+        spatial->setMode(Spatial::Mode::none);
+        spatial->setTour(tour);
+        spatial->event().send(E::AddedModel{{-1, 0, -1}, {1, 3, 1}});
+        return waitFor([&] { return !goneTo().empty(); });
+    };
+
+    // Pending for another showcase: this one starts at its first stop and the stop stays pending.
+    spatial->setPendingTourStop(Spatial::PendingTourStop{stops[2], other});
+    std::vector<TourItem> otherTour(1);
+    otherTour[0].title = "Elsewhere";
+    otherTour[0].id = Uuid::random();
+    ASSERT_TRUE(load(otherTour));
+    EXPECT_EQ(goneTo(), std::vector<std::string>{"goToTourItem(\"Elsewhere\")"});
+    EXPECT_TRUE(spatial->pendingTourStop());
+
+    // Its own showcase goes to it instead of the first stop, then forgets it.
+    spatial->setPendingTourStop(Spatial::PendingTourStop{stops[2], shown});
+    ASSERT_TRUE(load(stops));
+    EXPECT_EQ(goneTo(), std::vector<std::string>{"goToTourItem(\"Stop 2\")"});
+    EXPECT_EQ(spatial->mode(), Spatial::Mode::tour);
+    EXPECT_FALSE(spatial->pendingTourStop());
+
+    ASSERT_TRUE(load(stops));
+    EXPECT_EQ(goneTo(), std::vector<std::string>{"goToTourItem(\"Stop 0\")"});
+}
+
 TEST_F(CameraModuleTest, AddedModelWithoutATourAndRemovedModelShowTheOrbit)
 {
     for (const auto &tour : {std::optional<std::vector<TourItem>>{}, std::optional(std::vector<TourItem>{})}) {
