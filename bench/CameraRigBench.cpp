@@ -111,17 +111,32 @@ void BM_ThirdPersonDragStart(benchmark::State &state)
 }
 BENCHMARK(BM_ThirdPersonDragStart)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run to print the ratios afterwards.
+// Keeps the real time per iteration of every benchmark (the median over repetitions when there are
+// some) to print the ratios afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                seconds[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    double time(const std::string &name) const
+    {
+        if (const auto m = medians.find(name); m != medians.end())
+            return m->second;
+        const auto s = seconds.find(name);
+        return s == seconds.end() ? 0 : s->second;
+    }
+
+private:
     std::map<std::string, double> seconds;
+    std::map<std::string, double> medians;
 };
 
 } // namespace
@@ -132,17 +147,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The scene and its hit-test trees are built once, before anything is timed.
+    Interior &room = interior();
+    for (const Node::Ptr &eye : {Node::Ptr(room.walker), room.orbit->cameraNode()})
+        HitTester::viewPoint(room.scene->rootNode(), *eye, {viewSize.width(), viewSize.height()},
+                             {clickPoint.x(), clickPoint.y()});
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     made.reset();
 
     const auto ratio = [&reporter](const char *what, const char *measured, const char *bare) {
-        const auto m = reporter.seconds.find(measured);
-        const auto b = reporter.seconds.find(bare);
-        if (m == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0)
-            return;
-        std::printf("%s: %.2f x one bare view hit test (target: at most 1.5)\n", what, m->second / b->second);
+        const double m = reporter.time(measured);
+        const double b = reporter.time(bare);
+        if (m > 0 && b > 0)
+            std::printf("%s: %.2f x one bare view hit test (target: at most 1.5)\n", what, m / b);
     };
     ratio("first-person click", "BM_FirstPersonClick", "BM_BareViewPointFirstPerson");
     ratio("third-person drag start", "BM_ThirdPersonDragStart", "BM_BareViewPointThirdPerson");
