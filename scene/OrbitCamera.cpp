@@ -50,14 +50,16 @@ void OrbitCamera::handlePan(const PanGesture &pan, scene::render::SceneView *vie
     if (logsPans_)
         consoleLine(QStringLiteral("Handle Pan"));
     const scene::Node::Ptr pivot = childNode("tpcOrbit");
-    if (!pivot || !view)
+    if (!pivot)
         return;
     switch (pan.state) {
     case GestureState::began:
-        beginOrbit(*pivot, pan, *view);
+        if (view)
+            beginOrbit(*pivot, pan, *view);
         break;
     case GestureState::changed:
-        continueOrbit(*pivot, pan, *view);
+        if (view)
+            continueOrbit(*pivot, pan, *view);
         break;
     case GestureState::ended:
     case GestureState::cancelled:

@@ -40,8 +40,8 @@ public:
     // The rig handles drags and pinches itself.
     bool customGestures() const { return customGestures_; }
     void setCustomGestures(bool custom) { customGestures_ = custom; }
+    // The hub's command stream the rig sends on.
     Subject<SpatialEventBridge> &event() const { return *event_; }
-    void setEvent(Subject<SpatialEventBridge> &event) { event_ = &event; }
 
     // Logs "Set fov <value>" and, under the transaction lock in a 0.05 s transaction, sets the
     // field of view of a perspective rig when 20 < value < 120 (else drops it) or the orthographic
