@@ -2,6 +2,8 @@
 
 #include "platform/scene/Primitives.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>

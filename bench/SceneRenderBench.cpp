@@ -6,6 +6,8 @@
 //   bench_scene_render [--package=PATH] [benchmark flags]
 //
 // PATH is an OBJ file or a folder holding one; without it a generated package is measured.
+#include "MillionTriangleInterior.h"
+
 #include "../tests/platform/scene/render/ReferenceScene.h"
 #include "MillionTriangleInterior.h"
 

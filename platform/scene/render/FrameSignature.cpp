@@ -22,7 +22,7 @@ void add(Digest &digest, const MaterialProperty &property)
         digest.add(qHash(file->path));
     else if (const auto *widget = std::get_if<WidgetImage>(&contents))
         digest.add(widget->widget.data());
-    digest.add(property.intensity);
+    digest.add(property.intensity.presented());
     digest.add(property.contentsTransform);
     digest.add(property.wrapS);
     digest.add(property.wrapT);
@@ -65,7 +65,7 @@ void add(Digest &digest, const Geometry &geometry)
 void add(Digest &digest, const Light &light)
 {
     digest.add(light.type);
-    digest.add(light.intensity);
+    digest.add(light.intensity.presented());
     digest.add(light.color);
     digest.add(light.castsShadow);
     digest.add(light.shadowColor);
@@ -84,7 +84,7 @@ void add(Digest &digest, const Camera &camera)
                             camera.wantsExposureAdaptation, camera.wantsDepthOfField})
         digest.add(flag);
     for (const double value :
-         {camera.zNear, camera.zFar, camera.exposureOffset, camera.exposureAdaptationBrighteningSpeedFactor,
+         {camera.zNear, camera.zFar, camera.exposureOffset.presented(), camera.exposureAdaptationBrighteningSpeedFactor,
           camera.exposureAdaptationDarkeningSpeedFactor, camera.minimumExposure, camera.maximumExposure,
           camera.bloomIntensity, camera.bloomThreshold, camera.bloomBlurRadius,
           camera.screenSpaceAmbientOcclusionIntensity, camera.screenSpaceAmbientOcclusionRadius,

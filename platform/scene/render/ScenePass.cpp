@@ -54,7 +54,7 @@ GLint wrapMode(WrapMode mode)
 
 glm::vec3 lightRadiance(const Light &light)
 {
-    return glm::vec3(light.color) * (light.intensity / 1000.0f);
+    return glm::vec3(light.color) * (light.intensity.presented() / 1000.0f);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void ScenePass::updateEnvironment(const Scene &scene)
     // An image's maps are made once per image; a colour lights evenly.
     const GLuint environment = resources_.textures.texture(scene.lightingEnvironment.contents, ColorSpace::srgb);
     hasEnvironment_ = environment != 0;
-    environmentIntensity_ = scene.lightingEnvironment.intensity;
+    environmentIntensity_ = scene.lightingEnvironment.intensity.presented();
     environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
     if (hasEnvironment_)
         resources_.environment.update(environment);
@@ -76,7 +76,7 @@ void ScenePass::run(FrameContext &frame)
     updateEnvironment(frame.scene);
     frame.targets.bindScene(frame.size, frame.samples, ScreenSpaceReflectionPass::wanted(frame.scene));
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
-                            * frame.scene.background.intensity;
+                            * frame.scene.background.intensity.presented();
     gl.glClearColor(clear.r, clear.g, clear.b, 1);
     gl.glClearDepth(1);
     gl.glDepthMask(GL_TRUE);
@@ -179,12 +179,13 @@ void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawIte
                               glm::vec4 fallback, bool colour) {
         const GLuint texture = resources_.textures.texture(value.contents, space);
         glm::vec4 factor = fallback;
+        const float intensity = value.intensity.presented();
         if (texture)
-            factor = colour ? glm::vec4(glm::vec3(value.intensity), 1) : glm::vec4(value.intensity);
+            factor = colour ? glm::vec4(glm::vec3(intensity), 1) : glm::vec4(intensity);
         else if (const auto c = value.color())
-            factor = glm::vec4(glm::vec3(*c) * value.intensity, c->a);
+            factor = glm::vec4(glm::vec3(*c) * intensity, c->a);
         else if (const auto n = value.number())
-            factor = glm::vec4(*n * value.intensity);
+            factor = glm::vec4(*n * intensity);
         if (texture) {
             gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
             gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -291,7 +292,7 @@ void ScenePass::drawBackground(const FrameContext &frame)
     rotation[3] = glm::vec4(0, 0, 0, 1);
     uniforms.set("u_inverseViewProjection", glm::inverse(frame.view.projection * rotation));
     uniforms.set("u_hasImage", true);
-    uniforms.set("u_intensity", scene.background.intensity);
+    uniforms.set("u_intensity", scene.background.intensity.presented());
     uniforms.set("u_image", 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, image);

@@ -28,7 +28,8 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
 {
     setFormat(surfaceFormat());
     driver_.setExtraActivity([this] {
-        return cameraController_.isInertiaRunning() || (renderer_ && renderer_->wantsNextFrame());
+        return cameraController_.isInertiaRunning() || glide_.isRunning()
+               || (renderer_ && renderer_->wantsNextFrame());
     });
     connect(&driver_, &SceneDriver::stepped, this, [this] { cameraController_.update(); });
     // Anything that changes the scene runs from the event loop: compare after each batch of events.
@@ -58,9 +59,22 @@ void SceneView::setScene(std::shared_ptr<Scene> scene)
 
 void SceneView::setPointOfView(Node::Ptr node)
 {
+    if (node != pointOfView_) {
+        if (pointOfView_)
+            glide_.start(*pointOfView_, node);
+        else
+            glide_.stop();
+    }
     pointOfView_ = std::move(node);
     cameraController_.setPointOfView(pointOfView_);
     requestFrame();
+}
+
+Node::Ptr SceneView::presentedPointOfView() const
+{
+    if (Node::Ptr eye = glide_.eye())
+        return eye;
+    return pointOfView_;
 }
 
 void SceneView::setAntialiasingMode(AntialiasingMode mode)
@@ -139,8 +153,12 @@ void SceneView::paintGL()
         return;
     }
     frameCallbacks_.call(time);
-    drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
-    renderer_->render(*scene_, pointOfView_, {size, defaultFramebufferObject(), antialiasing_}, time);
+    // A frame drawn mid-glide is never the settled picture: the next check draws again.
+    if (glide_.isRunning())
+        drawnSignature_.reset();
+    else
+        drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
+    renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_}, time);
     if (showsStatistics_)
         paintStatistics();
 }
@@ -188,7 +206,7 @@ void SceneView::renderCapture(const FrameRequest &request, std::function<void(QI
         captureTarget_ = std::make_unique<QOpenGLFramebufferObject>(request.size, QOpenGLFramebufferObject::NoAttachment,
                                                                     GL_TEXTURE_2D, GL_RGBA8);
     const Renderer::Target target{request.size, captureTarget_->handle(), request.antialiasing};
-    renderer_->render(*scene_, pointOfView_, target, SceneClock::time());
+    renderer_->render(*scene_, presentedPointOfView(), target, SceneClock::time());
     if (request.sceneTime)
         SceneClock::install(previous);
     captureTarget_->bind();

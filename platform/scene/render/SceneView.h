@@ -8,6 +8,7 @@
 #include "platform/scene/render/AntialiasingMode.h"
 #include "platform/scene/render/FrameCallbacks.h"
 #include "platform/scene/render/FrameStatistics.h"
+#include "platform/scene/render/PointOfViewGlide.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -51,7 +52,12 @@ public:
     void setScene(std::shared_ptr<Scene> scene);
 
     const Node::Ptr &pointOfView() const { return pointOfView_; }
+    // Inside a transaction with a duration the view glides from the eye it shows to the new point
+    // of view with the transaction's timing; otherwise it switches at once.
     void setPointOfView(Node::Ptr node);
+    // The eye the view draws from now: the point of view, or one between the old and the new while
+    // a switch glides.
+    Node::Ptr presentedPointOfView() const;
 
     AntialiasingMode antialiasingMode() const { return antialiasing_; }
     void setAntialiasingMode(AntialiasingMode mode);
@@ -106,6 +112,7 @@ private:
 
     std::shared_ptr<Scene> scene_;
     Node::Ptr pointOfView_;
+    PointOfViewGlide glide_;
     AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;

@@ -170,7 +170,7 @@ void ScreenSpaceReflectionPass::run(FrameContext &frame)
     uniforms.set("u_viewToWorld", glm::transpose(glm::mat3(frame.view.view)));
     uniforms.set("u_hasEnvironment", environment != 0);
     uniforms.set("u_prefilteredLevels", float(EnvironmentLighting::prefilteredLevels));
-    uniforms.set("u_environmentIntensity", frame.scene.lightingEnvironment.intensity);
+    uniforms.set("u_environmentIntensity", frame.scene.lightingEnvironment.intensity.presented());
     uniforms.set("u_maxRoughness", maxRoughness);
     gl.glActiveTexture(GL_TEXTURE3);
     gl.glBindTexture(GL_TEXTURE_CUBE_MAP, resources_.environment.prefilteredMap());

@@ -27,7 +27,7 @@ ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
             continue;
         if (index >= maxLights)
             break;
-        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity > 0)
+        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity.presented() > 0)
             return {&item, index};
         ++index;
     }
