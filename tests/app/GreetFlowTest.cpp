@@ -58,12 +58,13 @@ protected:
 
     void storeToken(const QString &token) { secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token; }
 
-    // The paths asked for, in order, leaving out device registration.
+    // The paths asked for, in order, leaving out device registration. Qt sends a request again when the
+    // connection closes before it read the reply, so a repeat straight after its first counts once.
     std::vector<std::string> paths() const
     {
         std::vector<std::string> out;
         for (const auto &r : service.requests())
-            if (r.path != "/v1/notify/update")
+            if (r.path != "/v1/notify/update" && (out.empty() || out.back() != r.path))
                 out.push_back(r.path);
         return out;
     }
@@ -178,7 +179,7 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
                 if (!c.token)
                     return true;
                 return c.signedIn ? fresh.personal() != nullptr
-                                  : output.text().find("dataTask Error: ") != std::string::npos;
+                                  : output.text().find("status 401") != std::string::npos;
             });
         }
         EXPECT_TRUE(ended);
