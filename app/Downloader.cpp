@@ -4,7 +4,6 @@
 
 #include "OrvCore/ConsoleLog.h"
 #include "OrvCore/ServiceOrigin.h"
-#include "platform/http/HttpTransport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::move(url))
@@ -22,6 +20,11 @@ Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::m
     if (!QDir().mkpath(folder))
         consoleLine(QStringLiteral("Could not create the download folder ") + folder);
     completedURL_ = folder + u'/' + cacheFileName(url_);
+}
+
+Downloader::~Downloader()
+{
+    transfer_.cancel();
 }
 
 QString Downloader::downloadsFolder()
@@ -57,8 +60,12 @@ void Downloader::start()
     http::Request request;
     request.request = QNetworkRequest(url_);
     QPointer<Downloader> self(this);
-    http::Transport::send(
-        std::move(request),
+    transfer_ = http::Transport::download(
+        std::move(request), completedURL_,
+        [self](qint64 received, qint64 total) {
+            if (self)
+                self->setDownloadProgress(transferFraction(received, total));
+        },
         [self](const http::Reply &reply) {
             if (!self)
                 return;
@@ -69,18 +76,13 @@ void Downloader::start()
                 self->finish(std::nullopt);
                 return;
             }
-            QSaveFile file(self->completedURL_);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit()) {
-                consoleLine(QStringLiteral("Could not store the download: ") + file.errorString());
+            QFile stored(self->completedURL_);
+            if (!stored.open(QIODevice::ReadOnly)) {
+                consoleLine(QStringLiteral("Could not read the download: ") + stored.errorString());
                 self->finish(std::nullopt);
                 return;
             }
-            self->finish(reply.body);
-        },
-        {},
-        [self](qint64 received, qint64 total) {
-            if (self)
-                self->setDownloadProgress(transferFraction(received, total));
+            self->finish(stored.readAll());
         });
 }
 

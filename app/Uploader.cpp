@@ -105,6 +105,7 @@ void Uploader::upload(const QUrl &url, std::function<void(Uploader *)> completio
     request.request.setRawHeader("Content-Type", contentType_.toUtf8());
     request.method = "PUT";
     request.body = uploadData_;
+    request.deadline = {};   // a long transfer: it fails when it stalls, not on its total time
 
     QPointer<Uploader> self(this);
     http::Transport::send(
