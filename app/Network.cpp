@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/Engine.h"
+#include "app/ModelCache.h"
 #include "app/NetworkingError.h"
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
@@ -12,6 +13,8 @@
 #include "OrvCore/SettingsStore.h"
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/Palette.h"
+
+#include <algorithm>
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
@@ -47,7 +50,8 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
-      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
+      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
+      modelCache_(std::make_unique<ModelCache>())
 {
     if (secrets)
         setSecretStore(*secrets);
@@ -693,6 +697,68 @@ void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
     }
     if (engine_ && engine_->spatial())
         engine_->spatial()->setTour(showcase.tour);
+    loadRemoteModel(modelURL);
+}
+
+void Network::loadRemoteModel(const QUrl &url)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (!ServiceOrigin::isWebURL(url)) {
+                failUserRequest(QStringLiteral("Could not decode model URL"));
+                return;
+            }
+            QPointer<Network> self(this);
+            modelCache_->load(
+                url,
+                // A length not known at first is not made up later from the bytes that arrived.
+                [self, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
+                    if (total <= 0)
+                        *unknownLength = true;
+                    if (self && !*unknownLength)
+                        self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
+                },
+                [self](const ModelCache::Result &result) {
+                    if (!self)
+                        return;
+                    if (result.unpackedNow || result.folder.isEmpty())
+                        self->setModelLoadProgress(std::nullopt);
+                    if (result.folder.isEmpty()) {
+                        self->failUserRequest(result.failure);
+                        return;
+                    }
+                    if (!result.unpackedNow)
+                        consoleLine(QStringLiteral("Retrieving file from duvu cache"));
+                    self->handOffModel(result.folder, result.unpackedNow);
+                });
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::setModelLoadProgress(std::optional<double> progress)
+{
+    if (progress && modelLoadProgress_ && *progress <= *modelLoadProgress_)
+        return;
+    if (progress == modelLoadProgress_)
+        return;
+    Q_EMIT changed();
+    modelLoadProgress_ = progress;
+}
+
+void Network::handOffModel(const QString &folder, bool unpackedNow)
+{
+    Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
+    ModelHandOff *model = spatial ? spatial->model() : nullptr;
+    if (!model) {
+        // Nobody will report a loaded model: the indicator must not wait for one.
+        setLoading(false);
+        return;
+    }
+    if (unpackedNow)
+        model->convertModel(folder);
+    else
+        model->loadModelDirectory(folder);
 }
 
 void Network::postShowcase(const Showcase::Global &showcase)

@@ -26,6 +26,7 @@
 #include <vector>
 
 class Engine;
+class ModelCache;
 class SettingsStore;
 class UploadModule;
 class Uploader;
@@ -138,6 +139,15 @@ public:
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
     void fetchShowcase(const QString &showcaseID);
     void startShowcaseModelLoad(const Showcase::Global &showcase);
+    // Has the scene's model module show the package at url: from the cache when it was unpacked before,
+    // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
+    // does nothing. A failure is shown and clears the loading indicator, as does a load that finds no model
+    // module to take the folder.
+    void loadRemoteModel(const QUrl &url);
+    // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
+    // its length is unknown.
+    std::optional<double> modelLoadProgress() const { return modelLoadProgress_; }
+
     // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one.
     void postShowcase(const Showcase::Global &showcase);
     // The studio page, editing an existing showcase or creating one for the active business.
@@ -174,6 +184,8 @@ private:
     void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);
     void cancelShowcaseDeletion();
     void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
+    void setModelLoadProgress(std::optional<double> progress);
+    void handOffModel(const QString &folder, bool unpackedNow);
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
@@ -195,6 +207,8 @@ private:
     std::optional<QGeoPositionInfo> userLocation_;
     std::optional<QGeoCoordinate> userCoordinates_;
     PositionSourceFactory positionSourceFactory_;
+    std::unique_ptr<ModelCache> modelCache_;
+    std::optional<double> modelLoadProgress_;
     std::shared_ptr<UploadModule> uploadModule_;
     std::vector<std::shared_ptr<UploadModule>> runningUploads_;   // kept alive until each completes
 };

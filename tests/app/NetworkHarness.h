@@ -27,6 +27,8 @@ protected:
     {
         qunsetenv("PELMOX_BASE_URL");
         qunsetenv("PELMOX_PREVIEW");
+        // The application's cache folder lives in this test's own folder.
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
         settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
         service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}"));
         storeToken();

@@ -25,7 +25,7 @@ Showcase::Micro showcaseMicro(bool withID = true)
     micro.title = "Harbour Loft";
     micro.business.id = businessID;
     micro.business.displayName = "Halden & Roe";
-    micro.modelURL = "https://cdn.example.com/loft.pelmoxmodel";
+    micro.modelURL = "http://127.0.0.1:9/loft.pelmoxmodel";   // nothing listens there
     micro.createdDate = Timestamp::fromUnixSeconds(1700000000);
     return micro;
 }
