@@ -3,6 +3,8 @@
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QColor>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -544,4 +546,72 @@ TEST_F(NetworkRequests, DeletingAsksFirstAndReturnsToTheWindowItReplaced)
     EXPECT_EQ(*engine->baseViewMode(), BaseViewMode::main(MainViewMode::businesses));
     EXPECT_FALSE(engine->loadIndefinite());
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
+{
+    struct Case {
+        const char *name;
+        bool token;
+        TestService::Reply check;
+    };
+    User::Micro micro;
+    micro.id = userID;
+    micro.username = "ada";
+    const User::Personal user = User::Personal::make(micro, "ada@example.com", "tok-123", {}, std::nullopt,
+                                                     std::nullopt, std::nullopt, true, true);
+    const Case cases[] = {
+        {"signed in", true, TestService::Reply::json(ok(user))},
+        {"token rejected", true, status(401)},
+        {"service down", true, TestService::Reply::dropped()},
+        {"no token", false, status(500)},
+    };
+    Showcase::Global linked = showcase(true);
+    linked.micro.modelURL = service.url(QStringLiteral("/p/loft.pelmoxmodel")).toString().toStdString();
+    service.on("GET", "/showcase/" + showcaseText, TestService::Reply::json(ok(linked)));
+    service.on("GET", "/p/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    service.on("GET", "/curation", status(500));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        secrets.items.clear();
+        if (c.token)
+            storeToken();
+        service.on("GET", "/v1/auth/token", c.check);
+        engine->setNavigationView(nullptr);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        service.clearLog();
+
+        // The link arrives before the token check has answered.
+        network->setCancelGreetFlow(true);
+        network->fetchShowcase(QString::fromStdString(showcaseText));
+        network->startGreetFlow();
+
+        ASSERT_TRUE(waitFor([&] { return !requestsTo("/p/loft.pelmoxmodel").empty(); }, 30000));
+        if (c.token) {
+            ASSERT_TRUE(waitFor([&] { return !requestsTo("/v1/auth/token").empty(); }));
+        }
+        EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); })) << "loading ends without a model module";
+        drainMainThread();
+        EXPECT_FALSE(engine->loadIndefinite());
+        ASSERT_NE(engine->navigationViewMode(), nullptr);
+        const auto *page = std::get_if<NavigationViewMode::ShowcaseView>(&engine->navigationViewMode()->page());
+        ASSERT_NE(page, nullptr) << "the linked page stays";
+        EXPECT_TRUE(page->loader->value().has_value());
+        EXPECT_TRUE(requestsTo("/curation").empty());
+        ASSERT_TRUE(spatial->tour());
+        EXPECT_EQ(spatial->tour()->front().title, "Entry");
+    }
+}
+
+TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
+{
+    TestService other;
+    other.on("GET", "/mirror/" + showcaseText, TestService::Reply::json("{}", 500));
+    service.on("GET", "/showcase/" + showcaseText,
+               TestService::Reply::redirect(307, other.url(QStringLiteral("/mirror/") + QString::fromStdString(showcaseText))));
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] { return other.requestCount() > 0; }));
+    EXPECT_EQ(requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
+    EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
+    EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
 }
