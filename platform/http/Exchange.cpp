@@ -285,7 +285,8 @@ void Exchange::releaseReply()
 {
     if (!reply_)
         return;
-    QNetworkReply *reply = std::exchange(reply_, nullptr);
+    QNetworkReply *reply = reply_.data();
+    reply_.clear();
     reply->disconnect(this);
     if (reply->isRunning())
         reply->abort();

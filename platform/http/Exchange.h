@@ -48,7 +48,7 @@ private:
     Callbacks callbacks_;
     QUrl firstURL_;
     int redirects_ = 0;
-    QNetworkReply *reply_ = nullptr;
+    QPointer<QNetworkReply> reply_;   // the manager deletes its replies before its other children
     bool ended_ = false;
 
     QTimer deadline_;

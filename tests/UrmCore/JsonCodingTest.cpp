@@ -57,6 +57,31 @@ TEST(JsonCoding, RoundTripDropsNonCodableField)
     EXPECT_EQ(back, r);   // NonCodable fields compare equal whatever they hold
 }
 
+TEST(JsonCoding, DatesWithAFractionDecodeToWhatIsWritten)
+{
+    struct Case {
+        const char *read;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"2024-03-01T10:00:00.250Z", "2024-03-01T10:00:00Z"},
+        {"2024-03-01T10:00:00.999999Z", "2024-03-01T10:00:00Z"},
+        {"2024-03-01T12:30:00.5+02:30", "2024-03-01T10:00:00Z"},
+        {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59Z"},
+        {"2024-03-01T10:00:00Z", "2024-03-01T10:00:00Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.read);
+        const auto first = json_coding::decode<Record>(std::string(R"({"title":"x","kind":"house","tags":[],"created":")")
+                                                       + c.read + R"("})");
+        const auto again = json_coding::decode<Record>(json_coding::encodeString(first));
+        EXPECT_EQ(first, again);
+        ASSERT_TRUE(first.created);
+        EXPECT_EQ(first.created->iso8601(), c.written);
+        EXPECT_EQ(*first.created, *Timestamp::parseIso8601(c.written));
+    }
+}
+
 TEST(JsonCoding, NullAndAbsentOptionalsDecodeAsEmpty)
 {
     const auto r = json_coding::decode<Record>(R"({"id":null,"title":"x","kind":"house","tags":[]})");

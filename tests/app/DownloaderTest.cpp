@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct Result {
@@ -108,7 +110,16 @@ TEST_F(DownloaderTest, FailedDownloadsStoreNothingAndCompleteWithNothing)
         EXPECT_FALSE(result.bytes) << url.toString().toStdString();
     }
     EXPECT_TRUE(cachedFiles().isEmpty());
-    EXPECT_EQ(service.requestCount(), 3u);
+    std::map<std::string, int> asked;
+    for (const auto &request : service.requests())
+        ++asked[request.path];
+    EXPECT_EQ(asked["/missing.jpg"], 1);
+    // Qt sends a request again, once, when the connection closes before it read the reply.
+    for (const char *closed : {"/dropped.jpg", "/cut.jpg"}) {
+        EXPECT_GE(asked[closed], 1) << closed;
+        EXPECT_LE(asked[closed], 2) << closed;
+    }
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 TEST_F(DownloaderTest, DestroyingAJobStopsItsTransferAndStoresNothing)

@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 using Framing = TestService::Framing;
 
 namespace {
+
+// Generous: the largest exchanges here move 64 MiB, and a CI machine runs several suites at once.
+constexpr int exchangeTimeoutMs = 60000;
 
 struct Outcome {
     int calls = 0;
@@ -35,15 +40,16 @@ http::Request withToken(http::Request request)
     return request;
 }
 
+// Waits for the exchange's one completion; its callbacks may outlive a wait that gave up.
 Outcome send(http::Request request)
 {
-    Outcome out;
-    http::Transport::send(std::move(request), [&](http::Reply reply) {
-        ++out.calls;
-        out.reply = std::move(reply);
+    const auto out = std::make_shared<Outcome>();
+    http::Transport::send(std::move(request), [out](http::Reply reply) {
+        ++out->calls;
+        out->reply = std::move(reply);
     });
-    EXPECT_TRUE(waitFor([&] { return out.calls > 0; }));
-    return out;
+    EXPECT_TRUE(waitFor([&] { return out->calls > 0; }, exchangeTimeoutMs));
+    return *out;
 }
 
 QByteArray headerOf(const http::Reply &reply, const QByteArray &name)
@@ -79,15 +85,15 @@ protected:
 
     Outcome download(http::Request request)
     {
-        Outcome out;
+        const auto out = std::make_shared<Outcome>();
         http::Transport::download(
-            std::move(request), target(), [&](qint64 done, qint64 total) { out.progress.emplace_back(done, total); },
-            [&](http::Reply reply) {
-                ++out.calls;
-                out.reply = std::move(reply);
+            std::move(request), target(), [out](qint64 done, qint64 total) { out->progress.emplace_back(done, total); },
+            [out](http::Reply reply) {
+                ++out->calls;
+                out->reply = std::move(reply);
             });
-        EXPECT_TRUE(waitFor([&] { return out.calls > 0; }));
-        return out;
+        EXPECT_TRUE(waitFor([&] { return out->calls > 0; }, exchangeTimeoutMs));
+        return *out;
     }
 };
 
@@ -309,12 +315,13 @@ TEST_F(Transport, LongTransfersFailOnlyWhenTheyStall)
         bool completes;
     };
     const Case cases[] = {
-        // 64 KiB in ~400 ms: longer than the window, but never short of progress.
-        {"steady", TestService::Reply::generated(64 * 1024).paced(8 * 1024, 50ms), true},
-        {"trickle", TestService::Reply::generated(64 * 1024).paced(16, 20ms), false},
+        // Longer than the window, with a slice of 16 times the minimum every fifth of it.
+        {"steady", TestService::Reply::generated(160 * 1024).paced(16 * 1024, 200ms), true},
+        // Far below the minimum per window.
+        {"trickle", TestService::Reply::generated(64 * 1024).paced(16, 100ms), false},
         {"silent before the headers", [] {
              TestService::Reply r = TestService::Reply::json("{}");
-             r.delay = 600ms;
+             r.delay = 1500ms;
              return r;
          }(), false},
     };
@@ -325,7 +332,7 @@ TEST_F(Transport, LongTransfersFailOnlyWhenTheyStall)
             SCOPED_TRACE(toFile ? "download" : "send");
             QFile::remove(target());
             http::Request request = get(service.url(QStringLiteral("/long")));
-            request.stallTimeout = 250ms;
+            request.stallTimeout = 1000ms;
             request.deadline = toFile ? 100ms : 0ms;   // download() has no deadline
 
             QElapsedTimer clock;
@@ -333,7 +340,7 @@ TEST_F(Transport, LongTransfersFailOnlyWhenTheyStall)
             const Outcome out = toFile ? download(std::move(request)) : send(std::move(request));
             EXPECT_EQ(out.reply.isSuccess(), c.completes) << out.reply.errorString.toStdString();
             if (!c.completes) {
-                EXPECT_GE(clock.elapsed(), 250);
+                EXPECT_GE(clock.elapsed(), 1000);
                 EXPECT_EQ(out.reply.error, QNetworkReply::TimeoutError);
                 EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("timed out")));
             }
@@ -389,7 +396,7 @@ TEST_F(Transport, ADownloadIntoAMissingFolderFails)
                                   ++out.calls;
                                   out.reply = std::move(reply);
                               });
-    ASSERT_TRUE(waitFor([&] { return out.calls > 0; }));
+    ASSERT_TRUE(waitFor([&] { return out.calls > 0; }, exchangeTimeoutMs));
     EXPECT_TRUE(out.reply.transportFailed());
     EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("Could not write"))) << out.reply.errorString.toStdString();
 }
