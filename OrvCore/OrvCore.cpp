@@ -107,6 +107,9 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
     }
     request.method = method.toUtf8();
     request.body = body;
+    // Methods that carry a body state an empty one rather than none: servers may refuse a body-less PUT.
+    if (!request.body && (request.method == "POST" || request.method == "PUT" || request.method == "PATCH"))
+        request.body = QByteArray();
 
     consoleLine(QStringLiteral("dataTasking ") + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded));
 
