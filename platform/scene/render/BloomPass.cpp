@@ -1,5 +1,6 @@
 #include "platform/scene/render/BloomPass.h"
 
+#include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/Uniforms.h"
@@ -30,7 +31,8 @@ void BloomPass::run(FrameContext &frame)
             Uniforms uniforms(gl, *program);
             uniforms.set("u_source", 0);
             uniforms.set("u_threshold", float(camera.bloomThreshold));
-            uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset)) * frame.exposure);
+            uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset)));
+            ExposureAdaptationPass::bindAdaptedExposure(gl, uniforms, frame.adaptedExposure, 1);
             // The blur radius is in frame pixels; the bloom targets have a quarter of the frame's size.
             uniforms.set("u_radius", float(std::clamp(camera.bloomBlurRadius / 4, 0.0, 16.0)));
             gl.glActiveTexture(GL_TEXTURE0);

@@ -50,19 +50,19 @@ GLuint FrameTargets::makeFramebuffer(GLuint texture)
     return framebuffer;
 }
 
-void FrameTargets::bindScene(QSize size, int samples)
+void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 {
+    // One sample means no multisampling: a multisampled buffer may get more samples than asked.
+    const auto storage = [&](GLenum format) {
+        if (samples > 1)
+            gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+        else
+            gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
+    };
     if (size != size_ || samples != samples_) {
         releaseScene();
         size_ = size;
         samples_ = samples;
-        // One sample means no multisampling: a multisampled buffer may get more samples than asked.
-        const auto storage = [&](GLenum format) {
-            if (samples > 1)
-                gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
-            else
-                gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
-        };
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glGenRenderbuffers(1, &color_);
@@ -83,8 +83,36 @@ void FrameTargets::bindScene(QSize size, int samples)
         gl_.glDrawBuffer(GL_NONE);
         gl_.glReadBuffer(GL_NONE);
     }
+    if (reflectance != (reflectance_ != 0)) {
+        releaseReflectance();
+        if (reflectance) {
+            gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+            gl_.glGenRenderbuffers(1, &reflectance_);
+            gl_.glBindRenderbuffer(GL_RENDERBUFFER, reflectance_);
+            storage(GL_RGBA16F);
+            gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, reflectance_);
+            resolvedReflectance_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+            resolvedReflectanceFramebuffer_ = makeFramebuffer(resolvedReflectance_);
+        }
+    }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    gl_.glDrawBuffers(reflectance_ ? 2 : 1, buffers);
+    if (reflectance_) {
+        const GLfloat zero[] = {0, 0, 0, 0};
+        gl_.glClearBufferfv(GL_COLOR, 1, zero);
+    }
     gl_.glViewport(0, 0, size_.width(), size_.height());
+}
+
+void FrameTargets::releaseReflectance()
+{
+    if (!reflectance_)
+        return;
+    gl_.glDeleteFramebuffers(1, &resolvedReflectanceFramebuffer_);
+    gl_.glDeleteRenderbuffers(1, &reflectance_);
+    gl_.glDeleteTextures(1, &resolvedReflectance_);
+    reflectance_ = resolvedReflectanceFramebuffer_ = resolvedReflectance_ = 0;
 }
 
 void FrameTargets::resolve(bool depth)
@@ -96,6 +124,12 @@ void FrameTargets::resolve(bool depth)
     if (depth) {
         gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedDepthFramebuffer_);
         gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    if (reflectance_) {
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT1);
+        gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedReflectanceFramebuffer_);
+        gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT0);
     }
 }
 
@@ -141,6 +175,7 @@ void FrameTargets::release(RenderTarget &target)
 
 void FrameTargets::releaseScene()
 {
+    releaseReflectance();
     if (!framebuffer_)
         return;
     const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, resolvedDepthFramebuffer_};

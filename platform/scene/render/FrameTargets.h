@@ -18,7 +18,8 @@ struct RenderTarget {
 };
 
 // The frame's buffers: the multisampled half-float colour and depth framebuffer the scene is drawn
-// into, the single-sample colour and depth textures it resolves into, and the intermediate targets
+// into (with, when asked, the surfaces' reflectance as a second colour attachment), the single-sample
+// colour, depth and reflectance textures it resolves into, and the intermediate targets
 // that post passes ask for by name at the size and format they need. The scene buffers are remade
 // when the size or sample count changes; an intermediate target when its size or format changes,
 // and it is freed after a frame that did not ask for it. Lives in one context, which must be current
@@ -30,14 +31,18 @@ public:
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Binds the framebuffer to draw the scene into, with the viewport over all of it.
-    void bindScene(QSize size, int samples);
-    // Resolves the samples into resolvedColor(), and into resolvedDepth() when asked.
+    // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
+    // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
+    void bindScene(QSize size, int samples, bool reflectance = false);
+    // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
+    // when asked.
     void resolve(bool depth);
 
     QSize size() const { return size_; }
     GLuint resolvedColor() const { return resolvedColor_; }
     GLuint resolvedDepth() const { return resolvedDepth_; }
+    // 0 unless the scene was bound with reflectance.
+    GLuint resolvedReflectance() const { return resolvedReflectance_; }
 
     // The intermediate target of that name, bound for drawing with the viewport over it.
     const RenderTarget &bindIntermediate(const std::string &name, QSize size, GLenum format);
@@ -50,6 +55,7 @@ private:
         bool used = false;
     };
     void releaseScene();
+    void releaseReflectance();
     void release(RenderTarget &target);
     GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
@@ -64,6 +70,9 @@ private:
     GLuint resolvedColor_ = 0;
     GLuint resolvedDepthFramebuffer_ = 0;
     GLuint resolvedDepth_ = 0;
+    GLuint reflectance_ = 0; // multisampled
+    GLuint resolvedReflectanceFramebuffer_ = 0;
+    GLuint resolvedReflectance_ = 0;
     std::map<std::string, Intermediate> intermediates_;
 };
 

@@ -57,9 +57,14 @@ struct FrameContext {
     GLuint color = 0;
     // The resolved depth, when a pass that runs reads it; 0 otherwise.
     GLuint depth = 0;
+    // What each pixel reflects of the light from its mirror direction (rgb) and its roughness (a),
+    // when the scene asks for screen-space reflections; 0 otherwise.
+    GLuint reflectance = 0;
     GLuint occlusion = 0;   // ambient occlusion (1 open, 0 occluded), 0: none
     GLuint bloom = 0;       // light added on top, 0: none
-    float exposure = 1;     // scale applied before tone mapping
+    // A 1 x 1 texture whose blue channel scales the camera's exposure before tone mapping (the
+    // adapted exposure), 0: none.
+    GLuint adaptedExposure = 0;
     // Set by a pass whose result changes with scene time alone (an adaptation under way): the view
     // then draws another frame.
     bool wantsNextFrame = false;

@@ -15,4 +15,10 @@ QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSourc
     return program;
 }
 
+void RenderResources::bindTexture(int unit, GLuint texture) const
+{
+    gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+}
+
 } // namespace scene::render

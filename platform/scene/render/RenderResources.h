@@ -24,6 +24,8 @@ struct RenderResources {
     // Binds the program of a pass that covers the bound framebuffer with a triangle (the vertex
     // source shaders::fullscreenVertex), without depth test or blending, and the empty vertex array.
     QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource) const;
+    // Binds texture to the 2D target of the unit.
+    void bindTexture(int unit, GLuint texture) const;
 };
 
 } // namespace scene::render

@@ -2,7 +2,9 @@
 
 #include "platform/scene/render/AmbientOcclusionPass.h"
 #include "platform/scene/render/BloomPass.h"
+#include "platform/scene/render/DepthOfFieldPass.h"
 #include "platform/scene/render/EnvironmentLighting.h"
+#include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/PassTimer.h"
@@ -11,6 +13,7 @@
 #include "platform/scene/render/ResolvePass.h"
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ScenePass.h"
+#include "platform/scene/render/ScreenSpaceReflectionPass.h"
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShadowPass.h"
 #include "platform/scene/render/TextureCache.h"
@@ -58,6 +61,9 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     resolvePass_ = resolve.get();
     passes_.push_back(std::move(resolve));
     passes_.push_back(std::make_unique<AmbientOcclusionPass>(*resources_));
+    passes_.push_back(std::make_unique<ScreenSpaceReflectionPass>(*resources_));
+    passes_.push_back(std::make_unique<DepthOfFieldPass>(*resources_));
+    passes_.push_back(std::make_unique<ExposureAdaptationPass>(*resources_));
     passes_.push_back(std::make_unique<BloomPass>(*resources_));
     passes_.push_back(std::make_unique<ToneMapPass>(*resources_));
 }

@@ -30,9 +30,10 @@ struct RenderView;
 // Draws a scene with OpenGL 3.3 core: physically based (metallic-roughness) materials lit by the
 // scene's lights and its equirectangular lighting environment, the first shadow-casting directional
 // light with cascaded soft shadows, transparent elements blended far to near, the background, the
-// camera's screen-space ambient occlusion, exposure, bloom and tone mapping; multisampled at the
-// target's antialiasing mode, capped by the driver. One renderer serves the scene view and the
-// offscreen renderer.
+// camera's screen-space ambient occlusion, the scene's screen-space reflections, the camera's depth
+// of field, exposure and its adaptation, bloom and tone mapping; multisampled at the target's
+// antialiasing mode, capped by the driver. One renderer serves the scene view and the offscreen
+// renderer.
 //
 // A frame runs an ordered list of passes (RenderPass): shadows, scene, resolve, then the post passes
 // the camera asks for, then tone mapping into the target. Passes whose effect is off cost nothing.

@@ -8,6 +8,7 @@ void ResolvePass::run(FrameContext &frame)
 {
     frame.targets.resolve(resolvesDepth);
     frame.color = frame.targets.resolvedColor();
+    frame.reflectance = frame.targets.resolvedReflectance();
     frame.depth = resolvesDepth ? frame.targets.resolvedDepth() : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/SceneCollector.h"
+#include "platform/scene/render/ScreenSpaceReflectionPass.h"
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/TextureCache.h"
@@ -73,7 +74,7 @@ void ScenePass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     updateEnvironment(frame.scene);
-    frame.targets.bindScene(frame.size, frame.samples);
+    frame.targets.bindScene(frame.size, frame.samples, ScreenSpaceReflectionPass::wanted(frame.scene));
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
                             * frame.scene.background.intensity;
     gl.glClearColor(clear.r, clear.g, clear.b, 1);
@@ -297,8 +298,10 @@ void ScenePass::drawBackground(const FrameContext &frame)
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.glDepthMask(GL_FALSE);
+    gl.glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); // the sky reflects nothing
     gl.glBindVertexArray(resources_.emptyVertexArray);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glDepthMask(GL_TRUE);
     program.release();
 }

@@ -1,5 +1,6 @@
 #include "platform/scene/render/ToneMapPass.h"
 
+#include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/Uniforms.h"
 
@@ -23,7 +24,8 @@ void ToneMapPass::run(FrameContext &frame)
     uniforms.set("u_hasOcclusion", frame.occlusion != 0);
     uniforms.set("u_bloom", 2);
     uniforms.set("u_bloomIntensity", frame.bloom ? float(std::max(camera.bloomIntensity, 0.0)) : 0.0f);
-    uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset)) * frame.exposure);
+    uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset)));
+    ExposureAdaptationPass::bindAdaptedExposure(gl, uniforms, frame.adaptedExposure, 3);
     uniforms.set("u_toneMap", camera.wantsHDR);
     uniforms.set("u_saturation", float(camera.saturation));
     gl.glActiveTexture(GL_TEXTURE2);

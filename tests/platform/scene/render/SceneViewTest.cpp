@@ -288,3 +288,39 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
         EXPECT_EQ(differing, 0);
     }
 }
+
+TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
+{
+    ViewFixture fixture;
+    scene::Camera &lens = *fixture.camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    lens.exposureAdaptationBrighteningSpeedFactor = 8;
+    lens.exposureAdaptationDarkeningSpeedFactor = 8;
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+
+    const auto settles = [&view] {
+        for (int i = 0; i < 40; ++i) {
+            const std::uint64_t before = view.frameCount();
+            letTimePass(0.2);
+            if (view.frameCount() == before)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(settles());
+
+    // A much darker scene: the exposure opens up over the next frames, with nothing else moving.
+    const std::uint64_t before = view.frameCount();
+    fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
+    fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 5; }));
+    EXPECT_TRUE(settles());
+    const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
+    EXPECT_GT(centre.red(), 60); // brought up towards middle grey
+}
