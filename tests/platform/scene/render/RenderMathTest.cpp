@@ -5,7 +5,7 @@
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ShadowCascades.h"
 #include "platform/scene/render/ShadowMap.h"
-#include "platform/scene/render/TangentGenerator.h"
+#include "platform/scene/TangentGenerator.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>

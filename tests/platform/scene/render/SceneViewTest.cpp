@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -188,11 +189,15 @@ TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
     view.show();
     ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
 
-    const std::uint64_t before = view.frameCount();
+    std::vector<double> frameTimes;
+    const auto token = view.addFrameCallback([&frameTimes](double time) { frameTimes.push_back(time); });
     bool done = false;
-    fixture.box->runAction(scene::Action::moveBy({0.5f, 0, 0}, 0.3), [&done] { done = true; });
+    const double start = scene::SceneClock::time();
+    fixture.box->runAction(scene::Action::moveBy({0.5f, 0, 0}, 1.0), [&done] { done = true; });
     ASSERT_TRUE(waitFor([&done] { return done; }));
-    EXPECT_GT(view.frameCount(), before + 2); // frames along the way
+    // A frame along the way, with nothing but the action changing the scene.
+    EXPECT_TRUE(std::any_of(frameTimes.begin(), frameTimes.end(),
+                            [start](double time) { return time > start && time < start + 1.0; }));
 
     letTimePass(0.05); // the frame of the end position
     const std::uint64_t after = view.frameCount();
