@@ -305,13 +305,17 @@ void measureFresh(benchmark::State &state, const Reader &reader, const Model &mo
     state.SetBytesProcessed(std::int64_t(state.iterations() * size));
 }
 
+bool measured(const std::string &model) { return !freshResults[{"Pelmox", model}].freshMs.empty(); }
+
 void printComparison(const std::vector<Model> &list)
 {
+    if (std::none_of(list.begin(), list.end(), [](const Model &m) { return m.family.empty() && measured(m.name); }))
+        return;
     std::printf("\nOne read in a fresh process (page cache warm) next to the warm loop; medians\n");
     std::printf("%-16s %-15s %10s %10s %8s %14s %14s\n", "model", "reader", "fresh ms", "warm ms", "fresh/warm",
                 "peak B/input B", "ours/theirs");
     for (const Model &model : list) {
-        if (!model.family.empty())
+        if (!model.family.empty() || !measured(model.name))
             continue;
         const double ours = median(freshResults[{"Pelmox", model.name}].freshMs);
         for (const Reader &reader : readers) {
@@ -325,6 +329,8 @@ void printComparison(const std::vector<Model> &list)
 
 void printGrowth(const std::vector<Model> &list, const std::string &family)
 {
+    if (std::none_of(list.begin(), list.end(), [&](const Model &m) { return m.family == family && measured(m.name); }))
+        return;
     std::printf("\n%s, file size doubling (ours, fresh process; target: time x2.2 or less per doubling, "
                 "peak memory a fixed multiple of the file)\n",
                 family.c_str());
