@@ -203,12 +203,15 @@ void printSummary(const Options &options)
     std::printf("\nTime to first frame from %s (%.0f triangles), fresh process, medians; program cache warm\n",
                 qPrintable(options.package), median(results["triangles"]));
     std::printf("  %-24s %10s  %s\n", "stage", "ms", "target");
+    const bool small = median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = median(results[s.figure]);
-        if (s.target > 0)
+        const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
+        if (s.target > 0 && (small || !perTriangles))
             std::printf("  %-24s %10.1f  <= %.0f ms%s: %s\n", s.name, ms, s.target,
-                        std::strcmp(s.figure, "upload_draw_ms") == 0 ? " (for 80k triangles)" : "",
-                        ms <= s.target ? "met" : "missed");
+                        perTriangles ? " (for 80k triangles)" : "", ms <= s.target ? "met" : "missed");
+        else if (s.target > 0)
+            std::printf("  %-24s %10.1f  (the target, <= %.0f ms, is for 80k triangles)\n", s.name, ms, s.target);
         else
             std::printf("  %-24s %10.1f\n", s.name, ms);
     }

@@ -203,9 +203,11 @@ def main():
         ("west_wall", (-width / 2, 0, depth / 2), (0, 0, -depth), (0, height, 0), (1, 0, 0)),
         ("east_wall", (width / 2, 0, -depth / 2), (0, 0, depth), (0, height, 0), (-1, 0, 0)),
     ]
+    # The room takes about 5 % of the triangles, the furniture the rest.
+    rows = max(2, int(math.sqrt(args.triangles * 0.05 / len(room) / 2 / 1.5)))
     for k, (name, origin, u, v, normal) in enumerate(room):
         mesh = Mesh()
-        mesh.grid(origin, u, v, 96, 64, normal, repeat=8.0)
+        mesh.grid(origin, u, v, int(rows * 1.5), rows, normal, repeat=8.0)
         writer.object(name, mesh, (0, 0, 0), (1, 1, 1), k)
 
     pieces = [box(14), sphere(40, 26)]
