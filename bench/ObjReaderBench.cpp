@@ -335,7 +335,8 @@ void printGrowth(const std::vector<Model> &list, const std::string &family)
                 "peak memory a fixed multiple of the file)\n",
                 family.c_str());
     std::printf("%10s %10s %12s %16s\n", "file MB", "fresh ms", "growth", "peak B/input B");
-    double previous = NAN;
+    double previous = NAN, first = NAN;
+    int doublings = -1;
     for (const Model &model : list) {
         if (model.family != family)
             continue;
@@ -344,7 +345,11 @@ void printGrowth(const std::vector<Model> &list, const std::string &family)
         std::printf("%10.1f %10.1f %11.2fx %16.2f\n", double(fs::file_size(model.path())) / 1e6, ms, ms / previous,
                     median(f.peakPerByte));
         previous = ms;
+        first = std::isnan(first) ? ms : first;
+        ++doublings;
     }
+    const double mean = std::pow(previous / first, 1.0 / doublings);
+    std::printf("%10s %10s %11.2fx  mean growth per doubling: %s\n", "", "", mean, mean <= 2.2 ? "met" : "missed");
 }
 
 } // namespace
