@@ -48,10 +48,15 @@ struct Stage {
 };
 
 const Stage stages[] = {
-    {"context and shaders", "context_ms", 150}, {"parse", "parse_ms", 0},
-    {"scene", "scene_ms", 0},                   {"upload and first draw", "upload_draw_ms", 200},
-    {"textures", "textures_ms", 0},             {"textured frame", "textured_frame_ms", 0},
-    {"save PNG", "save_ms", 0},                 {"total in process", "total_ms", 0},
+    {"application start", "application_ms", 0},
+    {"context and shaders", "context_ms", 150},
+    {"parse", "parse_ms", 0},
+    {"scene", "scene_ms", 0},
+    {"upload and first draw", "upload_draw_ms", 200},
+    {"textures", "textures_ms", 0},
+    {"textured frame", "textured_frame_ms", 0},
+    {"save PNG", "save_ms", 0},
+    {"total in process", "total_ms", 0},
 };
 
 std::filesystem::path objIn(const QString &folder)
@@ -96,6 +101,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         stage.restart();
     };
     QApplication application(argc, argv);
+    lap("application_ms");
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
