@@ -16,6 +16,7 @@
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshData.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SurfaceFormat.h"
 
@@ -67,7 +68,8 @@ std::filesystem::path objIn(const QString &folder)
 }
 
 // One triangle lit by a shadow-casting sun, drawn once so that every program the package needs is
-// compiled (or loaded from the program cache) and the frame targets exist before the package is read.
+// loaded from the program binary cache (compiled on the first run) and the frame targets exist before
+// the package is read.
 std::shared_ptr<scene::Scene> warmUpScene()
 {
     using namespace scene;
@@ -91,7 +93,7 @@ std::shared_ptr<scene::Scene> warmUpScene()
 }
 
 // The child's job: one first frame of the package, each stage printed as a figure.
-int childFirstFrame(int argc, char **argv, const QString &folder, const QString &png)
+int childFirstFrame(int argc, char **argv, const QString &folder, const QString &png, const QString &programs)
 {
     QElapsedTimer total, stage;
     total.start();
@@ -102,6 +104,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     };
     QApplication application(argc, argv);
     lap("application_ms");
+    scene::render::ProgramBinaryCache::setFolder(programs);
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
@@ -158,9 +161,10 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void ours(benchmark::State &state, const Options &options, const QString &output)
+void ours(benchmark::State &state, const Options &options, const QString &output, const QString &programs)
 {
-    const std::vector<std::string> arguments{"--child-first-frame", options.package.toStdString(), output.toStdString()};
+    const std::vector<std::string> arguments{"--child-first-frame", options.package.toStdString(), output.toStdString(),
+                                             programs.toStdString()};
     if (!bench::runSelf(arguments).ok) { // warms the page cache and the program cache
         state.SkipWithError("the first frame failed");
         return;
@@ -240,10 +244,11 @@ void printSummary(const Options &options)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child-first-frame") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--child-first-frame") == 0) {
         int qtArgc = 1;
         try {
-            return childFirstFrame(qtArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+            return childFirstFrame(qtArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                   QString::fromLocal8Bit(argv[4]));
         } catch (const std::exception &error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
@@ -269,7 +274,9 @@ int main(int argc, char **argv)
     const QTemporaryDir output;
     const QString ourPng = output.filePath(QStringLiteral("ours.png"));
     const QString theirPng = output.filePath(QStringLiteral("viewer.png"));
-    benchmark::RegisterBenchmark("FirstFrame/Pelmox", [&](benchmark::State &state) { ours(state, options, ourPng); })
+    const QString programs = output.filePath(QStringLiteral("programs")); // filled by the unmeasured first run
+    benchmark::RegisterBenchmark("FirstFrame/Pelmox",
+                                 [&](benchmark::State &state) { ours(state, options, ourPng, programs); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
