@@ -25,10 +25,18 @@ struct Record {
 };
 PELMOX_JSON_RECORD(Record, id, title, kind, size, tags, created, live)
 
+struct Shelf {
+    std::vector<Record> records;
+    std::optional<Record> featured;
+    std::vector<std::optional<Record>> slots;
+};
+PELMOX_JSON_RECORD(Shelf, records, featured, slots)
+
 } // namespace sample
 
 using sample::Kind;
 using sample::Record;
+using sample::Shelf;
 
 TEST(JsonCoding, KeysInDeclarationOrderAndAbsentOptionalsLeftOut)
 {
@@ -114,4 +122,21 @@ TEST(JsonCoding, NonFiniteNumbersFailToEncode)
     r.size = std::numeric_limits<double>::infinity();
     EXPECT_THROW(json_coding::encode(r), EncodingError);
     EXPECT_THROW(json_coding::encode(std::vector<double>{1.0, NAN}), EncodingError);
+}
+
+// The failure is thrown from deep inside the value being built; nothing built so far may leak
+// (the sanitizer build checks).
+TEST(JsonCoding, NonFiniteNumbersInNestedRecordsFailToEncode)
+{
+    Record finite;
+    finite.title = "x";
+    Record infinite = finite;
+    infinite.size = std::numeric_limits<double>::infinity();
+
+    Shelf inList{{finite, infinite}, std::nullopt, {}};
+    Shelf inOptional{{finite}, infinite, {}};
+    Shelf inListOfOptionals{{}, std::nullopt, {std::nullopt, finite, infinite}};
+    for (const Shelf *shelf : {&inList, &inOptional, &inListOfOptionals})
+        EXPECT_THROW(json_coding::encode(*shelf), EncodingError);
+    EXPECT_NO_THROW(json_coding::encode(Shelf{{finite}, finite, {finite, std::nullopt}}));
 }
