@@ -6,10 +6,10 @@
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
-#include "resources/samples/SampleRecord.h"
+#include "platform/runtime/ConsoleLog.h"
+#include "ui-kit/PreviewMode.h"
 
 using engine::BaseViewMode;
 using engine::MainViewMode;

@@ -1,5 +1,7 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "OrvCore/SettingsStore.h"
+#include "app/AppearanceSetting.h"
+#include "ui-kit/ColorScheme.h"
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/Typography.h"
 
@@ -19,6 +21,7 @@ int main(int argc, char **argv)
     // The kit's look everywhere: its fonts, and no focus ring on any text field.
     QApplication::setStyle(new KitApplicationStyle);
     QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
+    appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
     // Without a usable service origin the application still starts: preview mode needs none, and
     // service calls report the problem.

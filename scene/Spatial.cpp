@@ -1,6 +1,7 @@
 #include "scene/Spatial.h"
 
 #include "resources/samples/SampleRecord.h"
+#include "ui-kit/PreviewMode.h"
 
 #include "OrvCore/OrvCore.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "ui-kit/PDFKitView.h"
 
-#include "OrvCore/ServiceOrigin.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
 
 #include <QPdfView>
 #include <QPointer>
@@ -44,7 +44,7 @@ void PDFKitView::load()
         document_.load(url_.toLocalFile());
         return;
     }
-    if (!ServiceOrigin::isWebURL(url_)) {
+    if (!http::isWebURL(url_)) {
         finish();
         return;
     }
