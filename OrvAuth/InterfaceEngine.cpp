@@ -1,6 +1,6 @@
 #include "OrvAuth/InterfaceEngine.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QDir>
 #include <QStandardPaths>

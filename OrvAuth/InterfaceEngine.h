@@ -2,8 +2,8 @@
 
 #include "OrvCore/History.h"
 #include "OrvCore/NotificationItem.h"
-#include "OrvCore/Scheduler.h"
 #include "OrvCore/ToastItem.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QColor>
 #include <QObject>

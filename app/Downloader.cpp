@@ -2,8 +2,9 @@
 
 #include "app/TransferFraction.h"
 
-#include "OrvCore/ConsoleLog.h"
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,7 +52,7 @@ void Downloader::start()
             return;
         }
     }
-    if (!url_.isValid() || !ServiceOrigin::isWebURL(url_)) {
+    if (!url_.isValid() || !http::isWebURL(url_)) {
         consoleLine(QStringLiteral("Refused to download a URL that is not http or https"));
         QMetaObject::invokeMethod(this, [this] { finish(std::nullopt); }, Qt::QueuedConnection);
         return;

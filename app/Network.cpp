@@ -7,12 +7,14 @@
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/PercentEncoding.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/Palette.h"
+#include "ui-kit/PreviewMode.h"
 
 #include <algorithm>
 
@@ -485,7 +487,7 @@ void Network::openSearchResult(const SearchResult &result)
 
 void Network::showURLOverlay(const QUrl &url)
 {
-    if (!engine_ || !ServiceOrigin::isWebURL(url))
+    if (!engine_ || !http::isWebURL(url))
         return;
     engine_->setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
 }
@@ -691,7 +693,7 @@ void Network::fetchShowcase(const QString &showcaseID)
 void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
 {
     const QUrl modelURL(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
-    if (!ServiceOrigin::isWebURL(modelURL)) {
+    if (!http::isWebURL(modelURL)) {
         failUserRequest(QStringLiteral("Could not decode model URL"));
         return;
     }
@@ -705,7 +707,7 @@ void Network::loadRemoteModel(const QUrl &url)
     QMetaObject::invokeMethod(
         this,
         [this, url] {
-            if (!ServiceOrigin::isWebURL(url)) {
+            if (!http::isWebURL(url)) {
                 failUserRequest(QStringLiteral("Could not decode model URL"));
                 return;
             }

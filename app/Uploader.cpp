@@ -6,8 +6,8 @@
 #include "app/TransferFraction.h"
 #include "app/UploadModule.h"
 
-#include "OrvCore/ConsoleLog.h"
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QStringDecoder>
 
@@ -95,7 +95,7 @@ void Uploader::start(std::function<void(const Media::Personal &)> completion)
 
 void Uploader::upload(const QUrl &url, std::function<void(Uploader *)> completion)
 {
-    if (!url.isValid() || !ServiceOrigin::isWebURL(url)) {
+    if (!url.isValid() || !http::isWebURL(url)) {
         fail();
         return;
     }

@@ -1,6 +1,8 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "OrvCore/SettingsStore.h"
+#include "app/AppearanceSetting.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
+#include "ui-kit/ColorScheme.h"
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/Typography.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     // Scene programs compiled once are kept for later runs in the application's cache folder.
     scene::render::ProgramBinaryCache::setFolder(
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
+    appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
     // Without a usable service origin the application still starts: preview mode needs none, and
     // service calls report the problem.

@@ -1,6 +1,5 @@
 #include "platform/map/MapView.h"
 
-#include "OrvCore/SettingsStore.h"
 #include "platform/map/PanInertia.h"
 #include "platform/map/PinCallout.h"
 #include "platform/map/PinMarker.h"
@@ -29,9 +28,8 @@ constexpr int fallbackLevels = 3;
 
 } // namespace
 
-MapView::MapView(QWidget *parent)
-    : MapView(new TileLoader(MapSettings::load(SettingsStore::shared()), imaging::ImageCache(TileLoader::defaultCacheFolder())),
-              parent)
+MapView::MapView(const MapSettings &settings, QWidget *parent)
+    : MapView(new TileLoader(settings, imaging::ImageCache(TileLoader::defaultCacheFolder())), parent)
 {
 }
 
