@@ -38,6 +38,7 @@ scene::Node::Ptr box(const char *name, glm::vec3 size, glm::vec3 at, glm::vec4 c
 // A small furnished room for the scene layer.
 void furnish(scene::Scene &scene)
 {
+    scene.background.contents = glm::vec4(0.62f, 0.74f, 0.86f, 1); // a clear sky
     const auto root = scene.rootNode();
     root->addChild(box("floor", {12, 0.1f, 12}, {0, -0.05f, 0}, {0.78f, 0.72f, 0.64f, 1}));
     root->addChild(box("back wall", {12, 3, 0.2f}, {0, 1.5f, -6}, {0.93f, 0.92f, 0.9f, 1}));
@@ -94,9 +95,20 @@ int main(int argc, char **argv)
         view.show();
         QCoreApplication::processEvents();
         furnish(*view.sceneView()->scene());
+        // The first view after a model has loaded frames the room.
+        spatial.event().send(SpatialEventBridge::AddedModel{{-6, 0, -6}, {6, 3, 6}});
+        QTest::qWait(700);
         for (const auto &[type, cameraName] : cameras) {
-            spatial.event().send(SpatialEventBridge::SetCamera{type, std::nullopt, std::nullopt});
+            std::optional<glm::vec3> location;
+            if (type == PelmoxCameraType::firstPerson)
+                location = glm::vec3(2, 1.585f, 4);
+            spatial.event().send(SpatialEventBridge::SetCamera{type, location, std::nullopt});
             QTest::qWait(700); // the switch glides for 0.4 s of real time
+            if (type == PelmoxCameraType::thirdPerson) {
+                // Wheel steps bring the orbit camera close to the room.
+                spatial.camera()->currentCamera()->handleScroll({0, -130});
+                QTest::qWait(300);
+            }
             view.grab().save(app.folder().filePath(QStringLiteral("host-%1-%2.png").arg(cameraName, schemeName)));
         }
     }
