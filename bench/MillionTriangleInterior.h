@@ -7,9 +7,9 @@
 
 #include <memory>
 
-// The 256 × 256 brown checkerboard the interior is textured with.
+// A 256 x 256 checkerboard of warm wood tones.
 QImage checkerTexture();
 
-// The renderer benchmark's interior: a floor with a grid of textured spheres on it, about one
-// million triangles, lit by a shadow-casting sun; camera is set to a node looking over it.
+// A floor with a grid of textured spheres on it, about one million triangles, lit by a sun with two
+// shadow cascades; camera is set to a point of view looking over it.
 std::shared_ptr<scene::Scene> millionTriangleInterior(scene::Node::Ptr &camera);

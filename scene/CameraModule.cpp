@@ -12,7 +12,7 @@
 #include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -4,10 +4,6 @@
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"
 
-#include "views/AppPalette.h"
-
-#include "ui-kit/ColorScheme.h"
-
 #include "platform/scene/Action.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Material.h"
@@ -16,7 +12,7 @@
 #include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QFile>
 
@@ -38,7 +34,8 @@ std::string shaderText(const QString &name)
 
 } // namespace
 
-ContextModule::ContextModule(Scheduler &scheduler) : scheduler_(scheduler), boundsNode_(scene::Node::make("boundsNode"))
+ContextModule::ContextModule(QColor groundPlaneColor, Scheduler &scheduler)
+    : groundPlaneColor_(groundPlaneColor), scheduler_(scheduler), boundsNode_(scene::Node::make("boundsNode"))
 {
     boundsNode_->setOpacity(0.5f);
     boundsNode_->setCategoryBitMask(1);
@@ -167,8 +164,8 @@ void ContextModule::updateGroundPlane(double offset)
         if (!groundPlaneNode_) {
             // The plane is made in x-y and turned to lie flat: its width runs along x, its height along z.
             auto material = scene::Material::make();
-            const QColor accent = appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
-            material->diffuse.contents = glm::vec4(accent.redF(), accent.greenF(), accent.blueF(), 1.0f);
+            material->diffuse.contents = glm::vec4(groundPlaneColor_.redF(), groundPlaneColor_.greenF(),
+                                                   groundPlaneColor_.blueF(), 1.0f);
             auto node = scene::Node::make(groundPlaneName);
             node->setGeometry(scene::Primitives::plane(float(groundPlaneMargin * breadth),
                                                        float(groundPlaneMargin * depth)));

@@ -5,9 +5,10 @@
 
 #include "platform/scene/Node.h"
 
-#include "OrvCore/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 #include "OrvCore/Subject.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -28,7 +29,8 @@ public:
     static constexpr Scheduler::Duration groundPlaneLifetime{4000};
     static constexpr double boundsResetDuration = 0.4;
 
-    explicit ContextModule(Scheduler &scheduler = Scheduler::main());
+    // groundPlaneColor: the application's blue accent.
+    explicit ContextModule(QColor groundPlaneColor, Scheduler &scheduler = Scheduler::main());
 
     void setup(scene::render::SceneView *view, Spatial &spatial) override;
     void teardown() override;
@@ -52,6 +54,7 @@ private:
     // The model node and its direct children that have a geometry.
     std::vector<scene::Node::Ptr> modelGeometryNodes() const;
 
+    QColor groundPlaneColor_;
     Scheduler &scheduler_;
     QPointer<scene::render::SceneView> view_;
     Spatial *spatial_ = nullptr;

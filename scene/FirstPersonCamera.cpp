@@ -6,7 +6,7 @@
 #include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 namespace {
 

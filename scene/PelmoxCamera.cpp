@@ -2,7 +2,7 @@
 
 #include "platform/scene/Transaction.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QLocale>
 

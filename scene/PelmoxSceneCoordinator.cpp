@@ -7,7 +7,7 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent)
 {

@@ -5,6 +5,7 @@
 #include "scene/SceneEnvironment.h"
 
 #include "resources/samples/SampleRecord.h"
+#include "ui-kit/PreviewMode.h"
 
 #include "OrvCore/OrvCore.h"
 

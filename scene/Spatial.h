@@ -14,7 +14,7 @@
 #include "records/SkyboxData.h"
 #include "records/TourItem.h"
 
-#include "views/BottomSheetMode.h"
+#include "ui-kit/BottomSheetMode.h"
 
 #include "OrvCore/Subject.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QLocale>
 

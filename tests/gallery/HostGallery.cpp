@@ -5,7 +5,7 @@
 
 #include "scene/CameraModule.h"
 #include "scene/Spatial.h"
-#include "scene/SpatialView.h"
+#include "features/SpatialView.h"
 
 #include "views/AppPalette.h"
 

@@ -1,4 +1,4 @@
-#include "RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 
 #include "../platform/scene/render/RenderTesting.h"
 
@@ -33,7 +33,7 @@ protected:
         lookAt({0, 1.5f, 8}, {0, 1.5f, 0});
 
         Spatial::Modules modules = recordingModules(log, scheduler);
-        modules.context = std::make_unique<ContextModule>(scheduler);
+        modules.context = std::make_unique<ContextModule>(QColor(Qt::blue), scheduler);
         spatial = std::make_unique<Spatial>(std::move(modules));
         view.setScene(scene);
         spatial->setUpModules(&view);

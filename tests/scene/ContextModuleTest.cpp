@@ -1,10 +1,11 @@
-#include "RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 
 #include "scene/ContextModule.h"
 
 #include "../platform/scene/SceneTesting.h"
 
 #include "platform/scene/Geometry.h"
+#include "platform/scene/Material.h"
 #include "platform/scene/Primitives.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"
@@ -34,7 +35,7 @@ protected:
     {
         SceneClockTest::SetUp();
         Spatial::Modules modules = recordingModules(log, scheduler);
-        auto module = std::make_unique<ContextModule>(scheduler);
+        auto module = std::make_unique<ContextModule>(QColor(Qt::blue), scheduler);
         context = module.get();
         modules.context = std::move(module);
         spatial = std::make_unique<Spatial>(std::move(modules));
@@ -141,6 +142,7 @@ TEST_F(ContextModuleTest, GroundPlaneMovesTheModelAndLivesFourSeconds)
     const scene::Node::Ptr plane = groundPlane();
     ASSERT_TRUE(plane);
     EXPECT_FLOAT_EQ(plane->opacity(), 0.68f);
+    EXPECT_EQ(std::get<glm::vec4>(plane->geometry()->materials.at(0)->diffuse.contents), glm::vec4(0, 0, 1, 1));
     // Width from the X extent, height from the Z extent; lying flat it covers x by z.
     const auto &bounds = plane->geometry()->boundingBox();
     EXPECT_NEAR(bounds.max.x - bounds.min.x, 5 * 1.2, 1e-5);

@@ -1,8 +1,8 @@
-#include "RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 
 #include "scene/CameraModule.h"
 #include "scene/SceneDrop.h"
-#include "scene/SpatialView.h"
+#include "features/SpatialView.h"
 
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TemplateArt.h"

@@ -1,4 +1,4 @@
-#include "scene/SpatialView.h"
+#include "features/SpatialView.h"
 
 #include "scene/PelmoxSceneCoordinator.h"
 #include "scene/SceneDrop.h"
