@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Lets ccache reuse objects across clones of the tree.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: run test test-sanitize deps configure build
+.PHONY: run test test-sanitize deps configure build install
 
 run: build
 	PELMOX_PREVIEW=1 ./$(BUILD_DIR)/app/pelmox
@@ -20,6 +20,12 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The program and its desktop entry (pelmox: links) under PREFIX; per user, see scripts/install-desktop-entry.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	-update-desktop-database $(PREFIX)/share/applications
 
 # The whole tree under AddressSanitizer (with leak checking) and UndefinedBehaviorSanitizer, every label.
 test-sanitize: deps

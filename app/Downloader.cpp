@@ -1,5 +1,6 @@
 #include "app/Downloader.h"
 
+#include "app/FileSystem.h"
 #include "app/TransferFraction.h"
 
 #include "platform/http/HttpTransport.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/ConsoleLog.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -18,8 +18,8 @@ Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::m
 {
     consoleLine(QStringLiteral("Init downloader"));
     const QString folder = downloadsFolder();
-    if (!QDir().mkpath(folder))
-        consoleLine(QStringLiteral("Could not create the download folder ") + folder);
+    if (const QString problem = createDirectoryIfMissing(folder); !problem.isEmpty())
+        consoleLine(problem);
     completedURL_ = folder + u'/' + cacheFileName(url_);
 }
 

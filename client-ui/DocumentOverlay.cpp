@@ -1,6 +1,8 @@
 #include "client-ui/DocumentOverlay.h"
 
 #include "client-ui/OverlayMetrics.h"
+#include "client-ui/OverlaySheets.h"
+#include "platform/http/WebUrl.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/TeraButtonStyle.h"
@@ -8,7 +10,8 @@
 #include <QLabel>
 #include <QShortcut>
 
-DocumentOverlay::DocumentOverlay(const InterfaceEngine &engine, QWidget *parent) : QWidget(parent), engine_(engine)
+DocumentOverlay::DocumentOverlay(const InterfaceEngine &engine, OverlaySheets *pages, QWidget *parent)
+    : QWidget(parent), engine_(engine), pages_(pages)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -22,43 +25,60 @@ void DocumentOverlay::setOverlay(const OverlayValue &value)
             return;
         }
         clear();
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        pdf_ = new PDFKitView(mode->url, this);
-        pdf_->setGeometry(rect());
-        pdf_->show();
-
-        const ColorSet &colors = engine_.colors();
-        closeButton_ = new KitButton(TeraButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn,
-                                                     colors.bgOff, std::nullopt, true, std::nullopt),
-                                     this);
-        closeButton_->setSymbol(QStringLiteral("xmark"), rawValue(Fibonacci::medium));
-        closeButton_->setLabelPadding(QMarginsF(9, 9, 9, 9));
-        closeButton_->setToolTip(tr("Close"));
-        connect(closeButton_, &QAbstractButton::clicked, this, &DocumentOverlay::closeRequested);
-        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), pdf_);
-        connect(escape, &QShortcut::activated, this, &DocumentOverlay::closeRequested);
-        placeCloseButton();
-        closeButton_->show();
+        pdf_ = new PDFKitView(mode->url);
+        showClosable(pdf_);
         return;
     }
+    const bool website = mode && mode->kind == OverlayViewMode::Kind::website && http::isWebURL(mode->url);
+    if (website && webPage_ && webURL_ == mode->url)
+        return;
     clear();
-    if (mode && mode->kind == OverlayViewMode::Kind::website) {
-        webText_ = new QLabel(tr("Web View"), this);
-        webText_->setAlignment(Qt::AlignCenter);
-        webText_->setGeometry(rect());
-        webText_->show();
+    if (!website)
+        return;
+    if (QWidget *page = pages_ ? pages_->webPage(mode->url) : nullptr) {
+        webPage_ = page;
+        webURL_ = mode->url;
+        showClosable(webPage_);
+        return;
     }
+    webText_ = new QLabel(tr("Web View"), this);
+    webText_->setAlignment(Qt::AlignCenter);
+    webText_->setGeometry(rect());
+    webText_->show();
+}
+
+void DocumentOverlay::showClosable(QWidget *document)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    document->setParent(this);
+    document->setGeometry(rect());
+    document->show();
+
+    const ColorSet &colors = engine_.colors();
+    closeButton_ = new KitButton(TeraButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn, colors.bgOff,
+                                                 std::nullopt, true, std::nullopt),
+                                 this);
+    closeButton_->setSymbol(QStringLiteral("xmark"), rawValue(Fibonacci::medium));
+    closeButton_->setLabelPadding(QMarginsF(9, 9, 9, 9));
+    closeButton_->setToolTip(tr("Close"));
+    connect(closeButton_, &QAbstractButton::clicked, this, &DocumentOverlay::closeRequested);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), document);
+    connect(escape, &QShortcut::activated, this, &DocumentOverlay::closeRequested);
+    placeCloseButton();
+    closeButton_->show();
 }
 
 void DocumentOverlay::clear()
 {
-    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webText_, closeButton_}) {
+    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webPage_, webText_, closeButton_}) {
         if (child) {
             child->hide();
             child->deleteLater();
         }
     }
     pdf_ = nullptr;
+    webPage_ = nullptr;
+    webURL_.clear();
     webText_ = nullptr;
     closeButton_ = nullptr;
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -77,7 +97,7 @@ void DocumentOverlay::placeCloseButton()
 void DocumentOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webText_})
+    for (QWidget *child : std::initializer_list<QWidget *>{pdf_, webPage_, webText_})
         if (child)
             child->setGeometry(rect());
     placeCloseButton();

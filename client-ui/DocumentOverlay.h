@@ -2,25 +2,31 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 
+#include <QUrl>
 #include <QWidget>
 
 class KitButton;
+class OverlaySheets;
 class PDFKitView;
 class QLabel;
 
-// The root overlay's document layer: a PDF filling the area, with a close control and Escape to
-// close it, or for a web page only the text "Web View" (the application draws its own browser).
-// Empty, it draws nothing and takes no input.
+// The root overlay's document layer: a PDF, or the application's page for an http or https web
+// address, filling the area with a close control and Escape to close it. Without a page from the
+// application a web address shows only the text "Web View"; any other scheme shows nothing. Empty, it
+// draws nothing and takes no input.
 class DocumentOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit DocumentOverlay(const InterfaceEngine &engine, QWidget *parent = nullptr);
+    // pages: where web pages come from; none leaves the text.
+    explicit DocumentOverlay(const InterfaceEngine &engine, OverlaySheets *pages = nullptr, QWidget *parent = nullptr);
 
-    // Shows the overlay value; a PDF whose URL is unchanged is not reloaded.
+    // Shows the overlay value; a document whose URL is unchanged is not reloaded.
     void setOverlay(const OverlayValue &value);
 
     // Null unless a PDF is shown.
     PDFKitView *pdfView() const { return pdf_; }
+    // Null unless the application's web page is shown.
+    QWidget *webPage() const { return webPage_; }
     QLabel *webText() const { return webText_; }
     KitButton *closeButton() const { return closeButton_; }
 
@@ -32,10 +38,15 @@ protected:
 
 private:
     void clear();
+    // Shows document filling the layer, with the close control and Escape.
+    void showClosable(QWidget *document);
     void placeCloseButton();
 
     const InterfaceEngine &engine_;
+    OverlaySheets *pages_;
     PDFKitView *pdf_ = nullptr;
+    QWidget *webPage_ = nullptr;
+    QUrl webURL_;
     QLabel *webText_ = nullptr;
     KitButton *closeButton_ = nullptr;
 };

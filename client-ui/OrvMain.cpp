@@ -58,7 +58,7 @@ void discard(QWidget *widget)
 OrvMain::OrvMain(QWidget *content, OrvAuthCore &network, InterfaceEngine &interface, OverlaySheets &sheets,
                  QWidget *parent)
     : QWidget(parent), content_(content), network_(network), interface_(&interface), sheets_(sheets),
-      document_(new DocumentOverlay(interface, this))
+      document_(new DocumentOverlay(interface, &sheets, this))
 {
     content_->setParent(this);
     connect(&interface, &InterfaceEngine::changed, this, &OrvMain::scheduleRefresh);
@@ -283,6 +283,9 @@ void OrvMain::layoutLayers()
 void OrvMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A window coming back from being minimised or on another desktop is no new appearance.
+    if (event->spontaneous())
+        return;
     closedCompliance_.reset();
     scheduleRefresh();
     network_.startGreetFlow();

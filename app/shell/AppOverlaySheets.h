@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/Engine.h"
+#include "client-ui/sheets/ClientOverlaySheets.h"
+
+// The root overlay's sheets for the application, with the in-app browser as its web page.
+class AppOverlaySheets : public ClientOverlaySheets<Network> {
+public:
+    using ClientOverlaySheets::ClientOverlaySheets;
+
+    QWidget *webPage(const QUrl &url) override;
+};

@@ -1,0 +1,157 @@
+#include "app/shell/ContentView.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+#include "app/UploadModule.h"
+#include "app/shell/MainView.h"
+#include "app/shell/NavigationStackView.h"
+#include "app/shell/UploadPanel.h"
+
+#include "views/ShareMenu.h"
+
+#include "ui-kit/AnimatedValue.h"
+
+#include <QGraphicsBlurEffect>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+
+namespace {
+
+// Changes that no layer animates itself follow this spring.
+const Animation windowSpring = Animation::spring(0.15, 0.98);
+
+} // namespace
+
+ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
+    : QWidget(parent), engine_(engine), network_(network), mainContent_(new QWidget(this)),
+      mainView_(new MainView(engine, network, mainContent_)),
+      navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new QGraphicsBlurEffect),
+      blurRadius_(new AnimatedValue(0, this)), mainViewOpacity_(new AnimatedValue(1, this))
+{
+    blur_->setBlurRadius(0);
+    blur_->setBlurHints(QGraphicsBlurEffect::QualityHint);
+    blur_->setEnabled(false);
+    mainContent_->setGraphicsEffect(blur_);
+    connect(blurRadius_, &AnimatedValue::valueChanged, this, [this](double radius) {
+        blur_->setBlurRadius(radius);
+        blur_->setEnabled(radius > 0.01);
+    });
+    auto *opacity = new QGraphicsOpacityEffect;
+    mainView_->setGraphicsEffect(opacity);
+    connect(mainViewOpacity_, &AnimatedValue::valueChanged, opacity, &QGraphicsOpacityEffect::setOpacity);
+
+    connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
+    connect(&network_, &OrvAuthCore::changed, this, &ContentView::scheduleRefresh);
+    refresh();
+}
+
+ContentView::~ContentView() = default;
+
+double ContentView::contentBlurRadius() const
+{
+    return blurRadius_->target();
+}
+
+void ContentView::scheduleRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void ContentView::refresh()
+{
+    // The base view fades out under an open page and takes no clicks there.
+    const bool pageOpen = engine_.navigationView() != nullptr;
+    mainViewOpacity_->animate(pageOpen ? 0 : 1, windowSpring);
+    mainView_->setAttribute(Qt::WA_TransparentForMouseEvents, pageOpen);
+
+    const bool popover = engine_.showSystemPopover();
+    blurRadius_->animate(popover ? popoverBlurRadius : 0, windowSpring);
+    if (popover && !scrim_) {
+        // Invisible, it takes every click that no later layer takes.
+        scrim_ = new QWidget(this);
+        scrim_->setObjectName(QStringLiteral("scrim"));
+        scrim_->installEventFilter(this);
+        scrim_->show();
+    } else if (!popover && scrim_) {
+        scrim_->deleteLater();
+        scrim_->hide();
+        scrim_ = nullptr;
+    }
+
+    const auto mode = engine_.baseViewMode();
+    const bool onboarding = mode && mode->kind() == engine::BaseViewMode::Kind::onboarding;
+    if (!onboarding && !accountMenu_) {
+        accountMenu_ = new QWidget(this);
+        accountMenu_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        accountMenu_->show();
+    } else if (onboarding && accountMenu_) {
+        accountMenu_->deleteLater();
+        accountMenu_->hide();
+        accountMenu_ = nullptr;
+    }
+
+    const UploadModule *batch = network_.uploadModule();
+    if (uploadPanel_ && (!batch || &uploadPanel_->batch() != batch)) {
+        uploadPanel_->hide();
+        uploadPanel_->deleteLater();
+        uploadPanel_ = nullptr;
+    }
+    if (batch && !uploadPanel_) {
+        uploadPanel_ = new UploadPanel(*batch, this);
+        uploadPanel_->show();
+    }
+
+    refreshShareMenu();
+
+    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadPanel_)})
+        if (layer)
+            layer->raise();
+    layOut();
+}
+
+void ContentView::refreshShareMenu()
+{
+    const auto &items = engine_.shareSheet();
+    if (!items || items->empty() || shareMenu_)
+        return;
+    auto *menu = new ShareMenu(*items, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    shareMenu_ = menu;
+    // Closing the menu, by choosing or dismissing, clears the share items.
+    connect(shareMenu_, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { engine_.setShareSheet(std::nullopt); }, Qt::QueuedConnection);
+    });
+    shareMenu_->popup(mapToGlobal(rect().center()));
+}
+
+void ContentView::layOut()
+{
+    for (QWidget *layer : {mainContent_, static_cast<QWidget *>(mainView_), static_cast<QWidget *>(navigationStack_),
+                           scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadPanel_)})
+        if (layer)
+            layer->setGeometry(layer->parentWidget()->rect());
+}
+
+void ContentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrim_ && event->type() == QEvent::MouseButtonPress) {
+        engine_.setShowSystemPopover(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

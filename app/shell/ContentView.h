@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/shell/UploadPanel.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+class AnimatedValue;
+class Engine;
+class MainView;
+class NavigationStackView;
+class Network;
+class QGraphicsBlurEffect;
+
+
+
+// The root view of the main window, inside the root overlay (which draws the document, the banner and
+// the toast): back to front, the main content (the base view with the tab bar, and the open page over
+// it), the scrim that closes the system popover, the account menu, and the upload panel while a batch
+// runs; the share menu opens while the engine holds share items. Every layer follows the engine and
+// the network; the view keeps no state of its own.
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double popoverBlurRadius = 6;
+
+    ContentView(Engine &engine, Network &network, QWidget *parent = nullptr);
+    ~ContentView() override;
+
+    MainView *mainView() const { return mainView_; }
+    NavigationStackView *navigationStack() const { return navigationStack_; }
+    // The main content's blur: 6 points while the system popover shows.
+    double contentBlurRadius() const;
+    // Null while the popover is closed.
+    QWidget *scrim() const { return scrim_; }
+    // The account menu's layer; null during onboarding.
+    QWidget *accountMenuLayer() const { return accountMenu_; }
+    UploadPanel *uploadPanel() const { return uploadPanel_; }
+    // The share menu while it is open.
+    QMenu *shareMenu() const { return shareMenu_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void scheduleRefresh();
+    void refreshShareMenu();
+    void layOut();
+
+    Engine &engine_;
+    Network &network_;
+    QWidget *mainContent_;
+    MainView *mainView_;
+    NavigationStackView *navigationStack_;
+    QGraphicsBlurEffect *blur_;
+    AnimatedValue *blurRadius_;
+    AnimatedValue *mainViewOpacity_;
+    QPointer<QWidget> scrim_;
+    QPointer<QWidget> accountMenu_;
+    QPointer<UploadPanel> uploadPanel_;
+    QPointer<QMenu> shareMenu_;
+    bool refreshPending_ = false;
+};

@@ -1,0 +1,122 @@
+#include "app/shell/MainView.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+#include "app/shell/TabBarView.h"
+
+#include "ui-kit/SpringVisibility.h"
+
+namespace {
+
+using engine::BaseViewMode;
+using engine::MainViewMode;
+
+QWidget *layer(QWidget *parent)
+{
+    auto *widget = new QWidget(parent);
+    widget->show();
+    return widget;
+}
+
+// Shows or hides a layer that stays alive; a hidden one lets clicks through to the layers beneath.
+void setShown(QWidget &layer, bool shown)
+{
+    SpringVisibility::apply(layer, shown);
+    layer.setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+}
+
+} // namespace
+
+MainView::MainView(Engine &engine, Network &network, QWidget *parent)
+    : QWidget(parent), engine_(engine), network_(network), homeFeed_(layer(this)), map_(layer(this)),
+      loading_(layer(this))
+{
+    loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
+    connect(&engine_, &InterfaceEngine::changed, this, &MainView::scheduleRefresh);
+    connect(&network_, &OrvAuthCore::changed, this, &MainView::scheduleRefresh);
+    refresh();
+}
+
+bool MainView::isShown(const QWidget &layer)
+{
+    return layer.isEnabled();
+}
+
+void MainView::scheduleRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Make>
+void MainView::keep(QPointer<QWidget> &layer, bool present, Make make)
+{
+    if (present && !layer) {
+        layer = make();
+        layer->show();
+    } else if (!present && layer) {
+        layer->hide();
+        layer->deleteLater();
+        layer = nullptr;
+    }
+}
+
+void MainView::refresh()
+{
+    const std::optional<BaseViewMode> mode = engine_.baseViewMode();
+    const auto isMain = [&](MainViewMode tab) {
+        return mode && mode->kind() == BaseViewMode::Kind::main && mode->tab() == tab;
+    };
+    const bool signingIn = mode && mode->kind() == BaseViewMode::Kind::onboarding
+                        && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
+
+    setShown(*homeFeed_, isMain(MainViewMode::curation));
+    keep(signIn_, signingIn, [this] { return new QWidget(this); });
+    setShown(*map_, isMain(MainViewMode::map));
+    keep(profile_, network_.personal() != nullptr, [this] { return new QWidget(this); });
+    if (profile_)
+        setShown(*profile_, isMain(MainViewMode::personal));
+    setShown(*loading_, mode && mode->kind() == BaseViewMode::Kind::loading);
+    const bool tabBarShown = mode && mode->kind() == BaseViewMode::Kind::main;
+    if (tabBarShown && !tabBar_) {
+        tabBar_ = new TabBarView(engine_, network_, this);
+        tabBar_->show();
+    } else if (!tabBarShown && tabBar_) {
+        tabBar_->hide();
+        tabBar_->deleteLater();
+        tabBar_ = nullptr;
+    }
+
+    // Back to front, as the layers stack.
+    for (QWidget *w : {homeFeed_, signIn_.data(), map_, profile_.data(), loading_, static_cast<QWidget *>(tabBar_)})
+        if (w)
+            w->raise();
+    layOut();
+}
+
+void MainView::layOut()
+{
+    for (QWidget *w : {homeFeed_, signIn_.data(), map_, profile_.data()})
+        if (w)
+            w->setGeometry(rect());
+    loading_->move(rect().center() - QPoint(loading_->width() / 2, loading_->height() / 2));
+    if (tabBar_) {
+        // At its own size, centred at the bottom of the window.
+        const QSize bar = tabBar_->sizeHint().boundedTo(size());
+        tabBar_->setGeometry((width() - bar.width()) / 2, height() - bar.height(), bar.width(), bar.height());
+    }
+}
+
+void MainView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}

@@ -1,0 +1,81 @@
+#include "app/shell/MainWindow.h"
+
+#include "app/PelmoxMultiplatformApp.h"
+#include "app/shell/AppOverlaySheets.h"
+#include "app/shell/ContentView.h"
+
+#include "client-ui/OrvMain.h"
+
+#include <QEvent>
+#include <QMenuBar>
+
+namespace {
+
+struct MenuItem {
+    const char *menu;
+    const char *text;   // null: a separator
+    QKeySequence shortcut;
+    void (*run)(PelmoxMultiplatformApp &);
+};
+
+// The scene commands, menu by menu; each reads the hub when it runs.
+const MenuItem menuItems[] = {
+    {"Debug", "Toggle Clipping Plane", {},
+     [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ToggleClippingPlane{}); }},
+    {"Debug", "Enable Billboards", {},
+     [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::RenderTourBillboards{true}); }},
+    {"Debug", "Disable Billboards", {},
+     [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::RenderTourBillboards{false}); }},
+    {"Spatial", "Capture Snapshot...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+     [](PelmoxMultiplatformApp &app) { app.captureSnapshot(); }},
+    {"Spatial", nullptr, {}, nullptr},
+    {"Spatial", "Toggle Debug Mode", {},
+     [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ShowStatistics{}); }},
+};
+
+} // namespace
+
+MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
+    : QMainWindow(parent), app_(app),
+      sheets_(std::make_unique<AppOverlaySheets>(app.network(), app.engine())),
+      content_(new ContentView(app.engine(), app.network())),
+      root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
+{
+    setWindowTitle(QStringLiteral("Pelmox"));
+    setCentralWidget(root_);
+    addMenus();
+    root_->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    // The overlay's sheets are built by sheets_: the overlay goes first.
+    delete takeCentralWidget();
+}
+
+void MainWindow::addMenus()
+{
+    QMenu *menu = nullptr;
+    for (const MenuItem &item : menuItems) {
+        const QString title = tr(item.menu);
+        if (!menu || menu->title() != title)
+            menu = menuBar()->addMenu(title);
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(tr(item.text));
+        action->setShortcut(item.shortcut);
+        connect(action, &QAction::triggered, this, [this, run = item.run] { run(app_); });
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == root_ && event->type() == QEvent::Paint && !drawn_) {
+        drawn_ = true;
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &MainWindow::firstFrameDrawn, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class AppOverlaySheets;
+class ContentView;
+class OrvMain;
+class PelmoxMultiplatformApp;
+
+// The application's one window: the menu bar with the scene commands over the root overlay, which
+// holds the content view. Signals once when it has drawn its first frame.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(PelmoxMultiplatformApp &app, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    OrvMain *rootOverlay() const { return root_; }
+    ContentView *contentView() const { return content_; }
+
+Q_SIGNALS:
+    void firstFrameDrawn();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addMenus();
+
+    PelmoxMultiplatformApp &app_;
+    std::unique_ptr<AppOverlaySheets> sheets_;
+    ContentView *content_;
+    OrvMain *root_;
+    bool drawn_ = false;
+};

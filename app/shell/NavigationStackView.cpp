@@ -1,0 +1,82 @@
+#include "app/shell/NavigationStackView.h"
+
+#include "app/Engine.h"
+
+#include "views/AppPalette.h"
+
+#include "ui-kit/ColorScheme.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include <variant>
+
+namespace {
+
+QLabel *text(const QString &string)
+{
+    auto *label = new QLabel(string);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+NavigationStackView::NavigationStackView(Engine &engine, QWidget *parent) : QWidget(parent), engine_(engine)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Changes are announced before they are made: the page is read on the next turn.
+    connect(&engine_, &InterfaceEngine::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &NavigationStackView::refresh, Qt::QueuedConnection); });
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            qOverload<>(&QWidget::update));
+    refresh();
+}
+
+QWidget *NavigationStackView::makeScreen() const
+{
+    const engine::NavigationViewMode *page = engine_.navigationViewMode();
+    if (!page)
+        return nullptr;
+    using Page = engine::NavigationViewMode;
+    if (std::holds_alternative<Page::None>(page->page()))
+        return text(tr("Default view"));
+    if (std::holds_alternative<Page::UserEdit>(page->page()))
+        return text(tr("Edit User"));
+    return nullptr;
+}
+
+void NavigationStackView::refresh()
+{
+    const NavigationPage page = engine_.navigationView();
+    if (page == page_)
+        return;
+    page_ = page;
+    if (screen_) {
+        screen_->hide();
+        screen_->deleteLater();
+    }
+    screen_ = makeScreen();
+    if (screen_) {
+        screen_->setParent(this);
+        screen_->setGeometry(rect());
+        screen_->show();
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, !page_);
+    update();
+}
+
+void NavigationStackView::paintEvent(QPaintEvent *)
+{
+    if (!page_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+}
+
+void NavigationStackView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (screen_)
+        screen_->setGeometry(rect());
+}

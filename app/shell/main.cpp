@@ -1,0 +1,95 @@
+#include "OrvCore/ServiceOrigin.h"
+#include "OrvCore/SettingsStore.h"
+#include "app/AppearanceSetting.h"
+#include "app/PelmoxMultiplatformApp.h"
+#include "app/shell/MainWindow.h"
+#include "platform/diagnostics/DiagnosticsSource.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/scene/render/ProgramBinaryCache.h"
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/Typography.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// Set to 1, the program prints how long it took to draw its first frame and quits.
+constexpr const char *startupProbeVariable = "PELMOX_STARTUP_PROBE";
+
+// The link the program was started with: its first argument that reads as an absolute URL.
+QString launchLink(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(u'-') && !QUrl(arguments[i]).scheme().isEmpty())
+            return arguments[i];
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmox"));
+    QApplication::setOrganizationName(QStringLiteral("Pelmox"));
+    QApplication::setOrganizationDomain(QStringLiteral("pelmox.com"));
+    QApplication::setApplicationVersion(QStringLiteral(PELMOX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("pelmox"));
+
+    // One instance per user: a later launch hands its link to the running one and is done.
+    const QString link = launchLink(QApplication::arguments());
+    SingleInstance instance(QStringLiteral("pelmox"));
+    if (instance.sendToRunningInstance(link))
+        return 0;
+    if (!instance.listen())
+        std::fprintf(stderr, "Links from other launches will not arrive: %s\n", qPrintable(instance.errorString()));
+
+    // The kit's look everywhere: its fonts, and no focus ring on any text field.
+    QApplication::setStyle(new KitApplicationStyle);
+    QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
+    // Scene programs compiled once are kept for later runs in the application's cache folder.
+    scene::render::ProgramBinaryCache::setFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
+    appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
+
+    // Without a usable service origin the application still starts: preview mode needs none, and
+    // service calls report the problem.
+    const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
+    if (!origin.origin)
+        std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
+
+    PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
+    MainWindow window(app);
+    window.resize(1280, 800);
+    QObject::connect(&instance, &SingleInstance::messageReceived, &window, [&](const QString &message) {
+        if (!message.isEmpty())
+            app.handleIncomingURL(QUrl(message));
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    const bool probe = qEnvironmentVariable(startupProbeVariable) == u"1";
+    QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
+        if (probe) {
+            std::printf("first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+            QApplication::quit();
+            return;
+        }
+        app.applicationDidFinishLaunching();
+    });
+    if (!link.isEmpty())
+        app.handleIncomingURL(QUrl(link));
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,6 @@
+#include "client-ui/OverlaySheets.h"
+
+QWidget *OverlaySheets::webPage(const QUrl &)
+{
+    return nullptr;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/app/NoticeLog.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/TestService.h"
+
+#include "app/PelmoxMultiplatformApp.h"
+
+#include "OrvCore/SettingsStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The application object against the local test service, with the token in memory and every
+// notification recorded. Nobody is signed in unless a test stores a token before makeApp().
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture()
+    {
+        qunsetenv("PELMOX_BASE_URL");
+        qunsetenv("PELMOX_PREVIEW");
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+        service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}"));
+    }
+
+    void makeApp()
+    {
+        app = std::make_unique<PelmoxMultiplatformApp>(settings, nullptr, &secrets);
+        app->network().setPositionSourceFactory([](QObject *) { return nullptr; });
+        notices = std::make_unique<NoticeLog>(app->engine());
+    }
+
+    void storeToken()
+    {
+        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] =
+            QStringLiteral("tok-123");
+    }
+
+    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
+    {
+        std::vector<TestService::ReceivedRequest> out;
+        for (const auto &r : service.requests())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
+    }
+    std::vector<TestService::ReceivedRequest> requestsStartingWith(const std::string &prefix) const
+    {
+        std::vector<TestService::ReceivedRequest> out;
+        for (const auto &r : service.requests())
+            if (r.path.starts_with(prefix))
+                out.push_back(r);
+        return out;
+    }
+
+    // Runs every block already queued on the main thread, and those they queue in turn.
+    static void drainMainThread()
+    {
+        for (int round = 0; round < 3; ++round) {
+            bool ran = false;
+            QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+            waitFor([&] { return ran; });
+        }
+    }
+
+    TestService service;
+    MemorySecretStore secrets;
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath(QStringLiteral("settings.json"))};
+    std::unique_ptr<PelmoxMultiplatformApp> app;
+    std::unique_ptr<NoticeLog> notices;
+};

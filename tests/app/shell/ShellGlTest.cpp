@@ -1,0 +1,95 @@
+#include "tests/app/shell/ShellWindowFixture.h"
+
+#include "client-ui/DocumentOverlay.h"
+#include "scene/PelmoxSceneCoordinator.h"
+#include "views/web/WebOverlayView.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using Kind = SpatialEventBridge::Case;
+
+namespace {
+
+// Stands in for the system browser.
+class BrowserStandIn : public QObject {
+    Q_OBJECT
+public:
+    BrowserStandIn()
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~BrowserStandIn() override
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+using ShellGl = ShellWindowFixture;
+
+TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
+{
+    openWindow();
+    scene::render::SceneView *view = PelmoxSceneCoordinator::makeView(app->spatial(), window->contentView());
+    view->setGeometry(0, 0, 640, 400);
+    view->show();
+    // The first GL view makes the window's surface an OpenGL one: the window comes back inactive.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    view->setFocus();
+    ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+    std::vector<Kind> sent;
+    auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e.kind()); });
+
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    drainMainThread();
+    EXPECT_TRUE(std::find(sent.begin(), sent.end(), Kind::takeSnapshot) == sent.end());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    drainMainThread();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Kind::takeSnapshot), 1);
+}
+
+TEST_F(ShellGl, WebOverlayLoadsAServicePageAndSendsNewWindowsToTheBrowser)
+{
+    TestService::Reply page = TestService::Reply::json(
+        "<html><head><title>Showcase Brochure</title></head><body><p>Three rooms</p></body></html>");
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    service.on("GET", "/brochure.html", page);
+    BrowserStandIn browser;
+    openWindow();
+    DocumentOverlay &document = window->rootOverlay()->documentOverlay();
+    const QUrl url(service.baseURL() + QStringLiteral("/brochure.html"));
+    app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    ASSERT_TRUE(waitFor([&] { return document.webPage() != nullptr; }));
+    auto *web = qobject_cast<WebOverlayView *>(document.webPage());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->geometry(), document.rect());
+    ASSERT_TRUE(waitFor([&] { return web->webView()->title() == QStringLiteral("Showcase Brochure"); }, 60000));
+    EXPECT_EQ(requestsTo("/brochure.html").size(), 1u);
+    ASSERT_TRUE(document.closeButton());
+
+    // A window the page opens goes to the system browser, not into the application.
+    const QString other = service.baseURL() + QStringLiteral("/elsewhere");
+    web->webView()->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(other));
+    ASSERT_TRUE(waitFor([&] { return !browser.opened.isEmpty(); }, 30000));
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(other)});
+
+    QTest::mouseClick(document.closeButton(), Qt::LeftButton, {}, document.closeButton()->rect().center());
+    EXPECT_FALSE(app->engine().overlayView());
+    drainMainThread();
+    EXPECT_FALSE(document.webPage());
+}
+
+#include "ShellGlTest.moc"

@@ -1,0 +1,249 @@
+#include "tests/app/shell/ShellWindowFixture.h"
+
+#include "client-ui/DocumentOverlay.h"
+#include "ui-kit/ColorScheme.h"
+#include "views/AppPalette.h"
+#include "platform/image/RemoteImage.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/PDFKitView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenuBar>
+
+using engine::AuthMode;
+using engine::BaseViewMode;
+using engine::MainViewMode;
+using engine::OnboardMode;
+using Page = engine::NavigationViewMode;
+using Kind = SpatialEventBridge::Case;
+
+namespace {
+
+double mainViewOpacity(const MainView &view)
+{
+    return static_cast<QGraphicsOpacityEffect *>(view.graphicsEffect())->opacity();
+}
+
+} // namespace
+
+using ShellWindow = ShellWindowFixture;
+
+TEST_F(ShellWindow, MenusInOrderWithTheirShortcutAndCommands)
+{
+    openWindow();
+    std::vector<SpatialEventBridge> sent;
+    auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e); });
+
+    struct Item {
+        const char *menu;
+        const char *text;   // null: separator
+        QKeySequence shortcut;
+        std::optional<Kind> command;
+    };
+    const Item expected[] = {
+        {"Debug", "Toggle Clipping Plane", {}, Kind::toggleClippingPlane},
+        {"Debug", "Enable Billboards", {}, Kind::renderTourBillboards},
+        {"Debug", "Disable Billboards", {}, Kind::renderTourBillboards},
+        {"Spatial", "Capture Snapshot...", QKeySequence(QStringLiteral("Ctrl+Shift+S")), Kind::takeSnapshot},
+        {"Spatial", nullptr, {}, std::nullopt},
+        {"Spatial", "Toggle Debug Mode", {}, Kind::showStatistics},
+    };
+    QStringList menus;
+    std::vector<QAction *> actions;
+    for (QAction *menu : window->menuBar()->actions()) {
+        menus << menu->text();
+        for (QAction *action : menu->menu()->actions())
+            actions.push_back(action);
+    }
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Debug"), QStringLiteral("Spatial")}));
+    ASSERT_EQ(actions.size(), std::size(expected));
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const Item &item = expected[i];
+        QAction *action = actions[i];
+        EXPECT_EQ(qobject_cast<QMenu *>(action->parent())->title(), QString::fromLatin1(item.menu));
+        if (!item.text) {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.text;
+        sent.clear();
+        action->trigger();
+        ASSERT_EQ(sent.size(), 1u) << item.text;
+        EXPECT_EQ(sent[0].kind(), *item.command) << item.text;
+    }
+}
+
+TEST_F(ShellWindow, MenuCommandsCarryTheirValues)
+{
+    openWindow();
+    std::vector<SpatialEventBridge> sent;
+    auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e); });
+    QList<QAction *> debug = window->menuBar()->actions().at(0)->menu()->actions();
+    debug.at(1)->trigger();
+    debug.at(2)->trigger();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0].as<SpatialEventBridge::RenderTourBillboards>()->shown);
+    EXPECT_FALSE(sent[1].as<SpatialEventBridge::RenderTourBillboards>()->shown);
+}
+
+TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
+{
+    openWindow();
+    struct Case {
+        const char *what;
+        BaseViewMode base;
+        bool page;
+        bool accountMenu;
+        bool tabBar;
+        bool home, map, loading;
+        bool signIn;
+    };
+    const Case cases[] = {
+        {"home feed", BaseViewMode::main(MainViewMode::curation), false, true, true, true, false, false, false},
+        {"home feed under a page", BaseViewMode::main(MainViewMode::curation), true, true, true, true, false, false, false},
+        {"map", BaseViewMode::main(MainViewMode::map), false, true, true, false, true, false, false},
+        {"showcases tab", BaseViewMode::main(MainViewMode::showcases), false, true, true, false, false, false, false},
+        {"profile without user", BaseViewMode::main(MainViewMode::personal), false, true, true, false, false, false, false},
+        {"loading", BaseViewMode::loading(), false, true, false, false, false, true, false},
+        {"onboarding", BaseViewMode::onboarding(OnboardMode::onboarding()), false, false, false, false, false, false, false},
+        {"sign-in", BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)), false, false, false, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        setBaseView(c.base);   // closes any page
+        if (c.page) {
+            app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
+            drainMainThread();
+        }
+        EXPECT_EQ(content().accountMenuLayer() != nullptr, c.accountMenu) << c.what;
+        EXPECT_EQ(mainView().tabBar() != nullptr, c.tabBar) << c.what;
+        EXPECT_EQ(MainView::isShown(*mainView().homeFeedLayer()), c.home) << c.what;
+        EXPECT_EQ(MainView::isShown(*mainView().mapLayer()), c.map) << c.what;
+        EXPECT_EQ(MainView::isShown(*mainView().loadingLayer()), c.loading) << c.what;
+        EXPECT_EQ(mainView().signInLayer() != nullptr, c.signIn) << c.what;
+        EXPECT_FALSE(mainView().profileLayer()) << c.what;   // nobody is signed in
+        EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
+        EXPECT_EQ(content().navigationStack()->testAttribute(Qt::WA_TransparentForMouseEvents), !c.page) << c.what;
+        if (mainView().tabBar())
+            EXPECT_EQ(mainView().tabBar()->currentTab().has_value(),
+                      c.base.tab() == MainViewMode::curation || c.base.tab() == MainViewMode::map
+                          || c.base.tab() == MainViewMode::personal)
+                << c.what;
+    }
+    // Under a page the base view fades out entirely; closing the page brings it back.
+    app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
+    drainMainThread();
+    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) < 0.01; }));
+    app->engine().setNavigationView(nullptr);
+    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) > 0.99; }));
+}
+
+TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
+{
+    openWindow();
+    TabBarView *bar = mainView().tabBar();
+    ASSERT_TRUE(bar);
+    const QRect geometry = bar->geometry();
+    EXPECT_EQ(geometry.bottom(), mainView().height() - 1);
+    EXPECT_LE(std::abs(geometry.center().x() - mainView().width() / 2), 1);
+    EXPECT_LT(geometry.width(), 400);
+    window->resize(1800, 900);
+    drainMainThread();
+    EXPECT_EQ(bar->width(), geometry.width());
+    EXPECT_LE(std::abs(bar->geometry().center().x() - mainView().width() / 2), 1);
+}
+
+TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)
+{
+    openWindow();
+    auto screenText = [&] {
+        auto *label = qobject_cast<QLabel *>(content().navigationStack()->screen());
+        return label ? label->text() : QString();
+    };
+    EXPECT_FALSE(content().navigationStack()->screen());
+    app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
+    drainMainThread();
+    EXPECT_EQ(screenText(), QStringLiteral("Default view"));
+    app->engine().setNavigationView(std::make_shared<Page>(Page::UserEdit{}));
+    drainMainThread();
+    EXPECT_EQ(screenText(), QStringLiteral("Edit User"));
+    // The background is the palette's bgOff wherever the page's screen leaves room.
+    const QImage grab = content().navigationStack()->grab().toImage();
+    EXPECT_EQ(grab.pixelColor(5, 5), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    app->engine().setNavigationView(nullptr);
+    drainMainThread();
+    EXPECT_FALSE(content().navigationStack()->screen());
+}
+
+TEST_F(ShellWindow, ScrimTapClosesThePopoverAndUnblurs)
+{
+    openWindow();
+    EXPECT_FALSE(content().scrim());
+    app->engine().setShowSystemPopover(true);
+    drainMainThread();
+    ASSERT_TRUE(content().scrim());
+    EXPECT_EQ(content().contentBlurRadius(), ContentView::popoverBlurRadius);
+    EXPECT_EQ(content().scrim()->geometry(), content().rect());
+    QTest::mouseClick(content().scrim(), Qt::LeftButton, {}, QPoint(640, 300));
+    EXPECT_FALSE(app->engine().showSystemPopover());
+    drainMainThread();
+    EXPECT_FALSE(content().scrim());
+    EXPECT_EQ(content().contentBlurRadius(), 0);
+}
+
+TEST_F(ShellWindow, PdfOverlayClosesByItsControlAndByEscape)
+{
+    openWindow();
+    DocumentOverlay &document = window->rootOverlay()->documentOverlay();
+    const QUrl pdf = QUrl::fromLocalFile(QStringLiteral("/nonexistent/brochure.pdf"));
+    app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, pdf));
+    drainMainThread();
+    ASSERT_TRUE(document.pdfView() && document.closeButton());
+    QTest::mouseClick(document.closeButton(), Qt::LeftButton, {}, document.closeButton()->rect().center());
+    EXPECT_FALSE(app->engine().overlayView());
+    drainMainThread();
+    EXPECT_FALSE(document.pdfView());
+
+    app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, pdf));
+    drainMainThread();
+    ASSERT_TRUE(document.pdfView());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(app->engine().overlayView());
+}
+
+TEST_F(ShellWindow, WebOverlayOfAnotherSchemeShowsNothing)
+{
+    openWindow();
+    DocumentOverlay &document = window->rootOverlay()->documentOverlay();
+    for (const char *url : {"file:///etc/hosts", "javascript:alert(1)", "data:text/html,hi"}) {
+        app->engine().setOverlayView(
+            std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, QUrl(QString::fromLatin1(url))));
+        drainMainThread();
+        EXPECT_FALSE(document.webPage()) << url;
+        EXPECT_FALSE(document.webText()) << url;
+        EXPECT_FALSE(document.closeButton()) << url;
+        EXPECT_TRUE(document.testAttribute(Qt::WA_TransparentForMouseEvents)) << url;
+    }
+}
+
+TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileNeedsAUser)
+{
+    openWindow();
+    TabBarView *bar = mainView().tabBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->currentTab(), TabBarView::Tab::home);
+    bar->button(TabBarView::Tab::map)->click();
+    ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::map; }));
+    EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+
+    bar->button(TabBarView::Tab::profile)->click();
+    ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); }));
+    EXPECT_EQ(notices->messages.last(),
+              QStringLiteral("Networking Error / You must be logged in to view this page."));
+    drainMainThread();
+    EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    // No user, no picture: the placeholder symbol stands in.
+    EXPECT_FALSE(bar->profilePicture()->hasImage());
+    EXPECT_TRUE(bar->profilePicture()->placeholder());
+}

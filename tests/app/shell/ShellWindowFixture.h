@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tests/app/shell/ShellFixture.h"
+
+#include "app/shell/ContentView.h"
+#include "app/shell/MainView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/NavigationStackView.h"
+#include "app/shell/TabBarView.h"
+
+#include "client-ui/OrvMain.h"
+
+// The main window of the application object, shown at 1280 x 800 once the greet flow has placed it.
+class ShellWindowFixture : public ShellFixture {
+protected:
+    void openWindow()
+    {
+        if (!app)
+            makeApp();
+        window = std::make_unique<MainWindow>(*app);
+        window->resize(1280, 800);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        drainMainThread();
+    }
+
+    void setBaseView(const engine::BaseViewMode &mode)
+    {
+        app->engine().setBaseViewMode(mode);
+        drainMainThread();
+    }
+
+    ContentView &content() const { return *window->contentView(); }
+    MainView &mainView() const { return *content().mainView(); }
+
+    std::unique_ptr<MainWindow> window;
+};

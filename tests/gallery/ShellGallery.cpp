@@ -1,0 +1,130 @@
+// Not a test: renders the main window in preview mode (each tab, the upload panel, the PDF and web
+// overlays) in the light and dark schemes to PNG files for a person to look at. Run it under
+// xvfb-run: the web overlay and the window are read back from the screen.
+#include "GalleryApp.h"
+
+#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/TestService.h"
+
+#include "app/PelmoxMultiplatformApp.h"
+#include "app/UploadModule.h"
+#include "app/Uploader.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/UploadPanel.h"
+#include "client-ui/DocumentOverlay.h"
+#include "client-ui/OrvMain.h"
+#include "OrvCore/SettingsStore.h"
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/PDFKitView.h"
+#include "views/web/WebOverlayView.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+namespace {
+
+void writeBrochure(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont title = painter.font();
+    title.setPointSize(28);
+    painter.setFont(title);
+    painter.drawText(QRect(60, 80, 480, 60), QStringLiteral("Harbour Loft"));
+    QFont body = painter.font();
+    body.setPointSize(13);
+    painter.setFont(body);
+    painter.drawText(QRect(60, 160, 480, 400), Qt::TextWordWrap,
+                     QStringLiteral("Three rooms over the old harbour: an open kitchen, a reading corner under the "
+                                    "skylight and a bedroom facing the water. 118 square metres, oak floors, "
+                                    "restored steel windows."));
+    painter.fillRect(QRect(60, 330, 480, 240), QColor(205, 196, 182));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    GalleryApp gallery(argc, argv);
+    const bool onScreen = QGuiApplication::platformName() == u"xcb";
+
+    TestService service;
+    TestService::Reply page = TestService::Reply::json(
+        "<html><head><title>Harbour Loft</title><style>body{font-family:sans-serif;margin:48px;background:#f7f4ef;"
+        "color:#222}h1{font-weight:300}</style></head><body><h1>Harbour Loft</h1><p>Three rooms over the old "
+        "harbour, 118 m&sup2;.</p><p><a href='#'>Book a visit</a></p></body></html>");
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    service.on("GET", "/loft.html", page);
+    QTemporaryDir dir;
+    const QString brochure = dir.filePath(QStringLiteral("brochure.pdf"));
+    writeBrochure(brochure);
+    SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
+    MemorySecretStore secrets;
+
+    const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
+                                                                   {ColorSchemeSetting::dark, "dark"}};
+    for (const auto &[scheme, schemeName] : schemes) {
+        ColorSchemeProvider::shared().setSetting(scheme);
+        PelmoxMultiplatformApp app(settings, nullptr, &secrets);
+        MainWindow window(app);
+        window.resize(1280, 800);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        auto shot = [&](const char *name) {
+            QTest::qWait(700);   // springs settle
+            const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
+            pixels.save(gallery.folder().filePath(QStringLiteral("shell-%1-%2.png").arg(QLatin1String(name),
+                                                                                          QLatin1String(schemeName))));
+        };
+        using engine::BaseViewMode;
+        using engine::MainViewMode;
+        const std::pair<MainViewMode, const char *> tabs[] = {
+            {MainViewMode::curation, "home"}, {MainViewMode::map, "map"}, {MainViewMode::personal, "profile"}};
+        for (const auto &[tab, tabName] : tabs) {
+            app.engine().setBaseViewMode(BaseViewMode::main(tab));
+            shot(tabName);
+        }
+        app.engine().setBaseViewMode(BaseViewMode::main(MainViewMode::curation));
+
+        // Two uploads in flight, shown by the panel the content view puts up for a running batch.
+        Network::Uploads uploads;
+        for (const char *name : {"living-room.jpg", "harbour-loft.pelmoxmodel"})
+            uploads.push_back(std::make_shared<Uploader>(MediaType::imageUpload, QString::fromLatin1(name),
+                                                         std::nullopt, QByteArray(1024, 'x'), QStringLiteral("PUT"),
+                                                         QStringLiteral("public-read"), QString::fromLatin1(name),
+                                                         std::nullopt, app.network()));
+        UploadModule batch(&app.network(), uploads, [](UploadModule::Uploads) {});
+        {
+            UploadPanel panel(batch, window.contentView());
+            panel.setGeometry(window.contentView()->rect());
+            panel.show();
+            shot("upload-panel");
+        }
+
+        app.engine().setOverlayView(
+            std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl::fromLocalFile(brochure)));
+        DocumentOverlay &document = window.rootOverlay()->documentOverlay();
+        waitFor([&] { return document.pdfView() && document.pdfView()->pageCount() > 0; });
+        shot("pdf");
+
+        app.engine().setOverlayView(std::make_shared<OverlayViewMode>(
+            OverlayViewMode::Kind::website, QUrl(service.baseURL() + QStringLiteral("/loft.html"))));
+        waitFor([&] {
+            auto *web = qobject_cast<WebOverlayView *>(document.webPage());
+            return web && web->webView()->title() == QStringLiteral("Harbour Loft");
+        }, 60000);
+        QTest::qWait(500);   // the page's first paint
+        shot("web");
+        app.engine().setOverlayView(nullptr);
+    }
+    return 0;
+}
