@@ -9,11 +9,15 @@
 
 #include "views/ShareMenu.h"
 
+#include "views/AppPalette.h"
+
 #include "ui-kit/AnimatedValue.h"
+#include "ui-kit/ColorScheme.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -42,7 +46,14 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
 
     connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &ContentView::scheduleRefresh);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, qOverload<>(&QWidget::update));
     refresh();
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
 }
 
 ContentView::~ContentView() = default;

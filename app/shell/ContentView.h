@@ -16,7 +16,7 @@ class QGraphicsBlurEffect;
 
 
 // The root view of the main window, inside the root overlay (which draws the document, the banner and
-// the toast): back to front, the main content (the base view with the tab bar, and the open page over
+// the toast): on the palette's bgOff, back to front, the main content (the base view with the tab bar, and the open page over
 // it), the scrim that closes the system popover, the account menu, and the upload panel while a batch
 // runs; the share menu opens while the engine holds share items. Every layer follows the engine and
 // the network; the view keeps no state of its own.
@@ -41,6 +41,7 @@ public:
     QMenu *shareMenu() const { return shareMenu_; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

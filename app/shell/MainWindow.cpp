@@ -5,6 +5,8 @@
 #include "app/shell/ContentView.h"
 
 #include "client-ui/OrvMain.h"
+#include "ui-kit/ColorScheme.h"
+#include "views/AppPalette.h"
 
 #include <QEvent>
 #include <QMenuBar>
@@ -45,6 +47,26 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
     setCentralWidget(root_);
     addMenus();
     root_->installEventFilter(this);
+    // Menus and dialogs of the window take its colours too.
+    setAttribute(Qt::WA_WindowPropagation);
+    applyColorScheme();
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &MainWindow::applyColorScheme);
+}
+
+void MainWindow::applyColorScheme()
+{
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    const QColor background = appPalette::bgOff().resolved(scheme);
+    const QColor raised = appPalette::bgOn().resolved(scheme);
+    const QColor text = appPalette::hierarchyHigh().resolved(scheme);
+    QPalette colors = palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        colors.setColor(role, background);
+    colors.setColor(QPalette::Base, raised);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colors.setColor(role, text);
+    colors.setColor(QPalette::Highlight, appPalette::blueAccent().resolved(scheme));
+    setPalette(colors);
 }
 
 MainWindow::~MainWindow()

@@ -9,8 +9,8 @@ class ContentView;
 class OrvMain;
 class PelmoxMultiplatformApp;
 
-// The application's one window: the menu bar with the scene commands over the root overlay, which
-// holds the content view. Signals once when it has drawn its first frame.
+// The application's one window, in the application's colours: the menu bar with the scene commands
+// over the root overlay, which holds the content view. Signals once when it has drawn its first frame.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -28,6 +28,8 @@ protected:
 
 private:
     void addMenus();
+    // The window's palette from the application's colours in the scheme in force.
+    void applyColorScheme();
 
     PelmoxMultiplatformApp &app_;
     std::unique_ptr<AppOverlaySheets> sheets_;
