@@ -67,8 +67,8 @@ int childEmptyWindow(int argc, char **argv)
     return QApplication::exec();
 }
 
-// Milliseconds from starting program to its first line on standard output; negative on failure.
-double timeToFirstLine(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+// Milliseconds from starting program to its line starting "first frame"; negative on failure.
+double timeToFirstFrame(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -78,16 +78,18 @@ double timeToFirstLine(const QString &program, const QStringList &arguments, con
     process.start(program, arguments);
     if (!process.waitForStarted())
         return -1;
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(30000))
-            return -1;
+    // Other lines may come first: the probe's line is the one that counts.
+    for (;;) {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(30000))
+                return -1;
+        }
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        if (process.readLine().startsWith("first frame")) {
+            process.waitForFinished(30000);
+            return elapsed;
+        }
     }
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    const QByteArray line = process.readLine();
-    if (!line.startsWith("first frame"))
-        return -1;
-    process.waitForFinished(30000);
-    return elapsed;
 }
 
 QProcessEnvironment childEnvironment(const QTemporaryDir &runtime)
@@ -104,12 +106,12 @@ void measure(benchmark::State &state, const char *name, const QString &program, 
 {
     QTemporaryDir runtime;
     const QProcessEnvironment environment = childEnvironment(runtime);
-    if (timeToFirstLine(program, arguments, environment) < 0) {   // warms the page cache
+    if (timeToFirstFrame(program, arguments, environment) < 0) {   // warms the page cache
         state.SkipWithError("the program drew no first frame");
         return;
     }
     for (auto _ : state) {
-        const double ms = timeToFirstLine(program, arguments, environment);
+        const double ms = timeToFirstFrame(program, arguments, environment);
         if (ms < 0) {
             state.SkipWithError("the program drew no first frame");
             return;
