@@ -1,8 +1,8 @@
 // The clipping plane on the renderer benchmark's one-million-triangle interior: offscreen frames at
-// 1280 x 720 with 4x multisampling, with the plane off and with it on (cutting the spheres through
-// their upper half), the interior being the model "super" of a view whose hub has the real context
-// module; toggled by the hub's commands. Prints the frame-time ratio against its target (at most
-// 1.1) and the meshes the toggles uploaded again (target 0). Needs a display
+// 1280 x 720 with 4x multisampling, with the plane off, on at its installed elevation (nothing cut)
+// and on cutting the spheres through their upper half; the interior is the model "super" of a view
+// whose hub has the real context module, toggled by the hub's commands. Prints each frame-time
+// ratio against its target (at most 1.1) and the meshes the toggles uploaded again (target 0). Needs a display
 // (xvfb-run -a bench/bench_scene_clipping).
 #include "MillionTriangleInterior.h"
 #include "RatioReporter.h"
@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -85,6 +86,12 @@ Interior &interior()
     return *made;
 }
 
+// Frames of seconds on a software rasteriser: a few each, three repetitions, wall and process CPU time.
+void frameTimes(benchmark::internal::Benchmark *run)
+{
+    run->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(3.0)->Repetitions(3);
+}
+
 void BM_ClippingOff(benchmark::State &state)
 {
     Interior &room = interior();
@@ -92,13 +99,16 @@ void BM_ClippingOff(benchmark::State &state)
         room.frame();
     state.counters["triangles"] = double(room.renderer.renderer().statistics().triangles);
 }
-BENCHMARK(BM_ClippingOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(3);
+BENCHMARK(BM_ClippingOff)->Apply(frameTimes);
 
-void BM_ClippingOn(benchmark::State &state)
+// Frames with the plane installed (at its installed elevation, 1400, unless another is given),
+// then the plane removed again.
+void clippedFrames(benchmark::State &state, std::optional<float> elevation)
 {
     Interior &room = interior();
     room.send(E::ToggleClippingPlane{});
-    room.send(E::SetClippingElevation{cutElevation});
+    if (elevation)
+        room.send(E::SetClippingElevation{*elevation});
     room.frameAfterToggle(); // the clipping programs are built here, outside the timing
     for (auto _ : state)
         room.frame();
@@ -106,14 +116,26 @@ void BM_ClippingOn(benchmark::State &state)
     room.send(E::ToggleClippingPlane{});
     room.frameAfterToggle();
 }
-BENCHMARK(BM_ClippingOn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(3);
+
+// The cost of the modifiers alone: the same pixels as without the plane.
+void BM_ClippingOnNothingCut(benchmark::State &state) { clippedFrames(state, std::nullopt); }
+BENCHMARK(BM_ClippingOnNothingCut)->Apply(frameTimes);
+
+void BM_ClippingOnCuttingTheSpheres(benchmark::State &state) { clippedFrames(state, cutElevation); }
+BENCHMARK(BM_ClippingOnCuttingTheSpheres)->Apply(frameTimes);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the three run interleaved, so that a change in the machine's load over the run
+    // falls on all of them alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     interior(); // built once, before anything is timed
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -121,11 +143,19 @@ int main(int argc, char **argv)
     const int uploads = made->uploadsAfterToggles;
     made.reset();
 
-    const double off = reporter.time("BM_ClippingOff");
-    const double on = reporter.time("BM_ClippingOn");
-    if (off > 0 && on > 0)
-        std::printf("clipping on: %.1f ms per frame, off: %.1f ms; on / off = %.3f (target: at most %.1f): %s\n", on,
-                    off, on / off, ratioTarget, on / off <= ratioTarget ? "met" : "NOT MET");
+    // Wall time and the CPU time of the whole process (the software rasteriser's threads too, which
+    // the machine's other load disturbs far less).
+    const bench::RatioReporter::Times off = reporter.times("BM_ClippingOff");
+    for (const char *on : {"BM_ClippingOnNothingCut", "BM_ClippingOnCuttingTheSpheres"}) {
+        const bench::RatioReporter::Times times = reporter.times(on);
+        if (off.real <= 0 || times.real <= 0)
+            continue;
+        const double wall = times.real / off.real, cpu = times.cpu / off.cpu;
+        const auto verdict = [](double ratio) { return ratio <= ratioTarget ? "met" : "NOT MET"; };
+        std::printf("%s: %.1f ms per frame (off %.1f ms), process CPU %.1f ms (off %.1f ms)\n"
+                    "  on / off = %.3f wall (target: at most %.1f): %s; %.3f process CPU: %s\n",
+                    on, times.real, off.real, times.cpu, off.cpu, wall, ratioTarget, verdict(wall), cpu, verdict(cpu));
+    }
     std::printf("meshes uploaded again by toggling the clipping plane: %d (target 0): %s\n", uploads,
                 uploads == 0 ? "met" : "NOT MET");
     return 0;

@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<scene::render::SceneView> view;
 };
 
-TEST_F(ReferenceInteriorGestureTest, AClickOnTheFloorStandsTheVisitorEyeHeightAbovePointUnderThePixel)
+TEST_F(ReferenceInteriorGestureTest, AClickOnTheFloorStandsTheVisitorEyeHeightAboveThePointUnderThePixel)
 {
     // In the front half of the room, facing the window, looking 45 degrees down.
     const glm::quat lookingDown = glm::angleAxis(glm::radians(-45.0f), glm::vec3(1, 0, 0));

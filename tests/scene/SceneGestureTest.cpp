@@ -252,6 +252,20 @@ TEST_F(SceneCoordinatorTest, ModulesAreSetUpOnTheMainThreadAfterTheViewIsMadeAnd
     EXPECT_EQ(camera->view(), second);
 }
 
+TEST_F(SceneCoordinatorTest, AllEightModulesAreSetUpInTheHubsOrderAfterTheViewIsMade)
+{
+    spatial = std::make_unique<Spatial>(recordingModules(log, scheduler));
+    makeView();
+    EXPECT_TRUE(calls().empty());
+    QCoreApplication::processEvents();
+    std::vector<std::string> expected;
+    for (const char *name : {"model", "environment", "camera", "context", "materials", "asset", "media", "tour"}) {
+        expected.push_back(std::string("teardown ") + name);
+        expected.push_back(std::string("setup ") + name);
+    }
+    EXPECT_EQ(calls(), expected);
+}
+
 TEST_F(SceneCoordinatorTest, AHubWithOnlyTheCameraAndContextModulesRuns)
 {
     Spatial::Modules modules;
