@@ -41,23 +41,27 @@ using ShellGl = ShellWindowFixture;
 
 TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
 {
-    openWindow();
-    scene::render::SceneView *view = PelmoxSceneCoordinator::makeView(app->spatial(), window->contentView());
-    view->setGeometry(0, 0, 640, 400);
-    view->show();
-    // The first GL view makes the window's surface an OpenGL one: the window comes back inactive.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    view->setFocus();
-    ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+    scene::render::SceneView *view = nullptr;
+    openWindow([&] {
+        view = PelmoxSceneCoordinator::makeView(app->spatial(), window->contentView());
+        view->setGeometry(0, 0, 640, 400);
+    });
     std::vector<Kind> sent;
     auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e.kind()); });
 
-    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
-    drainMainThread();
+    // Window shortcuts answer only in the active window; without a window manager the X server may
+    // take activation away while the view sets itself up, so each press waits for it.
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        view->setFocus();
+        ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+        QTest::keyClick(view, Qt::Key_S, modifiers);
+        drainMainThread();
+    };
+    press(Qt::ControlModifier);
     EXPECT_TRUE(std::find(sent.begin(), sent.end(), Kind::takeSnapshot) == sent.end());
-    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    drainMainThread();
+    press(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Kind::takeSnapshot), 1);
 }
 

@@ -10,15 +10,21 @@
 
 #include "client-ui/OrvMain.h"
 
+#include <functional>
+
 // The main window of the application object, shown at 1280 x 800 once the greet flow has placed it.
 class ShellWindowFixture : public ShellFixture {
 protected:
-    void openWindow()
+    // arrange runs before the window shows, e.g. to add an OpenGL view: adding the first one later makes
+    // the window recreate its surface, and it may come back inactive.
+    void openWindow(const std::function<void()> &arrange = {})
     {
         if (!app)
             makeApp();
         window = std::make_unique<MainWindow>(*app);
         window->resize(1280, 800);
+        if (arrange)
+            arrange();
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
