@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/animation/AnimationPlayerView.h"
+
+// A bundled vector animation that plays as soon as it is made, filling the space offered with its aspect ratio
+// kept. An unknown name leaves it empty.
+class VectorAnimationView : public animation::AnimationPlayerView {
+    Q_OBJECT
+public:
+    VectorAnimationView(const QString &name, animation::LoopMode loopMode, QWidget *parent = nullptr);
+};
