@@ -1,0 +1,38 @@
+#include "views/FormButtonStyle.h"
+
+#include "ui-kit/Fibonacci.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/VaroButtonStyle.h"
+#include "views/AppPalette.h"
+
+namespace {
+
+constexpr double cornerRadius = 18;
+constexpr double labelPadding = 16;
+constexpr double symbolSize = 17;
+
+} // namespace
+
+VaroButtonStyle varoFormStyle(ColorScheme scheme)
+{
+    const double xxSmall = rawValue(Fibonacci::xxSmall);
+    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), std::nullopt,
+                           appPalette::bgOff().resolved(scheme), appPalette::bgOn().resolved(scheme), std::nullopt,
+                           xxSmall, cornerRadius, false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
+                           QPointF(0, xxSmall));
+}
+
+KitButton *formButton(FormButtonLabel layout, const QString &text, const QString &symbol, QWidget *parent)
+{
+    auto *button = new KitButton(varoFormStyle(ColorSchemeProvider::shared().scheme()), parent);
+    button->setText(text);
+    if (layout != FormButtonLabel::paddedText && !symbol.isEmpty())
+        button->setSymbol(symbol, symbolSize);
+    const double padding = layout == FormButtonLabel::iconAndText ? 0 : labelPadding;
+    button->setLabelPadding(QMarginsF(padding, padding, padding, padding));
+    if (layout == FormButtonLabel::centredIconAndText)
+        button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
+    QObject::connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, button,
+                     [button](ColorScheme scheme) { button->setButtonStyle(varoFormStyle(scheme)); });
+    return button;
+}
