@@ -10,7 +10,10 @@
 #include "ui-kit/Shapes.h"
 #include "views/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
+#include "records/ShowcaseMicro.h"
+#include "views/IteratorView.h"
 #include "views/Neumorphic.h"
+#include "views/ShowcaseFactsView.h"
 #include "views/SoftButtonStyle.h"
 #include "views/VectorAnimationView.h"
 
@@ -254,6 +257,34 @@ void progressPage(ColorScheme scheme, const QString &out)
     page.save(out);
 }
 
+void factsPage(ColorScheme scheme, const QString &out)
+{
+    Page page(scheme);
+    Showcase::Micro full;
+    full.beds = 3;
+    full.baths = 2.5;
+    full.sqft = 2450;
+    full.floors = 2;
+    full.garages = 1;
+    Showcase::Micro partial;
+    partial.floors = 2.5;
+    partial.garages = 4;
+    const auto add = [&](const QString &title, QWidget *view, int row) {
+        view->setFixedWidth(360);
+        page.grid->addWidget(galleryCaption(title), row, 0, Qt::AlignTop);
+        page.grid->addWidget(view, row, 1);
+    };
+    add("vertical", new ShowcaseFactsView(full, ShowcaseFactsView::Arrangement::vertical), 0);
+    add("horizontal", new ShowcaseFactsView(full, ShowcaseFactsView::Arrangement::horizontal), 1);
+    add("horizontal, floors and garages", new ShowcaseFactsView(partial, ShowcaseFactsView::Arrangement::horizontal),
+        2);
+    auto *gauge = new IteratorView(2.5, 5, "bed-white");
+    gauge->setFixedSize(5 * 24, 24);
+    page.grid->addWidget(galleryCaption("IteratorView 2.5 of 5"), 3, 0);
+    page.grid->addWidget(gauge, 3, 1);
+    page.save(out);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -268,6 +299,7 @@ int main(int argc, char **argv)
         softPage(scheme, dir.filePath(QStringLiteral("soft") + suffix));
         artPage(scheme, dir.filePath(QStringLiteral("art") + suffix));
         progressPage(scheme, dir.filePath(QStringLiteral("progress") + suffix));
+        factsPage(scheme, dir.filePath(QStringLiteral("facts") + suffix));
     }
     return 0;
 }
