@@ -11,6 +11,7 @@
 #include "views/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
 #include "records/ShowcaseMicro.h"
+#include "views/BusinessCellView.h"
 #include "views/IteratorView.h"
 #include "views/Neumorphic.h"
 #include "views/ShowcaseFactsView.h"
@@ -282,6 +283,11 @@ void factsPage(ColorScheme scheme, const QString &out)
     gauge->setFixedSize(5 * 24, 24);
     page.grid->addWidget(galleryCaption("IteratorView 2.5 of 5"), 3, 0);
     page.grid->addWidget(gauge, 3, 1);
+    Business::Micro business;
+    business.displayName = "Harbor Lofts";
+    business.legalName = "Harbor Lofts LLC";
+    page.grid->addWidget(galleryCaption("BusinessCellView, no logo"), 4, 0);
+    page.grid->addWidget(new BusinessCellView(business), 4, 1);
     page.save(out);
 }
 
