@@ -7,14 +7,13 @@
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/Typography.h"
 #include "views/AppPalette.h"
+#include "views/LayoutMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int defaultSpacing = 8;
 
 QLabel *text(const QString &value, const QFont &font, const QColor &color)
 {
@@ -57,7 +56,7 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, QWidget *par
     names->addWidget(legalName_);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(defaultSpacing);
+    row->setSpacing(layout_metrics::defaultSpacing);
     row->addWidget(logo_, 0, Qt::AlignVCenter);
     row->addLayout(names);
 }

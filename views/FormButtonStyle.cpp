@@ -4,11 +4,10 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 #include "views/AppPalette.h"
+#include "views/LayoutMetrics.h"
 
 namespace {
 
-constexpr double cornerRadius = 18;
-constexpr double labelPadding = 16;
 constexpr double symbolSize = 17;
 
 } // namespace
@@ -18,8 +17,8 @@ VaroButtonStyle varoFormStyle(ColorScheme scheme)
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), std::nullopt,
                            appPalette::bgOff().resolved(scheme), appPalette::bgOn().resolved(scheme), std::nullopt,
-                           xxSmall, cornerRadius, false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
-                           QPointF(0, xxSmall));
+                           xxSmall, layout_metrics::globalCornerRadius, false, true, std::nullopt, std::nullopt,
+                           rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
 }
 
 KitButton *formButton(FormButtonLabel layout, const QString &text, const QString &symbol, QWidget *parent)
@@ -28,7 +27,7 @@ KitButton *formButton(FormButtonLabel layout, const QString &text, const QString
     button->setText(text);
     if (layout != FormButtonLabel::paddedText && !symbol.isEmpty())
         button->setSymbol(symbol, symbolSize);
-    const double padding = layout == FormButtonLabel::iconAndText ? 0 : labelPadding;
+    const double padding = layout == FormButtonLabel::iconAndText ? 0 : layout_metrics::defaultPadding;
     button->setLabelPadding(QMarginsF(padding, padding, padding, padding));
     if (layout == FormButtonLabel::centredIconAndText)
         button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());

@@ -9,7 +9,6 @@ class VectorAnimationView;
 class LoadingIndefiniteView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double padding = 16;
     static constexpr double restingScale = 0.85;
 
     explicit LoadingIndefiniteView(QWidget *parent = nullptr);

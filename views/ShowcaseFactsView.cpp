@@ -6,14 +6,13 @@
 #include "views/AppPalette.h"
 #include "views/FormattedDecimals.h"
 #include "views/IteratorView.h"
+#include "views/LayoutMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int defaultSpacing = 8;
 
 QWidget *factRow(const ShowcaseFact &fact, ShowcaseFactsView::Arrangement arrangement)
 {
@@ -32,7 +31,7 @@ QWidget *factRow(const ShowcaseFact &fact, ShowcaseFactsView::Arrangement arrang
     gauge->setFixedSize(std::max(fact.maxValue, 0) * gaugeHeight, gaugeHeight);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(defaultSpacing);
+    layout->setSpacing(layout_metrics::defaultSpacing);
     if (vertical) {
         layout->addWidget(label);
         layout->addStretch();
@@ -85,7 +84,7 @@ ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangemen
     }
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(defaultSpacing);
+    columns->setSpacing(layout_metrics::defaultSpacing);
     QVBoxLayout *first = column();
     QVBoxLayout *second = column();
     columns->addLayout(first);

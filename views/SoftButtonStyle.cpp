@@ -3,6 +3,7 @@
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 #include "views/SoftShadow.h"
+#include "views/LayoutMetrics.h"
 
 #include <QPainter>
 
@@ -48,7 +49,8 @@ double SoftButtonLook::reach(const QSizeF &) const
 
 std::optional<QMarginsF> SoftButtonLook::labelPadding() const
 {
-    return QMarginsF(labelPaddingLength, labelPaddingLength, labelPaddingLength, labelPaddingLength);
+    const double padding = layout_metrics::defaultPadding;
+    return QMarginsF(padding, padding, padding, padding);
 }
 
 QString SoftButtonLook::layerKey(const char *kind, const ButtonPaintState &state) const

@@ -33,7 +33,6 @@ public:
     static constexpr double innerShadowRadius = 3;
     static constexpr double outerShadowOffset = 6;
     static constexpr double outerShadowRadius = 3;
-    static constexpr double labelPaddingLength = 16;
 
 protected:
     // The surface with its outer shadows, placed at the button's rect.

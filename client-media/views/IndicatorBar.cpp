@@ -4,6 +4,7 @@
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Typography.h"
 #include "views/AppPalette.h"
+#include "views/LayoutMetrics.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,22 +12,15 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-constexpr double smallCornerRadius = 7;
-constexpr int defaultPadding = 16;
-constexpr int defaultSpacing = 8;
-
-} // namespace
-
 IndicatorBar::IndicatorBar(const QColor &color, QWidget *parent)
     : QWidget(parent), color_(color), label_(new QLabel(this)), bar_(new ProgressBarView(this))
 {
     label_->setFont(
         typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
-    column->setSpacing(defaultSpacing);
+    column->setContentsMargins(layout_metrics::defaultPadding, layout_metrics::defaultPadding,
+                               layout_metrics::defaultPadding, layout_metrics::defaultPadding);
+    column->setSpacing(layout_metrics::defaultSpacing);
     column->addWidget(label_);
     column->addWidget(bar_);
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &IndicatorBar::applyScheme);
@@ -55,5 +49,5 @@ void IndicatorBar::applyScheme()
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, low);
     label_->setPalette(palette);
-    bar_->setLook(ProgressBarLook{color_, low, smallCornerRadius});
+    bar_->setLook(ProgressBarLook{color_, low, layout_metrics::globalSmallCornerRadius});
 }

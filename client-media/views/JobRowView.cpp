@@ -7,6 +7,7 @@
 #include "ui-kit/Typography.h"
 #include "views/AppPalette.h"
 #include "views/FormattedDecimals.h"
+#include "views/LayoutMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr double smallCornerRadius = 7;
-constexpr int defaultSpacing = 8;
-
 QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, qreal dpr)
 {
     QSizeF size = image.deviceIndependentSize();
@@ -31,7 +29,7 @@ QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, qreal
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), smallCornerRadius));
+    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), layout_metrics::globalSmallCornerRadius));
     p.drawImage(QRectF(QPointF(0, 0), size), image);
     return pixmap;
 }
@@ -60,17 +58,17 @@ JobRowView::JobRowView(TransferJob &job, JobRowSettings settings, QWidget *paren
                                              FontWeight::regular, KerningLevel::narrow));
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(defaultSpacing);
+    texts->setSpacing(layout_metrics::defaultSpacing);
     texts->addWidget(taskName_);
     texts->addWidget(percent_);
     auto *top = new QHBoxLayout;
-    top->setSpacing(defaultSpacing);
+    top->setSpacing(layout_metrics::defaultSpacing);
     top->addLayout(texts);
     top->addStretch();
     top->addWidget(image_, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(defaultSpacing);
+    column->setSpacing(layout_metrics::defaultSpacing);
     column->addLayout(top);
     column->addWidget(bar_);
 
@@ -116,5 +114,6 @@ void JobRowView::applyScheme()
     };
     colour(taskName_, appPalette::hierarchyMedium().resolved(scheme));
     colour(percent_, appPalette::hierarchyLow().resolved(scheme));
-    bar_->setLook(ProgressBarLook{appPalette::blueAccent().resolved(scheme), std::nullopt, smallCornerRadius});
+    bar_->setLook(ProgressBarLook{appPalette::blueAccent().resolved(scheme), std::nullopt,
+                                  layout_metrics::globalSmallCornerRadius});
 }
