@@ -1,6 +1,6 @@
 #include "OrvAuth/CurrentDevice.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "OrvAuth/InterfaceEngine.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -93,6 +93,14 @@ void InterfaceEngine::navigateBack()
     }
 }
 
+QString InterfaceEngine::removeCacheEntry(const QString &path)
+{
+    std::error_code removal;
+    // remove_all removes a link itself, never what it points to.
+    std::filesystem::remove_all(path.toStdString(), removal);
+    return removal ? QString::fromStdString(removal.message()) : QString();
+}
+
 void InterfaceEngine::clearCaches()
 {
     namespace fs = std::filesystem;
@@ -107,11 +115,9 @@ void InterfaceEngine::clearCaches()
         if (error)
             failure = QString::fromStdString(error.message());
         for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-            std::error_code removal;
-            // remove_all removes a link itself, never what it points to.
-            fs::remove_all(it->path(), removal);
-            if (removal && failure.isEmpty())
-                failure = QString::fromStdString(it->path().filename().string() + ": " + removal.message());
+            const QString why = removeCacheEntry(QString::fromStdString(it->path().string()));
+            if (!why.isEmpty() && failure.isEmpty())
+                failure = QString::fromStdString(it->path().filename().string()) + QStringLiteral(": ") + why;
         }
         if (error && failure.isEmpty())
             failure = QString::fromStdString(error.message());

@@ -2,8 +2,8 @@
 
 #include "OrvCore/History.h"
 #include "OrvCore/NotificationItem.h"
-#include "OrvCore/Scheduler.h"
 #include "OrvCore/ToastItem.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QColor>
 #include <QObject>
@@ -92,6 +92,9 @@ public:
 
     // The folder clearCaches() empties: the application's own cache folder.
     virtual QString cachesFolder() const;
+    // Removes one entry of that folder with everything below it (a link itself, never what it points to).
+    // Returns why it failed; empty when the entry is gone.
+    virtual QString removeCacheEntry(const QString &path);
 
     // Shows the banner and its edge colour; both are cleared 3.2 s later unless a newer
     // notification has replaced it by then.

@@ -1,6 +1,6 @@
 #include "OrvAuth/KeyChain.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QRegularExpression>
 

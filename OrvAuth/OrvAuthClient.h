@@ -8,7 +8,7 @@
 #include "client-records/AuthDevicePut.h"
 #include "client-records/RelationshipStatus.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QPointer>
 

@@ -6,8 +6,8 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/notifications/PushProvider.h"
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/ServiceOrigin.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QPointer>
 

@@ -1,7 +1,8 @@
 #include "OrvCore/OrvCore.h"
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -84,7 +85,7 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
             handler(error);
     };
 
-    if (!ServiceOrigin::isWebURL(url)) {
+    if (!http::isWebURL(url)) {
         deliverLater([weakSelf, errorHandler, fail] {
             fail(weakSelf.get(), {},
                           RequestError{RequestError::Kind::refused, 0,
@@ -107,6 +108,9 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
     }
     request.method = method.toUtf8();
     request.body = body;
+    // Methods that carry a body state an empty one rather than none: servers may refuse a body-less PUT.
+    if (!request.body && (request.method == "POST" || request.method == "PUT" || request.method == "PATCH"))
+        request.body = QByteArray();
 
     consoleLine(QStringLiteral("dataTasking ") + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded));
 

@@ -1,32 +1,17 @@
 #include "OrvCore/ServiceOrigin.h"
 
 #include "OrvCore/SettingsStore.h"
-
-#include <QHostAddress>
-
-bool ServiceOrigin::isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-bool ServiceOrigin::isWebURL(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
+#include "platform/http/WebUrl.h"
 
 std::optional<ServiceOrigin> ServiceOrigin::parse(const QString &text)
 {
     QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!isWebURL(url) || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+    if (!http::isWebURL(url) || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     if (url.path() != QLatin1String("") && url.path() != QLatin1String("/"))
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+    if (scheme == QLatin1String("http") && !http::isLoopbackHost(url.host()))
         return std::nullopt;
     QUrl origin;
     origin.setScheme(scheme);

@@ -20,10 +20,6 @@ public:
     static Resolution resolve(const SettingsStore &settings);
     static std::optional<ServiceOrigin> parse(const QString &text);
 
-    static bool isLoopbackHost(const QString &host);
-    // Scheme http or https: the only URLs from the service or users that may be opened or fetched.
-    static bool isWebURL(const QUrl &url);
-
     // Scheme and authority without a trailing slash, e.g. https://api.example.com
     QString baseURL() const;
     QString host() const { return url_.host(); }

@@ -1,7 +1,7 @@
 #include "app/Compressor.h"
 
-#include "OrvCore/ConsoleLog.h"
 #include "platform/archive/ZipWriter.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "app/TransferFraction.h"
 
-#include "OrvCore/ConsoleLog.h"
-#include "OrvCore/ServiceOrigin.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::move(url))
@@ -22,6 +21,11 @@ Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::m
     if (!QDir().mkpath(folder))
         consoleLine(QStringLiteral("Could not create the download folder ") + folder);
     completedURL_ = folder + u'/' + cacheFileName(url_);
+}
+
+Downloader::~Downloader()
+{
+    transfer_.cancel();
 }
 
 QString Downloader::downloadsFolder()
@@ -48,7 +52,7 @@ void Downloader::start()
             return;
         }
     }
-    if (!url_.isValid() || !ServiceOrigin::isWebURL(url_)) {
+    if (!url_.isValid() || !http::isWebURL(url_)) {
         consoleLine(QStringLiteral("Refused to download a URL that is not http or https"));
         QMetaObject::invokeMethod(this, [this] { finish(std::nullopt); }, Qt::QueuedConnection);
         return;
@@ -57,8 +61,12 @@ void Downloader::start()
     http::Request request;
     request.request = QNetworkRequest(url_);
     QPointer<Downloader> self(this);
-    http::Transport::send(
-        std::move(request),
+    transfer_ = http::Transport::download(
+        std::move(request), completedURL_,
+        [self](qint64 received, qint64 total) {
+            if (self)
+                self->setDownloadProgress(transferFraction(received, total));
+        },
         [self](const http::Reply &reply) {
             if (!self)
                 return;
@@ -69,18 +77,13 @@ void Downloader::start()
                 self->finish(std::nullopt);
                 return;
             }
-            QSaveFile file(self->completedURL_);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit()) {
-                consoleLine(QStringLiteral("Could not store the download: ") + file.errorString());
+            QFile stored(self->completedURL_);
+            if (!stored.open(QIODevice::ReadOnly)) {
+                consoleLine(QStringLiteral("Could not read the download: ") + stored.errorString());
                 self->finish(std::nullopt);
                 return;
             }
-            self->finish(reply.body);
-        },
-        {},
-        [self](qint64 received, qint64 total) {
-            if (self)
-                self->setDownloadProgress(transferFraction(received, total));
+            self->finish(stored.readAll());
         });
 }
 

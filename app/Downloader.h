@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/HttpTransport.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -10,14 +12,16 @@
 
 // Downloads one file into the application's download cache (the folder "downloads" of its data folder) and hands
 // the bytes to a completion on the main thread. The cache file is named by the hex SHA-256 of the whole URL plus
-// the URL's extension, so that two URLs never share a file and nothing from a URL reaches a path. Only 2xx replies
-// are stored, atomically; a file already in the cache is served without a request. Lives on the main thread.
+// the URL's extension, so that two URLs never share a file and nothing from a URL reaches a path. The body streams
+// to disk as it arrives; only a whole 2xx body is stored, atomically; a file already in the cache is served
+// without a request. Destroying the job stops its transfer. Lives on the main thread.
 class Downloader : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(std::optional<QByteArray> bytes)>;
 
     explicit Downloader(QUrl url, QObject *parent = nullptr);
+    ~Downloader() override;
 
     const QUrl &url() const { return url_; }
     // Where the finished file is stored.
@@ -45,4 +49,5 @@ private:
     QUrl url_;
     Completion completion_;
     QString completedURL_;
+    http::Transfer transfer_;
 };

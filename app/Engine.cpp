@@ -8,6 +8,7 @@
 #include "views/AppPalette.h"
 
 #include "resources/samples/SampleRecord.h"
+#include "ui-kit/PreviewMode.h"
 
 using engine::BaseViewMode;
 using engine::MainViewMode;

@@ -75,6 +75,8 @@ std::optional<QString> NavigationViewMode::title() const
             [](const ShowcaseView &p) {
                 return fromLoaded(p.loader, [](const Showcase::Global &s) { return QString::fromStdString(s.micro.title); });
             },
+            // The studio's title is its showcase's, which the studio itself shows.
+            [](const ShowcaseEdit &) -> std::optional<QString> { return std::nullopt; },
             [](const UserView &p) -> std::optional<QString> {
                 if (!p.loader || !p.loader->value())
                     return QStringLiteral(" ");
@@ -111,6 +113,7 @@ std::optional<QString> NavigationViewMode::subtitle() const
                     return QString::fromStdString(s.micro.business.displayName);
                 });
             },
+            [](const ShowcaseEdit &) -> std::optional<QString> { return QStringLiteral("Showcase Studio"); },
             [](const UserView &p) {
                 return fromLoaded(p.loader, [](const User::Global &u) { return QString::fromStdString(u.micro.username); });
             },

@@ -87,6 +87,10 @@ using Loader = std::shared_ptr<NetworkLoader<T>>;
 class NavigationViewMode : public NavigationViewRepresentable {
 public:
     struct ShowcaseView { Loader<Showcase::Global> loader; };
+    // The studio: editing the showcase with this id, or creating one for this business.
+    struct ShowcaseEdit {
+        std::variant<Uuid, Business::Micro> mode;
+    };
     struct UserView { Loader<User::Global> loader; };
     struct UserEdit { User::Personal user; };
     struct UserViewPersonal { User::Personal user; };
@@ -101,7 +105,7 @@ public:
     };
     struct None {};
 
-    using Page = std::variant<ShowcaseView, UserView, UserEdit, UserViewPersonal, BusinessEdit, BusinessView,
+    using Page = std::variant<ShowcaseView, ShowcaseEdit, UserView, UserEdit, UserViewPersonal, BusinessEdit, BusinessView,
                               BusinessViewPersonal, BusinessCreate, Markdown, None>;
 
     explicit NavigationViewMode(Page page) : page_(std::move(page)) {}

@@ -1,6 +1,6 @@
 #include "app/FilePickerPresenter.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QFileDialog>
 

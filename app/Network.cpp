@@ -2,17 +2,42 @@
 
 #include "app/Constants.h"
 #include "app/Engine.h"
+#include "app/ModelCache.h"
 #include "app/NetworkingError.h"
 #include "app/UploadModule.h"
 #include "app/Uploader.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "OrvCore/PercentEncoding.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 #include "resources/samples/SampleRecord.h"
+#include "ui-kit/Palette.h"
+#include "ui-kit/PreviewMode.h"
+
+#include <algorithm>
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
+using engine::NavigationViewMode;
+
+namespace {
+
+const QString unknownError = QStringLiteral("Unknown Error");
+
+QString idText(const Uuid &id)
+{
+    return QString::fromStdString(id.string());
+}
+
+NotificationItem banner(QString headline, QString message, QString icon, std::optional<QColor> accent,
+                        NotificationItem::NotificationType type = NotificationItem::NotificationType::notification)
+{
+    return NotificationItem{std::move(headline), std::move(message), std::move(icon), std::move(accent), type, {}};
+}
+
+} // namespace
 
 Persisted<bool> Network::showOnboardingFlag() const
 {
@@ -27,7 +52,8 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
-      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
+      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
+      modelCache_(std::make_unique<ModelCache>())
 {
     if (secrets)
         setSecretStore(*secrets);
@@ -70,6 +96,23 @@ void Network::notifyError(const QString &message)
     if (!engine_)
         return;
     engine_->notify(networkingError(message));
+}
+
+void Network::notify(NotificationItem item)
+{
+    if (engine_)
+        engine_->notify(std::move(item));
+}
+
+void Network::failUserRequest(const QString &message)
+{
+    setLoading(false);
+    notifyError(message);
+}
+
+std::optional<QUrl> Network::pathURL(const QString &path)
+{
+    return serviceURL(path, {});
 }
 
 InterfaceEngine *Network::interface() const
@@ -332,4 +375,517 @@ void Network::finishUploads(const UploadModule *batch)
         uploadModule_.reset();
     }
     std::erase_if(runningUploads_, [batch](const auto &running) { return running.get() == batch; });
+}
+
+void Network::saveShowcase(const Uuid &showcaseID, std::function<void(bool)> completion)
+{
+    consoleLine(QStringLiteral("Save showcase"));
+    const auto url = pathURL(QStringLiteral("/saveShowcase/") + idText(showcaseID));
+    if (!url)
+        return;
+    setLoading(true);
+    consoleLine(QStringLiteral("Attempting save showcase"));
+    dataTask(*url, token(), QStringLiteral("PUT"), std::nullopt,
+             [self = QPointer<Network>(this), completion = std::move(completion)](bool saved) {
+                 consoleLine(QStringLiteral("Favorited showcase"));
+                 if (completion)
+                     completion(saved);
+                 if (self)
+                     self->setLoading(false);
+             });
+}
+
+void Network::saveShowcaseAndNotify(const Showcase::Micro &showcase, std::function<void(bool)> completion)
+{
+    if (!showcase.id)
+        return;
+    setLoading(true);
+    saveShowcase(*showcase.id, [self = QPointer<Network>(this), title = QString::fromStdString(showcase.title),
+                                completion = std::move(completion)](bool saved) {
+        if (self && self->engine_) {
+            if (saved)
+                self->notify(banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
+                                    self->engine_->colors().accent));
+            else
+                self->notifyError(unknownError);
+        }
+        if (completion)
+            completion(saved);
+        if (self)
+            self->setLoading(false);
+    });
+}
+
+void Network::toggleSavedShowcase(const Showcase::Micro &showcase, std::function<void(bool)> completion)
+{
+    if (!showcase.id)
+        return;
+    const auto url = pathURL(QStringLiteral("/toggleSavedShowcase/") + idText(*showcase.id));
+    if (!url)
+        return;
+    setLoading(true);
+    QPointer<Network> self(this);
+    jsonDataTask<bool>(
+        *url, token(), QStringLiteral("PUT"), std::nullopt,
+        [self, title = QString::fromStdString(showcase.title), completion = std::move(completion)](bool saved) {
+            if (self) {
+                if (self->engine_) {
+                    const ColorSet &colors = self->engine_->colors();
+                    self->notify(saved ? banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
+                                                colors.accent)
+                                       : banner(title, QStringLiteral("Removed from your saves."),
+                                                QStringLiteral("bookmark.slash"), colors.hierarchyLow));
+                }
+                self->setLoading(false);
+                self->refreshSignedInUser();
+            }
+            if (completion)
+                completion(saved);
+        },
+        [self](const RequestError &) {
+            if (self)
+                self->failUserRequest(unknownError);
+        });
+}
+
+void Network::searchShowcases(const QString &query, std::function<void(std::vector<SearchResult>)> completion)
+{
+    if (query.isEmpty())
+        return;
+    const auto url = pathURL(QStringLiteral("/search/") + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
+    if (!url)
+        return;
+    jsonDataTask<std::vector<SearchResult>>(*url, token(), QStringLiteral("GET"), std::nullopt, std::move(completion));
+}
+
+void Network::openSearchResult(const SearchResult &result)
+{
+    std::visit(
+        [this](const auto &record) {
+            using Record = std::decay_t<decltype(record)>;
+            if constexpr (std::is_same_v<Record, User::Micro>) {
+                if (record.id)
+                    fetchUser(*record.id);
+            } else if constexpr (std::is_same_v<Record, Business::Micro>) {
+                if (record.id)
+                    fetchBusiness(*record.id);
+            } else if constexpr (std::is_same_v<Record, Showcase::Micro>) {
+                if (record.id)
+                    fetchShowcase(idText(*record.id));
+            } else {
+                if (!record.showcase || !record.showcase->id)
+                    return;
+                const Uuid showcaseID = *record.showcase->id;
+                fetchShowcase(idText(showcaseID));
+                // The scene of that showcase does not exist yet: it goes to the stop once the model has loaded.
+                if (engine_ && engine_->spatial())
+                    engine_->spatial()->setPendingTourStop(Spatial::PendingTourStop{record, showcaseID});
+            }
+        },
+        result.value);
+}
+
+void Network::showURLOverlay(const QUrl &url)
+{
+    if (!engine_ || !http::isWebURL(url))
+        return;
+    engine_->setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+}
+
+void Network::applyFetchedUser(User::Personal user)
+{
+    QMetaObject::invokeMethod(
+        this, [this, user = std::move(user)]() mutable { setUser(std::move(user)); }, Qt::QueuedConnection);
+}
+
+void Network::refreshSignedInUser()
+{
+    const std::optional<QString> stored = token();
+    if (!stored)
+        return;
+    checkToken(
+        *stored,
+        [self = QPointer<Network>(this)](User::Personal user) {
+            if (self)
+                self->applyFetchedUser(std::move(user));
+        },
+        [](const RequestError &) {});
+}
+
+template <class T>
+std::shared_ptr<NetworkLoader<T>> Network::pageLoader(const QUrl &url, const QString &method,
+                                                      std::optional<QByteArray> body,
+                                                      std::function<void(const T &)> completion)
+{
+    return std::make_shared<NetworkLoader<T>>(this, typename NetworkLoader<T>::Request{url, token(), method, std::move(body)},
+                                              std::nullopt, std::move(completion));
+}
+
+void Network::pushPage(NavigationViewMode::Page page)
+{
+    if (engine_)
+        engine_->pushPage(NavigationViewMode(std::move(page)));
+}
+
+// Opening a page: the loader is made and the page pushed on a later turn of the main thread.
+void Network::fetchUser(const Uuid &userID)
+{
+    const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
+    if (!url)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url] {
+            if (engine_)
+                pushPage(NavigationViewMode::UserView{pageLoader<User::Global>(url, QStringLiteral("GET"))});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::fetchBusiness(const Uuid &businessID)
+{
+    const auto url = pathURL(QStringLiteral("/business/") + idText(businessID));
+    if (!url) {
+        notifyError(QStringLiteral("Business could not be found"));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url] {
+            if (engine_)
+                pushPage(NavigationViewMode::BusinessView{pageLoader<Business::Global>(url, QStringLiteral("GET"))});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::fetchPrivateBusiness(const Uuid &businessID)
+{
+    const auto url = pathURL(QStringLiteral("/business/private/") + idText(businessID));
+    if (!url) {
+        notifyError(QStringLiteral("Business could not be found"));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url] {
+            if (engine_)
+                pushPage(NavigationViewMode::BusinessViewPersonal{
+                    pageLoader<Business::Personal>(url, QStringLiteral("GET"))});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::openPrivateBusiness(const Uuid &businessID)
+{
+    const auto url = pathURL(QStringLiteral("/business/private/") + idText(businessID));
+    if (!url)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url] {
+            if (engine_)
+                pushPage(NavigationViewMode::BusinessEdit{pageLoader<Business::Personal>(url, QStringLiteral("GET"))});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::postBusiness(const Business::Personal &business)
+{
+    static const QString failed = QStringLiteral("Could not post business.");
+    setLoading(true);
+    const std::optional<Uuid> &id = business.micro.id;
+    const auto url = pathURL(id ? QStringLiteral("/business/") + idText(*id) : QStringLiteral("/business"));
+    if (!url) {
+        failUserRequest(failed);
+        return;
+    }
+    const Business::Micro &micro = business.micro;
+    QByteArray body;
+    try {
+        body = encodeBody(Business::CreateData{micro.displayName, micro.websiteURL, micro.profilePicURL,
+                                               micro.description, micro.legalName, micro.address, micro.coordinates});
+    } catch (const std::exception &e) {
+        consoleLine(QString::fromUtf8(e.what()));
+        failUserRequest(failed);
+        return;
+    }
+    if (!engine_)
+        return;
+    auto loader = pageLoader<Business::Personal>(
+        *url, id ? QStringLiteral("PUT") : QStringLiteral("POST"), body,
+        [self = QPointer<Network>(this)](const Business::Personal &) {
+            if (self)
+                self->completeBusinessPost();
+        });
+    connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
+        if (loader->failure())
+            failUserRequest(failed);
+    });
+    pushPage(NavigationViewMode::BusinessViewPersonal{std::move(loader)});
+}
+
+void Network::completeBusinessPost()
+{
+    setLoading(false);
+    refreshSignedInUser();
+}
+
+void Network::applyForBusiness(const Business::CreateData &data)
+{
+    const auto url = pathURL(QStringLiteral("/business"));
+    if (!url)
+        return;
+    QByteArray body;
+    try {
+        body = encodeBody(data);
+    } catch (const std::exception &) {
+        return;
+    }
+    setLoading(true);
+    QPointer<Network> self(this);
+    jsonDataTask<Business::Personal>(
+        *url, token(), QStringLiteral("POST"), body,
+        [self](const Business::Personal &) {
+            if (!self)
+                return;
+            self->refreshSignedInUser();
+            self->notify(banner(QStringLiteral("Business Application Received"),
+                                QStringLiteral("Your application is now awaiting review. You will receive a "
+                                               "notification when approved."),
+                                QStringLiteral("checkmark.circle"), palette::dreamDarkGreen()));
+            self->setLoading(false);
+        },
+        [self](const RequestError &) {
+            if (self)
+                self->failUserRequest(unknownError);
+        });
+}
+
+void Network::fetchShowcase(const QString &showcaseID)
+{
+    // Only an identifier goes into the path, written in its canonical form.
+    const std::optional<Uuid> id = Uuid::parse(showcaseID.toStdString());
+    if (!id)
+        return;
+    const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
+    if (!url)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url] {
+            setLoading(true);
+            if (!engine_)
+                return;
+            auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
+                                                       [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
+                                                           if (self)
+                                                               self->startShowcaseModelLoad(showcase);
+                                                       });
+            connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
+                if (loader->failure())
+                    failUserRequest(unknownError);
+            });
+            pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
+{
+    const QUrl modelURL(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
+    if (!http::isWebURL(modelURL)) {
+        failUserRequest(QStringLiteral("Could not decode model URL"));
+        return;
+    }
+    if (engine_ && engine_->spatial())
+        engine_->spatial()->setTour(showcase.tour);
+    loadRemoteModel(modelURL);
+}
+
+void Network::loadRemoteModel(const QUrl &url)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (!http::isWebURL(url)) {
+                failUserRequest(QStringLiteral("Could not decode model URL"));
+                return;
+            }
+            QPointer<Network> self(this);
+            modelCache_->load(
+                url,
+                // A length not known at first is not made up later from the bytes that arrived.
+                [self, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
+                    if (total <= 0)
+                        *unknownLength = true;
+                    if (self && !*unknownLength)
+                        self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
+                },
+                [self](const ModelCache::Result &result) {
+                    if (!self)
+                        return;
+                    if (result.unpackedNow || result.folder.isEmpty())
+                        self->setModelLoadProgress(std::nullopt);
+                    if (result.folder.isEmpty()) {
+                        self->failUserRequest(result.failure);
+                        return;
+                    }
+                    if (!result.unpackedNow)
+                        consoleLine(QStringLiteral("Retrieving file from duvu cache"));
+                    self->handOffModel(result.folder, result.unpackedNow);
+                });
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::setModelLoadProgress(std::optional<double> progress)
+{
+    if (progress && modelLoadProgress_ && *progress <= *modelLoadProgress_)
+        return;
+    if (progress == modelLoadProgress_)
+        return;
+    Q_EMIT changed();
+    modelLoadProgress_ = progress;
+}
+
+void Network::handOffModel(const QString &folder, bool unpackedNow)
+{
+    Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
+    ModelHandOff *model = spatial ? spatial->model() : nullptr;
+    if (!model) {
+        // Nobody will report a loaded model: the indicator must not wait for one.
+        setLoading(false);
+        return;
+    }
+    if (unpackedNow)
+        model->convertModel(folder);
+    else
+        model->loadModelDirectory(folder);
+}
+
+void Network::postShowcase(const Showcase::Global &showcase)
+{
+    static const QString failed = QStringLiteral("Could not post showcase.");
+    const Showcase::Micro &micro = showcase.micro;
+    setLoading(true);
+    if (!micro.business.id) {
+        failUserRequest(failed);
+        return;
+    }
+    QByteArray body;
+    try {
+        // Dates travel as ISO 8601 for a new showcase as for an edit.
+        body = encodeBody(Showcase::CreateData{micro, *micro.business.id, showcase.tour});
+    } catch (const std::exception &e) {
+        consoleLine(QString::fromUtf8(e.what()));
+        setLoading(false);
+        return;
+    }
+    const auto url = pathURL(micro.id ? QStringLiteral("/showcase/") + idText(*micro.id) : QStringLiteral("/showcases"));
+    if (!url) {
+        failUserRequest(failed);
+        return;
+    }
+    QPointer<Network> self(this);
+    jsonDataTask<Showcase::Global>(
+        *url, token(), micro.id ? QStringLiteral("PUT") : QStringLiteral("POST"), body,
+        [self](const Showcase::Global &reply) {
+            if (self)
+                self->completeShowcasePost(reply);
+        },
+        [self](const RequestError &) {
+            if (self)
+                self->failUserRequest(failed);
+        });
+}
+
+void Network::completeShowcasePost(const Showcase::Global &reply)
+{
+    refreshSignedInUser();
+    if (reply.micro.id)
+        fetchShowcase(idText(*reply.micro.id));
+    setLoading(false);
+}
+
+void Network::editShowcase(const Uuid &showcaseID)
+{
+    QMetaObject::invokeMethod(
+        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID}); }, Qt::QueuedConnection);
+}
+
+void Network::createShowcase()
+{
+    if (!activeBusiness_) {
+        notifyError(QStringLiteral("Please select an active business."));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business}); },
+        Qt::QueuedConnection);
+}
+
+void Network::deleteShowcase(const Uuid &showcaseID, const Uuid &businessID)
+{
+    const auto url = pathURL(QStringLiteral("/showcase/") + idText(showcaseID));
+    if (!url)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url = *url, businessID] {
+            if (!engine_)
+                return;
+            QPointer<Network> self(this);
+            engine_->toast(ToastItem{QStringLiteral("Please Confirm"),
+                                     QStringLiteral("You are attempting to delete this showcase. This cannot be undone. "
+                                                    "Continue?"),
+                                     QStringLiteral("trash.circle"),
+                                     [self, url, businessID] {
+                                         if (self)
+                                             self->confirmShowcaseDeletion(url, businessID);
+                                     },
+                                     [self] {
+                                         if (self)
+                                             self->cancelShowcaseDeletion();
+                                     }});
+        },
+        Qt::QueuedConnection);
+}
+
+void Network::cancelShowcaseDeletion()
+{
+    if (engine_)
+        engine_->setToast(std::nullopt);
+}
+
+void Network::confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID)
+{
+    BaseViewValue replaced;
+    if (engine_) {
+        engine_->setToast(std::nullopt);
+        replaced = engine_->baseView();
+        engine_->setBaseViewMode(BaseViewMode::loading());
+    }
+    setLoading(true);
+    dataTask(url, token(), QStringLiteral("DELETE"), std::nullopt,
+             [self = QPointer<Network>(this), businessID, replaced](bool success) {
+                 if (self)
+                     self->completeShowcaseDeletion(success, businessID, replaced);
+             });
+}
+
+void Network::completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView)
+{
+    setLoading(false);
+    refreshSignedInUser();
+    // The window returns to what the confirmation replaced.
+    if (engine_ && replacedBaseView)
+        engine_->setBaseView(std::move(replacedBaseView));
+    if (!success) {
+        notify(banner(QStringLiteral("Failure"), QStringLiteral("Your showcase could not be deleted."),
+                      QStringLiteral("xmark.circle"), QColor(Qt::red), NotificationItem::NotificationType::error));
+        return;
+    }
+    notify(banner(QStringLiteral("Success"), QStringLiteral("Your showcase was deleted."), QStringLiteral("checkmark.circle"),
+                  QColor(Qt::green)));
+    fetchPrivateBusiness(businessID);
 }

@@ -10,6 +10,8 @@
 #include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"
 #include "records/Curation.h"
+#include "records/SearchResult.h"
+#include "records/Showcase.h"
 #include "records/User.h"
 #include "scene/SpatialNetwork.h"
 
@@ -24,6 +26,7 @@
 #include <vector>
 
 class Engine;
+class ModelCache;
 class SettingsStore;
 class UploadModule;
 class Uploader;
@@ -105,6 +108,54 @@ public:
     QGeoPositionInfoSource *locationManager() const { return locationManager_; }
     void setPositionSourceFactory(PositionSourceFactory factory) { positionSourceFactory_ = std::move(factory); }
 
+    // Saves the showcase for the signed-in user; completion gets true exactly for status 200.
+    void saveShowcase(const Uuid &showcaseID, std::function<void(bool saved)> completion);
+    // The same with the "Added to your saves." banner. A showcase without id is ignored.
+    void saveShowcaseAndNotify(const Showcase::Micro &showcase, std::function<void(bool saved)> completion);
+    // Toggles the save, shows the outcome and refreshes the user; completion gets the new state. A failure
+    // is shown and clears the loading indicator; completion is then not called.
+    void toggleSavedShowcase(const Showcase::Micro &showcase, std::function<void(bool saved)> completion);
+    // Text search; an empty query sends nothing and never completes.
+    void searchShowcases(const QString &query, std::function<void(std::vector<SearchResult>)> completion);
+    // Opens the result's page; a tour stop also becomes the scene's pending stop. A record without id is
+    // ignored.
+    void openSearchResult(const SearchResult &result);
+    // Shows an http(s) page over the window; other schemes go nowhere.
+    void showURLOverlay(const QUrl &url);
+    // Stores the user on a later turn of the main thread.
+    void applyFetchedUser(User::Personal user);
+    // Re-reads the signed-in user when a token is stored.
+    void refreshSignedInUser();
+
+    // Pages of users and businesses, each holding the loader of its record.
+    void fetchUser(const Uuid &userID);
+    void fetchBusiness(const Uuid &businessID);
+    void fetchPrivateBusiness(const Uuid &businessID);
+    void openPrivateBusiness(const Uuid &businessID);
+    // Saves the business (new without id) and shows the service's reply on the dashboard page.
+    void postBusiness(const Business::Personal &business);
+    void applyForBusiness(const Business::CreateData &data);
+
+    // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
+    void fetchShowcase(const QString &showcaseID);
+    void startShowcaseModelLoad(const Showcase::Global &showcase);
+    // Has the scene's model module show the package at url: from the cache when it was unpacked before,
+    // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
+    // does nothing. A failure is shown and clears the loading indicator, as does a load that finds no model
+    // module to take the folder.
+    void loadRemoteModel(const QUrl &url);
+    // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
+    // its length is unknown.
+    std::optional<double> modelLoadProgress() const { return modelLoadProgress_; }
+
+    // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one.
+    void postShowcase(const Showcase::Global &showcase);
+    // The studio page, editing an existing showcase or creating one for the active business.
+    void editShowcase(const Uuid &showcaseID);
+    void createShowcase();
+    // Asks for confirmation, then deletes and shows the owning business's dashboard.
+    void deleteShowcase(const Uuid &showcaseID, const Uuid &businessID);
+
     // The "showOnboarding" flag, false once someone signed in.
     bool showOnboarding() const;
 
@@ -119,6 +170,22 @@ private:
     void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
     void notifyError(const QString &message);
+    void notify(NotificationItem item);
+    // Clears the loading indicator and says what failed, for a request the user started.
+    void failUserRequest(const QString &message);
+    std::optional<QUrl> pathURL(const QString &path);
+    template <class T>
+    std::shared_ptr<NetworkLoader<T>> pageLoader(const QUrl &url, const QString &method,
+                                                 std::optional<QByteArray> body = std::nullopt,
+                                                 std::function<void(const T &)> completion = {});
+    void pushPage(engine::NavigationViewMode::Page page);
+    void completeBusinessPost();
+    void completeShowcasePost(const Showcase::Global &reply);
+    void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);
+    void cancelShowcaseDeletion();
+    void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
+    void setModelLoadProgress(std::optional<double> progress);
+    void handOffModel(const QString &folder, bool unpackedNow);
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
@@ -140,6 +207,8 @@ private:
     std::optional<QGeoPositionInfo> userLocation_;
     std::optional<QGeoCoordinate> userCoordinates_;
     PositionSourceFactory positionSourceFactory_;
+    std::unique_ptr<ModelCache> modelCache_;
+    std::optional<double> modelLoadProgress_;
     std::shared_ptr<UploadModule> uploadModule_;
     std::vector<std::shared_ptr<UploadModule>> runningUploads_;   // kept alive until each completes
 };

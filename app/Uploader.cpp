@@ -6,8 +6,8 @@
 #include "app/TransferFraction.h"
 #include "app/UploadModule.h"
 
-#include "OrvCore/ConsoleLog.h"
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QStringDecoder>
 
@@ -95,7 +95,7 @@ void Uploader::start(std::function<void(const Media::Personal &)> completion)
 
 void Uploader::upload(const QUrl &url, std::function<void(Uploader *)> completion)
 {
-    if (!url.isValid() || !ServiceOrigin::isWebURL(url)) {
+    if (!url.isValid() || !http::isWebURL(url)) {
         fail();
         return;
     }
@@ -105,6 +105,7 @@ void Uploader::upload(const QUrl &url, std::function<void(Uploader *)> completio
     request.request.setRawHeader("Content-Type", contentType_.toUtf8());
     request.method = "PUT";
     request.body = uploadData_;
+    request.deadline = {};   // a long transfer: it fails when it stalls, not on its total time
 
     QPointer<Uploader> self(this);
     http::Transport::send(

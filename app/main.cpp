@@ -1,10 +1,15 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "OrvCore/SettingsStore.h"
+#include "app/AppearanceSetting.h"
+#include "platform/scene/render/ProgramBinaryCache.h"
+#include "ui-kit/ColorScheme.h"
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/Typography.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -19,6 +24,10 @@ int main(int argc, char **argv)
     // The kit's look everywhere: its fonts, and no focus ring on any text field.
     QApplication::setStyle(new KitApplicationStyle);
     QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
+    // Scene programs compiled once are kept for later runs in the application's cache folder.
+    scene::render::ProgramBinaryCache::setFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
+    appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
     // Without a usable service origin the application still starts: preview mode needs none, and
     // service calls report the problem.

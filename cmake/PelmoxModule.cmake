@@ -7,6 +7,13 @@ function(pelmox_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Instrumented code runs a few times slower.
+if(PELMOX_SANITIZE)
+  set(PELMOX_TEST_TIMEOUT 480)
+else()
+  set(PELMOX_TEST_TIMEOUT 120)
+endif()
+
 # pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> SOURCES ... [DEPS ...])
 # A GoogleTest binary run under the Qt test main; each test case becomes a CTest test with the label.
 function(pelmox_test target)
@@ -16,5 +23,5 @@ function(pelmox_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${PELMOX_TEST_TIMEOUT})
 endfunction()

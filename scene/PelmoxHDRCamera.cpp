@@ -1,6 +1,6 @@
 #include "scene/PelmoxHDRCamera.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 PelmoxHDRCamera::PelmoxHDRCamera()
 {

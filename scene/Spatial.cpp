@@ -1,6 +1,10 @@
 #include "scene/Spatial.h"
 
+#include "scene/CameraModule.h"
+#include "scene/SceneEnvironment.h"
+
 #include "resources/samples/SampleRecord.h"
+#include "ui-kit/PreviewMode.h"
 
 #include "OrvCore/OrvCore.h"
 
@@ -14,6 +18,7 @@ Spatial::Spatial(Modules modules, QObject *parent) : QObject(parent), modules_(s
     for (SpatialModule *module : this->modules())
         if (!module)
             throw std::invalid_argument("Spatial needs all eight scene modules");
+    graph_.spatial = this;
 }
 
 Spatial::~Spatial() = default;
@@ -24,7 +29,11 @@ std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
             modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
 }
 
-void Spatial::setUpModules(scene::SceneView *view)
+CameraModule *Spatial::camera() const { return moduleAs<CameraModule>(Slot::camera); }
+
+SceneEnvironment *Spatial::environment() const { return moduleAs<SceneEnvironment>(Slot::environment); }
+
+void Spatial::setUpModules(scene::render::SceneView *view)
 {
     auto setUp = [this, view] {
         for (SpatialModule *module : modules()) {
@@ -71,6 +80,26 @@ void Spatial::setBoundingBox(std::optional<BoundingBox> box) { publish(boundingB
 void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset) { publish(originOffset_, offset); }
 
 void Spatial::setLoading(bool loading) { publish(loading_, loading); }
+
+void Spatial::setGraph(SceneGraph graph)
+{
+    graph.spatial = this;
+    publish(graph_, std::move(graph));
+}
+
+void Spatial::setPendingTourStop(std::optional<PendingTourStop> stop)
+{
+    publish(pendingTourStop_, std::move(stop));
+}
+
+std::optional<TourItem> Spatial::takePendingTourStop(const Uuid &showcaseID)
+{
+    if (!pendingTourStop_ || pendingTourStop_->showcaseID != showcaseID)
+        return std::nullopt;
+    TourItem stop = std::move(pendingTourStop_->stop);
+    publish(pendingTourStop_, std::optional<PendingTourStop>{});
+    return stop;
+}
 
 void Spatial::setSkyboxGroups(std::optional<std::vector<SkyboxGroup>> groups)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/ModelHandOff.h"
+#include "scene/SceneGraph.h"
 #include "scene/SpatialEngine.h"
 #include "scene/SpatialEventBridge.h"
 #include "scene/SpatialModule.h"
@@ -12,7 +14,7 @@
 #include "records/SkyboxData.h"
 #include "records/TourItem.h"
 
-#include "views/BottomSheetMode.h"
+#include "ui-kit/BottomSheetMode.h"
 
 #include "OrvCore/Subject.h"
 
@@ -24,6 +26,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class CameraModule;
+class SceneEnvironment;
 
 // The scene hub: owns the eight scene modules, carries the scene command stream and keeps the scene
 // state the views bind to (editing mode and drawer, tour, model bounds and offset, loading flag,
@@ -54,6 +59,13 @@ public:
         std::unique_ptr<SpatialModule> tourModule;
     };
     static constexpr std::size_t moduleCount = 8;
+    enum class Slot { model, environment, camera, context, materials, asset, media, tourModule };
+
+    // A tour stop the scene moves to once the showcase it belongs to has loaded.
+    struct PendingTourStop {
+        TourItem stop;
+        Uuid showcaseID;
+    };
 
     // Throws std::invalid_argument when a module is missing.
     explicit Spatial(Modules modules, QObject *parent = nullptr);
@@ -70,10 +82,23 @@ public:
 
     // model, environment, camera, context, materials, asset, media, tourModule.
     std::array<SpatialModule *, moduleCount> modules() const;
+    SpatialModule *module(Slot slot) const { return modules()[static_cast<std::size_t>(slot)]; }
+    // The slot's module as the type T it serves through; null while the slot holds a module of
+    // another type (an inert one included). Each module type has its accessor below.
+    template <class T>
+    T *moduleAs(Slot slot) const
+    {
+        return dynamic_cast<T *>(module(slot));
+    }
+    ModelHandOff *model() const { return moduleAs<ModelHandOff>(Slot::model); }
+    // The environment as the graph's bridges reach it.
+    SceneEnvironment *environment() const;
+    CameraModule *camera() const;
+
     // Tears every module down and sets it up on view, module by module in the fixed order, on the
     // main thread. A caller on another thread waits until that is done (so it must not be a thread
     // the main thread is waiting for).
-    void setUpModules(scene::SceneView *view);
+    void setUpModules(scene::render::SceneView *view);
 
     // Choosing a mode opens a closed drawer tall; none closes it. Closing the drawer ends the mode.
     Mode mode() const { return mode_; }
@@ -89,6 +114,17 @@ public:
     void setOriginOffset(std::optional<PelmoxVector3> offset);
     bool loading() const { return loading_; }
     void setLoading(bool loading);
+
+    // The serialisable scene state; its back reference always names this hub.
+    const SceneGraph &graph() const { return graph_; }
+    void setGraph(SceneGraph graph);
+
+    // A stop chosen before its showcase's scene exists (a tour-stop search result). Setting one
+    // replaces the earlier; taking it for its showcase clears it.
+    const std::optional<PendingTourStop> &pendingTourStop() const { return pendingTourStop_; }
+    void setPendingTourStop(std::optional<PendingTourStop> stop);
+    // The pending stop when it belongs to showcaseID (and then no longer pending); none otherwise.
+    std::optional<TourItem> takePendingTourStop(const Uuid &showcaseID);
 
     // The asset catalogue; none until fetched.
     const std::optional<std::vector<SkyboxGroup>> &skyboxGroups() const { return skyboxGroups_; }
@@ -131,8 +167,10 @@ private:
     std::optional<BoundingBox> boundingBox_;
     std::optional<PelmoxVector3> originOffset_;
     bool loading_ = false;
+    std::optional<PendingTourStop> pendingTourStop_;
     std::optional<std::vector<SkyboxGroup>> skyboxGroups_;
     std::optional<std::vector<FurnitureGroup>> furnitureGroups_;
     std::optional<std::vector<MaterialGroup>> materialGroups_;
     BottomSheetMode drawerMode_ = BottomSheetMode::closed;
+    SceneGraph graph_;
 };

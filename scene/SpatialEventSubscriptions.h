@@ -3,8 +3,8 @@
 #include "scene/EventCaseSet.h"
 #include "scene/SpatialEventBridge.h"
 
-#include "OrvCore/Scheduler.h"
 #include "OrvCore/Subject.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <functional>
 

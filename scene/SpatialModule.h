@@ -1,6 +1,6 @@
 #pragma once
 
-namespace scene {
+namespace scene::render {
 class SceneView;
 }
 
@@ -14,7 +14,7 @@ public:
 
     // Keeps the view and the hub, adds the module's own nodes to the view's scene and subscribes to
     // the hub's events, holding every subscription until teardown().
-    virtual void setup(scene::SceneView *view, Spatial &spatial) = 0;
+    virtual void setup(scene::render::SceneView *view, Spatial &spatial) = 0;
     // Ends every subscription of the module.
     virtual void teardown() = 0;
 };

@@ -1,7 +1,5 @@
 #include "ui-kit/ColorScheme.h"
 
-#include "OrvCore/SettingsStore.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -17,30 +15,6 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
-
-std::optional<ColorSchemeSetting> settingFromName(const QString &name)
-{
-    if (name == QLatin1String("light"))
-        return ColorSchemeSetting::light;
-    if (name == QLatin1String("dark"))
-        return ColorSchemeSetting::dark;
-    if (name == QLatin1String("system"))
-        return ColorSchemeSetting::system;
-    return std::nullopt;
-}
-
-QString nameOf(ColorSchemeSetting setting)
-{
-    switch (setting) {
-    case ColorSchemeSetting::light:
-        return QStringLiteral("light");
-    case ColorSchemeSetting::dark:
-        return QStringLiteral("dark");
-    case ColorSchemeSetting::system:
-        break;
-    }
-    return QStringLiteral("system");
-}
 
 // The portal wraps the value in one or two variants: 1 prefers dark, 2 prefers light, 0 states nothing.
 std::optional<ColorScheme> preferenceFrom(QVariant value)
@@ -64,11 +38,33 @@ ColorScheme paletteScheme()
 
 } // namespace
 
-ColorSchemeProvider::ColorSchemeProvider(SettingsStore &settings, QObject *parent)
-    : QObject(parent), settings_(settings)
+std::optional<ColorSchemeSetting> colorSchemeSettingNamed(const QString &name)
 {
-    if (const auto name = settings_.string(settingKey()))
-        setting_ = settingFromName(*name).value_or(ColorSchemeSetting::system);
+    if (name == QLatin1String("light"))
+        return ColorSchemeSetting::light;
+    if (name == QLatin1String("dark"))
+        return ColorSchemeSetting::dark;
+    if (name == QLatin1String("system"))
+        return ColorSchemeSetting::system;
+    return std::nullopt;
+}
+
+QString colorSchemeSettingName(ColorSchemeSetting setting)
+{
+    switch (setting) {
+    case ColorSchemeSetting::light:
+        return QStringLiteral("light");
+    case ColorSchemeSetting::dark:
+        return QStringLiteral("dark");
+    case ColorSchemeSetting::system:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+ColorSchemeProvider::ColorSchemeProvider(ColorSchemeSetting setting, QObject *parent)
+    : QObject(parent), setting_(setting)
+{
     if (qApp)
         qApp->installEventFilter(this);
     reevaluate();
@@ -77,7 +73,7 @@ ColorSchemeProvider::ColorSchemeProvider(SettingsStore &settings, QObject *paren
 ColorSchemeProvider &ColorSchemeProvider::shared()
 {
     static ColorSchemeProvider *provider = [] {
-        auto *p = new ColorSchemeProvider(SettingsStore::shared(), qApp);
+        auto *p = new ColorSchemeProvider(ColorSchemeSetting::system, qApp);
         p->listenToDesktopPortal();
         return p;
     }();
@@ -86,9 +82,11 @@ ColorSchemeProvider &ColorSchemeProvider::shared()
 
 void ColorSchemeProvider::setSetting(ColorSchemeSetting setting)
 {
+    if (setting == setting_)
+        return;
     setting_ = setting;
-    settings_.setValue(settingKey(), nameOf(setting).toStdString());
     reevaluate();
+    Q_EMIT settingChanged(setting_);
 }
 
 void ColorSchemeProvider::setSystemPreference(std::optional<ColorScheme> preference)

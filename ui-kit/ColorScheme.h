@@ -6,22 +6,25 @@
 
 #include <optional>
 
-class SettingsStore;
-
 enum class ColorScheme { light, dark };
 
 // The user's choice of appearance; system follows the desktop.
 enum class ColorSchemeSetting { light, dark, system };
 
-// The colour scheme in force. The setting lives in the settings store under "appearance/colorScheme"
-// ("light", "dark" or "system", default "system"). With system, the desktop portal's "color-scheme"
-// decides when it states a preference; otherwise the lightness of the application palette does.
+// "light", "dark" or "system", and back; an unknown name gives nothing.
+QString colorSchemeSettingName(ColorSchemeSetting setting);
+std::optional<ColorSchemeSetting> colorSchemeSettingNamed(const QString &name);
+
+// The colour scheme in force. With the setting system, the desktop portal's "color-scheme" decides
+// when it states a preference; otherwise the lightness of the application palette does. Keeping the
+// setting between runs is the owner's business: it starts the provider with it and follows
+// settingChanged.
 class ColorSchemeProvider : public QObject {
     Q_OBJECT
 public:
-    explicit ColorSchemeProvider(SettingsStore &settings, QObject *parent = nullptr);
+    explicit ColorSchemeProvider(ColorSchemeSetting setting = ColorSchemeSetting::system, QObject *parent = nullptr);
 
-    // The provider of the application's settings store, listening to the desktop portal.
+    // The application's provider, listening to the desktop portal; it starts at system.
     static ColorSchemeProvider &shared();
 
     ColorScheme scheme() const { return scheme_; }
@@ -34,10 +37,9 @@ public:
     // Follows the desktop portal's "color-scheme" on the session bus, when there is one.
     void listenToDesktopPortal();
 
-    static QString settingKey() { return QStringLiteral("appearance/colorScheme"); }
-
 Q_SIGNALS:
     void schemeChanged(ColorScheme scheme);
+    void settingChanged(ColorSchemeSetting setting);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,8 +50,7 @@ private Q_SLOTS:
 private:
     void reevaluate();
 
-    SettingsStore &settings_;
-    ColorSchemeSetting setting_ = ColorSchemeSetting::system;
+    ColorSchemeSetting setting_;
     std::optional<ColorScheme> systemPreference_;
     ColorScheme scheme_ = ColorScheme::light;
 };

@@ -1,20 +1,30 @@
 #pragma once
 
-#include "OrvCore/ConsoleLog.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
+#include "platform/runtime/ConsoleLog.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
-// Downloads a URL (a plain GET, no token) and decodes its JSON body as T. The completion runs once,
-// on the main thread, with the value or with nothing on any failure. The status is not examined: a
-// body that decodes is delivered.
+// Downloads an http or https URL (a plain GET, no token) and decodes its JSON body as T. The
+// completion runs once, on the main thread, with the value or with nothing on any failure; any other
+// scheme is refused without a request. The status is not examined: a body that decodes is delivered.
 template <class T>
 void fetchJSON(const QUrl &url, std::function<void(std::optional<T>)> completion)
 {
+    if (!http::isWebURL(url)) {
+        consoleLine(QStringLiteral("Only http and https addresses are fetched; refused the scheme \"%1\".")
+                        .arg(url.scheme()));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [completion = std::move(completion)] { completion(std::nullopt); },
+            Qt::QueuedConnection);
+        return;
+    }
     http::Request request;
     request.request = QNetworkRequest(url);
     http::Transport::send(std::move(request), [completion = std::move(completion)](http::Reply reply) {

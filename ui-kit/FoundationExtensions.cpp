@@ -1,6 +1,6 @@
 #include "ui-kit/FoundationExtensions.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <QLocale>
 #include <QMessageAuthenticationCode>

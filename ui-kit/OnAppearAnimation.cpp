@@ -1,7 +1,7 @@
 #include "ui-kit/OnAppearAnimation.h"
 
-#include "OrvCore/PreviewMode.h"
 #include "ui-kit/FadeScaleEffect.h"
+#include "ui-kit/PreviewMode.h"
 
 #include <QEvent>
 #include <QWidget>

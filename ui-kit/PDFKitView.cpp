@@ -1,17 +1,17 @@
 #include "ui-kit/PDFKitView.h"
 
-#include "OrvCore/ServiceOrigin.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
 
 #include <QPdfView>
 #include <QPointer>
 #include <QVBoxLayout>
 
-PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view_(new QPdfView(this))
+PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view_(std::make_unique<QPdfView>(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    layout->addWidget(view_.get());
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->setZoomMode(QPdfView::ZoomMode::FitInView);
     view_->setDocument(&document_);
@@ -21,6 +21,8 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     });
     setUrl(url);
 }
+
+PDFKitView::~PDFKitView() = default;
 
 void PDFKitView::setUrl(const QUrl &url)
 {
@@ -42,7 +44,7 @@ void PDFKitView::load()
         document_.load(url_.toLocalFile());
         return;
     }
-    if (!ServiceOrigin::isWebURL(url_)) {
+    if (!http::isWebURL(url_)) {
         finish();
         return;
     }

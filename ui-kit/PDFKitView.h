@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QPdfView;
 
@@ -16,6 +17,7 @@ class PDFKitView : public QWidget {
     Q_OBJECT
 public:
     explicit PDFKitView(const QUrl &url = {}, QWidget *parent = nullptr);
+    ~PDFKitView() override;
 
     const QUrl &url() const { return url_; }
     void setUrl(const QUrl &url);
@@ -35,8 +37,10 @@ private:
     void finish();
 
     QUrl url_;
-    QPdfDocument document_;
-    QBuffer buffer_;
-    QPdfView *view_;
     std::uint64_t generation_ = 0;
+    // Destroyed bottom-up: the view stops its render thread before the document it draws goes, and
+    // the document goes before the buffer it reads from.
+    QBuffer buffer_;
+    QPdfDocument document_;
+    std::unique_ptr<QPdfView> view_;
 };

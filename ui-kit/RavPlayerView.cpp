@@ -1,6 +1,6 @@
 #include "ui-kit/RavPlayerView.h"
 
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
 #include "ui-kit/RavPlayerViewCoordinator.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Symbols.h"
@@ -50,7 +50,7 @@ void RavPlayerView::makePlayer()
     player->setAudioOutput(new QAudioOutput(player.get()));
     player->setVideoSink(sink_);
     // Only local files and web addresses: other schemes would reach whatever the backend can open.
-    if (videoURL_.isLocalFile() || ServiceOrigin::isWebURL(videoURL_))
+    if (videoURL_.isLocalFile() || http::isWebURL(videoURL_))
         player->setSource(videoURL_);
     coordinator_->setPlayer(std::move(player));
     coordinator_->setURL(videoURL_);

@@ -1,6 +1,6 @@
 #include "ui-kit/RavPlayerViewCoordinator.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/RavPlayerView.h"
 
 #include <QAudioOutput>

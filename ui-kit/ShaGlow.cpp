@@ -1,6 +1,6 @@
 #include "ui-kit/ShaGlow.h"
 
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/Shapes.h"

@@ -1,6 +1,5 @@
 #include "ui-kit/SliderRule.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace slider {
@@ -25,8 +24,7 @@ double valueAt(Qt::Alignment alignment, QPointF location, QSizeF size, double mi
         v = min;
     if (v > max)
         v = max;
-    // Rounding could carry the mirrored value a hair outside the range.
-    return alignment == leading ? v : std::clamp(min + max - v, min, max);
+    return alignment == leading ? v : max - v;
 }
 
 QRectF fillRect(Qt::Alignment alignment, const QRectF &track, double value, double max)

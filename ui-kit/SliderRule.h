@@ -9,10 +9,10 @@ namespace slider {
 
 bool isHorizontal(Qt::Alignment alignment);
 
-// The value a drag at location sets on a slider of size: the location's share of the length
-// times max, carried at single precision, clamped to [min, max] (not-a-number counts as min).
-// Trailing and vertical sliders mirror it inside the range (min + max - v), so their value grows
-// towards the leading edge and the top.
+// The value a drag at location sets on a slider of size: v, the location's share of the length
+// times max, carried at single precision and clamped to [min, max] (not-a-number counts as min).
+// Leading sliders set v; trailing and vertical ones set max - v, so their value grows towards the
+// leading edge and the top and runs from 0 to max - min.
 double valueAt(Qt::Alignment alignment, QPointF location, QSizeF size, double min, double max);
 
 // The fill inside track for value / max, placed by the alignment: it takes the whole thickness

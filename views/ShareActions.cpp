@@ -1,6 +1,6 @@
 #include "views/ShareActions.h"
 
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -43,7 +43,7 @@ QString saveImage(const QImage &image, const QString &path)
 
 bool openInBrowser(const QUrl &url)
 {
-    if (!ServiceOrigin::isWebURL(url))
+    if (!http::isWebURL(url))
         return false;
     return QDesktopServices::openUrl(url);
 }

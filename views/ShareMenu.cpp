@@ -2,7 +2,7 @@
 
 #include "views/ShareActions.h"
 
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -31,7 +31,7 @@ ShareMenu::ShareMenu(const std::vector<ShareItem> &items, QWidget *parent) : QMe
 
 void ShareMenu::addTextActions(const QString &text, const QUrl &url)
 {
-    const bool isLink = ServiceOrigin::isWebURL(url);
+    const bool isLink = http::isWebURL(url);
     addAction(isLink ? tr("Copy Link") : tr("Copy Text"), this, [text] { share::copyText(text); });
     if (isLink)
         addAction(tr("Open in Browser"), this, [url] { share::openInBrowser(url); });

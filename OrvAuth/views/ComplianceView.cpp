@@ -1,6 +1,6 @@
 #include "OrvAuth/views/ComplianceView.h"
 
-#include "OrvCore/ServiceOrigin.h"
+#include "platform/http/WebUrl.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/KitButton.h"
@@ -23,7 +23,7 @@ constexpr int panelMaxHeight = 180;
 QUrl webURL(const std::string &text)
 {
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    return ServiceOrigin::isWebURL(url) ? url : QUrl();
+    return http::isWebURL(url) ? url : QUrl();
 }
 
 } // namespace

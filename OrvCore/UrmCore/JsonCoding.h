@@ -38,7 +38,7 @@ struct adl_serializer<std::optional<T>> {
     static void to_json(J &j, const std::optional<T> &value)
     {
         if (value)
-            j = *value;
+            J::template json_serializer<T, void>::to_json(j, *value);
         else
             j = nullptr;
     }
@@ -83,6 +83,16 @@ inline double shortestDouble(float value)
     return std::strtod(text, nullptr);
 }
 
+// The JSON of a value. Not Json(value): a to_json that throws inside that constructor leaks what it
+// had built, as the half-made value is never destroyed.
+template <class T>
+Json toJson(const T &value)
+{
+    Json j;
+    Json::json_serializer<T, void>::to_json(j, value);
+    return j;
+}
+
 template <class T>
 Json encodeValue(const T &value, const char *key)
 {
@@ -96,7 +106,7 @@ Json encodeValue(const T &value, const char *key)
         return list;
     } else {
         checkFinite(value, key);
-        return value;
+        return toJson(value);
     }
 }
 
@@ -179,7 +189,7 @@ inline void requireFinite(const Json &j)
 template <class T>
 Json encode(const T &value)
 {
-    Json j = value;
+    Json j = toJson(value);
     requireFinite(j);
     return j;
 }

@@ -128,7 +128,8 @@ void decodeTimestamp(const Json &j, Timestamp &t)
     const auto parsed = Timestamp::parseIso8601(text);
     if (!parsed)
         throw std::invalid_argument("malformed ISO 8601 date");
-    t = *parsed;
+    // A record holds what it writes, whole seconds, so that it equals itself read back after encoding.
+    t = Timestamp(std::chrono::floor<std::chrono::seconds>(parsed->timePoint()));
 }
 } // namespace
 

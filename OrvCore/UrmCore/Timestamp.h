@@ -9,7 +9,8 @@
 #include <string_view>
 
 // A UTC point in time with millisecond precision. Written as ISO 8601 whole seconds with "Z";
-// read leniently: an optional fraction and any zone offset are accepted.
+// read leniently: an optional fraction and any zone offset are accepted. JSON decoding drops the
+// fraction (rounding down), so a decoded value survives encoding and decoding unchanged.
 class Timestamp {
 public:
     using Clock = std::chrono::system_clock;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PreviewMode.h"
+#include "ui-kit/PreviewMode.h"
 
 #include "OrvCore/views/RecordViewBase.h"
 

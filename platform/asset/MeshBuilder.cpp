@@ -20,12 +20,6 @@ struct MeshLayout {
     std::int32_t maxPosition = -1;
     bool texcoords = false;
     bool normals = false;
-    std::vector<std::uint32_t> cornerVertex; // per corner: vertex id inside its task
-};
-
-struct LocalVertex {
-    ObjCorner corner;
-    std::int32_t next; // next vertex with the same position, -1 at the end
 };
 
 // Deduplicates the corners of one mesh whose position index lies in [first, last).
@@ -33,59 +27,116 @@ struct Task {
     std::size_t mesh;
     std::int32_t first;
     std::int32_t last;
-    std::vector<LocalVertex> vertices;
+    std::vector<ObjCorner> vertices;
     std::uint32_t offset = 0; // of its vertices in the mesh
+
+    bool owns(const ObjCorner &c) const { return c.position >= first && c.position < last; }
 };
 
-template <typename F>
-void forEachCorner(const MeshPlan &plan, F &&f)
+// For every corner of the plan that the task owns: v = value(corner), then apply(index, v) for each
+// index buffer entry that the corner fills. Corner 0 of a face is the first corner of all its
+// triangles, corner i the second of triangle i - 1 and the third of triangle i - 2.
+template <typename Value, typename Apply>
+void forEachIndex(const MeshPlan &plan, const MeshLayout &layout, const Task &task, Mesh &mesh, Value &&value,
+                  Apply &&apply)
 {
-    std::size_t index = 0;
     for (std::size_t r = 0; r < plan.runs.size(); ++r) {
-        const TriangleRun &run = plan.runs[r];
-        for (std::size_t c = 0; c < std::size_t(run.triangles) * 3; ++c)
-            f(run.corners[c], index++, r, c);
+        const FaceRun &run = plan.runs[r];
+        std::uint32_t *indices = mesh.submeshes[run.submesh].indices.data() + layout.runOffsets[r];
+        for (std::uint32_t face = run.first; face < run.last; ++face) {
+            const std::size_t start = run.faceStarts[face], size = run.faceStarts[face + 1] - start;
+            const ObjCorner *corners = run.corners + start;
+            if (task.owns(corners[0])) {
+                const std::uint32_t v = value(corners[0]);
+                for (std::size_t t = 0; t + 2 < size; ++t)
+                    apply(indices[3 * t], v);
+            }
+            for (std::size_t i = 1; i < size; ++i) {
+                if (!task.owns(corners[i]))
+                    continue;
+                const std::uint32_t v = value(corners[i]);
+                if (i + 1 < size)
+                    apply(indices[3 * (i - 1) + 1], v);
+                if (i >= 2)
+                    apply(indices[3 * (i - 2) + 2], v);
+            }
+            indices += 3 * (size - 2);
+        }
     }
 }
 
 void measure(const MeshPlan &plan, MeshLayout &layout)
 {
     layout.submeshSizes.assign(plan.materials.size(), 0);
-    for (const TriangleRun &run : plan.runs) {
+    for (const FaceRun &run : plan.runs) {
         layout.runOffsets.push_back(layout.submeshSizes[run.submesh]);
-        layout.submeshSizes[run.submesh] += std::size_t(run.triangles) * 3;
-        layout.corners += std::size_t(run.triangles) * 3;
+        layout.submeshSizes[run.submesh] += run.triangleCount() * 3;
+        for (std::size_t c = run.faceStarts[run.first]; c < run.faceStarts[run.last]; ++c) {
+            const ObjCorner &corner = run.corners[c];
+            layout.minPosition = std::min(layout.minPosition, corner.position);
+            layout.maxPosition = std::max(layout.maxPosition, corner.position);
+            layout.texcoords |= corner.texcoord >= 0;
+            layout.normals |= corner.normal >= 0;
+            ++layout.corners;
+        }
     }
-    forEachCorner(plan, [&](const ObjCorner &c, std::size_t, std::size_t, std::size_t) {
-        layout.minPosition = std::min(layout.minPosition, c.position);
-        layout.maxPosition = std::max(layout.maxPosition, c.position);
-        layout.texcoords |= c.texcoord >= 0;
-        layout.normals |= c.normal >= 0;
-    });
-    layout.cornerVertex.resize(layout.corners);
 }
 
-void deduplicate(const MeshPlan &plan, MeshLayout &layout, Task &task)
+// Open addressing with linear probing over vertex ids, at most half full.
+class VertexTable {
+public:
+    explicit VertexTable(std::vector<ObjCorner> &vertices) : m_vertices(vertices) { m_slots.assign(1024, empty); }
+
+    std::uint32_t find(const ObjCorner &c)
+    {
+        for (std::size_t i = hash(c) & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            std::uint32_t &slot = m_slots[i];
+            if (slot == empty) {
+                slot = std::uint32_t(m_vertices.size());
+                m_vertices.push_back(c);
+                if (m_vertices.size() * 2 > m_slots.size())
+                    grow();
+                return std::uint32_t(m_vertices.size() - 1);
+            }
+            const ObjCorner &seen = m_vertices[slot];
+            if (seen.position == c.position && seen.texcoord == c.texcoord && seen.normal == c.normal)
+                return slot;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t hash(const ObjCorner &c)
+    {
+        std::uint64_t h = std::uint32_t(c.position) * 0x9E3779B97F4A7C15ull;
+        h ^= std::uint32_t(c.texcoord) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+        h ^= std::uint32_t(c.normal) * 0x165667B19E3779F9ull + (h >> 31);
+        return std::size_t(h ^ (h >> 32));
+    }
+
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, empty);
+        for (std::uint32_t v = 0; v < m_vertices.size(); ++v) {
+            std::size_t i = hash(m_vertices[v]) & (m_slots.size() - 1);
+            while (m_slots[i] != empty)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = v;
+        }
+    }
+
+    std::vector<ObjCorner> &m_vertices;
+    std::vector<std::uint32_t> m_slots;
+};
+
+// Writes the ids of the task's vertices, counted from its first one, into the index buffers.
+void deduplicate(const MeshPlan &plan, const MeshLayout &layout, Task &task, Mesh &mesh)
 {
-    std::vector<std::int32_t> head(std::size_t(task.last - task.first), -1);
-    forEachCorner(plan, [&](const ObjCorner &c, std::size_t index, std::size_t, std::size_t) {
-        if (c.position < task.first || c.position >= task.last)
-            return;
-        std::int32_t &first = head[std::size_t(c.position - task.first)];
-        std::int32_t v = first;
-        while (v >= 0) {
-            const ObjCorner &seen = task.vertices[std::size_t(v)].corner;
-            if (seen.texcoord == c.texcoord && seen.normal == c.normal)
-                break;
-            v = task.vertices[std::size_t(v)].next;
-        }
-        if (v < 0) {
-            v = std::int32_t(task.vertices.size());
-            task.vertices.push_back({c, first});
-            first = v;
-        }
-        layout.cornerVertex[index] = std::uint32_t(v);
-    });
+    VertexTable table(task.vertices);
+    forEachIndex(
+        plan, layout, task, mesh, [&](const ObjCorner &c) { return table.find(c); },
+        [](std::uint32_t &index, std::uint32_t id) { index = id; });
 }
 
 template <typename Vector>
@@ -95,10 +146,11 @@ void copy(const float *from, std::int32_t index, Vector &to)
         std::copy_n(from + std::size_t(index) * Vector::length(), Vector::length(), &to[0]);
 }
 
+// Copies the task's vertices into the mesh and moves its indices past the vertices of earlier tasks.
 void fill(const MeshPlan &plan, const MeshLayout &layout, const Task &task, const VertexSource &source, Mesh &mesh)
 {
     for (std::size_t i = 0; i < task.vertices.size(); ++i) {
-        const ObjCorner &c = task.vertices[i].corner;
+        const ObjCorner &c = task.vertices[i];
         const std::size_t v = task.offset + i;
         copy(source.positions, c.position, mesh.positions[v]);
         if (layout.texcoords)
@@ -108,12 +160,10 @@ void fill(const MeshPlan &plan, const MeshLayout &layout, const Task &task, cons
         if (source.colors)
             copy(source.colors, c.position, mesh.colors[v]);
     }
-    forEachCorner(plan, [&](const ObjCorner &c, std::size_t index, std::size_t run, std::size_t inRun) {
-        if (c.position < task.first || c.position >= task.last)
-            return;
-        const TriangleRun &r = plan.runs[run];
-        mesh.submeshes[r.submesh].indices[layout.runOffsets[run] + inRun] = task.offset + layout.cornerVertex[index];
-    });
+    if (task.offset > 0)
+        forEachIndex(
+            plan, layout, task, mesh, [&](const ObjCorner &) { return task.offset; },
+            [](std::uint32_t &index, std::uint32_t offset) { index += offset; });
 }
 
 } // namespace
@@ -123,9 +173,12 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
     std::vector<MeshLayout> layouts(plans.size());
     parallelFor(plans.size(), [&](std::size_t m) { measure(plans[m], layouts[m]); });
 
+    std::vector<Mesh> meshes(plans.size());
     std::vector<Task> tasks;
     for (std::size_t m = 0; m < plans.size(); ++m) {
         const MeshLayout &layout = layouts[m];
+        for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
+            meshes[m].submeshes.push_back({plans[m].materials[s], std::vector<std::uint32_t>(layout.submeshSizes[s])});
         if (layout.corners == 0)
             continue;
         const std::int64_t range = std::int64_t(layout.maxPosition) - layout.minPosition + 1;
@@ -135,9 +188,11 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
             tasks.push_back({m, std::int32_t(layout.minPosition + range * k / parts),
                              std::int32_t(layout.minPosition + range * (k + 1) / parts), {}, 0});
     }
-    parallelFor(tasks.size(), [&](std::size_t t) { deduplicate(plans[tasks[t].mesh], layouts[tasks[t].mesh], tasks[t]); });
+    parallelFor(tasks.size(), [&](std::size_t t) {
+        Task &task = tasks[t];
+        deduplicate(plans[task.mesh], layouts[task.mesh], task, meshes[task.mesh]);
+    });
 
-    std::vector<Mesh> meshes(plans.size());
     std::vector<std::size_t> vertexCounts(plans.size(), 0);
     for (Task &task : tasks) {
         task.offset = std::uint32_t(vertexCounts[task.mesh]);
@@ -150,8 +205,6 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
         mesh.texcoords.resize(layouts[m].texcoords ? n : 0);
         mesh.normals.resize(layouts[m].normals ? n : 0);
         mesh.colors.resize(source.colors ? n : 0);
-        for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
-            mesh.submeshes.push_back({plans[m].materials[s], std::vector<std::uint32_t>(layouts[m].submeshSizes[s])});
     }
     parallelFor(tasks.size(), [&](std::size_t t) {
         const Task &task = tasks[t];

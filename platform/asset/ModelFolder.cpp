@@ -11,11 +11,26 @@ ModelFolder::Resolved ModelFolder::resolve(std::string_view reference) const
     const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
     if (name.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
         return {Status::refused, {}};
-    std::filesystem::path file = m_folder / relative;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    const std::filesystem::path file = std::filesystem::canonical(m_folder / relative, error);
+    if (error || !std::filesystem::is_regular_file(file, error))
         return {Status::missing, {}};
-    return {Status::found, std::move(file)};
+    if (!contains(file))
+        return {Status::refused, {}};
+    return {Status::found, file};
+}
+
+bool ModelFolder::contains(const std::filesystem::path &file) const
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(m_folder, error);
+    if (error)
+        return false;
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error)
+        return false;
+    const auto [inFolder, inFile] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    return inFolder == folder.end() && inFile != real.end();
 }
 
 std::string ModelFolder::warning(const std::filesystem::path &file, std::size_t line, std::string_view what,

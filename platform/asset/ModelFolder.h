@@ -8,10 +8,12 @@
 namespace asset {
 
 // The folder of a model file, against which the model's references (material libraries, textures)
-// resolve. References never leave it: absolute paths and paths climbing out with ".." are refused.
+// resolve. References never leave it: absolute paths, paths climbing out with ".." and symbolic links
+// to files outside it are refused.
 class ModelFolder {
 public:
-    explicit ModelFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    // An empty path is the current folder.
+    explicit ModelFolder(std::filesystem::path folder) : m_folder(folder.empty() ? "." : std::move(folder)) {}
 
     enum class Status { found, missing, refused };
     struct Resolved {
@@ -19,8 +21,12 @@ public:
         std::filesystem::path file; // set when found
     };
 
-    // Backslashes count as separators, as files written on Windows use them.
+    // Backslashes count as separators, as files written on Windows use them. A found file is given
+    // by its real path, with every symbolic link resolved.
     Resolved resolve(std::string_view reference) const;
+
+    // Whether the real path of an existing file lies inside the folder's real path.
+    bool contains(const std::filesystem::path &file) const;
 
     // "file:line: message" for a reference that was not found or was refused.
     static std::string warning(const std::filesystem::path &file, std::size_t line, std::string_view what,

@@ -3,6 +3,7 @@
 #include "platform/asset/AssetError.h"
 #include "platform/asset/LineReader.h"
 #include "platform/asset/MappedFile.h"
+#include "platform/asset/TextEncoding.h"
 #include "platform/asset/TextParsing.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ std::vector<Material> MtlReader::read()
 std::vector<Material> MtlReader::parse(std::string_view text)
 {
     m_materials.clear();
-    LineReader lines(text);
+    LineReader lines(utf8Text(text, m_file));
     while (lines.next()) {
         m_line = lines.lineNumber();
         const char *p = lines.line().data();

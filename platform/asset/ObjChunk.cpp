@@ -3,6 +3,7 @@
 #include "platform/asset/LineReader.h"
 #include "platform/asset/TextParsing.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace asset {
@@ -12,6 +13,8 @@ ObjCounts &ObjCounts::operator+=(const ObjCounts &other)
     positions += other.positions;
     texcoords += other.texcoords;
     normals += other.normals;
+    faces += other.faces;
+    corners += other.corners;
     lines += other.lines;
     return *this;
 }
@@ -50,6 +53,18 @@ namespace {
 
 bool isBlank(const char *p, const char *end) { return p == end || text::isSpace(*p); }
 
+// The words of a face statement up to a comment: one per corner.
+std::size_t cornerWords(const char *p, const char *end)
+{
+    std::size_t words = 0;
+    while (!text::atEnd(p, end)) {
+        ++words;
+        while (p != end && !text::isSpace(*p))
+            ++p;
+    }
+    return words;
+}
+
 } // namespace
 
 void ObjChunk::count()
@@ -59,7 +74,13 @@ void ObjChunk::count()
         const char *p = lines.line().data();
         const char *end = p + lines.line().size();
         text::skipSpaces(p, end);
-        if (end - p < 2 || p[0] != 'v')
+        if (end - p < 2)
+            continue;
+        if (p[0] == 'f' && text::isSpace(p[1])) {
+            ++own.faces;
+            own.corners += cornerWords(p + 1, end);
+        }
+        if (p[0] != 'v')
             continue;
         if (text::isSpace(p[1]))
             ++own.positions;
@@ -76,15 +97,19 @@ namespace {
 // Parses one chunk; every method returns false after recording the chunk's error.
 class Parser {
 public:
-    Parser(ObjChunk &chunk, const ObjCounts &total) : m_chunk(chunk), m_total(total) {}
+    Parser(ObjChunk &chunk, const ObjCounts &total, const ObjAttributes &out)
+        : m_chunk(chunk), m_total(total),
+          m_positions(out.positions + std::size_t(chunk.before.positions) * 3),
+          m_texcoords(out.texcoords + std::size_t(chunk.before.texcoords) * 2),
+          m_normals(out.normals + std::size_t(chunk.before.normals) * 3)
+    {
+    }
 
     void run()
     {
         ObjChunk &c = m_chunk;
-        c.positions.reserve(std::size_t(c.own.positions) * 3);
-        c.texcoords.reserve(std::size_t(c.own.texcoords) * 2);
-        c.normals.reserve(std::size_t(c.own.normals) * 3);
-        c.corners.reserve(c.text.size() / 10);
+        c.corners.reserve(c.own.corners);
+        c.faceStarts.reserve(c.own.faces + 1);
 
         LineReader lines(c.text, c.before.lines + 1);
         while (lines.next()) {
@@ -94,6 +119,7 @@ public:
             if (!statement(p, end))
                 return;
         }
+        c.faceStarts.push_back(std::uint32_t(c.corners.size()));
     }
 
 private:
@@ -154,11 +180,14 @@ private:
         const int n = numbers(p, end, v, 7);
         if (n < 3)
             return fail(n < 0 ? "malformed number in vertex position" : "vertex position needs 3 coordinates");
-        std::vector<float> &positions = m_chunk.positions;
+        if (m_read.positions == m_chunk.own.positions)
+            return fail("more vertex positions than counted");
+        std::copy_n(v, 3, m_positions + std::size_t(m_read.positions++) * 3);
         std::vector<float> &colors = m_chunk.colors;
-        if (n >= 6 && colors.empty())
-            colors.assign(positions.size(), 1.0f);
-        positions.insert(positions.end(), v, v + 3);
+        if (n >= 6 && colors.empty()) {
+            colors.reserve(std::size_t(m_chunk.own.positions) * 3);
+            colors.assign(std::size_t(m_read.positions - 1) * 3, 1.0f);
+        }
         if (n >= 6)
             colors.insert(colors.end(), v + 3, v + 6);
         else if (!colors.empty())
@@ -172,7 +201,9 @@ private:
         const int n = numbers(p, end, v, 3);
         if (n < 1)
             return fail(n < 0 ? "malformed number in texture coordinate" : "texture coordinate needs a value");
-        m_chunk.texcoords.insert(m_chunk.texcoords.end(), v, v + 2);
+        if (m_read.texcoords == m_chunk.own.texcoords)
+            return fail("more texture coordinates than counted");
+        std::copy_n(v, 2, m_texcoords + std::size_t(m_read.texcoords++) * 2);
         return true;
     }
 
@@ -182,7 +213,9 @@ private:
         const int n = numbers(p, end, v, 3);
         if (n != 3)
             return fail(n < 0 ? "malformed number in normal" : "normal needs 3 coordinates");
-        m_chunk.normals.insert(m_chunk.normals.end(), v, v + 3);
+        if (m_read.normals == m_chunk.own.normals)
+            return fail("more normals than counted");
+        std::copy_n(v, 3, m_normals + std::size_t(m_read.normals++) * 3);
         return true;
     }
 
@@ -214,20 +247,20 @@ private:
     bool corner(const char *&p, const char *end, ObjCorner &out)
     {
         const ObjCounts &b = m_chunk.before;
-        const std::uint32_t positions = b.positions + std::uint32_t(m_chunk.positions.size() / 3);
+        const std::uint32_t positions = b.positions + m_read.positions;
         out = {-1, -1, -1};
         if (!index(p, end, positions, m_total.positions, "position", out.position))
             return false;
         if (p != end && *p == '/') {
             ++p;
             if (p != end && *p != '/' && !text::isSpace(*p)) {
-                const std::uint32_t texcoords = b.texcoords + std::uint32_t(m_chunk.texcoords.size() / 2);
+                const std::uint32_t texcoords = b.texcoords + m_read.texcoords;
                 if (!index(p, end, texcoords, m_total.texcoords, "texture coordinate", out.texcoord))
                     return false;
             }
             if (p != end && *p == '/') {
                 ++p;
-                const std::uint32_t normals = b.normals + std::uint32_t(m_chunk.normals.size() / 3);
+                const std::uint32_t normals = b.normals + m_read.normals;
                 if (!index(p, end, normals, m_total.normals, "normal", out.normal))
                     return false;
             }
@@ -241,42 +274,43 @@ private:
     {
         std::vector<ObjCorner> &corners = m_chunk.corners;
         const std::size_t start = corners.size();
-        ObjCorner first{}, previous{}, current{};
-        std::size_t arity = 0;
         while (!text::atEnd(p, end)) {
-            if (!corner(p, end, current)) {
+            ObjCorner corner;
+            if (!this->corner(p, end, corner)) {
                 corners.resize(start);
                 return false;
             }
-            if (arity == 0)
-                first = current;
-            else if (arity >= 2)
-                corners.insert(corners.end(), {first, previous, current});
-            previous = current;
-            ++arity;
+            corners.push_back(corner);
         }
-        if (arity < 3)
+        if (corners.size() - start < 3) {
+            corners.resize(start);
             return fail("face needs at least 3 vertices");
+        }
+        m_chunk.faceStarts.push_back(std::uint32_t(start));
         return true;
     }
 
     bool state(ObjStatement::Kind kind, const char *p, const char *end)
     {
         m_chunk.statements.push_back(
-            {kind, m_chunk.triangleCount(), m_line, std::string(text::rest(p, end))});
+            {kind, std::uint32_t(m_chunk.faceStarts.size()), m_line, std::string(text::rest(p, end))});
         return true;
     }
 
     ObjChunk &m_chunk;
     const ObjCounts &m_total;
+    float *m_positions; // the chunk's part of the file's arrays
+    float *m_texcoords;
+    float *m_normals;
+    ObjCounts m_read;   // attributes read so far
     std::size_t m_line = 0;
 };
 
 } // namespace
 
-void ObjChunk::parse(const ObjCounts &total)
+void ObjChunk::parse(const ObjCounts &total, const ObjAttributes &out)
 {
-    Parser(*this, total).run();
+    Parser(*this, total, out).run();
 }
 
 } // namespace asset

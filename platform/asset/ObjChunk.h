@@ -8,17 +8,19 @@
 
 namespace asset {
 
-// Counts of the vertex attributes of an OBJ text (or of a part of it).
+// Counts of the vertex attributes and faces of an OBJ text (or of a part of it).
 struct ObjCounts {
     std::uint32_t positions = 0;
     std::uint32_t texcoords = 0;
     std::uint32_t normals = 0;
-    std::size_t lines = 0; // physical lines
+    std::size_t faces = 0;
+    std::size_t corners = 0; // of all faces
+    std::size_t lines = 0;   // physical lines
 
     ObjCounts &operator+=(const ObjCounts &other);
 };
 
-// One triangle corner: 0-based indices into the file's attribute arrays; -1 when absent.
+// One face corner: 0-based indices into the file's attribute arrays; -1 when absent.
 struct ObjCorner {
     std::int32_t position;
     std::int32_t texcoord;
@@ -29,9 +31,16 @@ struct ObjCorner {
 struct ObjStatement {
     enum class Kind { object, group, material, library };
     Kind kind;
-    std::uint32_t triangle; // index in the chunk's triangles from which it applies
+    std::uint32_t face; // index in the chunk's faces from which it applies
     std::size_t line;
     std::string value;
+};
+
+// The attribute arrays of the whole file, sized from its counts, into which every chunk writes its part.
+struct ObjAttributes {
+    float *positions; // x y z
+    float *texcoords; // u v
+    float *normals;   // x y z
 };
 
 // One piece of an OBJ text, cut at a line boundary, with what parsing it gave.
@@ -40,28 +49,29 @@ struct ObjChunk {
     ObjCounts before; // attributes and lines of the text before this chunk
     ObjCounts own;
 
-    std::vector<float> positions; // x y z
-    std::vector<float> colors;    // r g b, one per position; empty when the chunk has no colours
-    std::vector<float> texcoords; // u v
-    std::vector<float> normals;   // x y z
-    std::vector<ObjCorner> corners; // three per triangle
+    std::vector<float> colors; // r g b, one per position of the chunk; empty when the chunk has no colours
+    std::vector<ObjCorner> corners;
+    // The first corner of each face, and after the last face the number of corners: face f is the fan
+    // corners[faceStarts[f]] .. corners[faceStarts[f + 1] - 1].
+    std::vector<std::uint32_t> faceStarts;
     std::vector<ObjStatement> statements;
 
     std::size_t errorLine = 0; // 0 when parsing succeeded
     std::string error;
 
-    std::uint32_t triangleCount() const { return std::uint32_t(corners.size() / 3); }
+    std::uint32_t faceCount() const { return faceStarts.empty() ? 0 : std::uint32_t(faceStarts.size() - 1); }
 
     // Cuts an OBJ text into about `count` chunks at logical line boundaries.
     static std::vector<ObjChunk> split(std::string_view text, std::size_t count);
 
-    // First pass: the chunk's attribute and line counts (`own`).
+    // First pass: the chunk's attribute, face, corner and line counts (`own`).
     void count();
 
-    // Second pass: parses the chunk's statements. `before` must be set and `total` holds the whole
-    // file's counts, against which indices are checked. Faces are triangulated as fans. The first
-    // malformed line stops the chunk and is recorded in `errorLine` and `error`.
-    void parse(const ObjCounts &total);
+    // Second pass: parses the chunk's statements. `before` must be set, `total` holds the whole
+    // file's counts, against which indices are checked, and `out` has room for all of its attributes.
+    // The chunk's own arrays are allocated once, at their counted sizes. The first malformed line
+    // stops the chunk and is recorded in `errorLine` and `error`.
+    void parse(const ObjCounts &total, const ObjAttributes &out);
 };
 
 } // namespace asset

@@ -7,9 +7,11 @@
 #include "platform/asset/MtlReader.h"
 #include "platform/asset/ObjChunk.h"
 #include "platform/asset/ParallelFor.h"
+#include "platform/asset/TextEncoding.h"
 #include "platform/asset/TextParsing.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -21,33 +23,33 @@ constexpr std::size_t bytesPerChunk = 1 << 20;
 
 using Kind = ObjStatement::Kind;
 
-// The file's attribute arrays, joined from its chunks.
+// The file's attribute arrays, sized from its counts; chunks parse into them.
 struct Attributes {
     std::vector<float> positions, texcoords, normals, colors;
+
+    explicit Attributes(const ObjCounts &total)
+        : positions(std::size_t(total.positions) * 3), texcoords(std::size_t(total.texcoords) * 2),
+          normals(std::size_t(total.normals) * 3)
+    {
+    }
+
+    ObjAttributes target() { return {positions.data(), texcoords.data(), normals.data()}; }
+
+    // Colours are rare: chunks keep their own, joined here when any has them.
+    void joinColors(const std::vector<ObjChunk> &chunks)
+    {
+        if (std::none_of(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return !c.colors.empty(); }))
+            return;
+        colors.assign(positions.size(), 1.0f);
+        for (const ObjChunk &c : chunks)
+            std::copy(c.colors.begin(), c.colors.end(), colors.begin() + std::size_t(c.before.positions) * 3);
+    }
 
     VertexSource source() const
     {
         return {positions.data(), texcoords.data(), normals.data(), colors.empty() ? nullptr : colors.data()};
     }
 };
-
-Attributes join(const std::vector<ObjChunk> &chunks, const ObjCounts &total)
-{
-    Attributes a;
-    a.positions.resize(std::size_t(total.positions) * 3);
-    a.texcoords.resize(std::size_t(total.texcoords) * 2);
-    a.normals.resize(std::size_t(total.normals) * 3);
-    if (std::any_of(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return !c.colors.empty(); }))
-        a.colors.assign(a.positions.size(), 1.0f);
-    parallelFor(chunks.size(), [&](std::size_t i) {
-        const ObjChunk &c = chunks[i];
-        std::copy(c.positions.begin(), c.positions.end(), a.positions.begin() + std::size_t(c.before.positions) * 3);
-        std::copy(c.texcoords.begin(), c.texcoords.end(), a.texcoords.begin() + std::size_t(c.before.texcoords) * 2);
-        std::copy(c.normals.begin(), c.normals.end(), a.normals.begin() + std::size_t(c.before.normals) * 3);
-        std::copy(c.colors.begin(), c.colors.end(), a.colors.begin() + std::size_t(c.before.positions) * 3);
-    });
-    return a;
-}
 
 // Follows the statements in file order and sorts triangles into meshes and their submeshes, building
 // the node hierarchy alongside.
@@ -71,13 +73,13 @@ public:
     void place(const std::vector<ObjChunk> &chunks)
     {
         for (const ObjChunk &chunk : chunks) {
-            std::uint32_t triangle = 0;
+            std::uint32_t face = 0;
             for (const ObjStatement &s : chunk.statements) {
-                addRun(chunk, triangle, s.triangle);
-                triangle = s.triangle;
+                addRun(chunk, face, s.face);
+                face = s.face;
                 apply(s);
             }
-            addRun(chunk, triangle, chunk.triangleCount());
+            addRun(chunk, face, chunk.faceCount());
         }
     }
 
@@ -199,7 +201,7 @@ private:
         auto submesh = std::find(plan.materials.begin(), plan.materials.end(), m_material);
         if (submesh == plan.materials.end())
             submesh = plan.materials.insert(plan.materials.end(), m_material);
-        plan.runs.push_back({chunk.corners.data() + std::size_t(first) * 3, last - first,
+        plan.runs.push_back({chunk.corners.data(), chunk.faceStarts.data(), first, last,
                              std::uint32_t(submesh - plan.materials.begin())});
     }
 
@@ -223,8 +225,9 @@ Asset ObjReader::read(const std::filesystem::path &file)
     return parse(mapped.text(), file);
 }
 
-Asset ObjReader::parse(std::string_view text, const std::filesystem::path &file)
+Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file)
 {
+    const std::string_view text = utf8Text(bytes, file);
     std::vector<ObjChunk> chunks =
         ObjChunk::split(text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
     parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].count(); });
@@ -233,17 +236,20 @@ Asset ObjReader::parse(std::string_view text, const std::filesystem::path &file)
         chunk.before = total;
         total += chunk.own;
     }
-    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].parse(total); });
+    if (total.corners > std::numeric_limits<std::uint32_t>::max())
+        throw AssetError(file, "too many face corners: " + std::to_string(total.corners));
+    Attributes attributes(total);
+    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].parse(total, attributes.target()); });
     const auto failed = std::find_if(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return c.errorLine > 0; });
     if (failed != chunks.end())
         throw AssetError(file, failed->errorLine, failed->error);
+    attributes.joinColors(chunks);
 
     Asset asset;
     asset.source = file;
     Layout layout(file, asset);
     layout.readLibraries(chunks);
     layout.place(chunks);
-    const Attributes attributes = join(chunks, total);
     asset.objects.push_back(layout.model(MeshBuilder::build(layout.plans(), attributes.source())));
     return asset;
 }

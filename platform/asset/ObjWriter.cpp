@@ -12,8 +12,8 @@ namespace {
 // Textures the written file's folder does not already hold are copied into it.
 class TextureLocations {
 public:
-    TextureLocations(const std::filesystem::path &folder, const std::string &copies)
-        : m_folder(folder), m_copies(copies, false)
+    TextureLocations(const std::filesystem::path &folder, const std::string &copies, const ModelFolder &model)
+        : m_folder(folder), m_copies(copies, false, model)
     {
     }
 
@@ -167,7 +167,7 @@ void ObjWriter::write(const Asset &asset, const std::filesystem::path &file)
     obj.out() << "mtllib " << library.filename().string() << '\n';
     for (const Node &node : asset.objects)
         obj.node(node, 0);
-    TextureLocations textures(folder, file.stem().string() + "_textures");
+    TextureLocations textures(folder, file.stem().string() + "_textures", ModelFolder(asset.source.parent_path()));
     const std::string materials = materialLibrary(asset, textures);
     textures.writeCopies();
     writeFileAtomically(library, materials);

@@ -17,10 +17,11 @@ inline void skipSpaces(const char *&p, const char *end)
         ++p;
 }
 
+// True at the end of the line or at a comment: a word that starts with '#'.
 inline bool atEnd(const char *&p, const char *end)
 {
     skipSpaces(p, end);
-    return p == end;
+    return p == end || *p == '#';
 }
 
 // The next run of non-space characters.
@@ -33,10 +34,16 @@ inline std::string_view word(const char *&p, const char *end)
     return {start, std::size_t(p - start)};
 }
 
-// Everything up to the end of the line (or to a comment), without surrounding spaces.
+// Everything up to the end of the line or to a comment (a word that starts with '#'), without
+// surrounding spaces.
 inline std::string_view rest(const char *p, const char *end)
 {
     skipSpaces(p, end);
+    for (const char *q = p; q != end; ++q)
+        if (*q == '#' && (q == p || isSpace(q[-1]))) {
+            end = q;
+            break;
+        }
     while (end != p && isSpace(end[-1]))
         --end;
     return {p, std::size_t(end - p)};
@@ -90,9 +97,37 @@ inline bool fastNumber(const char *&p, const char *end, float &value)
     return true;
 }
 
+// Whether a decimal number that from_chars found out of range is too small rather than too large:
+// the power of ten of its first significant digit is negative.
+inline bool isUnderflow(const char *p, const char *end)
+{
+    if (p != end && *p == '-')
+        ++p;
+    long magnitude = -1; // of the first significant digit
+    bool significant = false;
+    for (; p != end && unsigned(*p - '0') < 10; ++p)
+        if (significant || *p != '0')
+            significant = true, ++magnitude;
+    if (p != end && *p == '.')
+        for (++p; p != end && unsigned(*p - '0') < 10; ++p) {
+            significant = significant || *p != '0';
+            magnitude -= !significant;
+        }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        long exponent = 0;
+        auto [next, ec] = std::from_chars(p + (p != end && *p == '+'), end, exponent);
+        if (ec == std::errc::result_out_of_range)
+            return *p == '-';
+        magnitude += exponent;
+    }
+    return magnitude < 0;
+}
+
 } // namespace detail
 
-// A finite decimal number, optionally with a leading '+'. False leaves the cursor unspecified.
+// A finite decimal number, optionally with a leading '+'; one too small for a float reads as zero.
+// False leaves the cursor unspecified.
 inline bool number(const char *&p, const char *end, float &value)
 {
     skipSpaces(p, end);
@@ -101,6 +136,8 @@ inline bool number(const char *&p, const char *end, float &value)
     if (detail::fastNumber(p, end, value))
         return true;
     auto [next, ec] = std::from_chars(p, end, value);
+    if (ec == std::errc::result_out_of_range && detail::isUnderflow(p, next))
+        value = *p == '-' ? -0.0f : 0.0f, ec = std::errc();
     if (ec != std::errc() || !std::isfinite(value) || (next != end && !isSpace(*next)))
         return false;
     p = next;

@@ -28,6 +28,8 @@ std::string TexturePackage::add(const std::filesystem::path &file)
 {
     if (auto it = m_names.find(file); it != m_names.end())
         return it->second;
+    if (!m_model.contains(file))
+        throw AssetError(file, "texture lies outside the model folder");
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     const bool convert = m_pngOrJpegOnly && extension != ".png" && extension != ".jpg" && extension != ".jpeg";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/asset/ModelFolder.h"
+
 #include <QByteArray>
 
 #include <filesystem>
@@ -12,13 +14,18 @@
 namespace asset {
 
 // Copies of texture files that travel with a written asset, under one folder of it, each under a name
-// unique within that folder. Optionally converts every format but PNG and JPEG to PNG.
+// unique within that folder. Optionally converts every format but PNG and JPEG to PNG. Only files
+// inside the model's own folder are copied.
 class TexturePackage {
 public:
-    TexturePackage(std::string folder, bool pngOrJpegOnly) : m_folder(std::move(folder)), m_pngOrJpegOnly(pngOrJpegOnly) {}
+    TexturePackage(std::string folder, bool pngOrJpegOnly, ModelFolder model)
+        : m_folder(std::move(folder)), m_pngOrJpegOnly(pngOrJpegOnly), m_model(std::move(model))
+    {
+    }
 
     // The copy's path inside the asset ("folder/name"); the same file always gets the same copy.
-    // Throws AssetError when the texture cannot be read or converted.
+    // Throws AssetError when the texture cannot be read or converted, or when its real path lies
+    // outside the model folder.
     std::string add(const std::filesystem::path &file);
 
     // (path inside the asset, bytes) of every copy, in the order they were added.
@@ -27,6 +34,7 @@ public:
 private:
     std::string m_folder;
     bool m_pngOrJpegOnly;
+    ModelFolder m_model;
     std::map<std::filesystem::path, std::string> m_names;
     std::set<std::string> m_taken;
     std::vector<std::pair<std::string, QByteArray>> m_entries;

@@ -1,34 +1,34 @@
 #include "platform/http/HttpTransport.h"
 
-#include <QBuffer>
+#include "platform/http/Exchange.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QThread>
 
 namespace http {
 
+namespace {
+
+// Errors Qt reports beside an HTTP error status: the exchange itself worked.
+bool describesStatus(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProxyAuthenticationRequiredError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
 bool Reply::transportFailed() const
 {
-    // An HTTP error status is a reply, not a transport failure; Qt reports it as a content error
-    // alongside a status code.
-    if (error == QNetworkReply::NoError)
-        return false;
-    if (status == 0)
-        return true;
-    switch (error) {
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProtocolFailure:
-    case QNetworkReply::UnknownProxyError:
-        return true;
-    default:
-        return false;
-    }
+    return error != QNetworkReply::NoError && !(status >= 400 && describesStatus(error));
+}
+
+void Transfer::cancel()
+{
+    if (auto *exchange = static_cast<Exchange *>(exchange_.data()))
+        exchange->cancel();
 }
 
 QNetworkAccessManager &Transport::manager()
@@ -43,62 +43,28 @@ QNetworkAccessManager &Transport::manager()
     return *instance;
 }
 
-namespace {
-
-void start(Request request, std::function<void(Reply)> done, Progress uploadProgress, Progress downloadProgress)
-{
-    QNetworkAccessManager &nam = Transport::manager();
-    request.request.setTransferTimeout(int(request.timeout.count()));
-    request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                 QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    QNetworkReply *reply = nullptr;
-    if (request.body) {
-        auto *buffer = new QBuffer;
-        buffer->setData(*request.body);
-        buffer->open(QIODevice::ReadOnly);
-        reply = nam.sendCustomRequest(request.request, request.method, buffer);
-        buffer->setParent(reply);
-    } else {
-        reply = nam.sendCustomRequest(request.request, request.method);
-    }
-
-    if (uploadProgress)
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, uploadProgress);
-    if (downloadProgress)
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, downloadProgress);
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-        Reply result;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.status = status.isValid() ? status.toInt() : 0;
-        result.error = reply->error();
-        if (result.error != QNetworkReply::NoError)
-            result.errorString = reply->errorString();
-        result.body = reply->readAll();
-        result.headers = reply->rawHeaderPairs();
-        reply->deleteLater();
-        done(std::move(result));
-    });
-}
-
-} // namespace
-
-void Transport::send(Request request, std::function<void(Reply)> done, Progress uploadProgress,
-                     Progress downloadProgress)
+void Transport::send(Request request, Completion done, Progress uploadProgress, Progress downloadProgress)
 {
     QNetworkAccessManager &nam = manager();
-    if (QThread::currentThread() == nam.thread()) {
-        start(std::move(request), std::move(done), std::move(uploadProgress), std::move(downloadProgress));
-        return;
-    }
-    QMetaObject::invokeMethod(
-        &nam,
-        [request = std::move(request), done = std::move(done), uploadProgress = std::move(uploadProgress),
-         downloadProgress = std::move(downloadProgress)]() mutable {
-            start(std::move(request), std::move(done), std::move(uploadProgress), std::move(downloadProgress));
-        },
-        Qt::QueuedConnection);
+    auto start = [&nam, request = std::move(request),
+                  callbacks = Exchange::Callbacks{std::move(done), std::move(uploadProgress),
+                                                  std::move(downloadProgress)}]() mutable {
+        (new Exchange(std::move(request), QString(), std::move(callbacks), &nam))->start();
+    };
+    if (QThread::currentThread() == nam.thread())
+        start();
+    else
+        QMetaObject::invokeMethod(&nam, std::move(start), Qt::QueuedConnection);
+}
+
+Transfer Transport::download(Request request, const QString &targetPath, Progress progress, Completion done)
+{
+    QNetworkAccessManager &nam = manager();
+    Q_ASSERT(QThread::currentThread() == nam.thread());
+    Q_ASSERT(!targetPath.isEmpty());
+    auto *exchange = new Exchange(std::move(request), targetPath, Exchange::Callbacks{std::move(done), {}, std::move(progress)}, &nam);
+    exchange->start();
+    return Transfer(exchange);
 }
 
 } // namespace http

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -17,11 +18,12 @@ namespace http {
 struct Reply {
     int status = 0;                     // 0 when no HTTP response arrived
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;                // transport error text; empty on success
-    QByteArray body;
+    QString errorString;                // failure text; empty on success
+    QByteArray body;                    // send(): the body; download(): empty
     QList<QPair<QByteArray, QByteArray>> headers;
 
-    // True when the exchange failed below HTTP (no connection, timeout, dropped, cancelled).
+    // True when the exchange failed below HTTP: no connection, timed out, dropped or cut short, cancelled,
+    // a refused redirect, a reply beyond the size cap, a file that could not be written.
     bool transportFailed() const;
     bool isSuccess() const { return !transportFailed() && status >= 200 && status < 300; }
 };
@@ -30,20 +32,56 @@ struct Request {
     QNetworkRequest request;
     QByteArray method = "GET";
     std::optional<QByteArray> body;
-    std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    // send() only: the whole exchange, redirects included, fails with a timeout after this. Zero: no deadline
+    // (long uploads). download() never has one.
+    std::chrono::milliseconds deadline = std::chrono::seconds(60);
+    // The exchange fails with a timeout when fewer than Transport::minimumProgress bytes moved (either way)
+    // within this window, waiting for the reply included. Zero: never.
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
 };
 
 using Progress = std::function<void(qint64 done, qint64 total)>;
+using Completion = std::function<void(Reply)>;
 
-// The one place that sends HTTP requests. All traffic runs on a single QNetworkAccessManager that
-// lives on the application's main thread; send() may be called from any thread. The callback is
-// invoked exactly once, on the main thread.
+// A running download. Copies refer to the same transfer; dropping the handle does not stop it.
+class Transfer {
+public:
+    Transfer() = default;
+
+    // Stops the transfer and removes what it wrote; its completion never runs. Harmless once it ended.
+    void cancel();
+
+private:
+    friend class Transport;
+    explicit Transfer(QObject *exchange) : exchange_(exchange) {}
+
+    QPointer<QObject> exchange_;
+};
+
+// The one place that sends HTTP requests. All traffic runs on a single QNetworkAccessManager that lives on the
+// application's main thread. Each exchange ends in exactly one completion, on the main thread (except after
+// Transfer::cancel()).
+//
+// Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, at most maximumRedirects: 303, and 301/302
+// after POST, continue as GET without a body. A hop that leaves the first request's origin (scheme, host or
+// port) drops the "Authorization" header for the rest of the chain; a hop to another scheme than http or https,
+// or from https to http, fails. A reply whose body ends before its Content-Length fails as cut short.
 class Transport {
 public:
+    static constexpr qint64 maximumReplySize = 64 * 1024 * 1024;   // send() fails a longer reply
+    static constexpr qint64 minimumProgress = 1024;                // bytes per stall window
+    static constexpr int maximumRedirects = 10;
+
     static QNetworkAccessManager &manager();
 
-    static void send(Request request, std::function<void(Reply)> done,
-                     Progress uploadProgress = {}, Progress downloadProgress = {});
+    // Keeps the reply body in memory (at most maximumReplySize). May be called from any thread.
+    static void send(Request request, Completion done, Progress uploadProgress = {}, Progress downloadProgress = {});
+
+    // Streams the body of a 2xx reply into a temporary file beside targetPath, reading through a bounded buffer,
+    // and renames it to targetPath (replacing a file there) only once the whole body arrived. Any failure,
+    // a non-2xx status or cancel() leaves no file and nothing of the old one changed. Only the stall rule
+    // applies, no deadline. progress reports the final reply's body (total -1 while unknown). Main thread only.
+    static Transfer download(Request request, const QString &targetPath, Progress progress, Completion done);
 };
 
 } // namespace http

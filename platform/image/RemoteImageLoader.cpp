@@ -1,6 +1,7 @@
 #include "platform/image/RemoteImageLoader.h"
 
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -32,8 +33,7 @@ RemoteImageLoader &RemoteImageLoader::shared()
 
 bool RemoteImageLoader::isFetchable(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    return http::isWebURL(url);
 }
 
 void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)

@@ -1,33 +1,73 @@
 #include "platform/map/Geocoder.h"
 
-#include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/http/WebUrl.h"
 #include "platform/map/TimeZoneLookup.h"
 
 #include <QLocale>
 #include <QPointer>
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
+#include <stdexcept>
 
 namespace geo {
 
 namespace {
 
-// The geocoder's JSON v2 answer; keys are the service's.
+using Json = nlohmann::json;
+
+// The geocoder's JSON v2 answer; field names are the service's keys.
 struct WireAddress {
     std::optional<std::string> house_number, road, pedestrian, city, town, village, hamlet, municipality, state,
         postcode, country, country_code;
 };
-PELMOX_JSON_RECORD(WireAddress, house_number, road, pedestrian, city, town, village, hamlet, municipality, state,
-                   postcode, country, country_code)
 
 struct WirePlace {
     std::optional<std::string> lat, lon, name, display_name, error;
     std::optional<WireAddress> address;
 };
-PELMOX_JSON_RECORD(WirePlace, lat, lon, name, display_name, error, address)
+
+const Json &object(const Json &j)
+{
+    if (!j.is_object())
+        throw std::runtime_error("expected an object");
+    return j;
+}
+
+// A text field; absent or null is none, any other kind refuses the answer.
+std::optional<std::string> text(const Json &j, const char *key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw std::runtime_error(std::string("expected a string for \"") + key + "\"");
+    return it->get<std::string>();
+}
+
+WireAddress wireAddress(const Json &j)
+{
+    object(j);
+    return {text(j, "house_number"), text(j, "road"), text(j, "pedestrian"), text(j, "city"), text(j, "town"),
+            text(j, "village"), text(j, "hamlet"), text(j, "municipality"), text(j, "state"), text(j, "postcode"),
+            text(j, "country"), text(j, "country_code")};
+}
+
+WirePlace wirePlace(const Json &j)
+{
+    object(j);
+    WirePlace wire{text(j, "lat"), text(j, "lon"), text(j, "name"), text(j, "display_name"), text(j, "error"), {}};
+    if (const auto it = j.find("address"); it != j.end() && !it->is_null())
+        wire.address = wireAddress(*it);
+    return wire;
+}
+
+Json parse(const QByteArray &body)
+{
+    return Json::parse(body.constData(), body.constData() + body.size());
+}
 
 std::string firstOf(std::initializer_list<const std::optional<std::string> *> candidates)
 {
@@ -78,9 +118,12 @@ std::optional<Place> place(const WirePlace &wire, const TimeZoneLookup &timeZone
 
 std::vector<Place> decodeSearch(const QByteArray &body, const TimeZoneLookup &timeZones)
 {
+    const Json answer = parse(body);
+    if (!answer.is_array())
+        throw std::runtime_error("expected a list of places");
     std::vector<Place> places;
-    for (const WirePlace &wire : json_coding::decode<std::vector<WirePlace>>(body.toStdString()))
-        if (auto found = place(wire, timeZones))
+    for (const Json &element : answer)
+        if (auto found = place(wirePlace(element), timeZones))
             places.push_back(std::move(*found));
     return places;
 }
@@ -88,7 +131,7 @@ std::vector<Place> decodeSearch(const QByteArray &body, const TimeZoneLookup &ti
 // Nothing at the coordinate comes as an object holding only "error".
 std::vector<Place> decodeReverse(const QByteArray &body, const TimeZoneLookup &timeZones)
 {
-    const auto wire = json_coding::decode<WirePlace>(body.toStdString());
+    const WirePlace wire = wirePlace(parse(body));
     if (wire.error)
         return {};
     auto found = place(wire, timeZones);
@@ -102,8 +145,8 @@ QString number(double value)
 
 } // namespace
 
-Geocoder::Geocoder(QObject *parent)
-    : Geocoder(MapSettings::load(SettingsStore::shared()), TimeZoneLookup::system(), parent)
+Geocoder::Geocoder(MapSettings settings, QObject *parent)
+    : Geocoder(std::move(settings), TimeZoneLookup::system(), parent)
 {
 }
 
@@ -145,7 +188,7 @@ void Geocoder::reverse(const Coordinate &coordinate, PlacesHandler done, Failure
 QUrl Geocoder::endpointURL(const QString &endpoint, const Query &query) const
 {
     QUrl url(settings_.geocoderURL.trimmed(), QUrl::StrictMode);
-    if (!ServiceOrigin::isWebURL(url) || url.hasQuery() || url.hasFragment())
+    if (!http::isWebURL(url) || url.hasQuery() || url.hasFragment())
         return {};
     QString path = url.path();
     if (!path.endsWith(u'/'))

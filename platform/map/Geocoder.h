@@ -33,8 +33,8 @@ public:
     using PlacesHandler = std::function<void(std::vector<Place>)>;
     using FailureHandler = std::function<void(const QString &problem)>;
 
-    // Service as the shared settings say.
-    explicit Geocoder(QObject *parent = nullptr);
+    // Time zones from the system's table.
+    explicit Geocoder(MapSettings settings, QObject *parent = nullptr);
     Geocoder(MapSettings settings, const TimeZoneLookup &timeZones, QObject *parent = nullptr);
 
     // Places matching query, those within region preferred when it has an extent.

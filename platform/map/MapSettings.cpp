@@ -1,15 +1,14 @@
 #include "platform/map/MapSettings.h"
 
-#include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/SettingsStore.h"
+#include "platform/http/WebUrl.h"
 
 namespace geo {
 
-MapSettings MapSettings::load(const SettingsStore &store)
+MapSettings MapSettings::load(const Lookup &lookup)
 {
     MapSettings settings;
-    const auto read = [&store](const char *key, QString &field) {
-        if (auto value = store.string(QString::fromLatin1(key)); value && !value->isEmpty())
+    const auto read = [&lookup](const char *key, QString &field) {
+        if (auto value = lookup(QString::fromLatin1(key)); value && !value->isEmpty())
             field = *value;
     };
     read(tileURLTemplateKey, settings.tileURLTemplate);
@@ -26,7 +25,7 @@ QUrl MapSettings::tileURL(const TileKey &key) const
         .replace(QLatin1String("{x}"), QString::number(key.x))
         .replace(QLatin1String("{y}"), QString::number(key.y));
     const QUrl url(text, QUrl::StrictMode);
-    return ServiceOrigin::isWebURL(url) ? url : QUrl();
+    return http::isWebURL(url) ? url : QUrl();
 }
 
 } // namespace geo

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QUrl>
 
-class SettingsStore;
+#include <functional>
+#include <optional>
 
 namespace geo {
 
@@ -25,8 +26,10 @@ struct MapSettings {
     QString geocoderURL = QStringLiteral("https://nominatim.openstreetmap.org");
     QString userAgent = QStringLiteral("Pelmox/" PELMOX_VERSION " (desktop)");
 
-    // Defaults overridden by whatever the store holds.
-    static MapSettings load(const SettingsStore &store);
+    // The text stored under a key, if any.
+    using Lookup = std::function<std::optional<QString>(const QString &key)>;
+    // Defaults overridden by every non-empty value lookup finds under the keys above.
+    static MapSettings load(const Lookup &lookup);
 
     // Empty when the template does not make an http(s) URL.
     QUrl tileURL(const TileKey &key) const;

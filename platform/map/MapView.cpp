@@ -1,6 +1,5 @@
 #include "platform/map/MapView.h"
 
-#include "OrvCore/SettingsStore.h"
 #include "platform/map/PanInertia.h"
 #include "platform/map/PinCallout.h"
 #include "platform/map/PinMarker.h"
@@ -29,9 +28,8 @@ constexpr int fallbackLevels = 3;
 
 } // namespace
 
-MapView::MapView(QWidget *parent)
-    : MapView(new TileLoader(MapSettings::load(SettingsStore::shared()), imaging::ImageCache(TileLoader::defaultCacheFolder())),
-              parent)
+MapView::MapView(const MapSettings &settings, QWidget *parent)
+    : MapView(new TileLoader(settings, imaging::ImageCache(TileLoader::defaultCacheFolder())), parent)
 {
 }
 
@@ -219,10 +217,11 @@ std::optional<MapView::PinId> MapView::pinAt(const QPointF &point) const
 void MapView::addAnchoredWidget(QWidget *widget, const Coordinate &coordinate, const QPointF &anchor)
 {
     removeAnchoredWidget(widget);
+    // A destroyed widget leaves a null entry behind, dropped here. (Not on its destroyed signal: the
+    // map's own children are destroyed after its members, so a handler would touch a freed list.)
+    std::erase_if(anchored_, [](const Anchored &item) { return !item.widget; });
     widget->setParent(this);
     widget->installEventFilter(this);
-    connect(widget, &QObject::destroyed, this,
-            [this] { std::erase_if(anchored_, [](const Anchored &item) { return !item.widget; }); });
     if (widget->size().isEmpty() || !widget->testAttribute(Qt::WA_Resized))
         widget->adjustSize();
     anchored_.push_back({widget, coordinate, anchor});
@@ -247,7 +246,6 @@ void MapView::removeAnchoredWidget(QWidget *widget)
     const auto removed = std::erase_if(anchored_, [widget](const Anchored &item) { return item.widget == widget; });
     if (removed) {
         widget->removeEventFilter(this);
-        disconnect(widget, &QObject::destroyed, this, nullptr);
         widget->hide();
         widget->setParent(nullptr);
     }

@@ -12,6 +12,7 @@
 
 namespace geo {
 
+struct MapSettings;
 class PanInertia;
 class PinCallout;
 class TileLoader;
@@ -25,8 +26,8 @@ class MapView : public QWidget {
 public:
     using PinId = int;
 
-    // Tiles as the shared settings say, cached in the application's cache folder.
-    explicit MapView(QWidget *parent = nullptr);
+    // Tiles as settings say, cached in the application's cache folder.
+    explicit MapView(const MapSettings &settings, QWidget *parent = nullptr);
     // Tiles from loader; the view takes it over.
     explicit MapView(TileLoader *tiles, QWidget *parent = nullptr);
     ~MapView() override;

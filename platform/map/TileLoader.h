@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OrvCore/Scheduler.h"
 #include "platform/image/ImageCache.h"
 #include "platform/map/MapSettings.h"
 #include "platform/map/TileKey.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QCache>
 #include <QHash>

@@ -1,5 +1,7 @@
 #include "platform/markdown/MarkdownRenderer.h"
 
+#include "platform/http/WebUrl.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -282,11 +284,7 @@ private:
 
 bool MarkdownRenderer::isSafeLink(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme();
-    return ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty()) ||
-           scheme == QLatin1String("mailto");
+    return http::isWebURL(url) || (url.isValid() && url.scheme() == QLatin1String("mailto"));
 }
 
 void MarkdownRenderer::render(const QString &markdown, QTextDocument &document)

@@ -9,7 +9,7 @@
 
 namespace scene {
 
-// A lens. Field of view and orthographic scale animate inside transactions; the renderer reads the
+// A lens. Field of view, orthographic scale and exposure offset animate inside transactions; the renderer reads the
 // rest as it is and decides which effects it draws.
 struct Camera {
     using Ptr = std::shared_ptr<Camera>;
@@ -25,7 +25,7 @@ struct Camera {
     double zFar = 100;
 
     bool wantsHDR = false;
-    double exposureOffset = 0;
+    AnimatableValue<double> exposureOffset{0}; // animates inside transactions
     bool wantsExposureAdaptation = true;
     double exposureAdaptationBrighteningSpeedFactor = 0.4;
     double exposureAdaptationDarkeningSpeedFactor = 0.6;

@@ -10,6 +10,8 @@ namespace {
 
 // Meshes at least this large build their hit-test tree on the thread pool.
 constexpr std::size_t backgroundBuildTriangles = 20000;
+// Meshes at least this large are laid out for drawing on the thread pool.
+constexpr std::size_t backgroundLayoutTriangles = 2000;
 
 } // namespace
 
@@ -32,6 +34,12 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
     cache_ = std::make_shared<BvhCache>(std::move(mesh));
     if (start >= backgroundBuildTriangles)
         (void)QtConcurrent::run([cache = cache_] { cache->get(); });
+    if (start >= backgroundLayoutTriangles)
+        (void)QtConcurrent::run([cache = cache_, interleaved = interleaved_] {
+            std::lock_guard lock(interleaved->mutex);
+            if (!interleaved->mesh && !interleaved->released)
+                interleaved->mesh = std::make_shared<const InterleavedMesh>(InterleavedMesh::make(cache->mesh));
+        });
 }
 
 Geometry::Ptr Geometry::make(MeshData mesh, std::vector<Material::Ptr> materials)
@@ -59,6 +67,21 @@ std::pair<std::size_t, std::size_t> Geometry::locateTriangle(std::uint32_t trian
 const Bvh &Geometry::bvh() const
 {
     return cache_->get();
+}
+
+std::shared_ptr<const InterleavedMesh> Geometry::interleavedMesh() const
+{
+    std::lock_guard lock(interleaved_->mutex);
+    if (!interleaved_->mesh)
+        interleaved_->mesh = std::make_shared<const InterleavedMesh>(InterleavedMesh::make(cache_->mesh));
+    return interleaved_->mesh;
+}
+
+void Geometry::releaseInterleavedMesh() const
+{
+    std::lock_guard lock(interleaved_->mutex);
+    interleaved_->mesh.reset();
+    interleaved_->released = true;
 }
 
 std::optional<float> Geometry::parameter(const std::string &key) const

@@ -2,6 +2,7 @@
 
 #include "platform/scene/BoundingBox.h"
 #include "platform/scene/Bvh.h"
+#include "platform/scene/InterleavedMesh.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshData.h"
 
@@ -42,6 +43,12 @@ public:
     // The hit-test tree, built on first use (waiting for a build already under way).
     const Bvh &bvh() const;
 
+    // The mesh laid out for drawing. A large mesh's starts building on the thread pool when the
+    // geometry is made; this waits for that build, or builds it here when there is none.
+    std::shared_ptr<const InterleavedMesh> interleavedMesh() const;
+    // Drops the layout once it is in GPU buffers; it is built again if asked for later.
+    void releaseInterleavedMesh() const;
+
     std::string name;
     std::vector<Material::Ptr> materials;
     // Named values that shader modifiers read as uniforms.
@@ -58,7 +65,13 @@ private:
         std::once_flag once;
         std::unique_ptr<Bvh> bvh;
     };
+    struct InterleavedCache {
+        std::mutex mutex;
+        std::shared_ptr<const InterleavedMesh> mesh;
+        bool released = false; // once drawn, the pool does not lay it out again
+    };
     std::shared_ptr<BvhCache> cache_;
+    std::shared_ptr<InterleavedCache> interleaved_ = std::make_shared<InterleavedCache>();
     BoundingBox bounds_;
     std::vector<std::size_t> elementStarts_;
 };

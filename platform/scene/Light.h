@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scene/AnimatableValue.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -17,7 +19,7 @@ struct Light {
 
     std::string name;
     Type type = Type::omni;
-    float intensity = 1000;
+    AnimatableValue<float> intensity{1000}; // animates inside transactions
     glm::vec4 color{1, 1, 1, 1};
 
     bool castsShadow = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scene/AnimatableValue.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -33,7 +35,7 @@ enum class WrapMode { clamp, repeat, mirror, clampToBorder };
 // One slot of a material (diffuse, normal, ...) or of a scene (background, lighting environment).
 struct MaterialProperty {
     Contents contents;
-    float intensity = 1;
+    AnimatableValue<float> intensity{1}; // animates inside transactions
     glm::mat4 contentsTransform{1.0f};
     WrapMode wrapS = WrapMode::clamp;
     WrapMode wrapT = WrapMode::clamp;

@@ -18,6 +18,9 @@ namespace scene {
 
 namespace {
 
+// Numbers the actions started, process-wide.
+std::atomic<std::uint64_t> startedActions = 0;
+
 glm::mat4 compose(const glm::vec3 &position, const glm::quat &orientation, const glm::vec3 &scale)
 {
     return glm::translate(glm::mat4(1), position) * glm::mat4_cast(orientation) * glm::scale(glm::mat4(1), scale);
@@ -240,7 +243,6 @@ void Node::runAction(std::shared_ptr<const Action> action, std::function<void()>
 {
     if (!action)
         return;
-    static std::atomic<std::uint64_t> nextId = 0;
     ImmediateChanges immediate;
     auto run = action->start(*this);
     if (action->duration() <= 0) {
@@ -249,7 +251,7 @@ void Node::runAction(std::shared_ptr<const Action> action, std::function<void()>
             completion();
         return;
     }
-    actions_.push_back({std::move(action), std::move(run), SceneClock::time(), std::move(completion), ++nextId});
+    actions_.push_back({std::move(action), std::move(run), SceneClock::time(), std::move(completion), ++startedActions});
 }
 
 void Node::removeAllActions()
@@ -260,6 +262,11 @@ void Node::removeAllActions()
 bool Node::hasActions() const
 {
     return !actions_.empty();
+}
+
+std::uint64_t Node::actionsStarted()
+{
+    return startedActions.load();
 }
 
 void Node::updateActions(double now)

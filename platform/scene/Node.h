@@ -126,6 +126,8 @@ public:
     void runAction(std::shared_ptr<const Action> action, std::function<void()> completion = {});
     void removeAllActions();
     bool hasActions() const;
+    // How many actions with a duration have been started on any node so far.
+    static std::uint64_t actionsStarted();
     // Advances this node's actions to the scene time now; called by Scene::update.
     void updateActions(double now);
 

@@ -43,6 +43,13 @@ void Scene::update()
         node->updateActions(now);
 }
 
+bool Scene::hasRunningActions() const
+{
+    std::vector<Node::Ptr> active;
+    collectActive(root_, active);
+    return !active.empty();
+}
+
 bool Scene::write(const QString &path, QString *error) const
 {
     const QString extension = QFileInfo(path).suffix().toLower();

@@ -26,6 +26,8 @@ public:
     // One step of the scene's time: commits this thread's implicit transaction, runs the transaction
     // completions that are due and advances the actions of every node in the graph to the clock's time.
     void update();
+    // Whether a node of the graph has actions running.
+    bool hasRunningActions() const;
 
     // Writes the scene with the writer registered for the file's extension (case-insensitive).
     bool write(const QString &path, QString *error = nullptr) const;

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +34,8 @@ std::mutex pendingMutex;
 std::vector<PendingCompletion> pending;
 
 std::recursive_mutex transactionLock;
+
+std::atomic<double> latestAnimationEnd{-INFINITY};
 
 Frame &currentFrame()
 {
@@ -124,6 +128,9 @@ void Transaction::unlock()
 
 void Transaction::noteAnimationEnd(double endTime)
 {
+    double seen = latestAnimationEnd.load();
+    while (seen < endTime && !latestAnimationEnd.compare_exchange_weak(seen, endTime)) {
+    }
     if (!frames.empty())
         frames.back().endTime = std::max(frames.back().endTime, endTime);
 }
@@ -142,6 +149,17 @@ void Transaction::runDueCompletions(double now)
                      [](const PendingCompletion &a, const PendingCompletion &b) { return a.time < b.time; });
     for (auto &item : due)
         item.completion();
+}
+
+double Transaction::animationsEnd()
+{
+    return latestAnimationEnd.load();
+}
+
+bool Transaction::hasPendingCompletions()
+{
+    std::lock_guard lock(pendingMutex);
+    return !pending.empty();
 }
 
 } // namespace scene

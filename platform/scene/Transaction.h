@@ -38,6 +38,11 @@ public:
     static void noteAnimationEnd(double endTime);
     // Runs the completion blocks that are due at now.
     static void runDueCompletions(double now);
+
+    // The latest end (scene seconds) of any animation started so far, on any thread.
+    static double animationsEnd();
+    // Whether completion blocks wait for their animations to end.
+    static bool hasPendingCompletions();
 };
 
 } // namespace scene

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "OrvCore/PreviewMode.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QByteArray>

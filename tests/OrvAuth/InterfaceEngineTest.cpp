@@ -212,14 +212,15 @@ TEST_F(ClearCachesTest, EmptyOrMissingFolderShowsClearedCache)
 
 TEST_F(ClearCachesTest, FailureShowsCacheErrorNotClearedCache)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root removes read-only folders' entries";
     QDir().mkpath(cache() + QStringLiteral("/locked"));
     touch(cache() + QStringLiteral("/locked/file"));
-    QFile::setPermissions(cache() + QStringLiteral("/locked"), QFile::ReadOwner | QFile::ExeOwner);
+    touch(cache() + QStringLiteral("/loose"));
+    engine.refusedCacheEntry = QStringLiteral("locked");
     engine.clearCaches();
     EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
-    QFile::setPermissions(cache() + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(engine.currentToast()->item().message, QStringLiteral("Unable to clear cache. locked: Permission denied"));
+    EXPECT_TRUE(QFile::exists(cache() + QStringLiteral("/locked/file")));
+    EXPECT_FALSE(QFile::exists(cache() + QStringLiteral("/loose"))) << "the other entries still go";
 }
 
 TEST_F(ClearCachesTest, UnlistableFolderShowsCacheError)

@@ -214,7 +214,7 @@ TEST_F(SignIn, GreetFlowChecksAStoredTokenAndFetchesTheDocuments)
     service.on("GET", "/v1/compliance/privacy", TestService::Reply::json(privacy));
 
     auth.startGreetFlow();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(service.requestCount(), 0u) << "no token, no check";
     EXPECT_EQ(auth.user(), nullptr);
 

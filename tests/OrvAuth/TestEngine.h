@@ -2,6 +2,8 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 
+#include <QFileInfo>
+
 struct TestBaseView : BaseViewRepresentable {};
 
 // A conformer holding each piece of state in a History, as the application's engine does.
@@ -30,6 +32,12 @@ public:
     std::optional<QColor> edgeColor() const override { return edge_; }
     void setEdgeColor(std::optional<QColor> c) override { edge_ = c; }
     QString cachesFolder() const override { return caches; }
+    QString removeCacheEntry(const QString &path) override
+    {
+        if (QFileInfo(path).fileName() == refusedCacheEntry)
+            return QStringLiteral("Permission denied");
+        return InterfaceEngine::removeCacheEntry(path);
+    }
 
     template <class T>
     void publish(History<T> &h, T v)
@@ -41,6 +49,7 @@ public:
     History<NavigationPage> navigation{nullptr};
     History<std::optional<NotificationItem>> notifications{std::nullopt};
     QString caches;
+    QString refusedCacheEntry;   // the entry of the cache folder whose removal fails
 
 private:
     ColorSet colors_;

@@ -25,10 +25,18 @@ struct Record {
 };
 PELMOX_JSON_RECORD(Record, id, title, kind, size, tags, created, live)
 
+struct Shelf {
+    std::vector<Record> records;
+    std::optional<Record> featured;
+    std::vector<std::optional<Record>> slots;
+};
+PELMOX_JSON_RECORD(Shelf, records, featured, slots)
+
 } // namespace sample
 
 using sample::Kind;
 using sample::Record;
+using sample::Shelf;
 
 TEST(JsonCoding, KeysInDeclarationOrderAndAbsentOptionalsLeftOut)
 {
@@ -55,6 +63,31 @@ TEST(JsonCoding, RoundTripDropsNonCodableField)
     const auto back = json_coding::decode<Record>(json_coding::encodeString(r));
     EXPECT_FALSE(back.live.value);
     EXPECT_EQ(back, r);   // NonCodable fields compare equal whatever they hold
+}
+
+TEST(JsonCoding, DatesWithAFractionDecodeToWhatIsWritten)
+{
+    struct Case {
+        const char *read;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"2024-03-01T10:00:00.250Z", "2024-03-01T10:00:00Z"},
+        {"2024-03-01T10:00:00.999999Z", "2024-03-01T10:00:00Z"},
+        {"2024-03-01T12:30:00.5+02:30", "2024-03-01T10:00:00Z"},
+        {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59Z"},
+        {"2024-03-01T10:00:00Z", "2024-03-01T10:00:00Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.read);
+        const auto first = json_coding::decode<Record>(std::string(R"({"title":"x","kind":"house","tags":[],"created":")")
+                                                       + c.read + R"("})");
+        const auto again = json_coding::decode<Record>(json_coding::encodeString(first));
+        EXPECT_EQ(first, again);
+        ASSERT_TRUE(first.created);
+        EXPECT_EQ(first.created->iso8601(), c.written);
+        EXPECT_EQ(*first.created, *Timestamp::parseIso8601(c.written));
+    }
 }
 
 TEST(JsonCoding, NullAndAbsentOptionalsDecodeAsEmpty)
@@ -89,4 +122,21 @@ TEST(JsonCoding, NonFiniteNumbersFailToEncode)
     r.size = std::numeric_limits<double>::infinity();
     EXPECT_THROW(json_coding::encode(r), EncodingError);
     EXPECT_THROW(json_coding::encode(std::vector<double>{1.0, NAN}), EncodingError);
+}
+
+// The failure is thrown from deep inside the value being built; nothing built so far may leak
+// (the sanitizer build checks).
+TEST(JsonCoding, NonFiniteNumbersInNestedRecordsFailToEncode)
+{
+    Record finite;
+    finite.title = "x";
+    Record infinite = finite;
+    infinite.size = std::numeric_limits<double>::infinity();
+
+    Shelf inList{{finite, infinite}, std::nullopt, {}};
+    Shelf inOptional{{finite}, infinite, {}};
+    Shelf inListOfOptionals{{}, std::nullopt, {std::nullopt, finite, infinite}};
+    for (const Shelf *shelf : {&inList, &inOptional, &inListOfOptionals})
+        EXPECT_THROW(json_coding::encode(*shelf), EncodingError);
+    EXPECT_NO_THROW(json_coding::encode(Shelf{{finite}, finite, {finite, std::nullopt}}));
 }

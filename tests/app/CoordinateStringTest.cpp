@@ -67,8 +67,8 @@ TEST(CoordinateString, FailureDescriptionNamesTheInput)
 TEST(CoordinateString, IndependentOfTheLocale)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << "scripts/install-deps generates this locale";
+    EXPECT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_EQ(parsed("40.5,-111.25"), (geo::Coordinate{40.5, -111.25}));
     EXPECT_EQ(coordinateString({40.5, -111.25}), "40.5,-111.25");
     std::setlocale(LC_NUMERIC, previous.c_str());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct Result {
@@ -100,14 +102,41 @@ TEST_F(DownloaderTest, FailedDownloadsStoreNothingAndCompleteWithNothing)
 {
     service.on("GET", "/missing.jpg", TestService::Reply::json("not found", 404));
     service.on("GET", "/dropped.jpg", TestService::Reply::dropped());
+    service.on("GET", "/cut.jpg", TestService::Reply::generated(300000).cut(120000));
     for (const QUrl &url : {service.url(QStringLiteral("/missing.jpg")), service.url(QStringLiteral("/dropped.jpg")),
-                            QUrl(QStringLiteral("ftp://127.0.0.1/file.jpg"))}) {
+                            service.url(QStringLiteral("/cut.jpg")), QUrl(QStringLiteral("ftp://127.0.0.1/file.jpg"))}) {
         const Result result = fetch(url);
         EXPECT_EQ(result.calls, 1) << url.toString().toStdString();
         EXPECT_FALSE(result.bytes) << url.toString().toStdString();
     }
     EXPECT_TRUE(cachedFiles().isEmpty());
-    EXPECT_EQ(service.requestCount(), 2u);
+    std::map<std::string, int> asked;
+    for (const auto &request : service.requests())
+        ++asked[request.path];
+    EXPECT_EQ(asked["/missing.jpg"], 1);
+    // Qt sends a request again, once, when the connection closes before it read the reply.
+    for (const char *closed : {"/dropped.jpg", "/cut.jpg"}) {
+        EXPECT_GE(asked[closed], 1) << closed;
+        EXPECT_LE(asked[closed], 2) << closed;
+    }
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(DownloaderTest, DestroyingAJobStopsItsTransferAndStoresNothing)
+{
+    service.on("GET", "/large.hdr", TestService::Reply::generated(4 << 20).paced(16 * 1024, std::chrono::milliseconds(5)));
+    auto job = std::make_unique<Downloader>(service.url(QStringLiteral("/large.hdr")));
+    int calls = 0;
+    job->setCompletion([&](std::optional<QByteArray>) { ++calls; });
+    job->start();
+    ASSERT_TRUE(waitFor([&] { return job->downloadProgress().value_or(0) > 0; }));
+    job.reset();
+
+    // A later job runs to its end; the stopped one has stayed silent and left no file.
+    service.on("GET", "/small.hdr", TestService::Reply::json("sky"));
+    EXPECT_EQ(fetch(service.url(QStringLiteral("/small.hdr"))).bytes, QByteArray("sky"));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(cachedFiles(), QStringList{Downloader::cacheFileName(service.url(QStringLiteral("/small.hdr")))});
 }
 
 TEST_F(DownloaderTest, ASecondRequestIsServedFromTheCache)

@@ -1,5 +1,6 @@
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
 #include "app/Engine.h"
@@ -57,17 +58,24 @@ protected:
 
     void storeToken(const QString &token) { secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token; }
 
-    // The paths asked for, in order, leaving out device registration.
+    // The paths asked for, in order, leaving out device registration. Qt sends a request again when the
+    // connection closes before it read the reply, so a repeat straight after its first counts once.
     std::vector<std::string> paths() const
     {
         std::vector<std::string> out;
         for (const auto &r : service.requests())
-            if (r.path != "/v1/notify/update")
+            if (r.path != "/v1/notify/update" && (out.empty() || out.back() != r.path))
                 out.push_back(r.path);
         return out;
     }
 
-    void settle(int ms = 300) { QTest::qWait(ms); }
+    // The paths asked for with all but the first sorted: the token check comes first, the rest in any order.
+    static std::vector<std::string> afterTheFirstSorted(std::vector<std::string> paths)
+    {
+        if (!paths.empty())
+            std::sort(paths.begin() + 1, paths.end());
+        return paths;
+    }
 
     TestService service;
     MemorySecretStore secrets;
@@ -113,16 +121,13 @@ TEST_F(GreetFlow, StartStates)
         service.clearLog();
 
         fresh.startGreetFlow();
-        settle();
-        // The token check comes first; the documents and the feed follow in either order.
-        auto seen = paths();
-        auto expected = c.paths;
-        if (!seen.empty() && !expected.empty()) {
-            EXPECT_EQ(seen.front(), expected.front());
-            std::sort(seen.begin() + 1, seen.end());
-            std::sort(expected.begin() + 1, expected.end());
-        }
-        EXPECT_EQ(seen, expected);
+        const auto expected = afterTheFirstSorted(c.paths);
+        EXPECT_TRUE(waitFor([&] {
+            return afterTheFirstSorted(paths()) == expected && (fresh.personal() != nullptr) == c.signedIn
+                && freshEngine.baseViewMode() == BaseViewMode::main(MainViewMode::curation)
+                && !freshEngine.loadIndefinite() && (!c.signedIn || (fresh.curationResponse() && fresh.activeBusiness()));
+        }));
+        EXPECT_EQ(afterTheFirstSorted(paths()), expected);
         EXPECT_EQ(fresh.personal() != nullptr, c.signedIn);
         EXPECT_EQ(freshEngine.baseViewMode(), BaseViewMode::main(MainViewMode::curation));
         EXPECT_FALSE(freshEngine.loadIndefinite());
@@ -130,7 +135,10 @@ TEST_F(GreetFlow, StartStates)
             EXPECT_TRUE(fresh.curationResponse());
             ASSERT_TRUE(fresh.activeBusiness());
             EXPECT_EQ(fresh.activeBusiness()->displayName, "Halden & Roe");
-            EXPECT_EQ(service.requests().front().header("Authorization"), "Bearer tok");
+            const auto log = service.requests();
+            const auto check = std::find_if(log.begin(), log.end(), [](const auto &r) { return r.path == "/v1/auth/token"; });
+            ASSERT_NE(check, log.end());
+            EXPECT_EQ(check->header("Authorization"), "Bearer tok");
         }
     }
 }
@@ -141,11 +149,12 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
         const char *name;
         bool token;
         TestService::Reply check;
+        bool signedIn;
     };
     const Case cases[] = {
-        {"no token", false, TestService::Reply::json("{}", 500)},
-        {"failed check", true, TestService::Reply::json("{}", 401)},
-        {"valid token", true, TestService::Reply::json(json_coding::encodeString(member(true, true)))},
+        {"no token", false, TestService::Reply::json("{}", 500), false},
+        {"failed check", true, TestService::Reply::json("{}", 401), false},
+        {"valid token", true, TestService::Reply::json(json_coding::encodeString(member(true, true))), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,13 +162,30 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
         if (c.token)
             storeToken(QStringLiteral("tok"));
         service.on("GET", "/v1/auth/token", c.check);
+        // A fresh session: the token is read once per session.
+        Network fresh(settings, nullptr, &secrets);
+        fresh.setPositionSourceFactory([](QObject *) { return nullptr; });
+        Engine freshEngine(&fresh);
         service.clearLog();
-        engine->pushPage(NavigationViewMode(NavigationViewMode::Markdown{QStringLiteral("linked"), std::nullopt, std::nullopt}));
-        network->setCancelGreetFlow(true);
-        network->startGreetFlow();
-        settle();
-        ASSERT_TRUE(engine->navigationViewMode()) << "the linked page was closed";
+        freshEngine.pushPage(NavigationViewMode(NavigationViewMode::Markdown{QStringLiteral("linked"), std::nullopt, std::nullopt}));
+        fresh.setCancelGreetFlow(true);
+        bool ended = false;
+        {
+            StdoutCapture output;
+            fresh.startGreetFlow();
+            // The flow has ended once its one step ran: the queued greeting, or the token check's answer.
+            QCoreApplication::processEvents();
+            ended = waitFor([&] {
+                if (!c.token)
+                    return true;
+                return c.signedIn ? fresh.personal() != nullptr
+                                  : output.text().find("status 401") != std::string::npos;
+            });
+        }
+        EXPECT_TRUE(ended);
+        ASSERT_TRUE(freshEngine.navigationViewMode()) << "the linked page was closed";
         const auto seen = paths();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "/v1/auth/token"), c.token ? 1 : 0);
         EXPECT_EQ(std::count(seen.begin(), seen.end(), "/curation"), 0);
     }
 }
@@ -168,7 +194,10 @@ TEST_F(GreetFlow, CompletingASignInAdoptsTheUser)
 {
     engine->setLoadIndefinite(true);
     network->completeLogin(member(false, true));
-    settle();
+    EXPECT_TRUE(waitFor([&] {
+        return network->personal() && !engine->loadIndefinite() && network->curationResponse() && network->terms()
+            && network->privacy();
+    }));
     ASSERT_TRUE(network->personal());
     EXPECT_FALSE(network->showOnboarding());
     EXPECT_FALSE(engine->loadIndefinite());
@@ -177,8 +206,9 @@ TEST_F(GreetFlow, CompletingASignInAdoptsTheUser)
     EXPECT_TRUE(network->privacy());
 
     service.clearLog();
+    network->setCurationResponse(std::nullopt);
     network->completeRegistration(member(true, true));
-    settle();
+    EXPECT_TRUE(waitFor([&] { return network->curationResponse() && !engine->loadIndefinite(); }));
     EXPECT_EQ(paths(), std::vector<std::string>{"/curation"});   // accepted: no documents
 }
 
@@ -189,7 +219,10 @@ TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
     ASSERT_TRUE(network->activeBusiness());
     engine->pushPage(NavigationViewMode(NavigationViewMode::BusinessCreate{}));
     network->signOut();
-    settle(50);
+    EXPECT_TRUE(waitFor([&] {
+        return !engine->navigationView()
+            && engine->baseViewMode() == BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
+    }));
     EXPECT_TRUE(secrets.items.empty());
     EXPECT_FALSE(network->token());
     EXPECT_FALSE(network->personal());
@@ -198,7 +231,7 @@ TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
 
     network->signOut();   // again: nothing stored, still the login screen
-    settle(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
     EXPECT_FALSE(engine->notification());
 }

@@ -122,7 +122,7 @@ TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
 
     engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
-    QTest::qWait(100);
+    EXPECT_TRUE(waitFor([&] { return engine->baseViewMode() == BaseViewMode::main(MainViewMode::curation); }));
     const auto feeds = requestsTo("/curation");
     EXPECT_EQ(feeds.size(), 1u);   // a stored feed is reused
     EXPECT_EQ(completions, 1);
@@ -133,11 +133,13 @@ TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
 TEST_F(NetworkSession, FailedFeedClearsTheLoadingFlag)
 {
     service.on("GET", "/curation", TestService::Reply::json("{}", 500));
+    StdoutCapture output;
     network->fetchCuration(true);
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/curation").size() == 1; }));
-    QTest::qWait(100);
-    EXPECT_FALSE(engine->loadIndefinite());
+    // The indicator went up before the answer came; the failure must bring it down.
+    ASSERT_TRUE(waitFor([&] { return output.text().find("dataTask Error: ") != std::string::npos; }));
+    EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
     EXPECT_FALSE(network->curationResponse());
+    EXPECT_EQ(requestsTo("/curation").size(), 1u);
 }
 
 TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrvAuth/InterfaceEngine.h"
-#include "OrvCore/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QStringList>
 

@@ -66,7 +66,7 @@ TEST(PelmoxHDRCamera, CarriesTheFixedLensSettingsAndLogsItsConstruction)
     EXPECT_TRUE(camera->wantsExposureAdaptation);
     EXPECT_EQ(camera->maximumExposure, 10);
     EXPECT_EQ(camera->minimumExposure, -10);
-    EXPECT_DOUBLE_EQ(camera->exposureOffset, 0.3);
+    EXPECT_DOUBLE_EQ(camera->exposureOffset.value(), 0.3);
     EXPECT_EQ(camera->exposureAdaptationBrighteningSpeedFactor, 6);
     EXPECT_EQ(camera->exposureAdaptationDarkeningSpeedFactor, 6);
     EXPECT_EQ(camera->screenSpaceAmbientOcclusionIntensity, 1);

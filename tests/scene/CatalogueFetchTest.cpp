@@ -1,5 +1,5 @@
 #include "tests/OrvCore/TestCore.h"
-#include "tests/scene/RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"

@@ -1,4 +1,4 @@
-#include "tests/scene/RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 
 #include <gtest/gtest.h>
 

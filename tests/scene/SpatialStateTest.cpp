@@ -1,5 +1,7 @@
-#include "tests/scene/RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 #include "tests/support/ManualScheduler.h"
+
+#include "scene/InertModule.h"
 
 #include <QSignalSpy>
 
@@ -110,4 +112,80 @@ TEST_F(SpatialState, PreviewModeShowsTheSampleSkiesAtOnce)
     EXPECT_EQ(spatial.skyboxGroups()->front().category, SkyboxCategory::sunny);
     EXPECT_EQ(spatial.skyboxGroups()->front().data.front().title, "Clear Noon");
     EXPECT_FALSE(spatial.furnitureGroups());
+}
+
+namespace {
+
+// A model module as far as the package cache sees it.
+class HandOffModule final : public SpatialModule, public ModelHandOff {
+public:
+    void setup(scene::render::SceneView *, Spatial &) override {}
+    void teardown() override {}
+    void loadModelDirectory(const QString &) override {}
+    void convertModel(const QString &) override {}
+};
+
+Spatial::Modules inertModules()
+{
+    auto inert = [] { return std::make_unique<InertModule>(); };
+    return {inert(), inert(), inert(), inert(), inert(), inert(), inert(), inert()};
+}
+
+} // namespace
+
+TEST(SpatialModuleAccess, YieldsTheSlotsModuleOnlyAsTheTypeItServes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Spatial::Modules &)> arrange;
+        bool modelPresent;
+    };
+    const Case cases[] = {
+        {"every slot inert", [](Spatial::Modules &) {}, false},
+        {"a hand-off module in the model slot", [](Spatial::Modules &m) { m.model = std::make_unique<HandOffModule>(); },
+         true},
+        {"a hand-off module in another slot", [](Spatial::Modules &m) { m.camera = std::make_unique<HandOffModule>(); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Spatial::Modules modules = inertModules();
+        c.arrange(modules);
+        SpatialModule *modelSlot = modules.model.get();
+        Spatial hub{std::move(modules)};
+        EXPECT_EQ(hub.module(Spatial::Slot::model), modelSlot);
+        EXPECT_EQ(hub.model() != nullptr, c.modelPresent);
+        if (c.modelPresent) {
+            EXPECT_EQ(static_cast<SpatialModule *>(static_cast<HandOffModule *>(hub.model())), modelSlot);
+        }
+    }
+
+    DeliveryLog log;
+    ManualScheduler scheduler;
+    Spatial recording{recordingModules(log, scheduler)};
+    EXPECT_EQ(recording.model(), nullptr) << "a module of another type";
+    EXPECT_EQ(recording.module(Spatial::Slot::tourModule), recording.modules().back());
+}
+
+TEST_F(SpatialState, APendingTourStopIsTakenOnlyForItsOwnShowcase)
+{
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    TourItem stop;
+    stop.title = "Kitchen";
+    TourItem later;
+    later.title = "Terrace";
+
+    QSignalSpy changed(&spatial, &Spatial::changed);
+    spatial.setPendingTourStop(Spatial::PendingTourStop{stop, first});
+    EXPECT_EQ(spatial.takePendingTourStop(second), std::nullopt);
+    ASSERT_TRUE(spatial.pendingTourStop()) << "another showcase's load leaves it pending";
+
+    spatial.setPendingTourStop(Spatial::PendingTourStop{later, first});
+    const std::optional<TourItem> taken = spatial.takePendingTourStop(first);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->title, "Terrace") << "a later choice replaces the earlier";
+    EXPECT_FALSE(spatial.pendingTourStop());
+    EXPECT_EQ(spatial.takePendingTourStop(first), std::nullopt) << "taken once";
+    EXPECT_EQ(changed.count(), 3);
 }

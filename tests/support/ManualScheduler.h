@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QPointer>
 

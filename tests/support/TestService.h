@@ -5,9 +5,11 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,20 +18,47 @@ namespace httplib {
 class Server;
 }
 
-// The local test service: real HTTP on an ephemeral 127.0.0.1 port, with scripted replies per method
-// and path and a log of every request received. Unscripted requests get 404.
+// The local test service: real HTTP on an ephemeral loopback port (127.0.0.1 unless another loopback address is
+// given), with scripted replies per method and path and a log of every request received. Unscripted requests
+// get 404.
 class TestService {
 public:
+    // How the end of a body is told to the client.
+    enum class Framing {
+        length,    // Content-Length
+        chunked,   // Transfer-Encoding: chunked
+        close,     // neither: the body ends when the connection closes
+    };
+
+    // A body sent in slices of `bytes`, with a pause of `interval` after each.
+    struct Pace {
+        std::size_t bytes = 0;
+        std::chrono::milliseconds interval{0};
+    };
+
     struct Reply {
         int status = 200;
         std::string body;
         std::multimap<std::string, std::string> headers;
-        std::chrono::milliseconds delay{0};
-        bool drop = false;   // close the connection after the status line, before the body
+        std::chrono::milliseconds delay{0};          // before the status line
+        Framing framing = Framing::length;
+        std::optional<std::size_t> generatedSize;    // a body of this many generatedByte()s in place of `body`
+        std::optional<Pace> pace;
+        // The connection closes after this many body bytes; the whole length is still announced.
+        std::optional<std::size_t> cutAfter;
 
         static Reply json(std::string body, int status = 200);
+        // A file of tests/support/fixtures, typed by its extension.
         static Reply fixture(const std::string &name, int status = 200);
+        // Headers announcing a body, then the connection closes before any of it.
         static Reply dropped();
+        // `size` bytes made while they are sent: never held whole by the service.
+        static Reply generated(std::size_t size);
+        static Reply redirect(int status, const QUrl &location);
+
+        Reply framed(Framing how) const;
+        Reply paced(std::size_t bytes, std::chrono::milliseconds interval) const;
+        Reply cut(std::size_t after) const;
     };
 
     struct ReceivedRequest {
@@ -44,13 +73,13 @@ public:
         std::string header(const std::string &name) const;
     };
 
-    TestService();
+    explicit TestService(std::string host = "127.0.0.1");
     ~TestService();
     TestService(const TestService &) = delete;
     TestService &operator=(const TestService &) = delete;
 
     int port() const { return port_; }
-    QString baseURL() const;                 // http://127.0.0.1:<port>
+    QString baseURL() const;                 // http://<host>:<port>
     QUrl url(const QString &path) const;
 
     // Every later request with this method and path gets reply (replacing an earlier script).
@@ -61,6 +90,10 @@ public:
     std::vector<ReceivedRequest> requests() const;
     std::size_t requestCount() const;
     void clearLog();
+
+    // Byte `offset` of every generated body.
+    static char generatedByte(std::size_t offset);
+    static QByteArray generatedBody(std::size_t size);
 
     static std::string fixtureText(const std::string &name);
     static QString fixturePath(const std::string &name);
@@ -73,6 +106,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::string host_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::map<std::string, Script> scripts_;

@@ -1,44 +1,38 @@
-#include "OrvCore/SettingsStore.h"
 #include "ui-kit/ColorScheme.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 class ColorSchemeTest : public ::testing::Test {
 protected:
     void TearDown() override { QGuiApplication::setPalette(QPalette()); }
-
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("settings.json"))};
 };
 
-TEST_F(ColorSchemeTest, SettingIsStoredAndReadBack)
+TEST_F(ColorSchemeTest, SettingChangesAreSignalledOnceAndNamed)
 {
-    {
-        ColorSchemeProvider provider(store);
-        EXPECT_EQ(provider.setting(), ColorSchemeSetting::system);
-        QSignalSpy changed(&provider, &ColorSchemeProvider::schemeChanged);
-        provider.setSetting(ColorSchemeSetting::dark);
-        EXPECT_EQ(provider.scheme(), ColorScheme::dark);
-        provider.setSetting(ColorSchemeSetting::dark);
-        EXPECT_EQ(changed.count(), 1); // only real changes are signalled
-    }
-    EXPECT_EQ(store.string(ColorSchemeProvider::settingKey()), QStringLiteral("dark"));
-    ColorSchemeProvider reopened(store);
-    EXPECT_EQ(reopened.setting(), ColorSchemeSetting::dark);
-    EXPECT_EQ(reopened.scheme(), ColorScheme::dark);
+    ColorSchemeProvider provider;
+    EXPECT_EQ(provider.setting(), ColorSchemeSetting::system);
+    QSignalSpy changed(&provider, &ColorSchemeProvider::schemeChanged);
+    QSignalSpy settingChanged(&provider, &ColorSchemeProvider::settingChanged);
+    provider.setSetting(ColorSchemeSetting::dark);
+    EXPECT_EQ(provider.scheme(), ColorScheme::dark);
+    provider.setSetting(ColorSchemeSetting::dark);
+    EXPECT_EQ(changed.count(), 1); // only real changes are signalled
+    ASSERT_EQ(settingChanged.count(), 1);
+    EXPECT_EQ(settingChanged.at(0).at(0).value<ColorSchemeSetting>(), ColorSchemeSetting::dark);
+    EXPECT_EQ(ColorSchemeProvider(ColorSchemeSetting::dark).scheme(), ColorScheme::dark);
 
-    store.setValue(ColorSchemeProvider::settingKey(), "sepia");
-    EXPECT_EQ(ColorSchemeProvider(store).setting(), ColorSchemeSetting::system);
+    for (ColorSchemeSetting setting : {ColorSchemeSetting::light, ColorSchemeSetting::dark, ColorSchemeSetting::system})
+        EXPECT_EQ(colorSchemeSettingNamed(colorSchemeSettingName(setting)), setting);
+    EXPECT_EQ(colorSchemeSettingNamed(QStringLiteral("sepia")), std::nullopt);
 }
 
 TEST_F(ColorSchemeTest, SystemFollowsThePortalElseThePalette)
 {
-    ColorSchemeProvider provider(store);
+    ColorSchemeProvider provider;
     QSignalSpy changed(&provider, &ColorSchemeProvider::schemeChanged);
     provider.setSystemPreference(ColorScheme::dark);
     EXPECT_EQ(provider.scheme(), ColorScheme::dark);

@@ -1,7 +1,11 @@
 #include "tests/support/QtWait.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
 #include "ui-kit/FetchJSON.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,4 +50,28 @@ TEST(FetchJSON, DeliversOnceWithValueOrNothing)
     EXPECT_EQ(c4, 1);
     EXPECT_FALSE(dropped);
     EXPECT_FALSE(service.requests().at(0).hasHeader("Authorization"));
+}
+
+TEST(FetchJSON, RefusesEveryAddressButHttpAndHttps)
+{
+    QTemporaryDir dir;
+    QFile local(dir.filePath(QStringLiteral("thing.json")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly) && local.write(R"({"n":7})") > 0);
+    local.close();
+    // Each of these reads {"n":7} through the transport when let through.
+    const QUrl refused[] = {
+        QUrl::fromLocalFile(local.fileName()),
+        QUrl(QStringLiteral("data:application/json,%7B%22n%22:7%7D")),
+        QUrl(QStringLiteral("qrc:/fetch/thing.json")),
+        QUrl(QStringLiteral("ftp://127.0.0.1/thing.json")),
+    };
+    for (const QUrl &url : refused) {
+        StdoutCapture out;
+        auto [calls, value] = fetch(url);
+        const std::string printed = out.text();
+        EXPECT_EQ(calls, 1) << url.toString().toStdString();
+        EXPECT_FALSE(value) << url.toString().toStdString();
+        EXPECT_NE(printed.find("refused the scheme \"" + url.scheme().toStdString() + "\""), std::string::npos)
+            << printed;
+    }
 }

@@ -223,9 +223,8 @@ TEST(BottomSheetView, DragsBetweenPositionsAndShrinksTheHost)
     stack->show();
     auto *sheet = stack->findChild<Ravkit::BottomSheetView *>();
     ASSERT_TRUE(sheet);
-    QTest::qWait(10);
     // Lowered: 70 points of the sheet show at the bottom.
-    EXPECT_EQ(sheet->geometry(), QRect(0, 730, 400, 500));
+    EXPECT_TRUE(waitFor([&] { return sheet->geometry() == QRect(0, 730, 400, 500); }));
     auto *scale = qobject_cast<FadeScaleEffect *>(host->graphicsEffect());
     ASSERT_TRUE(scale);
     EXPECT_EQ(scale->scale(), 1);
@@ -250,9 +249,9 @@ TEST(BottomSheetView, DragsBetweenPositionsAndShrinksTheHost)
 
     // Never above the raised place, however far up it is dragged.
     QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(200, 20));
+    // The spring may still be settling from the last snap: compare within a tolerance.
     QTest::mouseMove(sheet, QPoint(200, -300));
-    QTest::qWait(300);
-    EXPECT_EQ(sheet->offset(), 0);
+    EXPECT_TRUE(waitFor([&] { return std::abs(sheet->offset()) < 1e-3; })) << sheet->offset();
     QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(200, -300));
 
     sheet->setDisplayType(BottomSheetDisplayType::halfScreen);

@@ -4,11 +4,35 @@
 
 #include "ui-kit/PDFKitView.h"
 
+#include <QEvent>
+#include <QFile>
+#include <QPdfPageRenderer>
+#include <QPdfView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Counts the paint events a widget received.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget &widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 class RemotePdfTest : public ::testing::Test {
 protected:
@@ -48,4 +72,39 @@ TEST_F(RemotePdfTest, AReplyForAReplacedUrlIsDropped)
     QTest::qWait(600);
     EXPECT_EQ(view.pageCount(), 2);
     EXPECT_EQ(service.requestCount(), 2u);
+}
+
+// A view torn down while its render thread draws pages must not touch the document or the bytes it
+// read them from. Views are destroyed at three moments: right after the document arrived, just after
+// the first paint asked for pages, and after the first page came back.
+TEST_F(RemotePdfTest, ViewsTornDownWhilePagesRenderLeaveNothingBehind)
+{
+    enum class Moment { loaded, painted, firstPage };
+    const QByteArray pdf = makePdf(8);
+    service.on("GET", "/pages.pdf", TestService::Reply{200, pdf.toStdString(), {}, 0ms});
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("pages.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    const QUrl sources[] = {service.url(QStringLiteral("/pages.pdf")), QUrl::fromLocalFile(file.fileName())};
+
+    for (int round = 0; round < 50; ++round)
+        for (const QUrl &source : sources)
+            for (Moment moment : {Moment::loaded, Moment::painted, Moment::firstPage}) {
+                auto view = std::make_unique<PDFKitView>();
+                view->resize(420, 1600); // several pages visible at once
+                view->show();
+                PaintWatch painted(*view->pdfView().viewport());
+                auto *renderer = view->pdfView().findChild<QPdfPageRenderer *>();
+                ASSERT_TRUE(renderer);
+                QSignalSpy rendered(renderer, &QPdfPageRenderer::pageRendered);
+                view->setUrl(source);
+                ASSERT_TRUE(waitFor([&] { return view->pageCount() == 8; })) << source.toString().toStdString();
+                if (moment == Moment::painted) {
+                    ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
+                } else if (moment == Moment::firstPage) {
+                    ASSERT_TRUE(waitFor([&] { return rendered.count() > 0; }));
+                }
+                view.reset();
+            }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(SliderRule, OrientationComesFromTheAlignment)
         EXPECT_FALSE(slider::isHorizontal(other)) << int(other);
 }
 
-TEST(SliderRule, ValueByAlignmentStaysInsideTheRange)
+TEST(SliderRule, LeadingSetsTheClampedValueOthersItsMirror)
 {
     struct Case {
         Qt::Alignment alignment;
@@ -44,35 +45,44 @@ TEST(SliderRule, ValueByAlignmentStaysInsideTheRange)
     };
     const QSizeF size(200, 100);
     const Case cases[] = {
-        // Leading: the share of the width times max, clamped.
+        // Leading: the share of the width times max, clamped to [min, max].
         {leading, {0, 50}, 0, 100, 0},
         {leading, {100, 50}, 0, 100, 50},
         {leading, {260, 50}, 0, 100, 100},
         {leading, {-20, 50}, 0, 100, 0},
         {leading, {0, 50}, 10, 100, 10},
-        // Trailing: mirrored inside the range, full at the leading edge.
+        // Trailing: max minus the clamped value, full at the leading edge.
         {trailing, {0, 50}, 0, 100, 100},
         {trailing, {200, 50}, 0, 100, 0},
         {trailing, {50, 50}, 0, 1, 0.75},
-        {trailing, {0, 50}, 10, 100, 100},
-        {trailing, {200, 50}, 10, 100, 10},
-        // Vertical: mirrored, full at the top, whatever the alignment.
+        {trailing, {0, 50}, 10, 100, 90},
+        {trailing, {-40, 50}, 10, 100, 90},
+        {trailing, {200, 50}, 10, 100, 0},
+        {trailing, {300, 50}, 10, 100, 0},
+        // Vertical: the same mirror along the height, full at the top, whatever the alignment.
         {bottom, {100, 0}, 0, 100, 100},
         {bottom, {100, 100}, 0, 100, 0},
-        {top, {100, 0}, 0.2, 1, 1},
-        {top, {100, 100}, 0.2, 1, 0.2},
+        {top, {100, 0}, 0.2, 1, 0.8},
+        {top, {100, -30}, 0.2, 1, 0.8},
+        {top, {100, 100}, 0.2, 1, 0},
         {Qt::AlignTop | Qt::AlignLeft, {0, 25}, 0, 1, 0.75},
     };
     for (const Case &c : cases) {
         const double v = slider::valueAt(c.alignment, c.at, size, c.min, c.max);
-        EXPECT_NEAR(v, c.expected, 1e-6) << int(c.alignment) << " at " << c.at.x() << "," << c.at.y();
-        EXPECT_GE(v, c.min);
-        EXPECT_LE(v, c.max);
+        const std::string where = std::to_string(int(c.alignment)) + " at " + std::to_string(c.at.x()) + ","
+            + std::to_string(c.at.y()) + " in [" + std::to_string(c.min) + ", " + std::to_string(c.max) + "]";
+        EXPECT_NEAR(v, c.expected, 1e-6) << where;
+        // Leading values stay in [min, max]; mirrored ones in [0, max - min].
+        const bool mirrored = c.alignment != leading;
+        EXPECT_GE(v, mirrored ? 0 : c.min) << where;
+        EXPECT_LE(v, mirrored ? c.max - c.min : c.max) << where;
     }
-    // Single precision: a third of the length arrives as the float nearest a third.
+    // Single precision: a third of the length arrives as the float nearest a third, mirrored after.
     EXPECT_EQ(slider::valueAt(leading, {100, 0}, {300, 10}, 0, 1), double(float(1.0 / 3.0)));
-    // A zero-sized slider sets min.
+    EXPECT_EQ(slider::valueAt(trailing, {100, 0}, {300, 10}, 0, 1), 1 - double(float(1.0 / 3.0)));
+    // A zero-sized slider takes min.
     EXPECT_EQ(slider::valueAt(leading, {5, 5}, {0, 0}, 3, 9), 3);
+    EXPECT_EQ(slider::valueAt(bottom, {5, 5}, {0, 0}, 3, 9), 6);
 }
 
 TEST(SliderRule, FillGrowsFromTheAlignedEdge)
@@ -148,11 +158,12 @@ TEST(DreamSlider, VerticalValueGrowsTowardsTheTop)
     DreamSlider s(top, 0.2, 1, {QSizeF(40, 40), QSizeF(40, 200), Qt::blue, Qt::gray});
     s.resize(40, 200);
     s.show();
+    // Written from max - min at the top down to 0 at the bottom.
     QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(20, 0));
-    EXPECT_DOUBLE_EQ(s.percentage(), 1);
+    EXPECT_DOUBLE_EQ(s.percentage(), 0.8);
     QTest::mouseMove(&s, QPoint(20, 199));
-    EXPECT_NEAR(s.percentage(), 0.2, 0.01);
+    EXPECT_NEAR(s.percentage(), 0, 0.01);
     QTest::mouseMove(&s, QPoint(20, 400));
-    EXPECT_DOUBLE_EQ(s.percentage(), 0.2);
+    EXPECT_DOUBLE_EQ(s.percentage(), 0);
     QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(20, 400));
 }

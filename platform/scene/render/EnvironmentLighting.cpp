@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 namespace scene::render {
 
@@ -12,6 +13,13 @@ namespace {
 
 constexpr int irradianceSamples = 128;
 constexpr int prefilterSamples = 64;
+
+// The BRDF table as the first renderer of the process computed it (red and green per texel).
+std::vector<float> &computedBrdfLut()
+{
+    static std::vector<float> table;
+    return table;
+}
 
 } // namespace
 
@@ -99,11 +107,16 @@ void EnvironmentLighting::renderBrdfLut()
 {
     gl_.glGenTextures(1, &brdfLut_);
     gl_.glBindTexture(GL_TEXTURE_2D, brdfLut_);
-    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, brdfLutSize, brdfLutSize, 0, GL_RG, GL_FLOAT, nullptr);
+    std::vector<float> &computed = computedBrdfLut();
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, brdfLutSize, brdfLutSize, 0, GL_RG, GL_FLOAT,
+                     computed.empty() ? nullptr : computed.data());
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!computed.empty())
+        return;
 
     QOpenGLShaderProgram &program = programs_.program(shaders::fullscreenVertex, shaders::brdfLutFragment);
     program.bind();
@@ -116,6 +129,11 @@ void EnvironmentLighting::renderBrdfLut()
     gl_.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     program.release();
+    // Kept for the renderers made later in the process, which upload it instead.
+    computed.resize(std::size_t(brdfLutSize) * brdfLutSize * 2);
+    gl_.glBindTexture(GL_TEXTURE_2D, brdfLut_);
+    gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl_.glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, computed.data());
 }
 
 } // namespace scene::render

@@ -8,7 +8,8 @@ class ShaderProgramCache;
 
 // Image-based lighting from an equirectangular environment texture: a GGX-prefiltered specular
 // cube map (roughness 0 to 1 over its mip levels), a cosine-convolved irradiance cube map and the
-// split-sum BRDF table. The cube maps are computed once per environment texture. Lives in one
+// split-sum BRDF table. The cube maps are computed once per environment texture, the BRDF table once
+// per process (on the main thread). Lives in one
 // context, which must be current in every call; changes the framebuffer and viewport bindings.
 class EnvironmentLighting {
 public:

@@ -1,16 +1,26 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace scene::render {
 
-// What the last frame drew and how long it took on the CPU side (GL commands issued).
+// Time one pass of the renderer took.
+struct PassTiming {
+    std::string name;
+    double cpuMilliseconds = 0; // issuing its GL commands
+    double gpuMilliseconds = -1; // measured by the GL (a few frames late); below 0 while unknown
+};
+
+// What the last frame drew and how long it took.
 struct FrameStatistics {
     int drawCalls = 0;
     std::size_t triangles = 0;
     int lights = 0;
     int shadowCascades = 0;
-    double milliseconds = 0;
+    double milliseconds = 0; // CPU time of the whole frame (GL commands issued)
+    std::vector<PassTiming> passes; // in the order they ran, those that ran
 };
 
 } // namespace scene::render

@@ -4,6 +4,30 @@
 
 namespace scene::render {
 
+namespace {
+
+// The layout and type that go with a sized internal format for a texture without data.
+std::pair<GLenum, GLenum> layoutOf(GLenum format)
+{
+    switch (format) {
+    case GL_R8: return {GL_RED, GL_UNSIGNED_BYTE};
+    case GL_R16F:
+    case GL_R32F: return {GL_RED, GL_FLOAT};
+    case GL_RG16F: return {GL_RG, GL_FLOAT};
+    case GL_RGBA8: return {GL_RGBA, GL_UNSIGNED_BYTE};
+    default: return {GL_RGBA, GL_FLOAT};
+    }
+}
+
+} // namespace
+
+FrameTargets::~FrameTargets()
+{
+    releaseScene();
+    for (auto &[name, intermediate] : intermediates_)
+        release(intermediate.target);
+}
+
 GLuint FrameTargets::makeTexture(QSize size, GLint format, GLenum layout, GLenum type)
 {
     GLuint texture = 0;
@@ -26,19 +50,19 @@ GLuint FrameTargets::makeFramebuffer(GLuint texture)
     return framebuffer;
 }
 
-void FrameTargets::bind(QSize size, int samples)
+void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 {
+    // One sample means no multisampling: a multisampled buffer may get more samples than asked.
+    const auto storage = [&](GLenum format) {
+        if (samples > 1)
+            gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+        else
+            gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
+    };
     if (size != size_ || samples != samples_) {
-        release();
+        releaseScene();
         size_ = size;
         samples_ = samples;
-        // One sample means no multisampling: a multisampled buffer may get more samples than asked.
-        const auto storage = [&](GLenum format) {
-            if (samples > 1)
-                gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
-            else
-                gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
-        };
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glGenRenderbuffers(1, &color_);
@@ -51,59 +75,117 @@ void FrameTargets::bind(QSize size, int samples)
         gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
 
         resolvedColor_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
-        resolvedDepth_ = makeTexture(size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
+        resolvedDepth_ = makeTexture(size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+        gl_.glGenFramebuffers(1, &resolvedDepthFramebuffer_);
+        gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedDepthFramebuffer_);
         gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedDepth_, 0);
-        occlusion_ = makeTexture(size, GL_R8, GL_RED, GL_UNSIGNED_BYTE);
-        occlusionFramebuffer_ = makeFramebuffer(occlusion_);
-        for (int i = 0; i < 2; ++i) {
-            bloom_[i] = makeTexture(bloomSize(), GL_RGBA16F, GL_RGBA, GL_FLOAT);
-            bloomFramebuffers_[i] = makeFramebuffer(bloom_[i]);
+        gl_.glDrawBuffer(GL_NONE);
+        gl_.glReadBuffer(GL_NONE);
+    }
+    if (reflectance != (reflectance_ != 0)) {
+        releaseReflectance();
+        if (reflectance) {
+            gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+            gl_.glGenRenderbuffers(1, &reflectance_);
+            gl_.glBindRenderbuffer(GL_RENDERBUFFER, reflectance_);
+            storage(GL_RGBA16F);
+            gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, reflectance_);
+            resolvedReflectance_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+            resolvedReflectanceFramebuffer_ = makeFramebuffer(resolvedReflectance_);
         }
     }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    gl_.glDrawBuffers(reflectance_ ? 2 : 1, buffers);
+    if (reflectance_) {
+        const GLfloat zero[] = {0, 0, 0, 0};
+        gl_.glClearBufferfv(GL_COLOR, 1, zero);
+    }
     gl_.glViewport(0, 0, size_.width(), size_.height());
 }
 
-void FrameTargets::resolve()
+void FrameTargets::releaseReflectance()
 {
+    if (!reflectance_)
+        return;
+    gl_.glDeleteFramebuffers(1, &resolvedReflectanceFramebuffer_);
+    gl_.glDeleteRenderbuffers(1, &reflectance_);
+    gl_.glDeleteTextures(1, &resolvedReflectance_);
+    reflectance_ = resolvedReflectanceFramebuffer_ = resolvedReflectance_ = 0;
+}
+
+void FrameTargets::resolve(bool depth)
+{
+    const int w = size_.width(), h = size_.height();
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
-    gl_.glBlitFramebuffer(0, 0, size_.width(), size_.height(), 0, 0, size_.width(), size_.height(),
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (depth) {
+        gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedDepthFramebuffer_);
+        gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    if (reflectance_) {
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT1);
+        gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedReflectanceFramebuffer_);
+        gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl_.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
 }
 
-void FrameTargets::bindOcclusion()
+const RenderTarget &FrameTargets::bindIntermediate(const std::string &name, QSize size, GLenum format)
 {
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, occlusionFramebuffer_);
-    gl_.glViewport(0, 0, size_.width(), size_.height());
+    Intermediate &intermediate = intermediates_[name];
+    RenderTarget &target = intermediate.target;
+    if (target.size != size || target.format != format) {
+        release(target);
+        const auto [layout, type] = layoutOf(format);
+        target.texture = makeTexture(size, GLint(format), layout, type);
+        target.framebuffer = makeFramebuffer(target.texture);
+        target.size = size;
+        target.format = format;
+    }
+    intermediate.used = true;
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl_.glViewport(0, 0, size.width(), size.height());
+    return target;
 }
 
-void FrameTargets::bindBloom(int index)
+void FrameTargets::endFrame()
 {
-    gl_.glBindFramebuffer(GL_FRAMEBUFFER, bloomFramebuffers_[index]);
-    gl_.glViewport(0, 0, bloomSize().width(), bloomSize().height());
+    for (auto it = intermediates_.begin(); it != intermediates_.end();) {
+        if (!it->second.used) {
+            release(it->second.target);
+            it = intermediates_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }
 
-QSize FrameTargets::bloomSize() const
+void FrameTargets::release(RenderTarget &target)
 {
-    return {std::max(1, size_.width() / 2), std::max(1, size_.height() / 2)};
+    if (target.framebuffer)
+        gl_.glDeleteFramebuffers(1, &target.framebuffer);
+    if (target.texture)
+        gl_.glDeleteTextures(1, &target.texture);
+    target = {};
 }
 
-void FrameTargets::release()
+void FrameTargets::releaseScene()
 {
+    releaseReflectance();
     if (!framebuffer_)
         return;
-    const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, occlusionFramebuffer_, bloomFramebuffers_[0],
-                                   bloomFramebuffers_[1]};
+    const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, resolvedDepthFramebuffer_};
     const GLuint renderbuffers[] = {color_, depth_};
-    const GLuint textures[] = {resolvedColor_, resolvedDepth_, occlusion_, bloom_[0], bloom_[1]};
-    gl_.glDeleteFramebuffers(5, framebuffers);
+    const GLuint textures[] = {resolvedColor_, resolvedDepth_};
+    gl_.glDeleteFramebuffers(3, framebuffers);
     gl_.glDeleteRenderbuffers(2, renderbuffers);
-    gl_.glDeleteTextures(5, textures);
-    framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = resolvedDepth_ = 0;
-    occlusionFramebuffer_ = occlusion_ = 0;
-    bloomFramebuffers_[0] = bloomFramebuffers_[1] = bloom_[0] = bloom_[1] = 0;
+    gl_.glDeleteTextures(2, textures);
+    framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = 0;
+    resolvedDepthFramebuffer_ = resolvedDepth_ = 0;
     size_ = {};
     samples_ = 0;
 }

@@ -4,37 +4,59 @@
 
 #include <QSize>
 
+#include <map>
+#include <string>
+
 namespace scene::render {
 
-// The HDR frame: a multisampled half-float colour and depth framebuffer, the single-sample colour
-// and depth textures it resolves into for the passes after it, the ambient-occlusion texture and two
-// half-size bloom textures.
-// Remade when the size or the sample count changes. Lives in one context, which must be current in
-// every call.
+// A single-sample colour texture with its framebuffer.
+struct RenderTarget {
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    QSize size;
+    GLenum format = 0;
+};
+
+// The frame's buffers: the multisampled half-float colour and depth framebuffer the scene is drawn
+// into (with, when asked, the surfaces' reflectance as a second colour attachment), the single-sample
+// colour, depth and reflectance textures it resolves into, and the intermediate targets
+// that post passes ask for by name at the size and format they need. The scene buffers are remade
+// when the size or sample count changes; an intermediate target when its size or format changes,
+// and it is freed after a frame that did not ask for it. Lives in one context, which must be current
+// in every call.
 class FrameTargets {
 public:
     explicit FrameTargets(Gl &gl) : gl_(gl) {}
-    ~FrameTargets() { release(); }
+    ~FrameTargets();
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Binds the framebuffer to draw the scene into.
-    void bind(QSize size, int samples);
-    // Resolves the samples into resolvedColor() and resolvedDepth().
-    void resolve();
-    // Binds the framebuffer of the ambient-occlusion texture.
-    void bindOcclusion();
-    // Binds the framebuffer of bloom texture 0 or 1, at half size.
-    void bindBloom(int index);
+    // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
+    // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
+    void bindScene(QSize size, int samples, bool reflectance = false);
+    // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
+    // when asked.
+    void resolve(bool depth);
 
+    QSize size() const { return size_; }
     GLuint resolvedColor() const { return resolvedColor_; }
     GLuint resolvedDepth() const { return resolvedDepth_; }
-    GLuint occlusion() const { return occlusion_; }
-    GLuint bloom(int index) const { return bloom_[index]; }
-    QSize bloomSize() const;
+    // 0 unless the scene was bound with reflectance.
+    GLuint resolvedReflectance() const { return resolvedReflectance_; }
+
+    // The intermediate target of that name, bound for drawing with the viewport over it.
+    const RenderTarget &bindIntermediate(const std::string &name, QSize size, GLenum format);
+    // Frees the intermediate targets no pass asked for since the last call.
+    void endFrame();
 
 private:
-    void release();
+    struct Intermediate {
+        RenderTarget target;
+        bool used = false;
+    };
+    void releaseScene();
+    void releaseReflectance();
+    void release(RenderTarget &target);
     GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
 
@@ -46,11 +68,12 @@ private:
     GLuint depth_ = 0;
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;
+    GLuint resolvedDepthFramebuffer_ = 0;
     GLuint resolvedDepth_ = 0;
-    GLuint occlusionFramebuffer_ = 0;
-    GLuint occlusion_ = 0;
-    GLuint bloomFramebuffers_[2] = {};
-    GLuint bloom_[2] = {};
+    GLuint reflectance_ = 0; // multisampled
+    GLuint resolvedReflectanceFramebuffer_ = 0;
+    GLuint resolvedReflectance_ = 0;
+    std::map<std::string, Intermediate> intermediates_;
 };
 
 } // namespace scene::render

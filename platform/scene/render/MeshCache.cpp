@@ -1,19 +1,6 @@
 #include "platform/scene/render/MeshCache.h"
 
-#include "platform/scene/render/TangentGenerator.h"
-
 namespace scene::render {
-
-namespace {
-
-struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec4 tangent;
-    glm::vec2 texcoord;
-};
-
-} // namespace
 
 MeshCache::~MeshCache()
 {
@@ -31,7 +18,7 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         it = entries_.end();
     }
     if (it == entries_.end())
-        it = entries_.emplace(geometry.get(), Entry{geometry, upload(geometry->mesh())}).first;
+        it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry)}).first;
     return it->second.mesh;
 }
 
@@ -47,23 +34,15 @@ void MeshCache::collectGarbage()
     }
 }
 
-GpuMesh MeshCache::upload(const MeshData &data)
+GpuMesh MeshCache::upload(const Geometry &geometry)
 {
-    const std::size_t count = data.positions.size();
-    const std::vector<glm::vec3> normals = data.normals.size() == count ? data.normals : data.computeNormals();
-    const std::vector<glm::vec4> tangents = data.tangents.size() == count ? data.tangents
-                                                                           : generateTangents(data, normals);
-    std::vector<Vertex> vertices(count);
-    for (std::size_t i = 0; i < count; ++i)
-        vertices[i] = {data.positions[i], normals[i], tangents[i],
-                       data.texcoords.size() == count ? data.texcoords[i] : glm::vec2(0)};
-
+    using Vertex = InterleavedMesh::Vertex;
+    const std::shared_ptr<const InterleavedMesh> laidOut = geometry.interleavedMesh();
+    const std::vector<Vertex> &vertices = laidOut->vertices;
+    const std::vector<std::uint32_t> &indices = laidOut->indices;
     GpuMesh mesh;
-    std::vector<std::uint32_t> indices;
-    for (const auto &element : data.elements) {
-        mesh.elements.push_back({indices.size() * sizeof(std::uint32_t), GLsizei(element.size())});
-        indices.insert(indices.end(), element.begin(), element.end());
-    }
+    for (const auto &element : laidOut->elements)
+        mesh.elements.push_back({element.first * sizeof(std::uint32_t), GLsizei(element.count)});
     mesh.triangleCount = indices.size() / 3;
 
     gl_.glGenVertexArrays(1, &mesh.vertexArray);
@@ -85,6 +64,8 @@ GpuMesh MeshCache::upload(const MeshData &data)
     attribute(2, 4, offsetof(Vertex, tangent));
     attribute(3, 2, offsetof(Vertex, texcoord));
     gl_.glBindVertexArray(0);
+    // The buffers hold it now; hit tests keep their own tree.
+    geometry.releaseInterleavedMesh();
     return mesh;
 }
 

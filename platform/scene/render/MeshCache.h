@@ -22,8 +22,8 @@ struct GpuMesh {
     std::size_t triangleCount = 0;
 };
 
-// Uploads each geometry's mesh once (normals and tangents filled in where the mesh has none) and
-// frees it when the geometry is gone. Lives in one context, which must be current in every call.
+// Uploads each geometry's mesh once, as the geometry laid it out for drawing (releasing that layout
+// afterwards), and frees it when the geometry is gone. Lives in one context, which must be current in every call.
 class MeshCache {
 public:
     explicit MeshCache(Gl &gl) : gl_(gl) {}
@@ -40,7 +40,7 @@ private:
         std::weak_ptr<Geometry> owner;
         GpuMesh mesh;
     };
-    GpuMesh upload(const MeshData &data);
+    GpuMesh upload(const Geometry &geometry);
     void release(GpuMesh &mesh);
 
     Gl &gl_;

@@ -44,10 +44,10 @@ QImage OffscreenRenderer::snapshot(double time, QSize size, AntialiasingMode ant
 
     QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
     const Renderer::Target frame{size, target.handle(), antialiasing};
-    renderer_->render(*scene, pointOfView, frame);
+    renderer_->render(*scene, pointOfView, frame, time);
     if (renderer_->hasPendingTextures()) {
         renderer_->finishPendingTextures();
-        renderer_->render(*scene, pointOfView, frame);
+        renderer_->render(*scene, pointOfView, frame, time);
     }
     SceneClock::install(previous);
     QImage image = target.toImage();

@@ -9,29 +9,34 @@
 #include <QObject>
 #include <QSize>
 
-#include <glm/vec3.hpp>
-
 #include <memory>
-
-class QOpenGLShaderProgram;
+#include <vector>
 
 namespace scene::render {
 
 class EnvironmentLighting;
 class FrameTargets;
 class MeshCache;
+class PassTimer;
+class RenderPass;
+class ResolvePass;
 class ShaderProgramCache;
-class ShadowMap;
+class ShadowPass;
 class TextureCache;
 struct CollectedScene;
-struct DrawItem;
+struct RenderResources;
+struct RenderView;
 
 // Draws a scene with OpenGL 3.3 core: physically based (metallic-roughness) materials lit by the
 // scene's lights and its equirectangular lighting environment, the first shadow-casting directional
 // light with cascaded soft shadows, transparent elements blended far to near, the background, the
-// camera's screen-space ambient occlusion, exposure, bloom and tone mapping; multisampled at the
-// target's antialiasing mode, capped by the driver. One renderer serves the scene view and the
-// offscreen renderer.
+// camera's screen-space ambient occlusion, the scene's screen-space reflections, the camera's depth
+// of field, exposure and its adaptation, bloom and tone mapping; multisampled at the target's
+// antialiasing mode, capped by the driver. One renderer serves the scene view and the offscreen
+// renderer.
+//
+// A frame runs an ordered list of passes (RenderPass): shadows, scene, resolve, then the post passes
+// the camera asks for, then tone mapping into the target. Passes whose effect is off cost nothing.
 //
 // Light units: a light of intensity 1000 and white colour lights a white matte surface facing it to
 // a radiance of 1 (ambient lights likewise, from every side; omni and spot lights at a distance of
@@ -55,9 +60,9 @@ public:
     explicit Renderer(QObject *parent = nullptr);
     ~Renderer() override;
 
-    // Draws the scene as the point of view's camera sees it. Without a point of view (or one without
-    // a camera) a default camera looks at the whole scene from +z.
-    void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target);
+    // Draws the scene as the point of view's camera sees it at the scene time. Without a point of
+    // view (or one without a camera) a default camera looks at the whole scene from +z.
+    void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
 
     // Waits for the images still being read and uploads them.
     void finishPendingTextures();
@@ -66,6 +71,10 @@ public:
     // Largest multisampling the driver offers.
     int maxSamples() const { return maxSamples_; }
     const FrameStatistics &statistics() const { return statistics_; }
+    // Whether the last frame changes with scene time alone, so that the next one differs.
+    bool wantsNextFrame() const { return wantsNextFrame_; }
+    // How many times the sun's shadow map has been drawn.
+    int shadowMapDrawCount() const;
 
 Q_SIGNALS:
     // Something arrived (an image) that changes the next frame.
@@ -73,37 +82,23 @@ Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
 
 private:
-    struct View;
-    struct ShadowState;
-
-    View makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
-    ShadowState renderShadows(const CollectedScene &collected, const View &view);
-    void drawItems(const std::vector<DrawItem> &items, const View &view, const ShadowState &shadows,
-                   const CollectedScene &collected, bool opaquePass);
-    void setFrameUniforms(QOpenGLShaderProgram &program, const View &view, const ShadowState &shadows,
-                          const CollectedScene &collected);
-    void setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item);
-    void drawBackground(const Scene &scene, const View &view);
-    // Binds the program of a pass that covers the framebuffer bound, without depth test or blending.
-    QOpenGLShaderProgram &beginFullscreenPass(const char *fragmentSource);
-    void renderAmbientOcclusion(const View &view);
-    void renderBloom(const View &view);
-    void toneMap(const Target &target, const View &view, bool occlusion);
+    RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
 
     Gl *gl_ = nullptr;
     int maxSamples_ = 1;
-    int maxTextureSize_ = 4096;
     GLuint emptyVertexArray_ = 0;
     std::unique_ptr<ShaderProgramCache> programs_;
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<EnvironmentLighting> environment_;
     std::unique_ptr<FrameTargets> frame_;
-    std::unique_ptr<ShadowMap> shadowMap_;
-    bool hasEnvironment_ = false;
-    float environmentIntensity_ = 1;
-    glm::vec3 environmentColor_{0};
+    std::unique_ptr<PassTimer> timer_;
+    std::unique_ptr<RenderResources> resources_;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
+    ShadowPass *shadowPass_ = nullptr;
+    ResolvePass *resolvePass_ = nullptr;
     FrameStatistics statistics_;
+    bool wantsNextFrame_ = false;
 };
 
 } // namespace scene::render

@@ -56,13 +56,28 @@ CollectedScene collectScene(const Node::Ptr &root)
     return scene;
 }
 
-void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
+namespace {
+
+void sortByDistance(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition, bool farFirst)
 {
     const auto distance = [&cameraPosition](const DrawItem &item) {
         return glm::distance(cameraPosition, (item.worldBox.min + item.worldBox.max) * 0.5f);
     };
-    std::stable_sort(items.begin(), items.end(),
-                     [&distance](const DrawItem &a, const DrawItem &b) { return distance(a) > distance(b); });
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem &a, const DrawItem &b) {
+        return farFirst ? distance(a) > distance(b) : distance(a) < distance(b);
+    });
+}
+
+} // namespace
+
+void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
+{
+    sortByDistance(items, cameraPosition, true);
+}
+
+void sortNearToFar(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
+{
+    sortByDistance(items, cameraPosition, false);
 }
 
 bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)

@@ -2,64 +2,127 @@
 
 #include "platform/scene/HitTester.h"
 #include "platform/scene/SceneClock.h"
+#include "platform/scene/render/FrameReadback.h"
+#include "platform/scene/render/FrameSignature.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SurfaceFormat.h"
 
+#include <QAbstractEventDispatcher>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 
 namespace scene::render {
 
 namespace {
 
-constexpr int frameInterval = 16; // ms
 constexpr float dragSensitivity = 1.0f;
+// How often finished readbacks are looked for while some are in flight.
+constexpr int capturePollInterval = 4; // ms
 
 } // namespace
 
 SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
 {
     setFormat(surfaceFormat());
-    frameTimer_.setInterval(frameInterval);
-    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    frameTimer_.start();
+    driver_.setExtraActivity([this] {
+        return cameraController_.isInertiaRunning() || glide_.isRunning()
+               || (renderer_ && renderer_->wantsNextFrame());
+    });
+    connect(&driver_, &SceneDriver::stepped, this, [this] { cameraController_.update(); });
+    // Anything that changes the scene runs from the event loop: compare after each batch of events.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        // Loops that wait announce aboutToBlock, loops that poll (processEvents) awake.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &SceneView::drawIfChanged);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &SceneView::drawIfChanged);
+    }
+    captureTimer_.setInterval(capturePollInterval);
+    connect(&captureTimer_, &QTimer::timeout, this, [this] { collectCaptures(false); });
 }
 
 SceneView::~SceneView()
 {
+    // The context outlives this part of the object: its destruction must not call back into it.
+    if (QOpenGLContext *glContext = context())
+        disconnect(glContext, nullptr, this, nullptr);
     releaseRenderer();
 }
 
 void SceneView::setScene(std::shared_ptr<Scene> scene)
 {
     scene_ = std::move(scene);
-    update();
+    driver_.setScene(scene_);
+    requestFrame();
 }
 
 void SceneView::setPointOfView(Node::Ptr node)
 {
+    if (node != pointOfView_) {
+        if (pointOfView_)
+            glide_.start(*pointOfView_, node);
+        else
+            glide_.stop();
+    }
     pointOfView_ = std::move(node);
     cameraController_.setPointOfView(pointOfView_);
-    update();
+    requestFrame();
+}
+
+Node::Ptr SceneView::presentedPointOfView() const
+{
+    if (Node::Ptr eye = glide_.eye())
+        return eye;
+    return pointOfView_;
 }
 
 void SceneView::setAntialiasingMode(AntialiasingMode mode)
 {
     antialiasing_ = mode;
-    update();
+    requestFrame();
 }
 
 void SceneView::setShowsStatistics(bool shows)
 {
     showsStatistics_ = shows;
+    requestFrame();
+}
+
+FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback)
+{
+    return frameCallbacks_.add(std::move(callback));
+}
+
+const FrameStatistics &SceneView::statistics() const
+{
+    static const FrameStatistics none;
+    return renderer_ ? renderer_->statistics() : none;
+}
+
+void SceneView::requestFrame()
+{
+    drawnSignature_.reset();
+    drawIfChanged();
+}
+
+void SceneView::drawIfChanged()
+{
+    if (framePending_ || !isVisible())
+        return;
+    const bool changed = !drawnSignature_ || (renderer_ && renderer_->wantsNextFrame())
+                         || (scene_ && frameSignature(*scene_, pointOfView_.get()) != *drawnSignature_);
+    if (!changed)
+        return;
+    framePending_ = true;
     update();
 }
 
 void SceneView::initializeGL()
 {
     renderer_ = std::make_unique<Renderer>();
-    connect(renderer_.get(), &Renderer::needsRedraw, this, qOverload<>(&QWidget::update));
+    readback_ = std::make_unique<FrameReadback>(*currentGl());
+    connect(renderer_.get(), &Renderer::needsRedraw, this, &SceneView::requestFrame);
     connect(renderer_.get(), &Renderer::textureFailed, this, &SceneView::textureFailed);
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SceneView::releaseRenderer);
 }
@@ -69,41 +132,136 @@ void SceneView::releaseRenderer()
     if (!renderer_)
         return;
     makeCurrent();
+    readback_->collect(true);
+    readback_.reset();
+    captureTarget_.reset();
     renderer_.reset();
     doneCurrent();
+    captureTimer_.stop();
 }
 
 void SceneView::paintGL()
 {
+    framePending_ = false;
     const QSize size = QSize(width(), height()) * devicePixelRatioF();
+    const double time = SceneClock::time();
+    ++frameCount_;
     if (!scene_) {
         static const Scene empty;
-        renderer_->render(empty, nullptr, {size, defaultFramebufferObject(), antialiasing_});
+        renderer_->render(empty, nullptr, {size, defaultFramebufferObject(), antialiasing_}, time);
+        drawnSignature_ = 0;
         return;
     }
-    scene_->update();
-    cameraController_.update();
-    if (frameCallback_)
-        frameCallback_(SceneClock::time());
-    renderer_->render(*scene_, pointOfView_, {size, defaultFramebufferObject(), antialiasing_});
+    frameCallbacks_.call(time);
+    // A frame drawn mid-glide is never the settled picture: the next check draws again.
+    if (glide_.isRunning())
+        drawnSignature_.reset();
+    else
+        drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
+    renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_}, time);
     if (showsStatistics_)
         paintStatistics();
+}
+
+void SceneView::showEvent(QShowEvent *event)
+{
+    QOpenGLWidget::showEvent(event);
+    framePending_ = false;
+    requestFrame();
+}
+
+void SceneView::captureFrame(const FrameRequest &request, std::function<void(QImage)> done)
+{
+    if (!renderer_ || !scene_ || request.size.isEmpty()) {
+        done(QImage());
+        return;
+    }
+    makeCurrent();
+    renderCapture(request, std::move(done));
+    doneCurrent();
+    captureTimer_.start();
+}
+
+QImage SceneView::captureFrame(const FrameRequest &request)
+{
+    QImage result;
+    bool arrived = false;
+    captureFrame(request, [&result, &arrived](QImage image) {
+        result = std::move(image);
+        arrived = true;
+    });
+    if (!arrived)
+        collectCaptures(true);
+    return result;
+}
+
+void SceneView::renderCapture(const FrameRequest &request, std::function<void(QImage)> done)
+{
+    const std::shared_ptr<SceneClock> previous = SceneClock::installed();
+    if (request.sceneTime) {
+        SceneClock::install(std::make_shared<ManualSceneClock>(*request.sceneTime));
+        scene_->update();
+    }
+    if (!captureTarget_ || captureTarget_->size() != request.size)
+        captureTarget_ = std::make_unique<QOpenGLFramebufferObject>(request.size, QOpenGLFramebufferObject::NoAttachment,
+                                                                    GL_TEXTURE_2D, GL_RGBA8);
+    const Renderer::Target target{request.size, captureTarget_->handle(), request.antialiasing};
+    renderer_->render(*scene_, presentedPointOfView(), target, SceneClock::time());
+    if (request.sceneTime)
+        SceneClock::install(previous);
+    captureTarget_->bind();
+    readback_->read(request.size, std::move(done));
+    captureTarget_->release();
+}
+
+void SceneView::collectCaptures(bool wait)
+{
+    if (!readback_ || !readback_->hasPending()) {
+        captureTimer_.stop();
+        return;
+    }
+    const bool current = QOpenGLContext::currentContext() == context();
+    if (!current)
+        makeCurrent();
+    readback_->collect(wait);
+    if (!current)
+        doneCurrent();
+    if (!readback_->hasPending())
+        captureTimer_.stop();
 }
 
 void SceneView::paintStatistics()
 {
     const FrameStatistics &statistics = renderer_->statistics();
-    const QString text = QStringLiteral("%1 ms  %2 draws  %3 triangles  %4 lights")
-                             .arg(statistics.milliseconds, 0, 'f', 1)
-                             .arg(statistics.drawCalls)
-                             .arg(qulonglong(statistics.triangles))
-                             .arg(statistics.lights);
+    QStringList lines;
+    lines << QStringLiteral("%1 ms  %2 draws  %3 triangles  %4 lights  frame %5")
+                 .arg(statistics.milliseconds, 0, 'f', 1)
+                 .arg(statistics.drawCalls)
+                 .arg(qulonglong(statistics.triangles))
+                 .arg(statistics.lights)
+                 .arg(qulonglong(frameCount_));
+    for (const auto &pass : statistics.passes) {
+        const QString gpu = pass.gpuMilliseconds < 0 ? QStringLiteral("-")
+                                                     : QString::number(pass.gpuMilliseconds, 'f', 2);
+        lines << QStringLiteral("%1 cpu %2  gpu %3 ms")
+                     .arg(QString::fromStdString(pass.name), -18)
+                     .arg(pass.cpuMilliseconds, 6, 'f', 2)
+                     .arg(gpu, 6);
+    }
     QPainter painter(this);
-    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -4, 6, 4);
-    const QRect placed = box.translated(8 - box.left(), height() - 8 - box.bottom());
-    painter.fillRect(placed, QColor(0, 0, 0, 150));
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int textWidth = 0;
+    for (const auto &line : lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const int lineHeight = metrics.height();
+    const int boxHeight = lineHeight * int(lines.size()) + 8;
+    const QRect box(8, height() - 8 - boxHeight, textWidth + 12, boxHeight);
+    painter.fillRect(box, QColor(0, 0, 0, 160));
     painter.setPen(Qt::white);
-    painter.drawText(placed, Qt::AlignCenter, text);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(box.left() + 6, box.top() + 4 + lineHeight * i + metrics.ascent(), lines[i]);
 }
 
 std::vector<HitTestResult> SceneView::hitTest(const QPointF &point, const HitTestOptions &options) const
@@ -139,7 +297,6 @@ void SceneView::mouseMoveEvent(QMouseEvent *event)
     dragVelocity_ = (point - lastDragPoint_) / float(seconds);
     lastDragPoint_ = point;
     cameraController_.continueInteraction(point, glm::vec2(width(), height()), dragSensitivity);
-    update();
 }
 
 void SceneView::mouseReleaseEvent(QMouseEvent *event)
@@ -148,6 +305,7 @@ void SceneView::mouseReleaseEvent(QMouseEvent *event)
         return QOpenGLWidget::mouseReleaseEvent(event);
     dragging_ = false;
     cameraController_.endInteraction(viewPoint(event->position()), glm::vec2(width(), height()), dragVelocity_);
+    driver_.wake();
 }
 
 } // namespace scene::render

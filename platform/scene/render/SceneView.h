@@ -4,22 +4,43 @@
 #include "platform/scene/HitTestResult.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneDriver.h"
 #include "platform/scene/render/AntialiasingMode.h"
+#include "platform/scene/render/FrameCallbacks.h"
+#include "platform/scene/render/FrameStatistics.h"
+#include "platform/scene/render/PointOfViewGlide.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QOpenGLFramebufferObject;
 
 namespace scene::render {
 
+class FrameReadback;
 class Renderer;
 
-// The widget that shows a scene: it steps the scene's time and draws a frame about 60 times a
-// second, through the point of view's camera. With camera control allowed, pointer drags turn the
-// point of view through the default camera controller.
+// What a captured frame shows.
+struct FrameRequest {
+    QSize size;
+    AntialiasingMode antialiasing = AntialiasingMode::multisampling4X;
+    // Scene time to show: the scene's actions and animations are advanced to it on a clock of the
+    // capture's own, and the clock installed before is put back afterwards. Unset: the time now.
+    std::optional<double> sceneTime;
+};
+
+// The widget that shows a scene through the point of view's camera. It draws on demand: when what
+// it shows changed (checked after each batch of events), while actions, transaction animations or
+// the camera's inertia run, and when images arrive; an idle view draws nothing. The scene's time,
+// actions and completions advance on the main thread whether or not the view draws (a hidden view
+// too). With camera control allowed, pointer drags turn the point of view through the default
+// camera controller.
 class SceneView : public QOpenGLWidget {
     Q_OBJECT
 
@@ -31,7 +52,12 @@ public:
     void setScene(std::shared_ptr<Scene> scene);
 
     const Node::Ptr &pointOfView() const { return pointOfView_; }
+    // Inside a transaction with a duration the view glides from the eye it shows to the new point
+    // of view with the transaction's timing; otherwise it switches at once.
     void setPointOfView(Node::Ptr node);
+    // The eye the view draws from now: the point of view, or one between the old and the new while
+    // a switch glides.
+    Node::Ptr presentedPointOfView() const;
 
     AntialiasingMode antialiasingMode() const { return antialiasing_; }
     void setAntialiasingMode(AntialiasingMode mode);
@@ -43,11 +69,22 @@ public:
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
 
-    // Called before each frame is drawn with the scene time it shows.
-    void setFrameCallback(std::function<void(double sceneTime)> callback) { frameCallback_ = std::move(callback); }
+    // Registers a callback called before each frame is drawn with the scene time it shows; it stays
+    // registered while the token lives.
+    [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
+    // Frames drawn so far.
+    std::uint64_t frameCount() const { return frameCount_; }
+    // What the last frame drew and how long its passes took.
+    const FrameStatistics &statistics() const;
 
     // The current frame as drawn.
     QImage snapshot() { return grabFramebuffer(); }
+    // Draws the scene as asked into a frame of its own with the view's GL resources and hands the
+    // image to done on the main thread once it is read back, without stalling (usually a frame or two
+    // later). A null image when the view has no GL context yet or no scene.
+    void captureFrame(const FrameRequest &request, std::function<void(QImage)> done);
+    // The same, waiting for the image.
+    QImage captureFrame(const FrameRequest &request);
 
     // Hits under a widget point (origin at the bottom left, in device-independent pixels), nearest first.
     std::vector<HitTestResult> hitTest(const QPointF &point, const HitTestOptions &options = {}) const;
@@ -58,6 +95,7 @@ Q_SIGNALS:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -66,16 +104,28 @@ private:
     glm::vec2 viewPoint(const QPointF &position) const;
     void releaseRenderer();
     void paintStatistics();
+    // Asks for a frame when what the view shows differs from the last frame drawn.
+    void drawIfChanged();
+    void requestFrame();
+    void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
+    void collectCaptures(bool wait);
 
     std::shared_ptr<Scene> scene_;
     Node::Ptr pointOfView_;
+    PointOfViewGlide glide_;
     AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;
     CameraController cameraController_;
-    std::function<void(double)> frameCallback_;
+    SceneDriver driver_;
+    FrameCallbacks frameCallbacks_;
     std::unique_ptr<Renderer> renderer_;
-    QTimer frameTimer_;
+    std::unique_ptr<FrameReadback> readback_;
+    std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
+    QTimer captureTimer_;
+    std::optional<std::uint64_t> drawnSignature_;
+    bool framePending_ = false;
+    std::uint64_t frameCount_ = 0;
     QElapsedTimer dragTimer_;
     glm::vec2 lastDragPoint_{0};
     glm::vec2 dragVelocity_{0};

@@ -1,5 +1,6 @@
 #include "platform/scene/render/ShaderProgramCache.h"
 
+#include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/ShaderSources.h"
 
 #include <stdexcept>
@@ -30,11 +31,12 @@ void splice(QString &source, const char *marker, const QString &text)
 
 } // namespace
 
-QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers)
+QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, bool alphaTest)
 {
-    auto it = surfaces_.find(modifiers);
+    const auto key = std::make_pair(modifiers, alphaTest);
+    auto it = surfaces_.find(key);
     if (it != surfaces_.end())
-        return it->second ? *it->second : surface({});
+        return it->second ? *it->second : surface({}, alphaTest);
 
     QString vertex = QString::fromLatin1(shaders::surfaceVertex);
     QString fragment = QString::fromLatin1(shaders::surfaceFragment);
@@ -50,6 +52,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers)
     splice(fragment, "//@fragment-globals", surfaceStage.declarations + fragmentStage.declarations);
     splice(fragment, "//@surface-body", surfaceStage.body);
     splice(fragment, "//@fragment-body", fragmentStage.body);
+    if (alphaTest)
+        fragment.replace(QLatin1String("#version 330 core\n"), QLatin1String("#version 330 core\n#define ALPHA_TEST\n"));
 
     QString log;
     auto program = compile(vertex, fragment, &log);
@@ -59,8 +63,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers)
         qWarning("Shader modifiers do not compile; drawing without them: %s", qPrintable(log));
     }
     QOpenGLShaderProgram *compiled = program.get();
-    surfaces_.emplace(modifiers, std::move(program));
-    return compiled ? *compiled : surface({});
+    surfaces_.emplace(key, std::move(program));
+    return compiled ? *compiled : surface({}, alphaTest);
 }
 
 QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, const char *fragmentSource)
@@ -78,12 +82,22 @@ QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, cons
 std::unique_ptr<QOpenGLShaderProgram> ShaderProgramCache::compile(const QString &vertex, const QString &fragment,
                                                                   QString *log) const
 {
+    const QByteArray key = ProgramBinaryCache::key(vertex, fragment);
     auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (ProgramBinaryCache::load(*program, key))
+        return program;
+    program = std::make_unique<QOpenGLShaderProgram>();
     if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
-        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) || !program->link()) {
+        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
         *log = program->log();
         return nullptr;
     }
+    ProgramBinaryCache::prepareForStore(*program);
+    if (!program->link()) {
+        *log = program->log();
+        return nullptr;
+    }
+    ProgramBinaryCache::store(*program, key);
     return program;
 }
 

@@ -15,12 +15,14 @@ namespace scene::render {
 // point's stage with its variables (_geometry in the vertex stage; _surface, _output, _worldPosition
 // and _modelPosition in the fragment stage). Geometry parameters reach modifiers as float uniforms of
 // the same name. A set that does not compile is reported once and drawn with the plain program.
+// Linked programs come from the program binary cache when it holds them.
 // Lives in one context, which must be current in every call.
 class ShaderProgramCache {
 public:
     using Modifiers = std::map<ShaderEntryPoint, std::string>;
 
-    QOpenGLShaderProgram &surface(const Modifiers &modifiers);
+    // With alphaTest, the program discards fragments of alpha below 0.5.
+    QOpenGLShaderProgram &surface(const Modifiers &modifiers, bool alphaTest = false);
     // A fixed program of two of the sources in ShaderSources.h; throws std::runtime_error when it
     // does not compile (a fault of ours or of the driver).
     QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource);
@@ -28,7 +30,7 @@ public:
 private:
     std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log) const;
 
-    std::map<Modifiers, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
+    std::map<std::pair<Modifiers, bool>, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
     std::map<std::pair<const char *, const char *>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
 };
 

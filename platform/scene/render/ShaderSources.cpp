@@ -78,7 +78,10 @@ in vec3 v_modelPosition;
 in vec3 v_normal;
 in vec4 v_tangent;
 in vec2 v_texcoord;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+// Kept only when the frame asks for it: what the surface reflects of the light from the mirror
+// direction (rgb) and its roughness (a); nothing for blended and unlit surfaces.
+layout(location = 1) out vec4 fragReflectance;
 
 const float PI = 3.14159265359;
 const int maxLights = 8;
@@ -187,9 +190,15 @@ float shadowVisibility(vec3 n)
     vec3 c = p.xyz / p.w;
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
+    // Four taps spread over the kernel first: where they agree, the point is wholly lit or shadowed.
     float sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    if (sum == 0.0 || sum == 4.0)
+        return sum / 4.0;
     for (int i = 0; i < 12; ++i)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+        if (i % 3 != 0)
+            sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
     return sum / 12.0;
 }
 
@@ -208,8 +217,9 @@ float geometrySmith(float nDotV, float nDotL, float roughness)
     return nDotV / (nDotV * (1.0 - k) + k) * nDotL / (nDotL * (1.0 - k) + k);
 }
 
-// Diffuse and specular light reflected towards the viewer, without the albedo's alpha.
-void shade(SurfaceStage s, out vec3 diffuse, out vec3 specular)
+// Diffuse and specular light reflected towards the viewer, without the albedo's alpha, and the
+// share of the light from the mirror direction that it reflects.
+void shade(SurfaceStage s, out vec3 diffuse, out vec3 specular, out vec3 reflectance)
 {
     vec3 n = s.normal;
     vec3 v = normalize(u_cameraPosition - v_worldPosition);
@@ -250,13 +260,14 @@ void shade(SurfaceStage s, out vec3 diffuse, out vec3 specular)
 
     vec3 ambientDiffuse = u_ambientLight * albedo * (1.0 - metalness);
     vec3 ambientSpecular = vec3(0.0);
+    vec3 f = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+    vec2 brdf = texture(u_brdfLut, vec2(nDotV, roughness)).rg;
+    reflectance = (f * brdf.x + brdf.y) * s.ambientOcclusion;
     if (u_hasEnvironment) {
-        vec3 f = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
         vec3 kd = (1.0 - f) * (1.0 - metalness);
         ambientDiffuse += kd * albedo * texture(u_irradianceMap, n).rgb * u_environmentIntensity;
         vec3 r = reflect(-v, n);
         vec3 prefiltered = textureLod(u_prefilteredMap, r, roughness * (u_prefilteredLevels - 1.0)).rgb;
-        vec2 brdf = texture(u_brdfLut, vec2(nDotV, roughness)).rg;
         ambientSpecular = prefiltered * (f * brdf.x + brdf.y) * u_environmentIntensity;
     }
     diffuse += ambientDiffuse * s.ambientOcclusion;
@@ -279,20 +290,23 @@ void main()
 //@surface-body
     }
     float alpha = clamp(_surface.diffuse.a * _surface.transparent * u_materialAlpha, 0.0, 1.0);
-    if (u_opaquePass) {
-        if (alpha < 0.5)
-            discard;
+#ifdef ALPHA_TEST
+    if (alpha < 0.5)
+        discard;
+#endif
+    if (u_opaquePass)
         alpha = 1.0;
-    }
     OutputStage _output;
+    vec3 reflectance = vec3(0.0);
     if (u_constantLighting) {
         _output.color = vec4(_surface.diffuse.rgb * alpha + _surface.emission, alpha);
     } else {
         vec3 diffuse;
         vec3 specular;
-        shade(_surface, diffuse, specular);
+        shade(_surface, diffuse, specular, reflectance);
         _output.color = vec4(diffuse * alpha + specular + _surface.emission, alpha);
     }
+    fragReflectance = u_opaquePass ? vec4(reflectance, clamp(_surface.roughness, 0.04, 1.0)) : vec4(0.0);
     {
 //@fragment-body
     }
@@ -409,13 +423,19 @@ uniform sampler2D u_source;
 uniform bool u_brightPass;
 uniform float u_threshold;
 uniform float u_exposure;
-uniform vec2 u_step;    // one texel along the blur's direction
+uniform bool u_adaptsExposure;
+uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
+uniform vec2 u_step;    // one texel along the blur's direction; in the bright pass, one source texel
 uniform float u_radius; // in texels
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
     if (u_brightPass) {
-        fragColor = vec4(max(texture(u_source, uv).rgb * u_exposure - vec3(u_threshold), 0.0), 1.0);
+        float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
+        // Four bilinear taps a source texel apart take in the 4 x 4 source texels of a quarter-size texel.
+        vec3 c = texture(u_source, uv + u_step * vec2(-1.0, -1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, -1.0)).rgb
+                 + texture(u_source, uv + u_step * vec2(-1.0, 1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, 1.0)).rgb;
+        fragColor = vec4(max(c * 0.25 * exposure - vec3(u_threshold), 0.0), 1.0);
         return;
     }
     float sigma = max(u_radius / 2.0, 0.5);
@@ -439,21 +459,23 @@ uniform bool u_hasOcclusion;
 uniform sampler2D u_bloom;
 uniform float u_bloomIntensity;
 uniform float u_exposure;
+uniform bool u_adaptsExposure;
+uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
 uniform bool u_toneMap;
 uniform float u_saturation;
 vec3 filmic(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c)); }
 void main()
 {
-    vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * u_exposure;
+    float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
+    vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * exposure;
     if (u_hasOcclusion) {
-        ivec2 p = ivec2(gl_FragCoord.xy);
-        ivec2 last = textureSize(u_occlusion, 0) - 1;
-        float sum = 0.0;
-        for (int y = -2; y < 2; ++y)
-            for (int x = -2; x < 2; ++x)
-                sum += texelFetch(u_occlusion, clamp(p + ivec2(x, y), ivec2(0), last), 0).r;
-        c *= sum / 16.0;
+        // Four bilinear taps an occlusion texel apart average its 4 x 4 noise pattern away.
+        vec2 uv = v_clip * 0.5 + 0.5;
+        vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
+        float sum = texture(u_occlusion, uv + texel * vec2(-1.0, -1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, -1.0)).r
+                    + texture(u_occlusion, uv + texel * vec2(-1.0, 1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, 1.0)).r;
+        c *= sum / 4.0;
     }
     if (u_bloomIntensity > 0.0)
         c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;

@@ -7,7 +7,8 @@ namespace shaders {
 
 // Surface pass. The vertex source has the markers "//@geometry-globals" and "//@geometry-body", the
 // fragment source "//@fragment-globals", "//@surface-body" and "//@fragment-body", where shader
-// modifiers are spliced in.
+// modifiers are spliced in. With ALPHA_TEST defined, fragments of alpha below 0.5 are discarded (cut-out
+// surfaces in the opaque pass); without it, the depth test can run before shading.
 extern const char *const surfaceVertex;
 extern const char *const surfaceFragment;
 
@@ -21,9 +22,10 @@ extern const char *const fullscreenVertex;
 extern const char *const backgroundFragment;
 // Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
 extern const char *const ambientOcclusionFragment;
-// Bloom: the bright pass (exposed colour above the threshold) or one direction of a Gaussian blur.
+// Bloom: the bright pass (exposed colour above the threshold, averaged over 4 x 4 source texels) or one
+// direction of a Gaussian blur.
 extern const char *const bloomFragment;
-// Ambient occlusion (blurred over its 4 x 4 noise pattern), exposure, bloom, tone mapping, saturation
+// Ambient occlusion (blurred over its 4 x 4 noise pattern, from any size), exposure, bloom, tone mapping, saturation
 // and sRGB encoding of the resolved HDR frame.
 extern const char *const toneMapFragment;
 

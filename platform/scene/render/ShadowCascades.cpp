@@ -23,11 +23,62 @@ std::array<glm::vec3, 8> boxCorners(const BoundingBox &box)
     return corners;
 }
 
+// The world-space corner rays of a view frustum, from its near plane to its far plane.
+class FrustumSlicer {
+public:
+    FrustumSlicer(const glm::mat4 &view, const glm::mat4 &projection, float nearPlane, float farPlane)
+        : near_(nearPlane), far_(farPlane)
+    {
+        const glm::mat4 inverse = glm::inverse(projection * view);
+        for (int i = 0; i < 4; ++i) {
+            const float x = i & 1 ? 1.0f : -1.0f, y = i & 2 ? 1.0f : -1.0f;
+            const glm::vec4 n = inverse * glm::vec4(x, y, -1, 1);
+            const glm::vec4 f = inverse * glm::vec4(x, y, 1, 1);
+            nearCorners_[std::size_t(i)] = glm::vec3(n) / n.w;
+            farCorners_[std::size_t(i)] = glm::vec3(f) / f.w;
+        }
+    }
+
+    // The bounding sphere of the slice between two view depths: centre and radius.
+    std::pair<glm::vec3, float> sphere(float start, float end) const
+    {
+        std::array<glm::vec3, 8> slice;
+        glm::vec3 centre(0);
+        for (int c = 0; c < 4; ++c) {
+            slice[std::size_t(c)] = pointAt(c, start);
+            slice[std::size_t(c + 4)] = pointAt(c, end);
+        }
+        for (const auto &p : slice)
+            centre += p / 8.0f;
+        float radius = 0;
+        for (const auto &p : slice)
+            radius = std::max(radius, glm::distance(p, centre));
+        return {centre, radius};
+    }
+
+private:
+    glm::vec3 pointAt(int corner, float depth) const
+    {
+        const float t = (depth - near_) / (far_ - near_);
+        return glm::mix(nearCorners_[std::size_t(corner)], farCorners_[std::size_t(corner)], t);
+    }
+
+    float near_, far_;
+    std::array<glm::vec3, 4> nearCorners_, farCorners_;
+};
+
+glm::mat4 lightViewOf(const glm::vec3 &lightDirection)
+{
+    const glm::vec3 direction = glm::normalize(lightDirection);
+    const glm::vec3 up = std::abs(direction.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    return glm::lookAt(glm::vec3(0), direction, up);
+}
+
 } // namespace
 
 std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
                                              float farPlane, const glm::vec3 &lightDirection,
-                                             const BoundingBox &sceneBounds, int count, int mapSize)
+                                             const BoundingBox &sceneBounds, int count, int mapSize, float margin)
 {
     if (sceneBounds.isEmpty() || count < 1 || mapSize < 1)
         return {};
@@ -39,24 +90,8 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
         sceneDepth = std::max(sceneDepth, -(view * glm::vec4(corner, 1)).z);
     const float shadowFar = std::clamp(sceneDepth, nearPlane * 1.01f, farPlane);
 
-    // Corner rays of the frustum, from the near plane to the far plane, in world space.
-    const glm::mat4 inverse = glm::inverse(projection * view);
-    std::array<glm::vec3, 4> nearCorners, farCorners;
-    for (int i = 0; i < 4; ++i) {
-        const float x = i & 1 ? 1.0f : -1.0f, y = i & 2 ? 1.0f : -1.0f;
-        const glm::vec4 n = inverse * glm::vec4(x, y, -1, 1);
-        const glm::vec4 f = inverse * glm::vec4(x, y, 1, 1);
-        nearCorners[std::size_t(i)] = glm::vec3(n) / n.w;
-        farCorners[std::size_t(i)] = glm::vec3(f) / f.w;
-    }
-    const auto pointAt = [&](int corner, float depth) {
-        const float t = (depth - nearPlane) / (farPlane - nearPlane);
-        return glm::mix(nearCorners[std::size_t(corner)], farCorners[std::size_t(corner)], t);
-    };
-
-    const glm::vec3 direction = glm::normalize(lightDirection);
-    const glm::vec3 up = std::abs(direction.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::mat4 lightView = glm::lookAt(glm::vec3(0), direction, up);
+    const FrustumSlicer slicer(view, projection, nearPlane, farPlane);
+    const glm::mat4 lightView = lightViewOf(lightDirection);
     float sceneNearZ = -INFINITY, sceneFarZ = INFINITY;
     for (const auto &corner : sceneCorners) {
         const float z = (lightView * glm::vec4(corner, 1)).z;
@@ -73,18 +108,8 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
         const float logarithmic = nearPlane * std::pow(shadowFar / nearPlane, fraction);
         const float end = glm::mix(uniform, logarithmic, logarithmicWeight);
 
-        std::array<glm::vec3, 8> slice;
-        glm::vec3 centre(0);
-        for (int c = 0; c < 4; ++c) {
-            slice[std::size_t(c)] = pointAt(c, start);
-            slice[std::size_t(c + 4)] = pointAt(c, end);
-        }
-        for (const auto &p : slice)
-            centre += p / 8.0f;
-        float radius = 0;
-        for (const auto &p : slice)
-            radius = std::max(radius, glm::distance(p, centre));
-        radius = std::ceil(radius * 16.0f) / 16.0f;
+        auto [centre, radius] = slicer.sphere(start, end);
+        radius = std::ceil(radius * (1 + std::max(margin, 0.0f)) * 16.0f) / 16.0f;
 
         const float texel = 2 * radius / float(mapSize);
         glm::vec3 lightCentre = lightView * glm::vec4(centre, 1);
@@ -97,12 +122,35 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
         ShadowCascade cascade;
         cascade.viewProjection = lightProjection * lightView;
         cascade.matrix = bias * cascade.viewProjection;
+        cascade.start = start;
         cascade.end = end;
         cascade.texelWorld = texel;
+        cascade.centre = lightCentre;
+        cascade.halfSide = radius;
         cascades.push_back(cascade);
         start = end;
     }
     return cascades;
+}
+
+bool cascadesCover(const std::vector<ShadowCascade> &cascades, const glm::mat4 &view, const glm::mat4 &projection,
+                   float nearPlane, float farPlane, const glm::vec3 &lightDirection)
+{
+    if (cascades.empty())
+        return false;
+    const FrustumSlicer slicer(view, projection, nearPlane, farPlane);
+    const glm::mat4 lightView = lightViewOf(lightDirection);
+    return std::all_of(cascades.begin(), cascades.end(), [&](const ShadowCascade &cascade) {
+        const auto [centre, radius] = slicer.sphere(cascade.start, cascade.end);
+        const glm::vec3 inLight = lightView * glm::vec4(centre, 1);
+        // Within the square (and in front of its far end), a texel to spare for the snapping.
+        const float reach = radius + cascade.texelWorld;
+        return inLight.x - reach >= cascade.centre.x - cascade.halfSide
+               && inLight.x + reach <= cascade.centre.x + cascade.halfSide
+               && inLight.y - reach >= cascade.centre.y - cascade.halfSide
+               && inLight.y + reach <= cascade.centre.y + cascade.halfSide
+               && inLight.z - reach >= cascade.centre.z - cascade.halfSide;
+    });
 }
 
 } // namespace scene::render

@@ -67,11 +67,21 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
         for (int y = 0; y < image.height(); ++y) {
             auto *row = reinterpret_cast<float *>(image.scanLine(y));
             std::transform(row, row + 4 * image.width(), row, [](float v) { return std::clamp(v, 0.0f, halfFloatMax); });
+            for (int x = 0; x < image.width(); ++x)
+                result.hasTranslucentTexels = result.hasTranslucentTexels || row[4 * x + 3] < 1.0f;
         }
         result.levels.push_back(std::move(image));
         return result;
     }
     image.convertTo(QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height() && !result.hasTranslucentTexels; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[4 * x + 3] != 255) {
+                result.hasTranslucentTexels = true;
+                break;
+            }
+    }
     result.levels.push_back(image);
     while (image.width() > 1 || image.height() > 1) {
         image = image.scaled(std::max(1, image.width() / 2), std::max(1, image.height() / 2), Qt::IgnoreAspectRatio,
@@ -94,22 +104,38 @@ TextureCache::~TextureCache()
         release(entry);
 }
 
-GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
+std::optional<TextureCache::Key> TextureCache::keyOf(const Contents &contents, ColorSpace space)
 {
-    Key key;
     if (const auto *image = std::get_if<QImage>(&contents)) {
         if (image->isNull())
-            return 0;
-        key = {imageKind, image->cacheKey(), {}, space};
-    } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
-        key = {fileKind, 0, file->path, space};
-    } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
-        if (!widget->widget)
-            return 0;
-        key = {widgetKind, qint64(quintptr(widget->widget.data())), {}, space};
-    } else {
-        return 0;
+            return std::nullopt;
+        return Key{imageKind, image->cacheKey(), {}, space};
     }
+    if (const auto *file = std::get_if<ImageFile>(&contents))
+        return Key{fileKind, 0, file->path, space};
+    if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+        if (!widget->widget)
+            return std::nullopt;
+        return Key{widgetKind, qint64(quintptr(widget->widget.data())), {}, space};
+    }
+    return std::nullopt;
+}
+
+bool TextureCache::hasTranslucentTexels(const Contents &contents, ColorSpace space) const
+{
+    const auto key = keyOf(contents, space);
+    if (!key)
+        return false;
+    const auto it = entries_.find(*key);
+    return it != entries_.end() && it->second.texture != 0 && it->second.translucent;
+}
+
+GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
+{
+    const auto found = keyOf(contents, space);
+    if (!found)
+        return 0;
+    const Key &key = *found;
 
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
@@ -124,7 +150,9 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
         } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
             // A widget is grabbed on the main thread, every frame that shows it.
             release(entry);
-            entry.texture = upload(PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize), space);
+            const PreparedTexture prepared = PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize);
+            entry.texture = upload(prepared, space);
+            entry.translucent = prepared.hasTranslucentTexels;
         }
     }
     return entry.texture;
@@ -180,6 +208,7 @@ void TextureCache::uploadArrived()
         const QString &path = std::get<2>(key);
         if (prepared.error.isEmpty()) {
             entry.texture = upload(prepared, std::get<3>(key));
+            entry.translucent = prepared.hasTranslucentTexels;
         } else if (failures_.insert(path).second) {
             qWarning("Texture %s cannot be loaded: %s", qPrintable(path), qPrintable(prepared.error));
             Q_EMIT textureFailed(path, prepared.error);

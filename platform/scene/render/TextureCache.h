@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -25,6 +26,7 @@ enum class ColorSpace { srgb, linear };
 struct PreparedTexture {
     std::vector<QImage> levels;
     bool isFloat = false;
+    bool hasTranslucentTexels = false; // an alpha below 1 anywhere
     QString error; // set instead of levels when the image could not be read
 
     // Converts and downsizes to at most maxSize on a side; runs on any thread.
@@ -45,6 +47,8 @@ public:
 
     // The texture of the contents, or 0 for contents without an image and for images not ready.
     GLuint texture(const Contents &contents, ColorSpace space);
+    // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
+    bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Images still being read.
     bool hasPending() const;
     // Blocks until every image being read has arrived, and uploads them.
@@ -60,10 +64,12 @@ private:
     using Key = std::tuple<int, qint64, QString, ColorSpace>;
     struct Entry {
         GLuint texture = 0;
+        bool translucent = false;
         quint64 lastUsed = 0;
         QFuture<PreparedTexture> pending;
     };
 
+    static std::optional<Key> keyOf(const Contents &contents, ColorSpace space);
     GLuint upload(const PreparedTexture &prepared, ColorSpace space);
     void release(Entry &entry);
     void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);

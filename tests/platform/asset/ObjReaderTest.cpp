@@ -238,3 +238,27 @@ TEST(ObjReader, LargeFilesParseInParallelLikeSmallOnes)
         EXPECT_EQ(e.line(), badLine);
     }
 }
+
+TEST(ObjReader, OneFaceOfManyCornersIsAFanAcrossParallelTasks)
+{
+    // Corner i sits at x = i; the positions fall into several ranges deduplicated in parallel, and the
+    // fan's first corner lies in another range than most of its triangles' other corners.
+    const int n = 600'000;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "v " + std::to_string(i) + " 0 0\nvt 0 " + std::to_string(i % 2) + "\n";
+    text += "f";
+    for (int i = n; i >= 1; --i)
+        text += " " + std::to_string(i) + "/" + std::to_string(1 + i % 2);
+    text += "\n";
+    const Asset a = ObjReader::parse(text, "/nowhere/fan.obj");
+    const Mesh &m = a.objects.at(0).mesh;
+    ASSERT_EQ(m.triangleCount(), std::size_t(n - 2));
+    EXPECT_EQ(m.vertexCount(), std::size_t(n));
+    const std::vector<std::uint32_t> &indices = m.submeshes.at(0).indices;
+    for (std::size_t t = 0; t < indices.size() / 3; ++t) {
+        const float expected[3] = {float(n - 1), float(n - 2 - t), float(n - 3 - t)};
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(m.positions[indices[3 * t + k]].x, expected[k]) << "triangle " << t << " corner " << k;
+    }
+}

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Primitives, ChamferRoundsTheEdges)
 {
-    const MeshData &mesh = Primitives::box(2, 2, 2, 0.5f)->mesh();
+    const Geometry::Ptr box = Primitives::box(2, 2, 2, 0.5f);
+    const MeshData &mesh = box->mesh();
     // No vertex lies farther from the centre than the rounded corner.
     const float corner = glm::length(glm::vec3(0.5f)) + 0.5f;
     for (const auto &p : mesh.positions)

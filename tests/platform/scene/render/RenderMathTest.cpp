@@ -1,8 +1,11 @@
+#include "platform/scene/Camera.h"
 #include "platform/scene/Primitives.h"
+#include "platform/scene/render/ApertureSamples.h"
+#include "platform/scene/render/CircleOfConfusion.h"
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ShadowCascades.h"
 #include "platform/scene/render/ShadowMap.h"
-#include "platform/scene/render/TangentGenerator.h"
+#include "platform/scene/TangentGenerator.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -144,4 +147,94 @@ TEST(SceneCollectorTest, BoxesOutsideTheViewAreCulled)
                          Case{{-1, -1, -300}, {1, 1, -200}, false}, // beyond the far plane
                          Case{{-50, -50, -10}, {50, 50, 10}, true}}) // around the camera
         EXPECT_EQ(intersectsView(box(c.min, c.max), viewProjection), c.visible) << c.min.x << "," << c.min.z;
+}
+
+namespace {
+
+// A lens of the given focal length on the 24 mm sensor.
+scene::Camera lens(double focalLength, double fStop, double focusDistance)
+{
+    scene::Camera camera;
+    camera.fieldOfView = 2 * std::atan(CircleOfConfusion::sensorHeight / 2 / focalLength) * 180 / M_PI;
+    camera.fStop = fStop;
+    camera.focusDistance = focusDistance;
+    return camera;
+}
+
+} // namespace
+
+TEST(CircleOfConfusionTest, ThinLensBlurGrowsAwayFromTheFocusPlane)
+{
+    // 50 mm at f/2 focused at 2 m: a point at infinity makes a disc of f^2 / (N (S - f)) = 0.641 mm,
+    // 13.35 pixels in radius on an image 1000 pixels high.
+    const CircleOfConfusion blur = CircleOfConfusion::of(lens(0.05, 2, 2), 1000);
+    EXPECT_NEAR(blur.radiusAtInfinity, 13.35, 0.01);
+    EXPECT_NEAR(blur.radius(2), 0, 1e-9);
+    EXPECT_NEAR(blur.radius(4), 13.35 / 2, 0.01);
+    EXPECT_NEAR(blur.radius(1), -13.35, 0.01); // in front of the focus plane, as much as infinity behind it
+    EXPECT_LT(blur.radius(0.5), blur.radius(1));
+
+    // The aperture's diameter is f / N: half the f-stop, twice the blur; twice the image, twice the pixels.
+    EXPECT_NEAR(CircleOfConfusion::of(lens(0.05, 1, 2), 1000).radiusAtInfinity, 2 * 13.35, 0.02);
+    EXPECT_NEAR(CircleOfConfusion::of(lens(0.05, 2, 2), 2000).radiusAtInfinity, 2 * 13.35, 0.02);
+    // A longer lens blurs more at the same f-stop.
+    EXPECT_GT(CircleOfConfusion::of(lens(0.1, 2, 2), 1000).radiusAtInfinity, 4 * 13.35);
+}
+
+TEST(CircleOfConfusionTest, ValuesOutsideTheLensRangeStayFinite)
+{
+    struct Case {
+        double fStop, focusDistance;
+    };
+    // The drawer's sliders reach an f-stop of 1e-19 and a focus distance of 0.
+    for (const Case c : {Case{1e-19, 2.5}, Case{0, 2.5}, Case{-1, 2.5}, Case{5.6, 0}, Case{5.6, -3}}) {
+        const CircleOfConfusion blur = CircleOfConfusion::of(lens(0.05, c.fStop, c.focusDistance), 720);
+        EXPECT_TRUE(std::isfinite(blur.radiusAtInfinity)) << c.fStop << " " << c.focusDistance;
+        EXPECT_GT(blur.radiusAtInfinity, 0) << c.fStop << " " << c.focusDistance;
+        EXPECT_GT(blur.focusDistance, 0.05) << "focus beyond the focal length";
+        EXPECT_TRUE(std::isfinite(blur.radius(10)));
+    }
+}
+
+TEST(ApertureSamplesTest, RingsFillTheBladePolygon)
+{
+    for (const int blades : {3, 5, 6, 9, 16}) {
+        const auto samples = apertureSamples(blades, 4);
+        ASSERT_EQ(samples.size(), 1u + 8 * (1 + 2 + 3 + 4)) << blades;
+        EXPECT_EQ(samples.front(), glm::vec3(0));
+        // Each point lies on the polygon of its scale: inside every edge's half plane, on one edge.
+        const float apothem = std::cos(float(M_PI) / float(blades));
+        for (const auto &s : samples) {
+            float reach = 0;
+            for (int edge = 0; edge < blades; ++edge) {
+                const float angle = float(M_PI) / 2 + 2 * float(M_PI) * (float(edge) + 0.5f) / float(blades);
+                reach = std::max(reach, glm::dot(glm::vec2(s), glm::vec2(std::cos(angle), std::sin(angle))) / apothem);
+            }
+            EXPECT_NEAR(reach, s.z, 1e-4) << blades << " blades at " << s.x << "," << s.y;
+        }
+    }
+}
+
+TEST(ApertureSamplesTest, MoreBladesMakeARounderRim)
+{
+    // How far in the rim comes, against a circle of radius 1: the polygon's apothem.
+    const auto nearestRim = [](int blades) {
+        float nearest = 1;
+        for (const auto &s : apertureSamples(blades, 3))
+            if (s.z == 1.0f)
+                nearest = std::min(nearest, glm::length(glm::vec2(s)));
+        return nearest;
+    };
+    EXPECT_NEAR(nearestRim(3), 0.5f, 0.05f);
+    EXPECT_NEAR(nearestRim(6), 0.866f, 0.03f);
+    EXPECT_GT(nearestRim(16), 0.97f);
+    EXPECT_LT(nearestRim(3), nearestRim(5));
+    EXPECT_LT(nearestRim(5), nearestRim(8));
+    // Out-of-range counts are kept to a triangle and to 32 blades.
+    EXPECT_EQ(apertureSamples(0, 2), apertureSamples(3, 2));
+    EXPECT_EQ(apertureSamples(100, 2), apertureSamples(32, 2));
+    // The rim has a corner straight up.
+    const auto triangle = apertureSamples(3, 1);
+    EXPECT_TRUE(std::any_of(triangle.begin(), triangle.end(),
+                            [](const glm::vec3 &s) { return glm::length(glm::vec2(s) - glm::vec2(0, 1)) < 1e-5f; }));
 }

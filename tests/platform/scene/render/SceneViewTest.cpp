@@ -1,4 +1,8 @@
+#include "platform/scene/Action.h"
 #include "platform/scene/Primitives.h"
+#include "platform/scene/SceneClock.h"
+#include "platform/scene/SceneDriver.h"
+#include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
 
 #include "tests/support/QtWait.h"
@@ -6,6 +10,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 using scene::render::SceneView;
 
@@ -23,10 +31,16 @@ TEST(SceneViewTest, DrawsFramesCallsBackWithTheSceneTimeAndSnapshots)
     view.setScene(scene);
     view.setShowsStatistics(true);
     std::vector<double> times;
-    view.setFrameCallback([&times](double time) { times.push_back(time); });
+    const auto token = view.addFrameCallback([&times](double time) { times.push_back(time); });
     view.show();
-    ASSERT_TRUE(waitFor([&times] { return times.size() >= 3; }));
-    EXPECT_LE(times[0], times[2]);
+    ASSERT_TRUE(waitFor([&times] { return !times.empty(); }));
+    // Each change draws a frame, told its scene time.
+    for (float x : {0.5f, 1.0f}) {
+        const std::size_t before = times.size();
+        node->setPosition({x, 0, 0});
+        ASSERT_TRUE(waitFor([&] { return times.size() > before; }));
+    }
+    EXPECT_LE(times.front(), times.back());
 
     const QImage image = view.snapshot();
     ASSERT_EQ(image.size(), QSize(200, 150) * view.devicePixelRatio());
@@ -83,4 +97,230 @@ TEST(SceneViewTest, HitTestsAViewPointFromTheBottomLeft)
     ASSERT_EQ(high.size(), 1u);
     EXPECT_EQ(high.front().node, upper);
     EXPECT_TRUE(view.hitTest(QPointF(100, 50)).empty());
+}
+
+namespace {
+
+// A small lit scene with a camera and one box in front of it.
+struct ViewFixture {
+    std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
+    scene::Node::Ptr camera = scene::Node::make("camera");
+    scene::Node::Ptr box = scene::Node::make("box");
+    scene::Material::Ptr material = scene::Material::make();
+
+    ViewFixture()
+    {
+        scene->background.contents = glm::vec4(0.1f, 0.1f, 0.3f, 1);
+        camera->setCamera(scene::Camera::make());
+        camera->setPosition({0, 0, 4});
+        scene->rootNode()->addChild(camera);
+        material->lightingModel = scene::LightingModel::constant;
+        material->diffuse.contents = glm::vec4(0.9f, 0.1f, 0.1f, 1);
+        box->setGeometry(scene::Primitives::box(1, 1, 1));
+        box->geometry()->materials = {material};
+        scene->rootNode()->addChild(box);
+    }
+};
+
+// Runs the event loop until an action of the given length on a scene of its own has finished: time
+// passes and events flow, without a fixed wait.
+void letTimePass(double seconds)
+{
+    auto other = std::make_shared<scene::Scene>();
+    auto node = scene::Node::make();
+    other->rootNode()->addChild(node);
+    scene::SceneDriver driver;
+    driver.setScene(other);
+    bool done = false;
+    node->runAction(scene::Action::moveBy({1, 0, 0}, seconds), [&done] { done = true; });
+    ASSERT_TRUE(waitFor([&done] { return done; }));
+}
+
+} // namespace
+
+TEST(SceneViewTest, AnIdleViewDrawsNoFrameUntilWhatItShowsChanges)
+{
+    ViewFixture fixture;
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    letTimePass(0.05); // the first frames settle (expose, resize)
+
+    const std::uint64_t idle = view.frameCount();
+    QTest::mouseMove(&view, QPoint(20, 20)); // events that change nothing
+    QTest::mouseMove(&view, QPoint(60, 40));
+    letTimePass(0.3);
+    EXPECT_EQ(view.frameCount(), idle);
+
+    // Changes made straight to the graph's objects, with no call to the view, each draw a frame.
+    const auto centre = [&view] { return view.snapshot().pixelColor(view.snapshot().rect().center()); };
+    ASSERT_GT(centre().red(), 200);
+    const struct {
+        const char *change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"material colour", [&] { fixture.material->diffuse.contents = glm::vec4(0.1f, 0.9f, 0.1f, 1); }},
+        {"node hidden", [&] { fixture.box->setHidden(true); }},
+        {"camera moved", [&] { fixture.camera->setPosition({0, 0, 5}); }},
+        {"background", [&] { fixture.scene->background.contents = glm::vec4(1, 1, 0, 1); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.change);
+        const std::uint64_t before = view.frameCount();
+        change.apply();
+        ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
+    }
+    const QColor shown = centre();
+    EXPECT_GT(shown.red(), 200); // the yellow background where the hidden box was
+    EXPECT_GT(shown.green(), 200);
+}
+
+TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
+{
+    ViewFixture fixture;
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+
+    std::vector<double> frameTimes;
+    const auto token = view.addFrameCallback([&frameTimes](double time) { frameTimes.push_back(time); });
+    bool done = false;
+    const double start = scene::SceneClock::time();
+    fixture.box->runAction(scene::Action::moveBy({0.5f, 0, 0}, 1.0), [&done] { done = true; });
+    ASSERT_TRUE(waitFor([&done] { return done; }));
+    // A frame along the way, with nothing but the action changing the scene.
+    EXPECT_TRUE(std::any_of(frameTimes.begin(), frameTimes.end(),
+                            [start](double time) { return time > start && time < start + 1.0; }));
+
+    letTimePass(0.05); // the frame of the end position
+    const std::uint64_t after = view.frameCount();
+    letTimePass(0.2);
+    EXPECT_EQ(view.frameCount(), after);
+}
+
+TEST(SceneViewTest, AHiddenViewStillCompletesActionsAndTransactionsAtTheirSceneTime)
+{
+    ViewFixture fixture;
+    SceneView view; // never shown
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+
+    const double start = scene::SceneClock::time();
+    double actionDone = -1, transactionDone = -1;
+    fixture.box->runAction(scene::Action::moveTo({2, 0, 0}, 0.25),
+                           [&actionDone] { actionDone = scene::SceneClock::time(); });
+    scene::Transaction::begin();
+    scene::Transaction::setAnimationDuration(0.2);
+    scene::Transaction::setCompletionBlock([&transactionDone] { transactionDone = scene::SceneClock::time(); });
+    fixture.camera->setPosition({0, 1, 4});
+    scene::Transaction::commit();
+
+    ASSERT_TRUE(waitFor([&] { return actionDone >= 0 && transactionDone >= 0; }));
+    EXPECT_GE(actionDone, start + 0.25);
+    EXPECT_GE(transactionDone, start + 0.2);
+    EXPECT_EQ(fixture.box->position(), glm::vec3(2, 0, 0));
+    EXPECT_EQ(view.frameCount(), 0u);
+}
+
+TEST(SceneViewTest, FrameCallbacksStayUntilTheirTokenGoes)
+{
+    ViewFixture fixture;
+    SceneView view;
+    view.resize(120, 90);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    int first = 0, second = 0;
+    auto firstToken = view.addFrameCallback([&first](double) { ++first; });
+    std::optional<scene::render::FrameCallbackToken> secondToken = view.addFrameCallback([&](double) {
+        ++second;
+        firstToken.reset(); // removing another callback from inside a call
+    });
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return second > 0; }));
+    EXPECT_EQ(first, 1);
+    EXPECT_FALSE(firstToken.isActive());
+
+    secondToken.reset();
+    const std::uint64_t before = view.frameCount();
+    fixture.box->setPosition({0.3f, 0, 0});
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
+{
+    ViewFixture fixture;
+    auto sun = scene::Light::make(scene::Light::Type::directional);
+    sun->castsShadow = true;
+    auto sunNode = scene::Node::make();
+    sunNode->setLight(sun);
+    sunNode->setEulerAngles({-0.7f, 0.4f, 0});
+    fixture.scene->rootNode()->addChild(sunNode);
+    fixture.material->lightingModel = scene::LightingModel::physicallyBased;
+
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+
+    const QImage onScreen = view.snapshot().convertToFormat(QImage::Format_RGB32);
+    const scene::render::FrameRequest request{onScreen.size(), view.antialiasingMode(), std::nullopt};
+    QImage later;
+    view.captureFrame(request, [&later](QImage image) { later = std::move(image); });
+    const QImage waited = view.captureFrame(request);
+    ASSERT_TRUE(waitFor([&later] { return !later.isNull(); }));
+    for (const QImage &captured : {waited, later}) {
+        ASSERT_EQ(captured.size(), onScreen.size());
+        int differing = 0;
+        for (int y = 0; y < onScreen.height(); ++y)
+            for (int x = 0; x < onScreen.width(); ++x)
+                differing += (onScreen.pixel(x, y) & 0xffffff) != (captured.pixel(x, y) & 0xffffff);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
+{
+    ViewFixture fixture;
+    scene::Camera &lens = *fixture.camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    lens.exposureAdaptationBrighteningSpeedFactor = 8;
+    lens.exposureAdaptationDarkeningSpeedFactor = 8;
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(fixture.scene);
+    view.setPointOfView(fixture.camera);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+
+    const auto settles = [&view] {
+        for (int i = 0; i < 40; ++i) {
+            const std::uint64_t before = view.frameCount();
+            letTimePass(0.2);
+            if (view.frameCount() == before)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(settles());
+
+    // A much darker scene: the exposure opens up over the next frames, with nothing else moving.
+    const std::uint64_t before = view.frameCount();
+    fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
+    fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 5; }));
+    EXPECT_TRUE(settles());
+    const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
+    EXPECT_GT(centre.red(), 60); // brought up towards middle grey
 }

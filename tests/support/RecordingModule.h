@@ -71,7 +71,7 @@ public:
     {
     }
 
-    void setup(scene::SceneView *, Spatial &spatial) override
+    void setup(scene::render::SceneView *, Spatial &spatial) override
     {
         log_.call("setup " + name_);
         subscriptions_.insert(spatial_events::sink(spatial.event(), cases_,

@@ -1,4 +1,4 @@
-#include "OrvCore/ConsoleLog.h"
+#include "platform/runtime/ConsoleLog.h"
 
 #include <cstdio>
 

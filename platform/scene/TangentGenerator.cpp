@@ -1,10 +1,10 @@
-#include "platform/scene/render/TangentGenerator.h"
+#include "platform/scene/TangentGenerator.h"
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
 
-namespace scene::render {
+namespace scene {
 
 std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<glm::vec3> &normals)
 {
@@ -46,4 +46,4 @@ std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<
     return result;
 }
 
-} // namespace scene::render
+} // namespace scene

@@ -1,4 +1,4 @@
-#include "OrvCore/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QTimer>
 

@@ -1,0 +1,294 @@
+// Time to a first frame from an OBJ package folder, as a user opening it waits for it: each run is a
+// fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
+// that creates its context and shaders, reads the package, makes the scene, uploads and draws it,
+// waits for its textures, draws the textured frame and saves it as a 1280 x 720 PNG; each stage is
+// timed inside the process. With --viewer, the standalone viewer renders the same OBJ to a PNG of the
+// same size and both processes are measured the same way from outside (start to exit, peak resident
+// memory), side by side as ratios. Needs a display:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_first_frame --package=FOLDER [--viewer=f3d] [flags]
+#include "AssetScene.h"
+#include "FreshProcess.h"
+
+#include "platform/asset/AssetError.h"
+#include "platform/asset/ObjReader.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/MeshData.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/render/ProgramBinaryCache.h"
+#include "platform/scene/render/Renderer.h"
+#include "platform/scene/render/SurfaceFormat.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr QSize frameSize{1280, 720};
+
+struct Stage {
+    const char *name;
+    const char *figure;
+    double target; // ms; 0 when the issue sets none
+};
+
+const Stage stages[] = {
+    {"application start", "application_ms", 0},
+    {"context and shaders", "context_ms", 150},
+    {"parse", "parse_ms", 0},
+    {"scene", "scene_ms", 0},
+    {"upload and first draw", "upload_draw_ms", 200},
+    {"textures", "textures_ms", 0},
+    {"textured frame", "textured_frame_ms", 0},
+    {"save PNG", "save_ms", 0},
+    {"total in process", "total_ms", 0},
+};
+
+std::filesystem::path objIn(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList found = dir.entryList({QStringLiteral("*.obj"), QStringLiteral("*.OBJ")}, QDir::Files);
+    return found.isEmpty() ? std::filesystem::path() : std::filesystem::path(dir.filePath(found.first()).toStdString());
+}
+
+// One triangle lit by a shadow-casting sun, drawn once so that every program the package needs is
+// loaded from the program binary cache (compiled on the first run) and the frame targets exist before
+// the package is read.
+std::shared_ptr<scene::Scene> warmUpScene()
+{
+    using namespace scene;
+    auto made = std::make_shared<Scene>();
+    MeshData mesh;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.texcoords = {{0, 0}, {1, 0}, {0, 1}};
+    mesh.elements = {{0, 1, 2}};
+    auto material = Material::make();
+    material->lightingModel = LightingModel::physicallyBased;
+    auto node = Node::make();
+    node->setGeometry(Geometry::make(std::move(mesh), {material}));
+    made->rootNode()->addChild(node);
+    auto sun = Light::make(Light::Type::directional);
+    sun->castsShadow = true;
+    auto sunNode = Node::make();
+    sunNode->setLight(sun);
+    made->rootNode()->addChild(sunNode);
+    return made;
+}
+
+// The child's job: one first frame of the package, each stage printed as a figure.
+int childFirstFrame(int argc, char **argv, const QString &folder, const QString &png, const QString &programs)
+{
+    QElapsedTimer total, stage;
+    total.start();
+    stage.start();
+    const auto lap = [&stage](const char *figure) {
+        bench::printFigure(figure, double(stage.nsecsElapsed()) / 1e6);
+        stage.restart();
+    };
+    QApplication application(argc, argv);
+    lap("application_ms");
+    scene::render::ProgramBinaryCache::setFolder(programs);
+    QOffscreenSurface surface;
+    surface.setFormat(scene::render::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(scene::render::surfaceFormat());
+    if (!context.create() || !context.makeCurrent(&surface))
+        return 1;
+    scene::render::Renderer renderer;
+    QOpenGLFramebufferObject target(frameSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+    const scene::render::Renderer::Target frame{frameSize, target.handle(),
+                                                scene::render::AntialiasingMode::multisampling4X};
+    const auto draw = [&](const scene::Scene &drawn) {
+        renderer.render(drawn, nullptr, frame);
+        context.functions()->glFinish();
+    };
+    draw(*warmUpScene());
+    lap("context_ms");
+
+    const std::filesystem::path file = objIn(folder);
+    if (file.empty())
+        return 1;
+    const asset::Asset read = asset::ObjReader::read(file);
+    lap("parse_ms");
+    const std::shared_ptr<scene::Scene> made = bench::sceneOf(read);
+    lap("scene_ms");
+    draw(*made);
+    lap("upload_draw_ms");
+    bench::printFigure("triangles", double(renderer.statistics().triangles));
+    renderer.finishPendingTextures();
+    lap("textures_ms");
+    draw(*made);
+    lap("textured_frame_ms");
+    if (!target.toImage().save(png, "PNG"))
+        return 1;
+    lap("save_ms");
+    bench::printFigure("total_ms", double(total.nsecsElapsed()) / 1e6);
+    bench::printFigure("peak_bytes", double(bench::peakResidentBytes()));
+    return 0;
+}
+
+struct Options {
+    QString package;
+    QString viewer;
+};
+
+// Figures of every measured run, by name.
+std::map<std::string, std::vector<double>> results;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void ours(benchmark::State &state, const Options &options, const QString &output, const QString &programs)
+{
+    const std::vector<std::string> arguments{"--child-first-frame", options.package.toStdString(), output.toStdString(),
+                                             programs.toStdString()};
+    if (!bench::runSelf(arguments).ok) { // warms the page cache and the program cache
+        state.SkipWithError("the first frame failed");
+        return;
+    }
+    for (auto _ : state) {
+        const bench::ProcessRun run = bench::runSelf(arguments);
+        if (!run.ok) {
+            state.SkipWithError("the first frame failed");
+            return;
+        }
+        state.SetIterationTime(run.milliseconds / 1000);
+        results["ours_process_ms"].push_back(run.milliseconds);
+        results["ours_peak_bytes"].push_back(run.peakBytes);
+        for (const Stage &s : stages)
+            results[s.figure].push_back(run.figure(s.figure));
+        results["triangles"].push_back(run.figure("triangles"));
+    }
+    for (const Stage &s : stages)
+        state.counters[s.figure] = median(results[s.figure]);
+    state.counters["peak_MB"] = median(results["ours_peak_bytes"]) / 1e6;
+}
+
+void viewer(benchmark::State &state, const Options &options, const QString &output)
+{
+    const std::vector<std::string> arguments{"--output=" + output.toStdString(), "--resolution=1280,720",
+                                             objIn(options.package).string()};
+    if (!bench::runProcess(options.viewer.toStdString(), arguments).ok) {
+        state.SkipWithError("the viewer failed");
+        return;
+    }
+    for (auto _ : state) {
+        const bench::ProcessRun run = bench::runProcess(options.viewer.toStdString(), arguments);
+        if (!run.ok) {
+            state.SkipWithError("the viewer failed");
+            return;
+        }
+        state.SetIterationTime(run.milliseconds / 1000);
+        results["viewer_process_ms"].push_back(run.milliseconds);
+        results["viewer_peak_bytes"].push_back(run.peakBytes);
+    }
+    state.counters["peak_MB"] = median(results["viewer_peak_bytes"]) / 1e6;
+}
+
+void printSummary(const Options &options)
+{
+    std::printf("\nTime to first frame from %s (%.0f triangles), fresh process, medians; program cache warm\n",
+                qPrintable(options.package), median(results["triangles"]));
+    std::printf("  %-24s %10s  %s\n", "stage", "ms", "target");
+    const bool small = median(results["triangles"]) <= 100'000;
+    for (const Stage &s : stages) {
+        const double ms = median(results[s.figure]);
+        const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
+        if (s.target > 0 && (small || !perTriangles))
+            std::printf("  %-24s %10.1f  <= %.0f ms%s: %s\n", s.name, ms, s.target,
+                        perTriangles ? " (for 80k triangles)" : "", ms <= s.target ? "met" : "missed");
+        else if (s.target > 0)
+            std::printf("  %-24s %10.1f  (the target, <= %.0f ms, is for 80k triangles)\n", s.name, ms, s.target);
+        else
+            std::printf("  %-24s %10.1f\n", s.name, ms);
+    }
+    if (options.viewer.isEmpty())
+        return;
+    const double ourMs = median(results["ours_process_ms"]), theirMs = median(results["viewer_process_ms"]);
+    const double ourPeak = median(results["ours_peak_bytes"]), theirPeak = median(results["viewer_peak_bytes"]);
+    std::printf("\nFile to saved 1280 x 720 PNG, each process measured from outside (start to exit, peak resident "
+                "memory)\n");
+    std::printf("  %-12s %12s %12s\n", "", "ms", "peak MB");
+    std::printf("  %-12s %12.1f %12.1f\n", "ours", ourMs, ourPeak / 1e6);
+    std::printf("  %-12s %12.1f %12.1f\n", qPrintable(options.viewer), theirMs, theirPeak / 1e6);
+    std::printf("  %-12s %11.2fx %11.2fx\n", "ours/theirs", ourMs / theirMs, ourPeak / theirPeak);
+    std::printf("  %-12s %11s %11s\n", "target", "<= 0.25x", "<= 0.6x");
+    std::printf("  %-12s %12s %12s\n", "", ourMs <= 0.25 * theirMs ? "met" : "missed",
+                ourPeak <= 0.6 * theirPeak ? "met" : "missed");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--child-first-frame") == 0) {
+        int qtArgc = 1;
+        try {
+            return childFirstFrame(qtArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                   QString::fromLocal8Bit(argv[4]));
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
+    Options options;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QLatin1String("--package=")))
+            options.package = argument.mid(10);
+        else if (argument.startsWith(QLatin1String("--viewer=")))
+            options.viewer = argument.mid(9);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (objIn(options.package).empty()) {
+        std::fprintf(stderr, "usage: %s --package=FOLDER [--viewer=PROGRAM] [benchmark flags]\n"
+                             "FOLDER must hold an OBJ file (bench/generate-interior.py makes one)\n",
+                     argv[0]);
+        return 1;
+    }
+    const QTemporaryDir output;
+    const QString ourPng = output.filePath(QStringLiteral("ours.png"));
+    const QString theirPng = output.filePath(QStringLiteral("viewer.png"));
+    const QString programs = output.filePath(QStringLiteral("programs")); // filled by the unmeasured first run
+    benchmark::RegisterBenchmark("FirstFrame/Pelmox",
+                                 [&](benchmark::State &state) { ours(state, options, ourPng, programs); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+    if (!options.viewer.isEmpty())
+        benchmark::RegisterBenchmark("FirstFrame/Viewer", [&](benchmark::State &state) { viewer(state, options, theirPng); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    int count = int(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary(options);
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "FreshProcess.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace bench {
+
+namespace {
+
+std::size_t statusField(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::size_t(std::strtoull(line.c_str() + key.size(), nullptr, 10)) * 1024;
+    return 0;
+}
+
+} // namespace
+
+std::size_t residentBytes() { return statusField("VmRSS"); }
+std::size_t peakResidentBytes() { return statusField("VmHWM"); }
+
+double ProcessRun::figure(const std::string &name) const
+{
+    std::istringstream lines(output);
+    std::string line;
+    const std::string key = "figure " + name + " ";
+    while (std::getline(lines, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtod(line.c_str() + key.size(), nullptr);
+    return NAN;
+}
+
+ProcessRun runProcess(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    ProcessRun run;
+    if (pipe(out) != 0)
+        return run;
+    std::fflush(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.peakBytes = double(usage.ru_maxrss) * 1024;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+ProcessRun runSelf(const std::vector<std::string> &arguments)
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return runProcess(std::string(self, n > 0 ? std::size_t(n) : 0), arguments);
+}
+
+void printFigure(const char *name, double value)
+{
+    std::printf("figure %s %.17g\n", name, value);
+    std::fflush(stdout);
+}
+
+} // namespace bench

@@ -1,0 +1,131 @@
+// The scene view as a visitor uses it, in a window at 1280 x 720 with 4x multisampling: frame times
+// while the camera moves through the reference interior (sun shadows on) and through an interior of
+// about one million triangles, each with the time of every renderer pass; and how many frames an
+// idle view draws in 2 s. Needs a display (xvfb-run -a bench/bench_scene_view).
+#include "../tests/platform/scene/render/ReferenceScene.h"
+#include "MillionTriangleInterior.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdio>
+
+using scene::render::SceneView;
+
+namespace {
+
+constexpr QSize viewSize{1280, 720};
+
+struct Target {
+    const char *name;
+    double maxMilliseconds;
+};
+
+void waitForFrame(const SceneView &view, std::uint64_t after)
+{
+    while (view.frameCount() <= after)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void printPasses(const SceneView &view)
+{
+    std::printf("  %-20s %10s %10s\n", "pass", "cpu ms", "gpu ms");
+    for (const auto &pass : view.statistics().passes)
+        std::printf("  %-20s %10.2f %10.2f\n", pass.name.c_str(), pass.cpuMilliseconds, pass.gpuMilliseconds);
+}
+
+// Frames while the camera turns a little and steps forward every frame.
+void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &scene, const scene::Node::Ptr &camera,
+                 const Target &target)
+{
+    SceneView view;
+    view.resize(viewSize);
+    view.setScene(scene);
+    view.setPointOfView(camera);
+    view.show();
+    waitForFrame(view, 0);
+
+    const glm::quat start = camera->orientation();
+    const glm::vec3 position = camera->position();
+    int step = 0;
+    const auto nextFrame = [&] {
+        ++step;
+        const float phase = float(step % 120) / 120.0f * 6.2832f;
+        camera->setOrientation(start * glm::angleAxis(0.15f * std::sin(phase), glm::vec3(0, 1, 0)));
+        camera->setPosition(position + glm::vec3(0.3f * std::sin(phase), 0, 0.2f * std::cos(phase)));
+        waitForFrame(view, view.frameCount());
+    };
+    for (int i = 0; i < 5; ++i) // textures arrive
+        nextFrame();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (auto _ : state)
+        nextFrame();
+    const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["fps"] = 1000.0 / milliseconds;
+    state.counters["triangles"] = double(view.statistics().triangles);
+    std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s\n",
+                target.name, milliseconds, 1000.0 / milliseconds, target.maxMilliseconds,
+                1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET");
+    printPasses(view);
+}
+
+void BM_ReferenceInteriorCameraMoving(benchmark::State &state)
+{
+    const ReferenceScene reference = ReferenceScene::make();
+    moveThrough(state, reference.scene, reference.camera, {"reference interior, camera moving", 33.3});
+}
+BENCHMARK(BM_ReferenceInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_MillionTriangleInteriorCameraMoving(benchmark::State &state)
+{
+    scene::Node::Ptr camera;
+    const auto scene = millionTriangleInterior(camera);
+    moveThrough(state, scene, camera, {"million-triangle interior, camera moving", 100});
+}
+BENCHMARK(BM_MillionTriangleInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Frames an idle view draws over 2 s of a running event loop.
+void BM_IdleView(benchmark::State &state)
+{
+    const ReferenceScene reference = ReferenceScene::make();
+    SceneView view;
+    view.resize(viewSize);
+    view.setScene(reference.scene);
+    view.setPointOfView(reference.camera);
+    view.show();
+    waitForFrame(view, 0);
+    std::uint64_t drawn = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit); // arrivals of the first frames settle
+        loop.exec();
+        const std::uint64_t before = view.frameCount();
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        drawn = view.frameCount() - before;
+    }
+    state.counters["frames"] = double(drawn);
+    std::printf("idle view: %llu frames drawn over 2 s; target 0: %s\n", static_cast<unsigned long long>(drawn),
+                drawn == 0 ? "met" : "NOT MET");
+}
+BENCHMARK(BM_IdleView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

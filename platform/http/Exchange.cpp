@@ -1,0 +1,304 @@
+#include "platform/http/Exchange.h"
+
+#include <QNetworkAccessManager>
+#include <QSaveFile>
+
+namespace http {
+
+namespace {
+
+// The most a reply holds unread in Qt's buffer; the socket is not read further until it is drained.
+constexpr qint64 readBufferSize = 256 * 1024;
+
+bool isWebScheme(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    auto defaultPort = [](const QUrl &url) { return url.scheme() == QLatin1String("https") ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+QString durationText(std::chrono::milliseconds duration)
+{
+    const auto ms = duration.count();
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+} // namespace
+
+Exchange::Exchange(Request request, QString targetPath, Callbacks callbacks, QObject *parent)
+    : QObject(parent), request_(std::move(request)), targetPath_(std::move(targetPath)), callbacks_(std::move(callbacks)),
+      firstURL_(request_.request.url())
+{
+    for (QTimer *timer : {&deadline_, &stall_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        fail(QNetworkReply::TimeoutError, QStringLiteral("The request timed out after %1.").arg(durationText(request_.deadline)));
+    });
+    connect(&stall_, &QTimer::timeout, this, [this] {
+        fail(QNetworkReply::TimeoutError,
+             QStringLiteral("The transfer timed out: no progress for %1.").arg(durationText(request_.stallTimeout)));
+    });
+}
+
+Exchange::~Exchange()
+{
+    releaseReply();
+}
+
+void Exchange::start()
+{
+    if (!streamsToFile() && request_.deadline.count() > 0)
+        deadline_.start(request_.deadline);
+    if (request_.stallTimeout.count() > 0)
+        stall_.start(request_.stallTimeout);
+    startHop();
+}
+
+void Exchange::cancel()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    deadline_.stop();
+    stall_.stop();
+    releaseReply();
+    discardFile();
+    deleteLater();
+}
+
+void Exchange::startHop()
+{
+    QNetworkRequest hop = request_.request;
+    hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    hop.setTransferTimeout(0);   // the timers above decide
+    auto *manager = qobject_cast<QNetworkAccessManager *>(parent());
+    Q_ASSERT(manager);
+    reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
+                           : manager->sendCustomRequest(hop, request_.method);
+    reply_->setReadBufferSize(readBufferSize);
+    hopSent_ = hopReceived_ = bodyBytes_ = 0;
+    body_.clear();
+
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &Exchange::headersArrived);
+    connect(reply_, &QNetworkReply::readyRead, this, &Exchange::readBody);
+    connect(reply_, &QNetworkReply::finished, this, &Exchange::hopFinished);
+    connect(reply_, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        hopSent_ = sent;
+        bytesMoved();
+        if (!ended_ && callbacks_.uploadProgress)
+            callbacks_.uploadProgress(sent, total);
+    });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        hopReceived_ = received;
+        bytesMoved();
+        const bool reported = !isRedirect() && (!streamsToFile() || file_);
+        if (!ended_ && reported && callbacks_.downloadProgress)
+            callbacks_.downloadProgress(received, total);
+    });
+}
+
+int Exchange::hopStatus() const
+{
+    const QVariant status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    return status.isValid() ? status.toInt() : 0;
+}
+
+bool Exchange::isRedirect() const
+{
+    switch (hopStatus()) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return reply_->hasRawHeader("Location");
+    default:
+        return false;
+    }
+}
+
+void Exchange::headersArrived()
+{
+    if (ended_ || isRedirect())
+        return;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (!streamsToFile()) {
+        if (length.isValid() && length.toLongLong() > Transport::maximumReplySize)
+            fail(QNetworkReply::ProtocolFailure,
+                 QStringLiteral("The reply is larger than %1 MiB.").arg(Transport::maximumReplySize >> 20));
+        return;
+    }
+    const int status = hopStatus();
+    if (file_ || status < 200 || status > 299)
+        return;
+    file_ = std::make_unique<QSaveFile>(targetPath_);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        const QString why = file_->errorString();
+        fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
+    }
+}
+
+void Exchange::readBody()
+{
+    if (ended_ || !reply_)
+        return;
+    if (isRedirect() || (streamsToFile() && !file_)) {
+        // A redirect's body, or an error page of a download: read to keep the connection going, never kept.
+        bodyBytes_ += reply_->skip(reply_->bytesAvailable());
+        return;
+    }
+    if (!streamsToFile()) {
+        const QByteArray chunk = reply_->readAll();
+        if (body_.size() + chunk.size() > Transport::maximumReplySize) {
+            fail(QNetworkReply::ProtocolFailure,
+                 QStringLiteral("The reply is larger than %1 MiB.").arg(Transport::maximumReplySize >> 20));
+            return;
+        }
+        body_ += chunk;
+        bodyBytes_ += chunk.size();
+        return;
+    }
+    char buffer[64 * 1024];
+    for (qint64 n; (n = reply_->read(buffer, sizeof buffer)) > 0;) {
+        if (file_->write(buffer, n) != n) {
+            const QString why = file_->errorString();
+            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
+            return;
+        }
+        bodyBytes_ += n;
+    }
+}
+
+void Exchange::hopFinished()
+{
+    readBody();
+    if (ended_)
+        return;
+    const int status = hopStatus();
+    Reply result;
+    result.status = status;
+    result.error = reply_->error();
+    result.headers = reply_->rawHeaderPairs();
+    result.body = std::move(body_);
+    if (!result.transportFailed() && isRedirect()) {
+        followRedirect(status, QUrl::fromEncoded(reply_->rawHeader("Location")));
+        return;
+    }
+    if (result.error != QNetworkReply::NoError) {
+        result.errorString = reply_->errorString();
+    } else {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        const bool bodyExpected = request_.method != "HEAD" && status != 204 && status != 304;
+        if (bodyExpected && length.isValid() && bodyBytes_ != length.toLongLong()) {
+            result.error = QNetworkReply::RemoteHostClosedError;
+            result.errorString = QStringLiteral("The connection closed after %1 of %2 bytes of the reply.")
+                                     .arg(bodyBytes_)
+                                     .arg(length.toLongLong());
+        }
+    }
+    if (result.transportFailed())
+        result.body.clear();   // a part of a body is no reply
+    if (file_) {
+        if (!result.isSuccess()) {
+            discardFile();
+        } else if (!file_->commit()) {
+            result.error = QNetworkReply::UnknownNetworkError;
+            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, file_->errorString());
+        }
+        file_.reset();
+    }
+    complete(std::move(result));
+}
+
+void Exchange::followRedirect(int status, const QUrl &location)
+{
+    const QUrl target = reply_->url().resolved(location);
+    if (++redirects_ > Transport::maximumRedirects) {
+        fail(QNetworkReply::TooManyRedirectsError,
+             QStringLiteral("The reply redirected more than %1 times.").arg(Transport::maximumRedirects));
+        return;
+    }
+    if (!target.isValid() || !isWebScheme(target)) {
+        fail(QNetworkReply::ProtocolUnknownError, QStringLiteral("A redirect led to an address that is not http or https."));
+        return;
+    }
+    if (reply_->url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")) {
+        fail(QNetworkReply::InsecureRedirectError, QStringLiteral("A redirect led from https to http."));
+        return;
+    }
+    // Credentials are for the origin they were given to.
+    if (!sameOrigin(firstURL_, target))
+        request_.request.setRawHeader("Authorization", QByteArray());
+    if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
+        request_.method = "GET";
+        request_.body.reset();
+    }
+    request_.request.setUrl(target);
+    movedOnEarlierHops_ += hopSent_ + hopReceived_;
+    releaseReply();
+    startHop();
+}
+
+void Exchange::bytesMoved()
+{
+    const qint64 moved = movedOnEarlierHops_ + hopSent_ + hopReceived_;
+    if (ended_ || request_.stallTimeout.count() <= 0 || moved - movedAtWindowStart_ < Transport::minimumProgress)
+        return;
+    movedAtWindowStart_ = moved;
+    stall_.start(request_.stallTimeout);
+}
+
+void Exchange::fail(QNetworkReply::NetworkError error, const QString &text)
+{
+    if (ended_)
+        return;
+    Reply result;
+    result.status = hopStatus();
+    result.error = error;
+    result.errorString = text;
+    if (reply_)
+        result.headers = reply_->rawHeaderPairs();
+    releaseReply();
+    discardFile();
+    complete(std::move(result));
+}
+
+void Exchange::complete(Reply reply)
+{
+    ended_ = true;
+    deadline_.stop();
+    stall_.stop();
+    releaseReply();
+    deleteLater();
+    if (callbacks_.done)
+        callbacks_.done(std::move(reply));
+}
+
+void Exchange::releaseReply()
+{
+    if (!reply_)
+        return;
+    QNetworkReply *reply = reply_.data();
+    reply_.clear();
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+void Exchange::discardFile()
+{
+    if (!file_)
+        return;
+    file_->cancelWriting();
+    file_.reset();   // removes the temporary file
+}
+
+} // namespace http

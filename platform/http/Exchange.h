@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/http/HttpTransport.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace http {
+
+// One request with its redirects, timeouts and body sink, from the first hop to its single completion. Lives on
+// the manager's thread and deletes itself once it ended.
+class Exchange : public QObject {
+public:
+    struct Callbacks {
+        Completion done;
+        Progress uploadProgress;
+        Progress downloadProgress;
+    };
+
+    // An empty targetPath keeps the body in memory (send()); otherwise it is streamed to that file (download()).
+    Exchange(Request request, QString targetPath, Callbacks callbacks, QObject *parent);
+    ~Exchange() override;
+
+    void start();
+    void cancel();
+
+private:
+    bool streamsToFile() const { return !targetPath_.isEmpty(); }
+    void startHop();
+    void headersArrived();
+    void readBody();
+    void hopFinished();
+    void followRedirect(int status, const QUrl &location);
+    void fail(QNetworkReply::NetworkError error, const QString &text);
+    void complete(Reply reply);
+    void bytesMoved();
+    void releaseReply();
+    void discardFile();
+    bool isRedirect() const;
+    int hopStatus() const;
+
+    Request request_;
+    QString targetPath_;
+    Callbacks callbacks_;
+    QUrl firstURL_;
+    int redirects_ = 0;
+    QPointer<QNetworkReply> reply_;   // the manager deletes its replies before its other children
+    bool ended_ = false;
+
+    QTimer deadline_;
+    QTimer stall_;
+    qint64 movedOnEarlierHops_ = 0;
+    qint64 hopSent_ = 0;
+    qint64 hopReceived_ = 0;
+    qint64 movedAtWindowStart_ = 0;
+
+    qint64 bodyBytes_ = 0;   // of the current hop, as read
+    QByteArray body_;
+    std::unique_ptr<QSaveFile> file_;
+};
+
+} // namespace http

@@ -1,0 +1,14 @@
+#pragma once
+
+class QString;
+class QUrl;
+
+namespace http {
+
+// An http or https URL with a host: the only kind of address fetched or opened from outside input.
+bool isWebURL(const QUrl &url);
+
+// localhost, 127.0.0.0/8 or ::1.
+bool isLoopbackHost(const QString &host);
+
+} // namespace http

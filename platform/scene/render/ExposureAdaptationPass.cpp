@@ -1,0 +1,211 @@
+#include "platform/scene/render/ExposureAdaptationPass.h"
+
+#include "platform/scene/render/Uniforms.h"
+
+#include <QOpenGLShaderProgram>
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene::render {
+
+namespace {
+
+constexpr int luminanceSize = 64;
+constexpr int luminanceLevels = 7; // 64 down to 1
+// The luminance a settled exposure brings the mean to.
+constexpr double middleGrey = 0.18;
+// A settled exposure is within this many stops of its target.
+constexpr float settledStops = 0.01f;
+
+const char *const luminanceFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_color;
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    vec2 quarter = vec2(0.25 / 64.0); // of a cell
+    float sum = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2) {
+            vec3 c = texture(u_color, uv + vec2(x, y) * quarter).rgb;
+            sum += log2(max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5));
+        }
+    fragColor = vec4(sum / 4.0);
+}
+)";
+
+const char *const adaptFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform sampler2D u_luminance;
+uniform float u_meanLevel;
+uniform sampler2D u_previous;
+uniform bool u_restart;
+uniform float u_elapsed;      // seconds since the previous state, or since scene time 0
+uniform float u_middleGrey;   // log2
+uniform vec2 u_exposureRange; // stops
+uniform float u_brightening;  // per second
+uniform float u_darkening;
+void main()
+{
+    float target = clamp(textureLod(u_luminance, vec2(0.5), u_meanLevel).r, u_middleGrey - u_exposureRange.y,
+                         u_middleGrey - u_exposureRange.x);
+    float previous = u_restart ? u_middleGrey : texelFetch(u_previous, ivec2(0), 0).r;
+    float rate = target > previous ? u_brightening : u_darkening;
+    float adapted = mix(target, previous, exp(-max(rate, 0.0) * u_elapsed)); // previous itself after no time
+    float exposure = exp2(clamp(u_middleGrey - adapted, u_exposureRange.x, u_exposureRange.y));
+    fragColor = vec4(adapted, target, exposure, 1.0);
+}
+)";
+
+GLuint makeTexture(Gl &gl, QSize size, GLenum format, int levels)
+{
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    for (int level = 0; level < levels; ++level)
+        gl.glTexImage2D(GL_TEXTURE_2D, level, GLint(format), std::max(1, size.width() >> level),
+                        std::max(1, size.height() >> level), 0, GL_RGBA, GL_FLOAT, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
+GLuint makeFramebuffer(Gl &gl, GLuint texture)
+{
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+}
+
+} // namespace
+
+void ExposureAdaptationPass::makeTargets()
+{
+    Gl &gl = resources_.gl;
+    luminance_ = makeTexture(gl, {luminanceSize, luminanceSize}, GL_R16F, luminanceLevels);
+    luminanceFramebuffer_ = makeFramebuffer(gl, luminance_);
+    for (int i = 0; i < 2; ++i) {
+        states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F, 1);
+        stateFramebuffers_[i] = makeFramebuffer(gl, states_[i]);
+    }
+}
+
+ExposureAdaptationPass::~ExposureAdaptationPass()
+{
+    if (!luminance_)
+        return;
+    Gl &gl = resources_.gl;
+    if (readFence_)
+        gl.glDeleteSync(readFence_);
+    gl.glDeleteFramebuffers(2, stateFramebuffers_);
+    gl.glDeleteTextures(2, states_);
+    gl.glDeleteFramebuffers(1, &luminanceFramebuffer_);
+    gl.glDeleteTextures(1, &luminance_);
+}
+
+bool ExposureAdaptationPass::isEnabled(const FrameContext &frame) const
+{
+    return frame.view.camera.wantsHDR && frame.view.camera.wantsExposureAdaptation;
+}
+
+void ExposureAdaptationPass::bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit)
+{
+    uniforms.set("u_adaptsExposure", adaptedExposure != 0);
+    uniforms.set("u_adaptedExposure", unit);
+    gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    gl.glBindTexture(GL_TEXTURE_2D, adaptedExposure);
+}
+
+void ExposureAdaptationPass::run(FrameContext &frame)
+{
+    Gl &gl = resources_.gl;
+    const Camera &camera = frame.view.camera;
+    if (!luminance_)
+        makeTargets();
+    ++frames_;
+    if (!askedForFrame_)
+        verifyFrom_ = frames_;
+    readBack();
+
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
+    gl.glViewport(0, 0, luminanceSize, luminanceSize);
+    QOpenGLShaderProgram &measure = resources_.beginFullscreen(luminanceFragment);
+    Uniforms(gl, measure).set("u_color", 0);
+    resources_.bindTexture(0, frame.color);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glBindTexture(GL_TEXTURE_2D, luminance_);
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+
+    const double sceneTime = frame.sceneTime;
+    const bool restart = !hasState_ || sceneTime < lastTime_;
+    const double elapsed = restart ? std::max(sceneTime, 0.0) : sceneTime - lastTime_;
+    hasState_ = true;
+    lastTime_ = sceneTime;
+    const int previous = current_;
+    current_ = 1 - current_;
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, stateFramebuffers_[current_]);
+    gl.glViewport(0, 0, 1, 1);
+    QOpenGLShaderProgram &adapt = resources_.beginFullscreen(adaptFragment);
+    Uniforms uniforms(gl, adapt);
+    uniforms.set("u_luminance", 0);
+    uniforms.set("u_meanLevel", float(luminanceLevels - 1));
+    uniforms.set("u_previous", 1);
+    uniforms.set("u_restart", restart);
+    uniforms.set("u_elapsed", float(elapsed));
+    uniforms.set("u_middleGrey", float(std::log2(middleGrey)));
+    uniforms.set("u_exposureRange",
+                 glm::vec2(camera.minimumExposure, std::max(camera.minimumExposure, camera.maximumExposure)));
+    uniforms.set("u_brightening", float(camera.exposureAdaptationBrighteningSpeedFactor));
+    uniforms.set("u_darkening", float(camera.exposureAdaptationDarkeningSpeedFactor));
+    resources_.bindTexture(1, states_[previous]);
+    resources_.bindTexture(0, luminance_);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.glBindVertexArray(0);
+    adapt.release();
+
+    if (!readFence_) {
+        readFence_ = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        readingFrame_ = frames_;
+        readingState_ = current_;
+    }
+    frame.adaptedExposure = states_[current_];
+    // Frames go on while the exposure moves, and until a state read back shows that what the last
+    // outside change brought has settled.
+    askedForFrame_ = !isSettled();
+    frame.wantsNextFrame = frame.wantsNextFrame || askedForFrame_;
+}
+
+bool ExposureAdaptationPass::isSettled() const
+{
+    return last_.frame >= verifyFrom_ && last_.settled(settledStops) && beforeLast_.settled(settledStops)
+           && std::abs(last_.target - beforeLast_.target) <= settledStops;
+}
+
+void ExposureAdaptationPass::readBack()
+{
+    Gl &gl = resources_.gl;
+    if (!readFence_)
+        return;
+    // Read only once the GL is done with the state, so that reading waits for nothing; give up when
+    // this frame is about to write that state again.
+    const GLenum status = gl.glClientWaitSync(readFence_, 0, 0);
+    if (status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED) {
+        float state[4] = {};
+        gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, stateFramebuffers_[readingState_]);
+        gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, state);
+        beforeLast_ = last_;
+        last_ = {readingFrame_, state[0], state[1]};
+    } else if (frames_ - readingFrame_ < 2) {
+        return;
+    }
+    gl.glDeleteSync(readFence_);
+    readFence_ = nullptr;
+}
+
+} // namespace scene::render

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/scene/render/Gl.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <deque>
+#include <functional>
+
+namespace scene::render {
+
+// Reads frames back from the GL without stalling: each read copies the colour of the bound read
+// framebuffer into a pixel-pack buffer behind a fence, and the buffer is mapped once the fence has
+// passed, usually a frame or two later. At most ringSize reads are in flight; one more waits for the
+// oldest. Lives in one context, which must be current in every call.
+class FrameReadback {
+public:
+    static constexpr std::size_t ringSize = 3;
+    using Done = std::function<void(QImage)>;
+
+    explicit FrameReadback(Gl &gl) : gl_(gl) {}
+    ~FrameReadback();
+    FrameReadback(const FrameReadback &) = delete;
+    FrameReadback &operator=(const FrameReadback &) = delete;
+
+    // Starts reading size pixels from the bound read framebuffer; done gets the image (top row first,
+    // RGB32) from a later collect().
+    void read(QSize size, Done done);
+    // Hands over the images whose reads have finished, in order; with wait, all of them.
+    void collect(bool wait);
+    bool hasPending() const { return !pending_.empty(); }
+
+private:
+    struct Read {
+        GLuint buffer = 0;
+        GLsync fence = nullptr;
+        QSize size;
+        Done done;
+    };
+    void finish(Read &read);
+
+    Gl &gl_;
+    std::deque<Read> pending_;
+    std::vector<GLuint> freeBuffers_;
+};
+
+} // namespace scene::render

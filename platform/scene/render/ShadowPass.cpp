@@ -1,0 +1,134 @@
+#include "platform/scene/render/ShadowPass.h"
+
+#include "platform/scene/render/Digest.h"
+#include "platform/scene/render/FrameStatistics.h"
+#include "platform/scene/render/MeshCache.h"
+#include "platform/scene/render/SceneCollector.h"
+#include "platform/scene/render/ShaderProgramCache.h"
+#include "platform/scene/render/ShaderSources.h"
+#include "platform/scene/render/Uniforms.h"
+
+#include <algorithm>
+
+namespace scene::render {
+
+namespace {
+
+constexpr int maxLights = 8;
+constexpr int maxCascades = 4;
+
+} // namespace
+
+ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
+{
+    int index = 0;
+    for (const auto &item : frame.collected.lights) {
+        if (item.light->type == Light::Type::ambient)
+            continue;
+        if (index >= maxLights)
+            break;
+        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity.presented() > 0)
+            return {&item, index};
+        ++index;
+    }
+    return {};
+}
+
+bool ShadowPass::isEnabled(const FrameContext &frame) const
+{
+    return findSun(frame).item != nullptr;
+}
+
+std::uint64_t ShadowPass::contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const
+{
+    Digest hasher;
+    hasher.add(sun.direction);
+    hasher.add(size);
+    hasher.add(cascades);
+    hasher.add(frame.collected.bounds.min);
+    hasher.add(frame.collected.bounds.max);
+    // The casters in any order: the scene pass sorts them by distance from the camera.
+    std::uint64_t casters = 0;
+    for (const auto &item : frame.collected.opaque) {
+        if (!item.castsShadow)
+            continue;
+        Digest caster;
+        caster.add(item.geometry.get());
+        caster.add(item.element);
+        caster.add(item.model);
+        casters += caster.value();
+    }
+    hasher.add(casters);
+    return hasher.value();
+}
+
+void ShadowPass::run(FrameContext &frame)
+{
+    const Sun sun = findSun(frame);
+    const Light &light = *sun.item->light;
+    const int cascadeCount = std::clamp(light.shadowCascadeCount, 1, maxCascades);
+    const int size = ShadowMap::cappedSize(std::max(light.shadowMapSize.x, light.shadowMapSize.y), cascadeCount,
+                                           resources_.maxTextureSize);
+    const RenderView &view = frame.view;
+    const std::uint64_t key = contentKey(frame, *sun.item, size, cascadeCount);
+    const bool current = key == contentKey_
+                         && cascadesCover(cascades_, view.view, view.projection, view.nearPlane, view.farPlane,
+                                          sun.item->direction);
+    if (!current) {
+        cascades_ = fitShadowCascades(view.view, view.projection, view.nearPlane, view.farPlane, sun.item->direction,
+                                      frame.collected.bounds, cascadeCount, size, cascadeMargin);
+        contentKey_ = key;
+        if (!cascades_.empty()) {
+            map_.prepare(size, cascadeCount);
+            draw(frame);
+        }
+    }
+    if (cascades_.empty())
+        return;
+    ShadowState &state = frame.shadows;
+    state.light = sun.index;
+    state.cascades = cascades_;
+    state.softness = std::clamp(light.shadowRadius, 0.0f, 16.0f);
+    state.color = light.shadowColor;
+    state.map = map_.texture();
+    state.mapSize = map_.size();
+}
+
+void ShadowPass::draw(FrameContext &frame)
+{
+    Gl &gl = resources_.gl;
+    ++drawCount_;
+    QOpenGLShaderProgram &program = resources_.programs.program(shaders::depthVertex, shaders::depthFragment);
+    program.bind();
+    Uniforms uniforms(gl, program);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LESS);
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_POLYGON_OFFSET_FILL);
+    gl.glPolygonOffset(1.5f, 2.0f);
+    for (std::size_t layer = 0; layer < cascades_.size(); ++layer) {
+        map_.bindLayer(int(layer));
+        gl.glClear(GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 &viewProjection = cascades_[layer].viewProjection;
+        uniforms.set("u_viewProjection", viewProjection);
+        for (const auto &item : frame.collected.opaque) {
+            if (!item.castsShadow || !intersectsView(item.worldBox, viewProjection))
+                continue;
+            const GpuMesh &mesh = resources_.meshes.mesh(item.geometry);
+            if (item.element >= mesh.elements.size())
+                continue;
+            uniforms.set("u_model", item.model);
+            gl.glBindVertexArray(mesh.vertexArray);
+            const auto &range = mesh.elements[item.element];
+            gl.glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void *>(range.offset));
+            ++frame.statistics.drawCalls;
+        }
+    }
+    gl.glBindVertexArray(0);
+    gl.glDisable(GL_POLYGON_OFFSET_FILL);
+    program.release();
+}
+
+} // namespace scene::render

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/scene/render/RenderPass.h"
+#include "platform/scene/render/RenderResources.h"
+#include "platform/scene/render/ShadowMap.h"
+
+#include <cstdint>
+
+namespace scene::render {
+
+struct LightItem;
+
+// Draws the cascaded shadow map of the first shadow-casting directional light (the sun). The map is
+// drawn again only when the light, a caster or the scene's extent changed, or when the camera left
+// the part of the scene the cascades cover; cascades are fitted with a margin so that small camera
+// moves keep them.
+class ShadowPass final : public RenderPass {
+public:
+    // Fraction by which cascades are widened beyond their slices of the view.
+    static constexpr float cascadeMargin = 0.2f;
+
+    explicit ShadowPass(const RenderResources &resources) : resources_(resources), map_(resources.gl) {}
+
+    const char *name() const override { return "shadows"; }
+    bool isEnabled(const FrameContext &frame) const override;
+    void run(FrameContext &frame) override;
+
+    // How many times the map has been drawn.
+    int drawCount() const { return drawCount_; }
+
+private:
+    struct Sun {
+        const LightItem *item = nullptr;
+        int index = -1;
+    };
+    static Sun findSun(const FrameContext &frame);
+    std::uint64_t contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const;
+    void draw(FrameContext &frame);
+
+    RenderResources resources_;
+    ShadowMap map_;
+    std::vector<ShadowCascade> cascades_; // what the map holds
+    std::uint64_t contentKey_ = 0;
+    int drawCount_ = 0;
+};
+
+} // namespace scene::render

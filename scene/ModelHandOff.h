@@ -1,0 +1,15 @@
+#pragma once
+
+class QString;
+
+// What the scene's model module takes from the package cache: the folder of an unpacked model
+// package. Called on the main thread; the module moves its heavy work to the pool.
+class ModelHandOff {
+public:
+    virtual ~ModelHandOff() = default;
+
+    // A folder that was already unpacked before (a cache hit).
+    virtual void loadModelDirectory(const QString &folder) = 0;
+    // A freshly unpacked folder: its files are repaired in place before the model loads.
+    virtual void convertModel(const QString &folder) = 0;
+};

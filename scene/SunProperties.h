@@ -1,0 +1,17 @@
+#pragma once
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/RecordEquality.h"
+
+#include <optional>
+
+// The sun's angles (radians), light and shadow; an absent field leaves that setting as it is.
+struct SunProperties {
+    std::optional<float> azimuth{};
+    std::optional<float> altitude{};
+    std::optional<float> intensity{};
+    std::optional<float> shadowRadius{};
+    std::optional<float> shadowOpacity{};
+};
+PELMOX_JSON_RECORD(SunProperties, azimuth, altitude, intensity, shadowRadius, shadowOpacity)
+PELMOX_RECORD_EQUALITY(SunProperties, azimuth, altitude, intensity, shadowRadius, shadowOpacity)

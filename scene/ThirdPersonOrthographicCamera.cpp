@@ -1,0 +1,44 @@
+#include "scene/ThirdPersonOrthographicCamera.h"
+
+#include "scene/PelmoxHDRCamera.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <numbers>
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+constexpr float cameraDistance = 80;
+
+} // namespace
+
+ThirdPersonOrthographicCamera::ThirdPersonOrthographicCamera(Subject<SpatialEventBridge> &event)
+    : OrbitCamera(event, {-pi / 2, 0}, false)
+{
+    cameraNode()->setPosition({0, 0, cameraDistance});
+    auto lens = PelmoxHDRCamera::make();
+    lens->usesOrthographicProjection = true;
+    lens->orthographicScale = scene::AnimatableValue<double>(50);
+    lens->automaticallyAdjustsZRange = false;
+    lens->bloomIntensity = 0;
+    lens->bloomThreshold = 0;
+    lens->bloomBlurRadius = 0;
+    cameraNode()->setCamera(lens);
+    setAttribute("nodeType", "camera");
+}
+
+void ThirdPersonOrthographicCamera::handlePinch(MagnificationGesture &pinch, scene::render::SceneView *view)
+{
+    const scene::Node::Ptr pointOfView = view ? view->defaultCameraController().pointOfView() : nullptr;
+    if (!pointOfView || !pointOfView->camera())
+        return;
+    setFieldOfViewAnimated(pointOfView->camera()->orthographicScale.value() * (2 - pinch.magnification));
+    pinch.magnification = 1.0;
+}
+
+void ThirdPersonOrthographicCamera::handleScroll(const ScrollDelta &delta)
+{
+    if (const scene::Camera::Ptr camera = lens())
+        setFieldOfViewAnimated(camera->orthographicScale.value() + delta.y / 5);
+}

@@ -1,0 +1,220 @@
+#include "RenderTesting.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using scene::render::AntialiasingMode;
+
+namespace {
+
+// Vertical black and white stripes, eight across.
+QImage stripes()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 8; ++i)
+        painter.fillRect(i * 8, 0, 8, 64, i % 2 ? Qt::white : Qt::black);
+    return image;
+}
+
+// Mean absolute difference between horizontal neighbours in a square around a pixel: how sharp the
+// stripes there are.
+double sharpness(const QImage &image, QPoint centre, int half)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = centre.y() - half; y <= centre.y() + half; ++y)
+        for (int x = centre.x() - half; x < centre.x() + half; ++x) {
+            sum += std::abs(qGray(image.pixel(x + 1, y)) - qGray(image.pixel(x, y)));
+            ++count;
+        }
+    return sum / count;
+}
+
+// The bright spot of an image (above half the peak): its area in pixels and how round it is, its
+// area over that of the circle about its centroid through its farthest pixel (1 for a disc, 0.41 for
+// a triangle).
+struct Spot {
+    int area = 0;
+    double roundness = 0;
+};
+
+Spot brightSpot(const QImage &image)
+{
+    int peak = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            peak = std::max(peak, qGray(image.pixel(x, y)));
+    std::vector<QPointF> spot;
+    QPointF centroid;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) * 2 > peak) {
+                spot.emplace_back(x + 0.5, y + 0.5);
+                centroid += spot.back();
+            }
+    if (spot.empty())
+        return {};
+    centroid /= double(spot.size());
+    double farthest = 0;
+    for (const QPointF &p : spot)
+        farthest = std::max(farthest, std::hypot(p.x() - centroid.x(), p.y() - centroid.y()) + 0.5);
+    return {int(spot.size()), double(spot.size()) / (M_PI * farthest * farthest)};
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+double meanGrey(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return sum / (image.width() * image.height());
+}
+
+} // namespace
+
+class EffectPassesTest : public OffscreenRenderTest {
+protected:
+    // Where a world point lands in an image of the fixture's camera.
+    QPoint pixelOf(const QImage &image, const glm::vec3 &world) const
+    {
+        const glm::vec4 clip = camera->camera()->projection(double(image.width()) / image.height())
+                               * glm::inverse(camera->worldTransform()) * glm::vec4(world, 1);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x * 0.5f + 0.5f) * float(image.width())), int((0.5f - ndc.y * 0.5f) * float(image.height()))};
+    }
+};
+
+TEST_F(EffectPassesTest, DepthOfFieldBlursTheFarObjectAndKeepsTheFocusedOneSharp)
+{
+    auto striped = unlit({1, 1, 1, 1});
+    striped->diffuse.contents = stripes();
+    const glm::vec3 nearCentre{-0.4f, 0, -2}, farCentre{2.5f, 0, -12};
+    // Both about 36 pixels wide, stripes of 4.5 pixels.
+    add(scene::Primitives::plane(0.25f, 0.25f), nearCentre, striped);
+    add(scene::Primitives::plane(1.5f, 1.5f), farCentre, striped);
+    scene->background.contents = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+    lookAt({0, 0, 0}, {0, 0, -1});
+    auto &lens = *camera->camera();
+    lens.focusDistance = 2;
+    lens.fStop = 0.1;
+
+    const QSize large{320, 240};
+    const QImage sharp = renderer->snapshot(0, large, AntialiasingMode::none);
+    lens.wantsDepthOfField = true;
+    const QImage blurred = renderer->snapshot(0, large, AntialiasingMode::none);
+
+    const QPoint nearPixel = pixelOf(sharp, nearCentre), farPixel = pixelOf(sharp, farCentre);
+    ASSERT_GT(sharpness(sharp, nearPixel, 15), 20);
+    ASSERT_GT(sharpness(sharp, farPixel, 15), 20);
+    EXPECT_GT(sharpness(blurred, nearPixel, 15), 0.8 * sharpness(sharp, nearPixel, 15));
+    EXPECT_LT(sharpness(blurred, farPixel, 15), 0.35 * sharpness(sharp, farPixel, 15));
+    // Blurring mixes the stripes' light (half of white: 188 in sRGB); it does not darken or brighten it.
+    EXPECT_NEAR(qGray(blurred.pixel(farPixel)), 188, 25);
+
+    // Focused on the far plane instead, the near one blurs.
+    lens.focusDistance = 12;
+    const QImage refocused = renderer->snapshot(0, large, AntialiasingMode::none);
+    EXPECT_LT(sharpness(refocused, nearPixel, 15), 0.35 * sharpness(sharp, nearPixel, 15));
+    EXPECT_GT(sharpness(refocused, farPixel, 15), 0.8 * sharpness(sharp, farPixel, 15));
+
+    // Off again, the frame is as sharp as before.
+    lens.wantsDepthOfField = false;
+    EXPECT_EQ(renderer->snapshot(0, large, AntialiasingMode::none), sharp);
+}
+
+TEST_F(EffectPassesTest, MoreApertureBladesGiveARounderHighlight)
+{
+    // A small bright light far behind the focus plane, on black.
+    add(scene::Primitives::plane(0.15f, 0.15f), {0, 0, -20}, unlit({60, 60, 60, 1}));
+    lookAt({0, 0, 0}, {0, 0, -1});
+    auto &lens = *camera->camera();
+    lens.wantsDepthOfField = true;
+    lens.focusDistance = 1;
+    lens.fStop = 0.05;
+
+    const auto highlight = [&](int blades) {
+        lens.apertureBladeCount = blades;
+        return brightSpot(renderer->snapshot(0, {640, 480}, AntialiasingMode::none));
+    };
+    const Spot triangle = highlight(3), hexagon = highlight(6), twelve = highlight(12);
+    // The spot is about as large as the largest blur, 12 pixels in radius (2.5 % of the height), grown
+    // by the light's own few pixels, which also round the corners a little.
+    EXPECT_GT(triangle.area, 150);
+    EXPECT_GT(twelve.area, 400);
+    EXPECT_LT(twelve.area, 900);
+    EXPECT_LT(triangle.roundness, 0.65);
+    EXPECT_GT(hexagon.roundness, triangle.roundness + 0.15);
+    EXPECT_GT(twelve.roundness, 0.85);
+    EXPECT_GT(twelve.roundness, hexagon.roundness);
+}
+
+TEST_F(EffectPassesTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
+{
+    addLight(scene::Light::Type::ambient, {0, 0, 0}, 15);
+    add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
+    lookAt({0, 0, 2}, {0, 0, 0});
+    auto &lens = *camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    lens.exposureAdaptationBrighteningSpeedFactor = 1;
+    lens.exposureAdaptationDarkeningSpeedFactor = 1;
+
+    const QImage start = snapshot(AntialiasingMode::none, 0);
+    const QImage second = snapshot(AntialiasingMode::none, 1);
+    const QImage later = snapshot(AntialiasingMode::none, 4);
+    EXPECT_LT(meanGrey(start), 40);
+    EXPECT_GT(meanGrey(second), meanGrey(start) + 20);
+    EXPECT_GT(meanGrey(later), meanGrey(second) + 10);
+    EXPECT_GT(meanGrey(later), 90); // near middle grey once used to the dark
+
+    // The same scene time gives the same pixels: asked again after a later time, and asked first of
+    // another renderer; stepping there through earlier frames differs only by rounding.
+    const QImage again = snapshot(AntialiasingMode::none, 1);
+    scene::render::OffscreenRenderer other;
+    other.scene = scene;
+    other.pointOfView = camera;
+    const QImage fresh = other.snapshot(1, size, AntialiasingMode::none);
+    EXPECT_EQ(again, fresh);
+    EXPECT_LE(largestDifference(second, fresh), 1);
+
+    // Without adaptation the exposure stays where it started.
+    lens.wantsExposureAdaptation = false;
+    EXPECT_EQ(snapshot(AntialiasingMode::none, 4), start);
+}
+
+TEST_F(EffectPassesTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOnlyWhenAsked)
+{
+    auto floor = add(scene::Primitives::plane(8, 8), {0, 0, -2}, material({0.6f, 0.6f, 0.6f, 1}, 0.05f, 1));
+    floor->setEulerAngles({-float(M_PI) / 2, 0, 0});
+    add(scene::Primitives::box(0.6f, 1, 0.6f), {0, 0.5f, -3}, unlit({4, 4, 4, 1}));
+    lookAt({0, 1, 2}, {0, 0, -2});
+
+    // The box's middle mirrors in the floor where the line to (0, -0.5, -3) crosses it.
+    const glm::vec3 mirrored{0, 0, -1.33f}, beside{1.6f, 0, -1.33f};
+    const QImage plain = snapshot();
+    EXPECT_LT(qGray(pixelAt(plain, mirrored).rgb()), 60);
+
+    scene->wantsScreenSpaceReflection = true;
+    const QImage reflecting = snapshot();
+    EXPECT_GT(qGray(pixelAt(reflecting, mirrored).rgb()), 150);
+    EXPECT_NEAR(qGray(pixelAt(reflecting, beside).rgb()), qGray(pixelAt(plain, beside).rgb()), 6);
+    // The box itself is untouched.
+    EXPECT_EQ(pixelAt(reflecting, {0, 0.5f, -2.7f}), pixelAt(plain, {0, 0.5f, -2.7f}));
+
+    scene->wantsScreenSpaceReflection = false;
+    EXPECT_EQ(snapshot(), plain);
+}
