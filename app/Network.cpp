@@ -527,19 +527,26 @@ void Network::pushPage(NavigationViewMode::Page page)
         engine_->pushPage(NavigationViewMode(std::move(page)));
 }
 
+void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, makePage = std::move(makePage)] {
+            if (engine_)
+                pushPage(makePage());
+        },
+        Qt::QueuedConnection);
+}
+
 // Opening a page: the loader is made and the page pushed on a later turn of the main thread.
 void Network::fetchUser(const Uuid &userID)
 {
     const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
     if (!url)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, url = *url] {
-            if (engine_)
-                pushPage(NavigationViewMode::UserView{pageLoader<User::Global>(url, QStringLiteral("GET"))});
-        },
-        Qt::QueuedConnection);
+    pushPageLater([this, url = *url] {
+        return NavigationViewMode::UserView{pageLoader<User::Global>(url, QStringLiteral("GET"))};
+    });
 }
 
 void Network::fetchBusiness(const Uuid &businessID)
@@ -549,13 +556,9 @@ void Network::fetchBusiness(const Uuid &businessID)
         notifyError(QStringLiteral("Business could not be found"));
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, url = *url] {
-            if (engine_)
-                pushPage(NavigationViewMode::BusinessView{pageLoader<Business::Global>(url, QStringLiteral("GET"))});
-        },
-        Qt::QueuedConnection);
+    pushPageLater([this, url = *url] {
+        return NavigationViewMode::BusinessView{pageLoader<Business::Global>(url, QStringLiteral("GET"))};
+    });
 }
 
 void Network::fetchPrivateBusiness(const Uuid &businessID)
@@ -565,14 +568,9 @@ void Network::fetchPrivateBusiness(const Uuid &businessID)
         notifyError(QStringLiteral("Business could not be found"));
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, url = *url] {
-            if (engine_)
-                pushPage(NavigationViewMode::BusinessViewPersonal{
-                    pageLoader<Business::Personal>(url, QStringLiteral("GET"))});
-        },
-        Qt::QueuedConnection);
+    pushPageLater([this, url = *url] {
+        return NavigationViewMode::BusinessViewPersonal{pageLoader<Business::Personal>(url, QStringLiteral("GET"))};
+    });
 }
 
 void Network::openPrivateBusiness(const Uuid &businessID)

@@ -179,6 +179,8 @@ private:
                                                  std::optional<QByteArray> body = std::nullopt,
                                                  std::function<void(const T &)> completion = {});
     void pushPage(engine::NavigationViewMode::Page page);
+    // Makes the page on a later turn of the main thread and pushes it.
+    void pushPageLater(std::function<engine::NavigationViewMode::Page()> makePage);
     void completeBusinessPost();
     void completeShowcasePost(const Showcase::Global &reply);
     void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);

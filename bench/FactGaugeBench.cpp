@@ -2,13 +2,12 @@
 // 16-point template icons. This compares painting their gauges from the cached icon rasters with rendering the
 // icons' SVGs on every paint. Target: cached at least 10 times cheaper.
 #include "records/ShowcaseMicro.h"
-#include "resources/art/ArtResources.h"
 #include "views/IteratorView.h"
+#include "ui-kit/TemplateArt.h"
 #include "views/ShowcaseFactsView.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <benchmark/benchmark.h>
 
@@ -41,11 +40,8 @@ void paintFromSvg(QPainter &painter, const std::vector<ShowcaseFact> &gauges)
                 QImage row(fact.maxValue * icon, icon, QImage::Format_ARGB32_Premultiplied);
                 row.fill(Qt::transparent);
                 QPainter p(&row);
-                QSvgRenderer renderer(art::imagePath(fact.iconName));
                 for (int i = 0; i < fact.maxValue; ++i)
-                    renderer.render(&p, QRectF(i * icon, 0, icon, icon));
-                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                p.fillRect(row.rect(), color);
+                    p.drawImage(i * icon, 0, template_art::image(fact.iconName, QSizeF(icon, icon), 1, color));
                 p.end();
                 painter.drawImage(at, row);
             }

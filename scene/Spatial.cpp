@@ -1,6 +1,7 @@
 #include "scene/Spatial.h"
 
 #include "scene/CameraModule.h"
+#include "scene/InertModule.h"
 #include "scene/SceneEnvironment.h"
 
 #include "resources/samples/SampleRecord.h"
@@ -11,13 +12,14 @@
 #include <QPointer>
 #include <QThread>
 
-#include <stdexcept>
 
 Spatial::Spatial(Modules modules, QObject *parent) : QObject(parent), modules_(std::move(modules))
 {
-    for (SpatialModule *module : this->modules())
-        if (!module)
-            throw std::invalid_argument("Spatial needs all eight scene modules");
+    for (std::unique_ptr<SpatialModule> *slot :
+         {&modules_.model, &modules_.environment, &modules_.camera, &modules_.context, &modules_.materials,
+          &modules_.asset, &modules_.media, &modules_.tourModule})
+        if (!*slot)
+            *slot = std::make_unique<InertModule>();
     graph_.spatial = this;
 }
 

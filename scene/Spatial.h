@@ -67,7 +67,7 @@ public:
         Uuid showcaseID;
     };
 
-    // Throws std::invalid_argument when a module is missing.
+    // A slot given no module holds an inert one, which serves nothing.
     explicit Spatial(Modules modules, QObject *parent = nullptr);
     ~Spatial() override;
 

@@ -2,6 +2,7 @@
 
 #include "ui-kit/BlurView.h"
 #include "ui-kit/Symbols.h"
+#include "ui-kit/TemplateArt.h"
 
 #include <QPainter>
 
@@ -35,8 +36,15 @@ void KitButton::setSymbol(const QString &name, double pixelSize, FontWeight weig
     symbol_ = name;
     symbolSize_ = pixelSize;
     symbolWeight_ = weight;
+    symbolIsArt_ = false;
     updateGeometry();
     update();
+}
+
+void KitButton::setArt(const QString &name, double pixelSize)
+{
+    setSymbol(name, pixelSize);
+    symbolIsArt_ = true;
 }
 
 void KitButton::setLabelPadding(const QMarginsF &padding)
@@ -115,8 +123,12 @@ void KitButton::paintLabel(QPainter &painter, const QRectF &rect, const std::opt
     const QRectF inner = rect.marginsRemoved(labelPadding());
     double x = inner.center().x() - size.width() / 2;
     if (!symbol_.isEmpty()) {
-        symbols::paint(painter, QRectF(x, inner.center().y() - symbolSize_ / 2, symbolSize_, symbolSize_), symbol_,
-                       symbolSize_, symbolWeight_, color);
+        const QRectF symbolRect(x, inner.center().y() - symbolSize_ / 2, symbolSize_, symbolSize_);
+        if (symbolIsArt_)
+            painter.drawImage(symbolRect.topLeft(), template_art::image(symbol_, symbolRect.size(),
+                                                                         painter.device()->devicePixelRatioF(), color));
+        else
+            symbols::paint(painter, symbolRect, symbol_, symbolSize_, symbolWeight_, color);
         x += symbolSize_ + symbolSpacing;
     }
     if (!text().isEmpty()) {

@@ -23,6 +23,8 @@ public:
 
     // A symbol name of the kit's symbol table, drawn at pixelSize and weight.
     void setSymbol(const QString &name, double pixelSize, FontWeight weight = FontWeight::regular);
+    // Template art (see template_art) in the symbol's place, pixelSize square, tinted like a symbol.
+    void setArt(const QString &name, double pixelSize);
     // Space between the label and the button's edges, where the style sets none.
     void setLabelPadding(const QMarginsF &padding);
     QMarginsF labelPadding() const;
@@ -48,6 +50,7 @@ private:
     QString symbol_;
     double symbolSize_ = 0;
     FontWeight symbolWeight_ = FontWeight::regular;
+    bool symbolIsArt_ = false;
     QMarginsF padding_;
     AnimatedValue pressAmount_{0};
     bool wasDown_ = false;

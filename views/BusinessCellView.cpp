@@ -6,8 +6,8 @@
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/Typography.h"
-#include "views/AppPalette.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +56,7 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, QWidget *par
     names->addWidget(legalName_);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(layout_metrics::defaultSpacing);
+    row->setSpacing(defaultSpacing);
     row->addWidget(logo_, 0, Qt::AlignVCenter);
     row->addLayout(names);
 }

@@ -3,8 +3,8 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
-#include "views/AppPalette.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/GlobalLayout.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ VaroButtonStyle varoFormStyle(ColorScheme scheme)
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), std::nullopt,
                            appPalette::bgOff().resolved(scheme), appPalette::bgOn().resolved(scheme), std::nullopt,
-                           xxSmall, layout_metrics::globalCornerRadius, false, true, std::nullopt, std::nullopt,
+                           xxSmall, globalCornerRadius, false, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
 }
 
@@ -27,7 +27,7 @@ KitButton *formButton(FormButtonLabel layout, const QString &text, const QString
     button->setText(text);
     if (layout != FormButtonLabel::paddedText && !symbol.isEmpty())
         button->setSymbol(symbol, symbolSize);
-    const double padding = layout == FormButtonLabel::iconAndText ? 0 : layout_metrics::defaultPadding;
+    const double padding = layout == FormButtonLabel::iconAndText ? 0 : defaultPadding;
     button->setLabelPadding(QMarginsF(padding, padding, padding, padding));
     if (layout == FormButtonLabel::centredIconAndText)
         button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());

@@ -1,11 +1,10 @@
 #include "views/IteratorView.h"
 
-#include "resources/art/ArtResources.h"
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
+#include "ui-kit/TemplateArt.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -46,12 +45,10 @@ QImage IteratorView::row(const QColor &color) const
                         QString::number(dpr) + '|' + QString::number(color.rgba(), 16);
     return rowCache().image(key, [&] {
         QImage image = effects::layer(QSizeF(rowWidth(), icon), dpr);
-        QSvgRenderer renderer(art::imagePath(imageName_));
+        const QImage glyph = template_art::image(imageName_, QSizeF(icon, icon), dpr, color);
         QPainter p(&image);
         for (int i = 0; i < maxValue_; ++i)
-            renderer.render(&p, QRectF(i * icon, 0, icon, icon));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRectF(0, 0, rowWidth(), icon), color);
+            p.drawImage(QPointF(i * icon, 0), glyph);
         return image;
     });
 }

@@ -1,7 +1,7 @@
 #include "views/LoadingIndefiniteView.h"
 
 #include "views/VectorAnimationView.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/GlobalLayout.h"
 
 LoadingIndefiniteView::LoadingIndefiniteView(QWidget *parent)
     : QWidget(parent), animation_(new VectorAnimationView("pelmox-icon", animation::LoopMode::loop(), this))
@@ -22,8 +22,8 @@ void LoadingIndefiniteView::resizeEvent(QResizeEvent *) { placeAnimation(); }
 
 void LoadingIndefiniteView::placeAnimation()
 {
-    const QRectF padded = QRectF(rect()).adjusted(layout_metrics::defaultPadding, layout_metrics::defaultPadding,
-                                                  -layout_metrics::defaultPadding, -layout_metrics::defaultPadding);
+    const QRectF padded = QRectF(rect()).adjusted(defaultPadding, defaultPadding,
+                                                  -defaultPadding, -defaultPadding);
     const double scale = animate_ ? 1.0 : restingScale;
     QRectF scaled(QPointF(0, 0), padded.size().expandedTo(QSizeF(0, 0)) * scale);
     scaled.moveCenter(padded.center());

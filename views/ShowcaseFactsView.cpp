@@ -3,10 +3,10 @@
 #include "records/ShowcaseMicro.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Typography.h"
-#include "views/AppPalette.h"
-#include "views/FormattedDecimals.h"
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/FoundationExtensions.h"
 #include "views/IteratorView.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,7 @@ QWidget *factRow(const ShowcaseFact &fact, ShowcaseFactsView::Arrangement arrang
     gauge->setFixedSize(std::max(fact.maxValue, 0) * gaugeHeight, gaugeHeight);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(layout_metrics::defaultSpacing);
+    layout->setSpacing(defaultSpacing);
     if (vertical) {
         layout->addWidget(label);
         layout->addStretch();
@@ -59,11 +59,14 @@ std::vector<ShowcaseFact> ShowcaseFact::of(const Showcase::Micro &showcase)
     if (showcase.beds)
         facts.push_back({QString::number(*showcase.beds) + " beds", "bed-white", double(*showcase.beds), 5, 0});
     if (showcase.baths)
-        facts.push_back({formattedDecimals(*showcase.baths, 1) + " baths", "toilet-white", *showcase.baths, 5, 0});
+        facts.push_back(
+            {kit::formattedDecimals(*showcase.baths, 1) + " baths", "toilet-white", *showcase.baths, 5, 0});
     if (showcase.sqft)
-        facts.push_back({formattedDecimals(*showcase.sqft, 0) + " sqft", "ruler-white", *showcase.sqft / 1000, 5, 0});
+        facts.push_back(
+            {kit::formattedDecimals(*showcase.sqft, 0) + " sqft", "ruler-white", *showcase.sqft / 1000, 5, 0});
     if (showcase.floors)
-        facts.push_back({formattedDecimals(*showcase.floors, 0) + " floors", "stairs-white", *showcase.floors, 3, 1});
+        facts.push_back(
+            {kit::formattedDecimals(*showcase.floors, 0) + " floors", "stairs-white", *showcase.floors, 3, 1});
     if (showcase.garages)
         facts.push_back(
             {QString::number(*showcase.garages) + " garages", "garage-white", double(*showcase.garages), 3, 1});
@@ -84,7 +87,7 @@ ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangemen
     }
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(layout_metrics::defaultSpacing);
+    columns->setSpacing(defaultSpacing);
     QVBoxLayout *first = column();
     QVBoxLayout *second = column();
     columns->addLayout(first);

@@ -3,7 +3,7 @@
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 #include "views/SoftShadow.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QPainter>
 
@@ -49,7 +49,7 @@ double SoftButtonLook::reach(const QSizeF &) const
 
 std::optional<QMarginsF> SoftButtonLook::labelPadding() const
 {
-    const double padding = layout_metrics::defaultPadding;
+    const double padding = defaultPadding;
     return QMarginsF(padding, padding, padding, padding);
 }
 

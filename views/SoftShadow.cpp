@@ -83,19 +83,6 @@ QImage innerHalf(const QPainterPath &shape, const QSizeF &size, qreal dpr, doubl
     return out.image;
 }
 
-// content with a shadow of color at offset beneath it, grown by margin on every side.
-QImage withShadow(const QImage &content, const QColor &color, double offset, double radius, double margin)
-{
-    QImage out =
-        effects::layer(content.deviceIndependentSize() + QSizeF(2 * margin, 2 * margin), content.devicePixelRatio());
-    QPainter p(&out);
-    const double shadowMargin = effects::shadowMargin(radius);
-    p.drawImage(QPointF(margin + offset - shadowMargin, margin + offset - shadowMargin),
-                effects::shadow(content, color, radius));
-    p.drawImage(QPointF(margin, margin), content);
-    return out;
-}
-
 } // namespace
 
 double SoftInnerShadow::holeOffset(double width) const { return width * std::clamp(spread, 0.0, 1.0) / 2; }
@@ -134,8 +121,8 @@ double SoftOuterShadow::reach() const { return 2 * (effects::shadowMargin(radius
 QImage SoftOuterShadow::render(const QImage &content) const
 {
     const double margin = reach() / 2;
-    const QImage dark = withShadow(content, darkShadowColor, offset, radius, margin);
-    return withShadow(dark, lightShadowColor, -offset, radius, margin);
+    const QImage dark = effects::withShadow(content, darkShadowColor, QPointF(offset, offset), radius, margin);
+    return effects::withShadow(dark, lightShadowColor, QPointF(-offset, -offset), radius, margin);
 }
 
 void SoftOuterShadow::paint(QPainter &painter, const QImage &content, QPointF topLeft) const

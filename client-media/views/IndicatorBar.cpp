@@ -3,8 +3,8 @@
 #include "client-media/views/ProgressBarView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Typography.h"
-#include "views/AppPalette.h"
-#include "views/LayoutMetrics.h"
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,9 +18,9 @@ IndicatorBar::IndicatorBar(const QColor &color, QWidget *parent)
     label_->setFont(
         typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(layout_metrics::defaultPadding, layout_metrics::defaultPadding,
-                               layout_metrics::defaultPadding, layout_metrics::defaultPadding);
-    column->setSpacing(layout_metrics::defaultSpacing);
+    column->setContentsMargins(defaultPadding, defaultPadding,
+                               defaultPadding, defaultPadding);
+    column->setSpacing(defaultSpacing);
     column->addWidget(label_);
     column->addWidget(bar_);
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &IndicatorBar::applyScheme);
@@ -49,5 +49,5 @@ void IndicatorBar::applyScheme()
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, low);
     label_->setPalette(palette);
-    bar_->setLook(ProgressBarLook{color_, low, layout_metrics::globalSmallCornerRadius});
+    bar_->setLook(ProgressBarLook{color_, low, globalSmallCornerRadius});
 }

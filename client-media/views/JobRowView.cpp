@@ -2,12 +2,12 @@
 
 #include "client-media/views/ProgressBarView.h"
 #include "client-media/views/TransferJob.h"
+#include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/FoundationExtensions.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Typography.h"
-#include "views/AppPalette.h"
-#include "views/FormattedDecimals.h"
-#include "views/LayoutMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -29,7 +28,7 @@ QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, qreal
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), layout_metrics::globalSmallCornerRadius));
+    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), globalSmallCornerRadius));
     p.drawImage(QRectF(QPointF(0, 0), size), image);
     return pixmap;
 }
@@ -41,11 +40,7 @@ QString JobRowSettings::percentText(double progress) const
     if (progress == TransferJob::failedProgress)
         return QStringLiteral("Failed");
     const double percent = std::clamp(progress, 0.0, 1.0) * 100;
-    if (percentFormat == PercentFormat::whole)
-        return formattedDecimals(percent, 0) + '%';
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%lf", percent);
-    return QString::fromLatin1(buffer) + '%';
+    return kit::formattedDecimals(percent, percentFormat == PercentFormat::whole ? 0 : 6) + '%';
 }
 
 JobRowView::JobRowView(TransferJob &job, JobRowSettings settings, QWidget *parent)
@@ -58,17 +53,17 @@ JobRowView::JobRowView(TransferJob &job, JobRowSettings settings, QWidget *paren
                                              FontWeight::regular, KerningLevel::narrow));
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(layout_metrics::defaultSpacing);
+    texts->setSpacing(defaultSpacing);
     texts->addWidget(taskName_);
     texts->addWidget(percent_);
     auto *top = new QHBoxLayout;
-    top->setSpacing(layout_metrics::defaultSpacing);
+    top->setSpacing(defaultSpacing);
     top->addLayout(texts);
     top->addStretch();
     top->addWidget(image_, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(layout_metrics::defaultSpacing);
+    column->setSpacing(defaultSpacing);
     column->addLayout(top);
     column->addWidget(bar_);
 
@@ -115,5 +110,5 @@ void JobRowView::applyScheme()
     colour(taskName_, appPalette::hierarchyMedium().resolved(scheme));
     colour(percent_, appPalette::hierarchyLow().resolved(scheme));
     bar_->setLook(ProgressBarLook{appPalette::blueAccent().resolved(scheme), std::nullopt,
-                                  layout_metrics::globalSmallCornerRadius});
+                                  globalSmallCornerRadius});
 }

@@ -17,7 +17,7 @@ namespace {
 // The scene's model module as the package cache sees it: records every folder handed over.
 class HandOffRecorder final : public SpatialModule, public ModelHandOff {
 public:
-    void setup(scene::SceneView *, Spatial &) override {}
+    void setup(scene::render::SceneView *, Spatial &) override {}
     void teardown() override {}
     void loadModelDirectory(const QString &folder) override { calls.push_back({"load", folder}); }
     void convertModel(const QString &folder) override { calls.push_back({"convert", folder}); }

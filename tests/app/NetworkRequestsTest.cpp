@@ -202,7 +202,7 @@ TEST_F(NetworkRequests, ToggleBannersUseTheirAccentAndRefreshTheUser)
     network->toggleSavedShowcase(showcaseMicro(), [&](bool saved) { completed = saved; });
     ASSERT_TRUE(waitFor([&] { return completed.has_value(); }));
     EXPECT_FALSE(*completed);
-    ASSERT_TRUE(engine->notification());
+    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); })) << "the banner is posted to the main thread";
     EXPECT_EQ(engine->notification()->accentColor, engine->colors().hierarchyLow);
     ASSERT_TRUE(waitFor([&] { return network->personal() != nullptr; })) << "the user is read again";
     EXPECT_EQ(network->personal()->micro.username, "ada");
@@ -531,6 +531,8 @@ TEST_F(NetworkRequests, DeletingAsksFirstAndReturnsToTheWindowItReplaced)
         EXPECT_FALSE(engine->loadIndefinite());
         const auto *page = engine->navigationViewMode();
         EXPECT_EQ(page && std::holds_alternative<NavigationViewMode::BusinessViewPersonal>(page->page()), c.dashboard);
+        if (c.dashboard) // the dashboard's own request must land before the next case clears the log
+            ASSERT_TRUE(waitFor([&] { return !requestsTo("/business/private/" + businessText).empty(); }));
         ASSERT_FALSE(requestsTo(path).empty());
         EXPECT_EQ(requestsTo(path).front().method, "DELETE");
     }

@@ -1,34 +1,38 @@
 // Renders the shared views (soft buttons, loading animation, artwork, progress rows) in the light and the dark
 // scheme to PNG files in the folder given as the first argument, for a person to look at.
 #include "client-media/views/IndicatorBar.h"
-#include "client-media/views/JobRowView.h"
+#include "client-media/views/CompressorItemView.h"
 #include "client-media/views/TransferJob.h"
-#include "resources/art/ArtResources.h"
+#include "client-media/views/UploadItemView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Shapes.h"
-#include "views/AppPalette.h"
+#include "ui-kit/TemplateArt.h"
+#include "ui-kit/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
 #include "records/ShowcaseMicro.h"
+#include "views/BottomSheetView.h"
 #include "views/BusinessCellView.h"
 #include "views/IteratorView.h"
 #include "views/Neumorphic.h"
 #include "views/ShowcaseFactsView.h"
 #include "views/SoftButtonStyle.h"
+#include "views/SoftEffects.h"
 #include "views/VectorAnimationView.h"
 
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <rlottie.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -157,24 +161,14 @@ QLabel *frameStrip(const QString &name, int frames, int height)
     return label;
 }
 
-QLabel *icons(const char *name, const QColor &tint, bool template_)
+QLabel *icons(const char *name, std::optional<QColor> tint)
 {
     QImage row(16 + 24 + 64 + 32, 64, QImage::Format_ARGB32_Premultiplied);
     row.fill(Qt::transparent);
     QPainter p(&row);
-    QSvgRenderer renderer(art::imagePath(name));
     int x = 0;
     for (int size : {16, 24, 64}) {
-        QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
-        icon.fill(Qt::transparent);
-        QPainter ip(&icon);
-        renderer.render(&ip);
-        if (template_) {
-            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            ip.fillRect(icon.rect(), tint);
-        }
-        ip.end();
-        p.drawImage(x, (64 - size) / 2, icon);
+        p.drawImage(x, (64 - size) / 2, template_art::image(name, QSizeF(size, size), 1, tint));
         x += size + 16;
     }
     p.end();
@@ -202,10 +196,10 @@ void artPage(ColorScheme scheme, const QString &out)
     const QColor tint = textColor(scheme);
     for (const char *name : {"bed-white", "toilet-white", "ruler-white", "stairs-white", "garage-white", "Waypoint"}) {
         page.grid->addWidget(galleryCaption(name), row, 0);
-        page.grid->addWidget(icons(name, tint, true), row++, 1);
+        page.grid->addWidget(icons(name, tint), row++, 1);
     }
     page.grid->addWidget(galleryCaption("PelmoxIcon"), row, 0);
-    page.grid->addWidget(icons("PelmoxIcon", tint, false), row, 1);
+    page.grid->addWidget(icons("PelmoxIcon", std::nullopt), row, 1);
     page.save(out, [logo] { return !logo->isPlaying(); });
 }
 
@@ -249,9 +243,9 @@ void progressPage(ColorScheme scheme, const QString &out)
         page.grid->addWidget(view, row, 1);
     };
     const std::size_t first = jobs.size() - 3;
-    add("upload", new JobRowView(*jobs[first], JobRowSettings::upload()), 0);
-    add("upload, failed", new JobRowView(*jobs[first + 1], JobRowSettings::upload()), 1);
-    add("compression", new JobRowView(*jobs[first + 2], JobRowSettings::compression()), 2);
+    add("upload", new UploadItemView(*jobs[first]), 0);
+    add("upload, failed", new UploadItemView(*jobs[first + 1]), 1);
+    add("compression", new CompressorItemView(*jobs[first + 2]), 2);
     auto *bar = new IndicatorBar(appPalette::blueAccent().resolved(scheme));
     bar->setProgress(0.425);
     add("IndicatorBar", bar, 3);
@@ -291,6 +285,61 @@ void factsPage(ColorScheme scheme, const QString &out)
     page.save(out);
 }
 
+// A host with coloured stripes under a sheet in mode, so the sheet's blur shows.
+QWidget *sheetHost(BottomSheetMode mode)
+{
+    auto *host = new QWidget;
+    host->setFixedSize(320, 480);
+    auto *stripes = new QVBoxLayout(host);
+    stripes->setContentsMargins(0, 0, 0, 0);
+    stripes->setSpacing(0);
+    for (const char *colour : {"#e4572e", "#f3a712", "#29335c", "#669bbc", "#a8c686", "#db2b39"}) {
+        auto *stripe = new QLabel(QString::fromLatin1(colour));
+        stripe->setAutoFillBackground(true);
+        stripe->setAlignment(Qt::AlignCenter);
+        QPalette pal = stripe->palette();
+        pal.setColor(QPalette::Window, QColor(QString::fromLatin1(colour)));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        stripe->setPalette(pal);
+        stripes->addWidget(stripe);
+    }
+    auto *content = new QLabel(QStringLiteral("Drawer content"));
+    content->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    new Pelmox::BottomSheetView(mode, 360, 140, content, *host);
+    return host;
+}
+
+void sheetPage(ColorScheme scheme, const QString &out)
+{
+    Page page(scheme);
+    int column = 0;
+    const std::pair<const char *, BottomSheetMode> modes[] = {{"short", BottomSheetMode::short_},
+                                                              {"tall", BottomSheetMode::tall}};
+    for (const auto &[title, mode] : modes) {
+        page.grid->addWidget(galleryCaption(QString::fromLatin1(title)), 0, column);
+        page.grid->addWidget(sheetHost(mode), 1, column++);
+    }
+
+    const Neumorphic colors{scheme};
+    auto *card = new QLabel(QStringLiteral("softDropShadow"));
+    card->setAlignment(Qt::AlignCenter);
+    card->setFixedSize(200, 80);
+    card->setAutoFillBackground(true);
+    QPalette pal = card->palette();
+    pal.setColor(QPalette::Window, colors.mainColor());
+    pal.setColor(QPalette::WindowText, colors.secondaryColor());
+    card->setPalette(pal);
+    soft::applyDropShadow(*card);
+    page.grid->addWidget(card, 2, 0, Qt::AlignCenter);
+
+    auto *title = new QLabel(QStringLiteral("Gradient"));
+    title->setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::rounded, FontWeight::heavy,
+                                          KerningLevel::regular));
+    soft::applyGradientForeground(*title, {QColor(0x5b, 0x8c, 0xff), QColor(0xdb, 0x2b, 0x39)});
+    page.grid->addWidget(title, 2, 1, Qt::AlignCenter);
+    page.save(out);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -306,6 +355,7 @@ int main(int argc, char **argv)
         artPage(scheme, dir.filePath(QStringLiteral("art") + suffix));
         progressPage(scheme, dir.filePath(QStringLiteral("progress") + suffix));
         factsPage(scheme, dir.filePath(QStringLiteral("facts") + suffix));
+        sheetPage(scheme, dir.filePath(QStringLiteral("sheet") + suffix));
     }
     return 0;
 }

@@ -184,7 +184,7 @@ TEST_F(EventRouting, SetUpFromAnotherThreadRunsOnTheMainThread)
     EXPECT_EQ(receivers(log.deliveries()), (Receivers{"environment", "camera"}));
 }
 
-TEST(SpatialModules, ListedInTheFixedOrderAndAllRequired)
+TEST(SpatialModules, ListedInTheFixedOrderWithEmptySlotsInert)
 {
     DeliveryLog log;
     ManualScheduler scheduler;
@@ -195,7 +195,25 @@ TEST(SpatialModules, ListedInTheFixedOrderAndAllRequired)
     Spatial spatial(std::move(modules));
     EXPECT_EQ(spatial.modules(), given);
 
+    log.clear();
     Spatial::Modules incomplete = recordingModules(log, scheduler);
+    incomplete.camera.reset();
     incomplete.media.reset();
-    EXPECT_THROW(Spatial{std::move(incomplete)}, std::invalid_argument);
+    Spatial partial(std::move(incomplete));
+    ASSERT_NE(partial.module(Spatial::Slot::camera), nullptr);
+    ASSERT_NE(partial.module(Spatial::Slot::media), nullptr);
+    EXPECT_EQ(partial.camera(), nullptr);
+
+    partial.setUpModules(nullptr);
+    std::vector<std::string> setUp;
+    for (const auto &[what, thread] : log.calls())
+        if (what.starts_with("setup "))
+            setUp.push_back(what.substr(6));
+    EXPECT_EQ(setUp, (std::vector<std::string>{"model", "environment", "context", "materials", "asset", "tour"}));
+
+    // The inert slots subscribe to nothing: a case only the camera and media modules serve reaches nobody.
+    for (const auto &[kind, expected] : expectedRoutes())
+        partial.event().send(defaultEvent(kind));
+    for (const Delivery &delivery : log.deliveries())
+        EXPECT_TRUE(delivery.receiver != "camera" && delivery.receiver != "media") << delivery.receiver;
 }

@@ -1,4 +1,4 @@
-#include "RecordingModule.h"
+#include "tests/support/RecordingModule.h"
 #include "RigFixture.h"
 
 #include "scene/CameraModule.h"

@@ -1,7 +1,9 @@
 // The main of every test binary: a QApplication (offscreen unless a display is given), test-mode
-// standard paths so no test touches the user's folders, then GoogleTest.
+// standard paths in a home of the process's own, so no test touches the user's folders and tests
+// running side by side never share a cache or settings file, then GoogleTest.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Test-mode paths live under $HOME. Caches of system libraries (fonts, shaders) stay where they were.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
+        qputenv("XDG_CACHE_HOME", qgetenv("HOME") + "/.cache");
+    qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setApplicationName(QStringLiteral("pelmox-tests"));
     QApplication::setOrganizationName(QStringLiteral("Pelmox"));

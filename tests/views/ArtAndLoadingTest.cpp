@@ -1,11 +1,10 @@
-#include "resources/art/ArtResources.h"
 #include "tests/support/QtWait.h"
+#include "ui-kit/TemplateArt.h"
 #include "views/LoadingIndefiniteView.h"
 #include "views/VectorAnimationView.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <rlottie.h>
 
@@ -138,16 +137,9 @@ TEST(BundledImages, RenderAtSmallAndLargeSizesAndTakeATint)
     const QColor tint(200, 40, 90);
     for (const char *name : templates) {
         SCOPED_TRACE(name);
-        QSvgRenderer renderer(art::imagePath(name));
-        ASSERT_TRUE(renderer.isValid());
         for (int size : {16, 64}) {
-            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            renderer.render(&p);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(image.rect(), tint);
-            p.end();
+            const QImage image = template_art::image(name, QSizeF(size, size), 1, tint);
+            ASSERT_FALSE(image.isNull()) << size;
             EXPECT_GT(opaquePixels(image), size * size / 20) << size;
             // One colour: every opaque pixel takes the tint.
             const QPoint centre = drawnBounds(image).center();
@@ -158,13 +150,8 @@ TEST(BundledImages, RenderAtSmallAndLargeSizesAndTakeATint)
                         ASSERT_EQ(image.pixelColor(x, y), tint) << x << "," << y << " near " << centre.x();
         }
     }
-    QSvgRenderer mark(art::imagePath("PelmoxIcon"));
-    ASSERT_TRUE(mark.isValid());
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    mark.render(&p);
-    p.end();
+    const QImage image = template_art::image("PelmoxIcon", QSizeF(64, 64), 1);
+    ASSERT_FALSE(image.isNull());
     // Full colour: the tile's blue and the cube's white.
     EXPECT_EQ(image.pixelColor(6, 32), QColor(0x3c, 0x6c, 0xf0));
     EXPECT_EQ(image.pixelColor(32, 20), QColor(Qt::white));

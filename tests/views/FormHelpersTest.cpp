@@ -1,6 +1,6 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 #include "views/FormBindings.h"
 #include "views/FormButtonStyle.h"
 

@@ -1,10 +1,16 @@
+#include "tests/support/QtWait.h"
+#include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Shapes.h"
 #include "views/Neumorphic.h"
 #include "views/SoftButtonStyle.h"
+#include "views/SoftEffects.h"
 #include "views/SoftShadow.h"
 
 #include <QPainter>
+#include <QWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +194,74 @@ TEST(SoftButtonStyle, GrabbedButtonFollowsItsPressedFlag)
     // Released, the dark shadow lies below; pressed, the window shows there.
     EXPECT_LT(released.pixelColor(below).lightness(), pressed.pixelColor(below).lightness() - 40);
     EXPECT_LT(pressed.pixelColor(nearLeft).lightness(), released.pixelColor(nearLeft).lightness() - 20);
+}
+
+namespace {
+
+// A 100 x 40 block of colour at (40, 40) of a white page, grabbed whole.
+struct BlockOnPage {
+    QWidget page;
+    QWidget *block = new QWidget(&page);
+
+    explicit BlockOnPage(const QColor &color)
+    {
+        page.resize(180, 120);
+        page.setAutoFillBackground(true);
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        page.setPalette(pal);
+        block->setGeometry(40, 40, 100, 40);
+        block->setAutoFillBackground(true);
+        pal.setColor(QPalette::Window, color);
+        block->setPalette(pal);
+    }
+
+    QImage grab() { return page.grab().toImage(); }
+};
+
+} // namespace
+
+TEST(SoftEffects, DropShadowFallsGreyBelowAndGradientFillsTheCoverage)
+{
+    BlockOnPage shadowed(Qt::white);
+    soft::applyDropShadow(*shadowed.block);
+    const QImage withShadow = shadowed.grab();
+    // Grey just below the block, a little less above it (2 points down), nothing far away.
+    const QColor below = withShadow.pixelColor(90, 83);
+    const QColor above = withShadow.pixelColor(90, 37);
+    EXPECT_LT(below.red(), 245);
+    EXPECT_LT(below.red(), above.red());
+    EXPECT_EQ(withShadow.pixelColor(90, 60), QColor(Qt::white)); // the block itself
+    EXPECT_EQ(withShadow.pixelColor(5, 5), QColor(Qt::white));
+
+    BlockOnPage graded(Qt::black);
+    soft::applyGradientForeground(*graded.block, {Qt::red, Qt::blue});
+    const QImage gradient = graded.grab();
+    const QColor start = gradient.pixelColor(41, 41);
+    const QColor end = gradient.pixelColor(138, 78);
+    EXPECT_GT(start.red(), 220);
+    EXPECT_LT(start.blue(), 40);
+    EXPECT_GT(end.blue(), 220);
+    EXPECT_LT(end.red(), 40);
+    EXPECT_EQ(gradient.pixelColor(20, 20), QColor(Qt::white)); // outside the block's coverage
+}
+
+TEST(SoftEffects, PopTransitionScalesInAndFadesOut)
+{
+    QWidget widget;
+    soft::pop(widget, false); // the first hide is at once
+    auto *effect = qobject_cast<FadeScaleEffect *>(widget.graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->opacity(), 0);
+    EXPECT_EQ(effect->scale(), 1.4);
+    EXPECT_FALSE(widget.isEnabled());
+
+    soft::pop(widget, true); // comes in by scale only
+    EXPECT_EQ(effect->opacity(), 1);
+    EXPECT_TRUE(widget.isEnabled());
+    EXPECT_TRUE(waitFor([&] { return std::abs(effect->scale() - 1) < 1e-3; }));
+
+    soft::pop(widget, false);
+    EXPECT_TRUE(waitFor([&] { return effect->opacity() < 1e-3 && std::abs(effect->scale() - 1.4) < 1e-3; }));
+    EXPECT_FALSE(widget.isEnabled());
 }

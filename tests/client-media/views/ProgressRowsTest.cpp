@@ -1,6 +1,7 @@
 #include "client-media/views/IndicatorBar.h"
-#include "client-media/views/JobRowView.h"
+#include "client-media/views/CompressorItemView.h"
 #include "client-media/views/TransferJob.h"
+#include "client-media/views/UploadItemView.h"
 
 #include <QLayout>
 
@@ -55,9 +56,9 @@ TEST(JobRowView, PercentTextsFillAndFailure)
         {TransferJob::failedProgress, "Failed", "Failed", 0},
     };
     FixtureJob job;
-    JobRowView upload(job, JobRowSettings::upload());
-    JobRowView compression(job, JobRowSettings::compression());
-    for (JobRowView *row : {&upload, &compression}) {
+    UploadItemView upload(job);
+    CompressorItemView compression(job);
+    for (JobRowView *row : std::initializer_list<JobRowView *>{&upload, &compression}) {
         row->resize(300, 120);
         row->show();
     }
@@ -73,8 +74,8 @@ TEST(JobRowView, PercentTextsFillAndFailure)
 TEST(JobRowView, UploadImagesAreCappedAtSixtyPoints)
 {
     FixtureJob job;
-    JobRowView upload(job, JobRowSettings::upload());
-    JobRowView compression(job, JobRowSettings::compression());
+    UploadItemView upload(job);
+    CompressorItemView compression(job);
     EXPECT_FALSE(upload.imageSize().has_value());
     job.set(0.5, tallImage());
     EXPECT_EQ(upload.imageSize(), QSize(12, 60));

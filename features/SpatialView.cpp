@@ -1,0 +1,163 @@
+#include "features/SpatialView.h"
+
+#include "scene/PelmoxSceneCoordinator.h"
+#include "scene/SceneDrop.h"
+#include "scene/Spatial.h"
+
+#include "ui-kit/AppPalette.h"
+
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/Fibonacci.h"
+#include "ui-kit/GlobalLayout.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/VaroButtonStyle.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct CameraButton {
+    PelmoxCameraType type;
+    const char *icon;
+    const char *selectedIcon;
+    bool art;
+};
+
+constexpr std::array<CameraButton, 3> cameraButtonTable{{
+    {PelmoxCameraType::firstPerson, "figure.walk", "figure.walk.circle.fill", false},
+    {PelmoxCameraType::thirdPerson, "VideoCamera", "VideoCamera", true},
+    {PelmoxCameraType::thirdPersonOrthographic, "perspective", "perspective", false},
+}};
+
+VaroButtonStyle cameraButtonStyle(bool selected)
+{
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    QColor accent = selected ? appPalette::blueAccent().resolved(scheme) : appPalette::highkey().resolved(scheme);
+    if (!selected)
+        accent.setAlphaF(SpatialView::highkeyOpacity);
+    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
+                           0.0, false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
+                           QPointF(0, rawValue(Fibonacci::xxSmall)));
+}
+
+} // namespace
+
+SpatialView::SpatialView(Spatial &spatial, QWidget *parent)
+    : QWidget(parent), spatial_(spatial), sceneView_(PelmoxSceneCoordinator::makeView(spatial, this)),
+      cameraColumn_(new QWidget(this))
+{
+    setAcceptDrops(true);
+    auto *column = new QVBoxLayout(cameraColumn_);
+    column->setContentsMargins({});
+    column->setSpacing(0);
+    for (std::size_t i = 0; i < cameraButtonTable.size(); ++i) {
+        auto *button = new KitButton(cameraButtonStyle(false), cameraColumn_);
+        button->setFocusPolicy(Qt::NoFocus);
+        const PelmoxCameraType type = cameraButtonTable[i].type;
+        connect(button, &KitButton::clicked, this, [this, type] {
+            spatial_.event().send(SpatialEventBridge::SetCamera{type, std::nullopt, std::nullopt});
+        });
+        column->addWidget(button, 0, Qt::AlignRight);
+        cameraButtons_[i] = button;
+    }
+    // The hub announces a change before making it; the buttons read it on the next turn.
+    connect(&spatial_, &Spatial::changed, this, [this] {
+        QMetaObject::invokeMethod(this, &SpatialView::updateCameraButtons, Qt::QueuedConnection);
+    });
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            &SpatialView::updateCameraButtons);
+    updateCameraButtons();
+}
+
+void SpatialView::setDrawer(QWidget *drawer)
+{
+    delete drawer_;
+    drawer_ = drawer;
+    if (drawer_) {
+        drawer_->setParent(this);
+        drawer_->show();
+    }
+    layOut();
+}
+
+void SpatialView::updateCameraButtons()
+{
+    const PelmoxCameraType current = spatial_.graph().cameraType;
+    for (std::size_t i = 0; i < cameraButtonTable.size(); ++i) {
+        const CameraButton &entry = cameraButtonTable[i];
+        const bool selected = entry.type == current;
+        KitButton *button = cameraButtons_[i];
+        button->setButtonStyle(cameraButtonStyle(selected));
+        const QString icon = QString::fromLatin1(selected ? entry.selectedIcon : entry.icon);
+        if (entry.art)
+            button->setArt(icon, cameraIconSize);
+        else
+            button->setSymbol(icon, cameraIconSize);
+        button->setLabelPadding(QMarginsF(rawValue(Fibonacci::small), rawValue(Fibonacci::small),
+                                          rawValue(Fibonacci::small), rawValue(Fibonacci::small)));
+    }
+    layOut();
+}
+
+void SpatialView::layOut()
+{
+    sceneView_->setGeometry(rect());
+    // The column hugs the trailing edge, centred between the top and bottom paddings.
+    const QSize column = cameraColumn_->sizeHint();
+    const double top = globalPageTopPadding;
+    const double available = std::max(0.0, height() - top - cameraButtonsBottomPadding);
+    cameraColumn_->setGeometry(width() - column.width(), int(top + (available - column.height()) / 2), column.width(),
+                               column.height());
+    if (drawer_)
+        drawer_->setGeometry(0, 0, std::min(width(), int(globalColumnWidth)), height());
+}
+
+void SpatialView::resizeEvent(QResizeEvent *) { layOut(); }
+
+void SpatialView::showEvent(QShowEvent *event)
+{
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    spatial_.loadPreviewSkyboxes();
+    sceneView_->setFocus(Qt::OtherFocusReason);
+}
+
+void SpatialView::hideEvent(QHideEvent *event)
+{
+    if (event->spontaneous() || !shown_)
+        return;
+    shown_ = false;
+    spatial_.event().send(SpatialEventBridge::RemoveModel{});
+}
+
+void SpatialView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && scene_drop::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void SpatialView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData() && scene_drop::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void SpatialView::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData())
+        return;
+    const QPointF point = sceneView_->mapFrom(this, event->position());
+    std::optional<SpatialEventBridge> command = scene_drop::command(*event->mimeData(), point);
+    if (!command)
+        return;
+    event->acceptProposedAction();
+    spatial_.event().send(*command);
+}

@@ -1,0 +1,103 @@
+#include "scene/PelmoxSceneCoordinator.h"
+
+#include "scene/CameraModule.h"
+#include "scene/PelmoxCamera.h"
+#include "scene/SceneBackdrop.h"
+#include "scene/SceneGestureLayer.h"
+#include "scene/Spatial.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include "platform/runtime/ConsoleLog.h"
+
+scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent)
+{
+    auto *view = new scene::render::SceneView(parent);
+    view->setScene(std::make_shared<scene::Scene>());
+    new SceneBackdrop(*view);
+    new PelmoxSceneCoordinator(view, spatial);
+    return view;
+}
+
+PelmoxSceneCoordinator::PelmoxSceneCoordinator(scene::render::SceneView *view, Spatial &spatial)
+    : QObject(view), view_(view), spatial_(&spatial)
+{
+    new SceneGestureLayer(view, *this, this);
+    setup();
+}
+
+PelmoxSceneCoordinator::~PelmoxSceneCoordinator() { consoleLine(QStringLiteral("Deinit coordinator")); }
+
+void PelmoxSceneCoordinator::setup()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            configureView();
+            if (view_ && spatial_)
+                spatial_->setUpModules(view_);
+        },
+        Qt::QueuedConnection);
+}
+
+void PelmoxSceneCoordinator::configureView()
+{
+    if (!view_)
+        return;
+    view_->setAllowsCameraControl(false);
+    scene::CameraController &controller = view_->defaultCameraController();
+    controller.interactionMode = scene::CameraController::InteractionMode::fly;
+    controller.inertiaEnabled = true;
+    if (const std::shared_ptr<scene::Scene> &scene = view_->scene()) {
+        scene->wantsScreenSpaceReflection = false;
+        scene->lightingEnvironment.intensity.set(1.0f);
+    }
+}
+
+std::shared_ptr<PelmoxCamera> PelmoxSceneCoordinator::currentRig() const
+{
+    if (!view_ || !spatial_)
+        return nullptr;
+    CameraModule *camera = spatial_->camera();
+    return camera ? camera->currentCamera() : nullptr;
+}
+
+bool PelmoxSceneCoordinator::gestureMayBegin(Kind kind)
+{
+    if (view_)
+        view_->defaultCameraController().clearRoll();
+    if (kind == Kind::click)
+        return true;
+    const std::shared_ptr<PelmoxCamera> rig = currentRig();
+    return !rig || rig->customGestures();
+}
+
+void PelmoxSceneCoordinator::tap(const ClickGesture &click)
+{
+    if (const auto rig = currentRig())
+        rig->handleTap(click, view_);
+}
+
+void PelmoxSceneCoordinator::doubleTap(const ClickGesture &click)
+{
+    if (const auto rig = currentRig())
+        rig->handleDoubleTap(click, view_);
+}
+
+void PelmoxSceneCoordinator::pan(const PanGesture &pan)
+{
+    if (const auto rig = currentRig())
+        rig->handlePan(pan, view_);
+}
+
+void PelmoxSceneCoordinator::pinch(MagnificationGesture &pinch)
+{
+    if (const auto rig = currentRig())
+        rig->handlePinch(pinch, view_);
+}
+
+void PelmoxSceneCoordinator::scroll(const ScrollDelta &delta)
+{
+    if (const auto rig = currentRig())
+        rig->handleScroll(delta);
+}

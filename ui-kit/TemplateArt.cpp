@@ -1,0 +1,38 @@
+#include "ui-kit/TemplateArt.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace template_art {
+
+QImage image(const QString &name, QSizeF size, qreal devicePixelRatio, std::optional<QColor> tint)
+{
+    const QString path = QStringLiteral(":/images/%1.svg").arg(name);
+    if (name.isEmpty() || !QFile::exists(path) || size.isEmpty())
+        return {};
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSizeF fitted = renderer.defaultSize().isEmpty() ? size : QSizeF(renderer.defaultSize());
+    fitted.scale(size, Qt::KeepAspectRatio);
+    renderer.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
+                                     fitted));
+    if (tint) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(), size), *tint);
+    }
+    return image;
+}
+
+} // namespace template_art
