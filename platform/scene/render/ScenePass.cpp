@@ -78,6 +78,8 @@ void ScenePass::run(FrameContext &frame)
     shadowLight_ = frame.shadows.cascades.empty() ? -1 : frame.shadows.light;
     cascadeCount_ = int(frame.shadows.cascades.size());
     reflectance_ = ScreenSpaceReflectionPass::wanted(frame.scene);
+    // Only the programs of environment lighting and reflectance read the table (made on first use).
+    brdfLut_ = hasEnvironment_ || reflectance_ ? resources_.environment.brdfLut() : 0;
     frame.targets.bindScene(frame.size, frame.samples, reflectance_);
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
                             * frame.scene.background.intensity.presented();
@@ -281,7 +283,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
     gl.glActiveTexture(GL_TEXTURE0 + prefilteredUnit);
     gl.glBindTexture(GL_TEXTURE_CUBE_MAP, resources_.environment.prefilteredMap());
     gl.glActiveTexture(GL_TEXTURE0 + brdfUnit);
-    gl.glBindTexture(GL_TEXTURE_2D, resources_.environment.brdfLut());
+    gl.glBindTexture(GL_TEXTURE_2D, brdfLut_);
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;

@@ -60,6 +60,7 @@ private:
     int shadowLight_ = -1;
     int cascadeCount_ = 0;
     bool reflectance_ = false;
+    GLuint brdfLut_ = 0;
     bool hasEnvironment_ = false;
     float environmentIntensity_ = 1;
     glm::vec3 environmentColor_{0};
