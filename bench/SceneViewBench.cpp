@@ -150,7 +150,8 @@ void BM_MillionTriangleInteriorCameraMoving(benchmark::State &state)
 }
 BENCHMARK(BM_MillionTriangleInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Frames an idle view draws over 2 s of a running event loop.
+// Frames an idle view draws over 2 s of a running event loop, once its picture has settled (the
+// reference camera adapts its exposure over its first seconds, drawing while it does).
 void BM_IdleView(benchmark::State &state)
 {
     const ReferenceScene reference = ReferenceScene::make();
@@ -161,18 +162,27 @@ void BM_IdleView(benchmark::State &state)
     view.show();
     waitForFrame(view, 0);
     std::uint64_t drawn = 0;
+    double settledAfter = 0;
     for (auto _ : state) {
         QEventLoop loop;
-        QTimer::singleShot(500, &loop, &QEventLoop::quit); // arrivals of the first frames settle
-        loop.exec();
+        // Textures arrive and the exposure adapts to the first frames: wait until a whole second
+        // passes without a frame (at most 30 s).
+        QElapsedTimer settling;
+        settling.start();
+        for (std::uint64_t last = ~std::uint64_t(0); last != view.frameCount() && settling.elapsed() < 30'000;) {
+            last = view.frameCount();
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        settledAfter = double(settling.elapsed()) / 1000.0;
         const std::uint64_t before = view.frameCount();
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         drawn = view.frameCount() - before;
     }
     state.counters["frames"] = double(drawn);
-    std::printf("idle view: %llu frames drawn over 2 s; target 0: %s\n", static_cast<unsigned long long>(drawn),
-                drawn == 0 ? "met" : "NOT MET");
+    std::printf("idle view (settled %.1f s after its first frame): %llu frames drawn over 2 s; target 0: %s\n",
+                settledAfter, static_cast<unsigned long long>(drawn), drawn == 0 ? "met" : "NOT MET");
 }
 BENCHMARK(BM_IdleView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
