@@ -194,12 +194,12 @@ float shadowVisibility(vec3 n)
     float sum = 0.0;
     for (int i = 0; i < 4; ++i)
         sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    if (sum == 0.0 || sum == 4.0)
-        return sum / 4.0;
-    for (int i = 0; i < 12; ++i)
-        if (i % 3 != 0)
-            sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    return sum / 12.0;
+    // Elsewhere the eight others. A loop of per-fragment length rather than a branch: a software
+    // rasteriser runs both sides of a branch but leaves a loop once none of its fragments go on.
+    int more = sum == 0.0 || sum == 4.0 ? 0 : 8;
+    for (int k = 0; k < more; ++k)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[k + k / 2 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    return more == 0 ? sum / 4.0 : sum / 12.0;
 }
 #endif
 
