@@ -13,22 +13,22 @@ namespace {
 using namespace scene;
 
 // One geometry per asset node with a material per submesh.
-Node::Ptr sceneNode(const asset::Node &from, const std::vector<Material::Ptr> &materials)
+Node::Ptr sceneNode(asset::Node &from, const std::vector<Material::Ptr> &materials)
 {
     auto node = Node::make(from.name);
     if (from.hasGeometry()) {
         MeshData mesh;
-        mesh.positions = from.mesh.positions;
-        mesh.normals = from.mesh.normals;
-        mesh.texcoords = from.mesh.texcoords;
+        mesh.positions = std::move(from.mesh.positions);
+        mesh.normals = std::move(from.mesh.normals);
+        mesh.texcoords = std::move(from.mesh.texcoords);
         std::vector<Material::Ptr> used;
-        for (const auto &submesh : from.mesh.submeshes) {
-            mesh.elements.push_back(submesh.indices);
+        for (auto &submesh : from.mesh.submeshes) {
+            mesh.elements.push_back(std::move(submesh.indices));
             used.push_back(submesh.material >= 0 ? materials[std::size_t(submesh.material)] : Material::make());
         }
         node->setGeometry(Geometry::make(std::move(mesh), std::move(used)));
     }
-    for (const auto &child : from.children)
+    for (auto &child : from.children)
         node->addChild(sceneNode(child, materials));
     return node;
 }
@@ -58,14 +58,15 @@ Material::Ptr sceneMaterial(const asset::Material &from)
 
 } // namespace
 
-std::shared_ptr<Scene> sceneOf(const asset::Asset &asset)
+std::shared_ptr<Scene> sceneOf(asset::Asset &&asset)
 {
     auto made = std::make_shared<Scene>();
     std::vector<Material::Ptr> materials;
     for (const auto &material : asset.materials)
         materials.push_back(sceneMaterial(material));
-    for (const auto &object : asset.objects)
+    for (auto &object : asset.objects)
         made->rootNode()->addChild(sceneNode(object, materials));
+    asset = {};
     auto sun = Light::make(Light::Type::directional);
     sun->castsShadow = true;
     auto sunNode = Node::make();

@@ -126,9 +126,9 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     const std::filesystem::path file = objIn(folder);
     if (file.empty())
         return 1;
-    const asset::Asset read = asset::ObjReader::read(file);
+    asset::Asset read = asset::ObjReader::read(file);
     lap("parse_ms");
-    const std::shared_ptr<scene::Scene> made = bench::sceneOf(read);
+    const std::shared_ptr<scene::Scene> made = bench::sceneOf(std::move(read));
     lap("scene_ms");
     draw(*made);
     lap("upload_draw_ms");

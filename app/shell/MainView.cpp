@@ -4,6 +4,8 @@
 #include "app/Network.h"
 #include "app/shell/TabBarView.h"
 
+#include "views/LoadingIndefiniteView.h"
+
 #include "ui-kit/SpringVisibility.h"
 
 namespace {
@@ -29,7 +31,7 @@ void setShown(QWidget &layer, bool shown)
 
 MainView::MainView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), homeFeed_(layer(this)), map_(layer(this)),
-      loading_(layer(this))
+      loading_(new LoadingIndefiniteView(this))
 {
     loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
     connect(&engine_, &InterfaceEngine::changed, this, &MainView::scheduleRefresh);

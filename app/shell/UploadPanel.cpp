@@ -1,6 +1,9 @@
 #include "app/shell/UploadPanel.h"
 
 #include "app/UploadModule.h"
+#include "app/Uploader.h"
+
+#include "client-media/views/UploadItemView.h"
 
 #include "views/AppPalette.h"
 
@@ -49,6 +52,11 @@ UploadPanel::UploadPanel(const UploadModule &batch, QWidget *parent)
     rows->setAutoFillBackground(false);
     auto *rowLayout = new QVBoxLayout(rows);
     rowLayout->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
+    for (const auto &uploader : batch_.uploads()) {
+        auto *row = new UploadItemView(*uploader);
+        rowLayout->addWidget(row);
+        rows_.push_back(row);
+    }
     rowLayout->addStretch();
     list_->setWidget(rows);
     rowList_ = rows;

@@ -7,7 +7,7 @@
 #include "scene/Spatial.h"
 #include "features/SpatialView.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/GlobalLayout.h"

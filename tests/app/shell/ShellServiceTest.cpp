@@ -4,6 +4,7 @@
 #include "app/Uploader.h"
 #include "app/UploadModule.h"
 #include "app/shell/UploadPanel.h"
+#include "client-media/views/UploadItemView.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 
@@ -157,6 +158,10 @@ TEST_F(ShellService, UploadPanelShowsOneRowPerUploadWhileTheBatchRuns)
     ASSERT_TRUE(waitFor([&] { return content().uploadPanel() != nullptr; }));
     EXPECT_EQ(content().uploadPanel()->geometry(), content().rect());
     EXPECT_EQ(&content().uploadPanel()->batch(), app->network().uploadModule());
+    ASSERT_EQ(content().uploadPanel()->rows().size(), 2u);
+    for (std::size_t i = 0; i < uploads.size(); ++i)
+        EXPECT_EQ(static_cast<UploadItemView *>(content().uploadPanel()->rows()[i])->taskNameText(),
+                  uploads[i]->taskName());
     EXPECT_LE(content().uploadPanel()->list()->width(), UploadPanel::maximumListWidth);
     EXPECT_LE(content().uploadPanel()->list()->height(), UploadPanel::maximumListHeight);
     ASSERT_TRUE(waitFor([&] { return completed; }));

@@ -3,6 +3,7 @@
 #include "client-ui/DocumentOverlay.h"
 #include "ui-kit/ColorScheme.h"
 #include "views/AppPalette.h"
+#include "views/LoadingIndefiniteView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
@@ -121,6 +122,7 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
         EXPECT_EQ(MainView::isShown(*mainView().homeFeedLayer()), c.home) << c.what;
         EXPECT_EQ(MainView::isShown(*mainView().mapLayer()), c.map) << c.what;
         EXPECT_EQ(MainView::isShown(*mainView().loadingLayer()), c.loading) << c.what;
+        EXPECT_TRUE(qobject_cast<LoadingIndefiniteView *>(mainView().loadingLayer()));
         EXPECT_EQ(mainView().signInLayer() != nullptr, c.signIn) << c.what;
         EXPECT_FALSE(mainView().profileLayer()) << c.what;   // nobody is signed in
         EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
