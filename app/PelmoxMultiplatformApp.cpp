@@ -7,7 +7,7 @@
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
 #include "ui-kit/ColorScheme.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -9,7 +9,7 @@
 
 #include "views/ShareMenu.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/ColorScheme.h"

@@ -6,7 +6,7 @@
 
 #include "client-ui/OrvMain.h"
 #include "ui-kit/ColorScheme.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include <QEvent>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 
 #include "app/Engine.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/ColorScheme.h"
 

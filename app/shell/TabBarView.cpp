@@ -3,7 +3,7 @@
 #include "app/Engine.h"
 #include "app/Network.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/BlurView.h"
@@ -24,8 +24,6 @@ namespace {
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
-
-constexpr double defaultPadding = 16;
 
 VaroButtonStyle tabStyle(const QColor &accent)
 {

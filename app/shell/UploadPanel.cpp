@@ -5,7 +5,7 @@
 
 #include "client-media/views/UploadItemView.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ClipEffect.h"
@@ -19,10 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-constexpr int defaultPadding = 16;
-}
 
 UploadPanel::UploadPanel(const UploadModule &batch, QWidget *parent)
     : QWidget(parent), batch_(batch), backdrop_(new BlurView(this)), column_(new QWidget(this)),

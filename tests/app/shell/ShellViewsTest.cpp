@@ -2,7 +2,7 @@
 
 #include "client-ui/DocumentOverlay.h"
 #include "ui-kit/ColorScheme.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
