@@ -75,6 +75,8 @@ void BM_SoftButtonCachedVsRebuilt(benchmark::State &state)
         p.setRenderHint(QPainter::Antialiasing);
         style.paint(p, ButtonPaintState{body, pressed, pressed ? 1.0 : 0.0, ColorScheme::light, 1, {}, {}, {}}, label);
     };
+    // The layers are built on the first paint of each state; what repeats is the repaint from them.
+    microsecondsPerPaint(cached);
     double cachedTime = 0;
     double rebuiltTime = 0;
     for (auto _ : state) {
