@@ -7,15 +7,16 @@
 // memory), side by side as ratios. Needs a display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_first_frame --package=FOLDER [--viewer=f3d] [flags]
-#include "AssetScene.h"
 #include "FreshProcess.h"
 
 #include "platform/asset/AssetError.h"
 #include "platform/asset/ObjReader.h"
+#include "platform/scene/AssetBridge.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshData.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SurfaceFormat.h"
@@ -67,6 +68,17 @@ std::filesystem::path objIn(const QString &folder)
     return found.isEmpty() ? std::filesystem::path() : std::filesystem::path(dir.filePath(found.first()).toStdString());
 }
 
+// A shadow-casting sun over the scene.
+void addSun(scene::Scene &scene)
+{
+    auto sun = scene::Light::make(scene::Light::Type::directional);
+    sun->castsShadow = true;
+    auto sunNode = scene::Node::make();
+    sunNode->setLight(sun);
+    sunNode->setEulerAngles({-0.9f, 0.5f, 0});
+    scene.rootNode()->addChild(sunNode);
+}
+
 // One triangle lit by a shadow-casting sun, drawn once so that every program the package needs is
 // loaded from the program binary cache (compiled on the first run) and the frame targets exist before
 // the package is read.
@@ -84,11 +96,7 @@ std::shared_ptr<scene::Scene> warmUpScene()
     auto node = Node::make();
     node->setGeometry(Geometry::make(std::move(mesh), {material}));
     made->rootNode()->addChild(node);
-    auto sun = Light::make(Light::Type::directional);
-    sun->castsShadow = true;
-    auto sunNode = Node::make();
-    sunNode->setLight(sun);
-    made->rootNode()->addChild(sunNode);
+    addSun(*made);
     return made;
 }
 
@@ -126,9 +134,12 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     const std::filesystem::path file = objIn(folder);
     if (file.empty())
         return 1;
-    const asset::Asset read = asset::ObjReader::read(file);
+    asset::Asset read = asset::ObjReader::read(file);
     lap("parse_ms");
-    const std::shared_ptr<scene::Scene> made = bench::sceneOf(read);
+    const auto made = std::make_shared<scene::Scene>();
+    if (scene::Node::Ptr model = scene::AssetBridge::flattenedModel(std::move(read)))
+        made->rootNode()->addChild(model);
+    addSun(*made);
     lap("scene_ms");
     draw(*made);
     lap("upload_draw_ms");
