@@ -18,6 +18,7 @@
 #include "platform/scene/MeshData.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneClock.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
@@ -54,7 +55,7 @@ struct Stage {
 const Stage stages[] = {
     {"application start", "application_ms", 0},
     {"context and shaders", "context_ms", 150},
-    {"load (read, repair-free, lay out, attach)", "load_ms", 0},
+    {"model module load", "load_ms", 0},
     {"upload and first draw", "upload_draw_ms", 200},
     {"textures", "textures_ms", 0},
     {"textured frame", "textured_frame_ms", 0},
@@ -132,7 +133,10 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*warmUpScene());
     lap("context_ms");
 
-    // The product's road: the model module loads the package folder (on the pool) and attaches it.
+    // The product's road: the model module loads the package folder (on the pool) and attaches it;
+    // the frame shows the model where its entrance ends.
+    const auto clock = std::make_shared<scene::ManualSceneClock>();
+    scene::SceneClock::install(clock);
     const auto made = std::make_shared<scene::Scene>();
     scene::render::SceneView host;
     host.setScene(made);
@@ -151,6 +155,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     if (failed)
         return 1;
     addSun(*made);
+    clock->advance(ModelModule::entranceDuration);
     made->update();
     bench::printFigure("draw_elements", double(made->rootNode()->childNode("super")->children()[0]->geometry()->elementCount()));
     lap("load_ms");

@@ -66,6 +66,13 @@ public:
         quad(p, {n, n, n, n}, uv, colour);
     }
 
+    // A flat face whose texture covers it once (a picture, a rug).
+    void picture(vec3 o, vec3 a, vec3 b)
+    {
+        const vec3 n = glm::normalize(glm::cross(a, b));
+        quad({o, o + a, o + a + b, o + b}, {n, n, n, n}, {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)});
+    }
+
     // A box in the frame (origin, x, y, z: orthonormal, right-handed) between lo and hi.
     void box(vec3 lo, vec3 hi, float tile = 1, std::optional<vec3> colour = {}, vec3 origin = vec3(0),
              vec3 x = {1, 0, 0}, vec3 y = {0, 1, 0}, vec3 z = {0, 0, 1})
@@ -165,24 +172,27 @@ void mezzanine(ObjBuilder &obj)
 
 void stair(ObjBuilder &obj)
 {
-    // Fifteen risers from the floor at z 4.6 up to the mezzanine's edge; open treads on two steel stringers.
+    // Fifteen risers along the mezzanine's front edge, from the floor at x -3.6 up to its open corner;
+    // open treads on two steel stringers.
     const int steps = 15;
-    const float x0 = -1.2f, x1 = -0.2f, start = 4.6f, run = start - mezzanineEdgeZ;
-    const float rise = mezzanineFloor / float(steps), going = run / float(steps);
+    const float z0 = mezzanineEdgeZ + 0.05f, z1 = mezzanineEdgeZ + 1.05f, start = -3.6f, end = -0.2f;
+    const float run = end - start, rise = mezzanineFloor / float(steps), going = run / float(steps);
     obj.object("stair_treads", "walnut_wood");
     for (int i = 0; i < steps - 1; ++i) {
         const float top = rise * float(i + 1);
-        const float front = start - going * float(i);
-        obj.box({x0, top - 0.05f, front - going - 0.03f}, {x1, top, front});
+        const float front = start + going * float(i);
+        obj.box({front, top - 0.05f, z0}, {front + going + 0.03f, top, z1});
     }
     obj.object("stair_stringers", "steel_stair");
-    for (const float x : {x0 - 0.03f, x1 + 0.03f}) {
-        obj.beam({x, 0.0f, start}, {x, mezzanineFloor, mezzanineEdgeZ}, 0.06f);
-        obj.beam({x, 0.95f, start}, {x, mezzanineFloor + 0.95f, mezzanineEdgeZ}, 0.045f); // handrail
-        for (int post = 0; post < 4; ++post) {
-            const float t = (float(post) + 0.5f) / 4;
-            const float z = start - run * t, y = mezzanineFloor * t;
-            obj.box({x - 0.015f, y, z - 0.015f}, {x + 0.015f, y + 0.95f, z + 0.015f});
+    for (const float z : {z0 - 0.03f, z1 + 0.03f}) {
+        obj.beam({start, 0.0f, z}, {end, mezzanineFloor, z}, 0.06f);
+        if (z > z0) { // the open side's handrail
+            obj.beam({start, 0.95f, z}, {end, mezzanineFloor + 0.95f, z}, 0.045f);
+            for (int post = 0; post < 4; ++post) {
+                const float t = (float(post) + 0.5f) / 4;
+                const float x = start + run * t, y = mezzanineFloor * t;
+                obj.box({x - 0.015f, y, z - 0.015f}, {x + 0.015f, y + 0.95f, z + 0.015f});
+            }
         }
     }
 }
@@ -273,14 +283,14 @@ void books(ObjBuilder &obj, vec3 shelfStart, float length, int seed)
 void living(ObjBuilder &obj)
 {
     obj.object("living_rug", "carpet_rug");
-    obj.box({-7.6f, 0, 0.3f}, {-3.0f, 0.015f, 4.2f}, 4.6f);
-    sofa(obj, -7.1f, -3.5f, 4.3f, false);
-    table(obj, "coffee_table", {-6.1f, 0, 1.7f}, {-4.5f, 0.42f, 2.5f}, "walnut_wood", "brass_metal");
+    obj.picture({-7.9f, 0.015f, 4.2f}, {4.2f, 0, 0}, {0, 0, -3.9f});
+    sofa(obj, -7.4f, -4.2f, 4.3f, false);
+    table(obj, "coffee_table", {-6.5f, 0, 2.7f}, {-5.1f, 0.42f, 3.2f}, "walnut_wood", "brass_metal");
     floorLamp(obj, {-7.6f, 0, 4.0f});
     // An armchair facing the sofa across the table.
     obj.object("armchair", "sofa_fabric");
-    obj.box({-5.9f, 0.15f, 0.4f}, {-4.9f, 0.45f, 1.3f}, 0.5f);
-    obj.box({-5.9f, 0.45f, 0.4f}, {-4.9f, 0.9f, 0.6f}, 0.5f);
+    obj.box({-6.3f, 0.15f, 1.0f}, {-5.3f, 0.45f, 1.9f}, 0.5f);
+    obj.box({-6.3f, 0.45f, 1.0f}, {-5.3f, 0.9f, 1.2f}, 0.5f);
     // A bookcase against the brick wall under the mezzanine.
     obj.object("bookcase", "walnut_wood");
     const float x0 = -halfWidth + 0.02f, x1 = -halfWidth + 0.4f;
@@ -306,7 +316,7 @@ void living(ObjBuilder &obj)
     }
     // Art on the east wall.
     obj.object("artwork", "art_canvas");
-    obj.face({halfWidth - 0.02f, 1.3f, 1.1f}, {0, 0, -2.2f}, {0, 1.5f, 0}, 1);
+    obj.picture({halfWidth - 0.02f, 1.3f, 1.1f}, {0, 0, -2.2f}, {0, 1.5f, 0});
     obj.object("artwork_frame", "walnut_wood");
     obj.box({halfWidth - 0.05f, 1.25f, -1.15f}, {halfWidth, 1.3f, 1.15f});
     obj.box({halfWidth - 0.05f, 2.8f, -1.15f}, {halfWidth, 2.85f, 1.15f});
@@ -355,7 +365,7 @@ void bedroom(ObjBuilder &obj)
 {
     const float y = mezzanineFloor;
     obj.object("bedroom_rug", "carpet_rug");
-    obj.box({-6.6f, y, -5.2f}, {-2.4f, y + 0.012f, -1.6f}, 4.2f);
+    obj.picture({-6.6f, y + 0.012f, -1.6f}, {4.2f, 0, 0}, {0, 0, -3.6f});
     obj.object("bed_frame", "walnut_wood");
     obj.box({-5.5f, y, -5.3f}, {-3.3f, y + 0.32f, -2.9f});
     obj.box({-5.6f, y, -5.45f}, {-3.2f, y + 1.05f, -5.3f});
