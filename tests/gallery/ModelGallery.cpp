@@ -35,6 +35,13 @@ std::vector<TourItem> sampleTour()
     return json_coding::decode<std::vector<TourItem>>(file.readAll().toStdString());
 }
 
+// Whether the view shows an image as its background, a linear-light one when hdr is set.
+bool showsBackground(const SpatialView &view, bool hdr)
+{
+    const QImage *image = std::get_if<QImage>(&view.sceneView()->scene()->background.contents);
+    return image && !image->isNull() && (!hdr || image->format() == QImage::Format_RGBX32FPx4);
+}
+
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer timer;
@@ -70,7 +77,7 @@ int main(int argc, char **argv)
             SpatialView view(spatial);
             view.resize(1280, 800);
             view.show();
-            QTest::qWait(800);
+            waitUntil([&] { return showsBackground(view, false); }, 30000);
             spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
                                                                std::nullopt});
             QTest::qWait(800);
@@ -87,7 +94,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the sample loft did not load\n");
             return 1;
         }
-        QTest::qWait(1500); // the entrance and the default sky
+        waitUntil([&] { return showsBackground(view, true); }, 30000); // the default sky
+        QTest::qWait(800);                                             // the entrance
         save(view, QStringLiteral("loft-preview"));
         for (std::size_t i = 0; i < tour.size(); ++i) {
             const TourItem &stop = tour[i];

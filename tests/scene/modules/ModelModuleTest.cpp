@@ -4,6 +4,7 @@
 
 #include "../../platform/scene/SceneTesting.h"
 
+#include "scene/PelmoxSceneCoordinator.h"
 #include "scene/Spatial.h"
 
 #include "platform/scene/Geometry.h"
@@ -189,6 +190,23 @@ TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBou
     EXPECT_NEAR(super()->children()[0]->scale().x, 0.0254f, 1e-6f);
     EXPECT_EQ(super()->position(), glm::vec3(0));
     EXPECT_EQ(spatial->originOffset(), PelmoxVector3{});
+}
+
+TEST_F(ModelModuleTest, PreviewModeShowsTheSampleLoftOfTheBuild)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    std::unique_ptr<scene::render::SceneView> preview(PelmoxSceneCoordinator::makeView(*spatial));
+    const bool loaded = waitFor([&] { return spatial->boundingBox().has_value(); }, 30000);
+    qunsetenv("PELMOX_PREVIEW");
+    ASSERT_TRUE(loaded);
+    const scene::Node::Ptr loft = preview->scene()->rootNode()->childNode("super", false);
+    ASSERT_TRUE(loft);
+    // 18.4 x 11.2 m and 6.1 m high (walls and ceiling included), in meters.
+    const Spatial::BoundingBox box = *spatial->boundingBox();
+    EXPECT_NEAR(box.max.x - box.min.x, 18.4f + 0.6f, 0.05f);
+    EXPECT_NEAR(box.max.y, 6.35f, 0.05f);
+    EXPECT_FLOAT_EQ(loft->children()[0]->scale().x, 1.0f);
+    EXPECT_TRUE(engine.shown().empty());
 }
 
 struct FailureCase {
