@@ -16,7 +16,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using scene::render::SceneView;
 
@@ -35,11 +40,55 @@ void waitForFrame(const SceneView &view, std::uint64_t after)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void printPasses(const SceneView &view)
+// Each pass's times summed over the measured frames, in the order the passes ran.
+struct PassTotals {
+    struct Total {
+        std::string name;
+        double cpu = 0;
+        double gpu = 0;
+        int frames = 0;
+    };
+    std::vector<Total> totals;
+
+    void add(const scene::render::FrameStatistics &statistics)
+    {
+        for (const auto &pass : statistics.passes) {
+            auto it = std::find_if(totals.begin(), totals.end(), [&](const Total &t) { return t.name == pass.name; });
+            if (it == totals.end())
+                it = totals.insert(totals.end(), Total{pass.name});
+            it->cpu += pass.cpuMilliseconds;
+            it->gpu += std::max(pass.gpuMilliseconds, 0.0);
+            ++it->frames;
+        }
+    }
+
+    void print() const
+    {
+        std::printf("  %-20s %10s %10s   (means over the measured frames)\n", "pass", "cpu ms", "gpu ms");
+        for (const auto &t : totals)
+            std::printf("  %-20s %10.2f %10.2f\n", t.name.c_str(), t.cpu / t.frames, t.gpu / t.frames);
+    }
+};
+
+// CPU time of the whole process (all rasteriser threads) in ms: the work a frame takes, less
+// disturbed than wall time when other processes share the cores.
+double processCpuMilliseconds()
 {
-    std::printf("  %-20s %10s %10s\n", "pass", "cpu ms", "gpu ms");
-    for (const auto &pass : view.statistics().passes)
-        std::printf("  %-20s %10.2f %10.2f\n", pass.name.c_str(), pass.cpuMilliseconds, pass.gpuMilliseconds);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double loadAverage()
+{
+    double load = -1;
+    if (std::FILE *file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
 }
 
 // Frames while the camera turns a little and steps forward every frame.
@@ -65,17 +114,25 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     };
     for (int i = 0; i < 5; ++i) // textures arrive
         nextFrame();
+    PassTotals passes;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (auto _ : state)
+    const double cpuStart = processCpuMilliseconds();
+    for (auto _ : state) {
         nextFrame();
-    const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / double(std::max<std::int64_t>(state.iterations(), 1));
+        passes.add(view.statistics());
+    }
+    const auto frames = double(std::max<std::int64_t>(state.iterations(), 1));
+    const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / frames;
+    const double cpuMilliseconds = (processCpuMilliseconds() - cpuStart) / frames;
     state.counters["fps"] = 1000.0 / milliseconds;
     state.counters["triangles"] = double(view.statistics().triangles);
-    std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s\n",
+    std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s"
+                " (load average %.1f; %.0f ms of CPU time per frame over all threads)\n",
                 target.name, milliseconds, 1000.0 / milliseconds, target.maxMilliseconds,
-                1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET");
-    printPasses(view);
+                1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET", loadAverage(),
+                cpuMilliseconds);
+    passes.print();
 }
 
 void BM_ReferenceInteriorCameraMoving(benchmark::State &state)
@@ -93,7 +150,8 @@ void BM_MillionTriangleInteriorCameraMoving(benchmark::State &state)
 }
 BENCHMARK(BM_MillionTriangleInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Frames an idle view draws over 2 s of a running event loop.
+// Frames an idle view draws over 2 s of a running event loop, once its picture has settled (the
+// reference camera adapts its exposure over its first seconds, drawing while it does).
 void BM_IdleView(benchmark::State &state)
 {
     const ReferenceScene reference = ReferenceScene::make();
@@ -104,18 +162,27 @@ void BM_IdleView(benchmark::State &state)
     view.show();
     waitForFrame(view, 0);
     std::uint64_t drawn = 0;
+    double settledAfter = 0;
     for (auto _ : state) {
         QEventLoop loop;
-        QTimer::singleShot(500, &loop, &QEventLoop::quit); // arrivals of the first frames settle
-        loop.exec();
+        // Textures arrive and the exposure adapts to the first frames: wait until a whole second
+        // passes without a frame (at most 30 s).
+        QElapsedTimer settling;
+        settling.start();
+        for (std::uint64_t last = ~std::uint64_t(0); last != view.frameCount() && settling.elapsed() < 30'000;) {
+            last = view.frameCount();
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        settledAfter = double(settling.elapsed()) / 1000.0;
         const std::uint64_t before = view.frameCount();
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         drawn = view.frameCount() - before;
     }
     state.counters["frames"] = double(drawn);
-    std::printf("idle view: %llu frames drawn over 2 s; target 0: %s\n", static_cast<unsigned long long>(drawn),
-                drawn == 0 ? "met" : "NOT MET");
+    std::printf("idle view (settled %.1f s after its first frame): %llu frames drawn over 2 s; target 0: %s\n",
+                settledAfter, static_cast<unsigned long long>(drawn), drawn == 0 ? "met" : "NOT MET");
 }
 BENCHMARK(BM_IdleView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

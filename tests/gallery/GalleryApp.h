@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <cstdlib>
+
 // The application of a gallery program: offscreen unless a platform is named, test-mode folders and
 // the kit's style and fonts; and the folder named by the first argument ("gallery" by default), created.
 class GalleryApp {
@@ -17,7 +20,12 @@ public:
         QApplication::setStyle(new KitApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
         typography::loadKitFonts();
         QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
-        folder_ = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
+        const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+        if (folder.startsWith(QLatin1Char('-'))) {
+            std::fprintf(stderr, "usage: %s [OUTPUT_FOLDER]\n", argv[0]);
+            std::exit(2);
+        }
+        folder_ = QDir(folder);
         QDir().mkpath(folder_.path());
     }
 

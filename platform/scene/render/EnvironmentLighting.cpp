@@ -27,9 +27,6 @@ EnvironmentLighting::EnvironmentLighting(Gl &gl, ShaderProgramCache &programs, G
     : gl_(gl), programs_(programs), emptyVertexArray_(emptyVertexArray)
 {
     gl_.glGenFramebuffers(1, &framebuffer_);
-    irradiance_ = makeCubeMap(irradianceSize, 1);
-    prefiltered_ = makeCubeMap(prefilteredSize, prefilteredLevels);
-    renderBrdfLut();
 }
 
 EnvironmentLighting::~EnvironmentLighting()
@@ -44,6 +41,10 @@ void EnvironmentLighting::update(GLuint environment)
     if (environment == source_)
         return;
     source_ = environment;
+    if (!irradiance_) {
+        irradiance_ = makeCubeMap(irradianceSize, 1);
+        prefiltered_ = makeCubeMap(prefilteredSize, prefilteredLevels);
+    }
     gl_.glBindTexture(GL_TEXTURE_2D, environment);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -101,6 +102,13 @@ void EnvironmentLighting::renderCubeMap(GLuint cube, int size, int levels, GLuin
     }
     gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     program.release();
+}
+
+GLuint EnvironmentLighting::brdfLut()
+{
+    if (!brdfLut_)
+        renderBrdfLut();
+    return brdfLut_;
 }
 
 void EnvironmentLighting::renderBrdfLut()

@@ -8,8 +8,8 @@ class ShaderProgramCache;
 
 // Image-based lighting from an equirectangular environment texture: a GGX-prefiltered specular
 // cube map (roughness 0 to 1 over its mip levels), a cosine-convolved irradiance cube map and the
-// split-sum BRDF table. The cube maps are computed once per environment texture, the BRDF table once
-// per process (on the main thread). Lives in one
+// split-sum BRDF table. Each is made when first asked for: the cube maps once per environment texture,
+// the BRDF table once per process (on the main thread). Lives in one
 // context, which must be current in every call; changes the framebuffer and viewport bindings.
 class EnvironmentLighting {
 public:
@@ -26,9 +26,10 @@ public:
     // Makes the maps of the environment texture unless they are those of the last call.
     void update(GLuint environment);
 
+    // 0 until the first environment arrives.
     GLuint irradianceMap() const { return irradiance_; }
     GLuint prefilteredMap() const { return prefiltered_; }
-    GLuint brdfLut() const { return brdfLut_; }
+    GLuint brdfLut();
 
 private:
     GLuint makeCubeMap(int size, int levels);

@@ -74,7 +74,13 @@ void ScenePass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     updateEnvironment(frame.scene);
-    frame.targets.bindScene(frame.size, frame.samples, ScreenSpaceReflectionPass::wanted(frame.scene));
+    prepareLighting(frame);
+    shadowLight_ = frame.shadows.cascades.empty() ? -1 : frame.shadows.light;
+    cascadeCount_ = int(frame.shadows.cascades.size());
+    reflectance_ = ScreenSpaceReflectionPass::wanted(frame.scene);
+    // Only the programs of environment lighting and reflectance read the table (made on first use).
+    brdfLut_ = hasEnvironment_ || reflectance_ ? resources_.environment.brdfLut() : 0;
+    frame.targets.bindScene(frame.size, frame.samples, reflectance_);
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
                             * frame.scene.background.intensity.presented();
     gl.glClearColor(clear.r, clear.g, clear.b, 1);
@@ -96,6 +102,31 @@ void ScenePass::run(FrameContext &frame)
     gl.glBindVertexArray(0);
 }
 
+void ScenePass::prepareLighting(const FrameContext &frame)
+{
+    FrameLighting &lighting = lighting_;
+    lighting = {};
+    lighting.ambient = environmentColor_;
+    for (const auto &item : frame.collected.lights) {
+        const Light &light = *item.light;
+        if (light.type == Light::Type::ambient) {
+            lighting.ambient += lightRadiance(light);
+            continue;
+        }
+        if (int(lighting.radiance.size()) >= maxLights)
+            continue;
+        lighting.kinds.push_back(light.type == Light::Type::directional ? SurfaceVariant::LightKind::directional
+                                 : light.type == Light::Type::omni      ? SurfaceVariant::LightKind::omni
+                                                                        : SurfaceVariant::LightKind::spot);
+        lighting.radiance.push_back(lightRadiance(light) * float(std::numbers::pi));
+        lighting.positions.push_back(item.position);
+        lighting.directions.push_back(item.direction);
+        const float outer = std::cos(glm::radians(light.spotOuterAngle / 2));
+        const float inner = std::cos(glm::radians(std::min(light.spotInnerAngle, light.spotOuterAngle) / 2));
+        lighting.spotCos.emplace_back(std::max(inner, outer + 1e-4f), outer);
+    }
+}
+
 void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameContext &frame)
 {
     const RenderView &view = frame.view;
@@ -105,35 +136,12 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
     uniforms.set("u_view", view.view);
     uniforms.set("u_cameraPosition", view.position);
 
-    std::vector<glm::vec3> radiance, directions;
-    std::vector<glm::vec4> positions;
-    std::vector<glm::vec2> spotCos;
-    glm::vec3 ambient = environmentColor_;
-    for (const auto &item : frame.collected.lights) {
-        const Light &light = *item.light;
-        if (light.type == Light::Type::ambient) {
-            ambient += lightRadiance(light);
-            continue;
-        }
-        if (int(radiance.size()) >= maxLights)
-            continue;
-        const float type = light.type == Light::Type::directional ? 0.0f : light.type == Light::Type::omni ? 1.0f : 2.0f;
-        radiance.push_back(lightRadiance(light) * float(std::numbers::pi));
-        positions.emplace_back(item.position, type);
-        directions.push_back(item.direction);
-        const float outer = std::cos(glm::radians(light.spotOuterAngle / 2));
-        const float inner = std::cos(glm::radians(std::min(light.spotInnerAngle, light.spotOuterAngle) / 2));
-        spotCos.emplace_back(std::max(inner, outer + 1e-4f), outer);
-    }
-    uniforms.set("u_lightCount", int(radiance.size()));
-    uniforms.setArray("u_lightRadiance", radiance);
-    uniforms.setArray("u_lightPosition", positions);
-    uniforms.setArray("u_lightDirection", directions);
-    uniforms.setArray("u_lightSpotCos", spotCos);
-    uniforms.set("u_ambientLight", ambient);
+    uniforms.setArray("u_lightRadiance", lighting_.radiance);
+    uniforms.setArray("u_lightPosition", lighting_.positions);
+    uniforms.setArray("u_lightDirection", lighting_.directions);
+    uniforms.setArray("u_lightSpotCos", lighting_.spotCos);
+    uniforms.set("u_ambientLight", lighting_.ambient);
 
-    uniforms.set("u_shadowLight", shadows.light);
-    uniforms.set("u_cascadeCount", int(shadows.cascades.size()));
     if (!shadows.cascades.empty()) {
         std::vector<glm::mat4> matrices;
         std::vector<float> ends, texels;
@@ -149,7 +157,6 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
         uniforms.set("u_shadowTexel", 1.0f / float(std::max(shadows.mapSize, 1)));
         uniforms.set("u_shadowColor", shadows.color);
     }
-    uniforms.set("u_hasEnvironment", hasEnvironment_);
     uniforms.set("u_environmentIntensity", environmentIntensity_);
     uniforms.set("u_prefilteredLevels", float(EnvironmentLighting::prefilteredLevels));
 
@@ -170,48 +177,83 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
         uniforms.set(name, int(unit));
 }
 
-void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item)
+ScenePass::MaterialBinding ScenePass::bindMaterial(const Material &material)
+{
+    MaterialBinding binding;
+    const auto property = [&](SurfaceVariant::Map map, const MaterialProperty &value, ColorSpace space,
+                              glm::vec4 fallback, bool colour) {
+        PropertyBinding &bound = binding.properties[map];
+        bound.value = &value;
+        bound.texture = resources_.textures.texture(value.contents, space);
+        const float intensity = value.intensity.presented();
+        bound.factor = fallback;
+        if (bound.texture)
+            bound.factor = colour ? glm::vec4(glm::vec3(intensity), 1) : glm::vec4(intensity);
+        else if (const auto c = value.color())
+            bound.factor = glm::vec4(glm::vec3(*c) * intensity, c->a);
+        else if (const auto n = value.number())
+            bound.factor = glm::vec4(*n * intensity);
+    };
+    property(SurfaceVariant::diffuse, material.diffuse, ColorSpace::srgb, glm::vec4(1), true);
+    property(SurfaceVariant::normal, material.normal, ColorSpace::linear, glm::vec4(1), false);
+    property(SurfaceVariant::roughness, material.roughness, ColorSpace::linear, glm::vec4(0.5f), false);
+    property(SurfaceVariant::metalness, material.metalness, ColorSpace::linear, glm::vec4(0), false);
+    // The ambient slot's image is the ambient-occlusion map; its colour is not used.
+    if (material.ambient.color() || material.ambient.number())
+        binding.properties[SurfaceVariant::ambientOcclusion] = {&material.ambient, 0, glm::vec4(1)};
+    else
+        property(SurfaceVariant::ambientOcclusion, material.ambient, ColorSpace::linear, glm::vec4(1), false);
+    property(SurfaceVariant::emission, material.emission, ColorSpace::srgb, glm::vec4(0), true);
+    if (const auto n = material.transparent.number())
+        binding.properties[SurfaceVariant::transparent] = {&material.transparent, 0, glm::vec4(1, 1, 1, *n)};
+    else
+        property(SurfaceVariant::transparent, material.transparent, ColorSpace::linear, glm::vec4(1), false);
+    return binding;
+}
+
+SurfaceVariant ScenePass::variantOf(const DrawItem &item, const MaterialBinding &binding, bool opaquePass) const
+{
+    SurfaceVariant variant;
+    for (int map = 0; map < SurfaceVariant::mapCount; ++map)
+        variant.setMap(SurfaceVariant::Map(map), binding.properties[map].texture != 0);
+    // Cut-out surfaces need the alpha test, which keeps the depth test from running before shading.
+    variant.alphaTest = opaquePass
+                        && (!item.geometry->shaderModifiers.empty()
+                            || resources_.textures.hasTranslucentTexels(item.material->diffuse.contents,
+                                                                        ColorSpace::srgb));
+    variant.reflectance = reflectance_;
+    if (item.material->lightingModel == LightingModel::constant) {
+        variant.constantLighting = true;
+        return variant;
+    }
+    variant.lights = lighting_.kinds;
+    variant.shadowLight = shadowLight_;
+    variant.cascadeCount = shadowLight_ >= 0 ? cascadeCount_ : 0;
+    variant.environment = hasEnvironment_;
+    return variant;
+}
+
+void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item,
+                                    const MaterialBinding &binding)
 {
     Gl &gl = resources_.gl;
     const Material &material = *item.material;
     Uniforms uniforms(gl, program);
-    const auto property = [&](const std::string &name, const MaterialProperty &value, GLint unit, ColorSpace space,
-                              glm::vec4 fallback, bool colour) {
-        const GLuint texture = resources_.textures.texture(value.contents, space);
-        glm::vec4 factor = fallback;
-        const float intensity = value.intensity.presented();
-        if (texture)
-            factor = colour ? glm::vec4(glm::vec3(intensity), 1) : glm::vec4(intensity);
-        else if (const auto c = value.color())
-            factor = glm::vec4(glm::vec3(*c) * intensity, c->a);
-        else if (const auto n = value.number())
-            factor = glm::vec4(*n * intensity);
-        if (texture) {
-            gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
-            gl.glBindTexture(GL_TEXTURE_2D, texture);
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode(value.wrapS));
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(value.wrapT));
+    static constexpr std::array<const char *, SurfaceVariant::mapCount> names{
+        "u_diffuse", "u_normal", "u_roughness", "u_metalness", "u_ambientOcclusion", "u_emission", "u_transparent"};
+    for (int map = 0; map < SurfaceVariant::mapCount; ++map) {
+        const PropertyBinding &bound = binding.properties[map];
+        const std::string name = names[map];
+        if (bound.texture) {
+            gl.glActiveTexture(GL_TEXTURE0 + GLenum(diffuseUnit + map));
+            gl.glBindTexture(GL_TEXTURE_2D, bound.texture);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode(bound.value->wrapS));
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(bound.value->wrapT));
+            uniforms.set((name + ".transform").c_str(), bound.value->contentsTransform);
         }
-        uniforms.set((name + ".factor").c_str(), factor);
-        uniforms.set((name + ".hasMap").c_str(), texture != 0);
-        uniforms.set((name + ".transform").c_str(), value.contentsTransform);
-    };
-    property("u_diffuse", material.diffuse, diffuseUnit, ColorSpace::srgb, glm::vec4(1), true);
-    property("u_normal", material.normal, normalUnit, ColorSpace::linear, glm::vec4(1), false);
-    property("u_roughness", material.roughness, roughnessUnit, ColorSpace::linear, glm::vec4(0.5f), false);
-    property("u_metalness", material.metalness, metalnessUnit, ColorSpace::linear, glm::vec4(0), false);
-    // The ambient slot's image is the ambient-occlusion map; its colour is not used.
-    MaterialProperty occlusion = material.ambient;
-    if (occlusion.color() || occlusion.number())
-        occlusion.contents = std::monostate{};
-    property("u_ambientOcclusion", occlusion, ambientOcclusionUnit, ColorSpace::linear, glm::vec4(1), false);
-    property("u_emission", material.emission, emissionUnit, ColorSpace::srgb, glm::vec4(0), true);
-    MaterialProperty transparent = material.transparent;
-    if (const auto n = transparent.number())
-        transparent.contents = glm::vec4(1, 1, 1, *n);
-    property("u_transparent", transparent, transparentUnit, ColorSpace::linear, glm::vec4(1), false);
+        uniforms.set((name + ".factor").c_str(), bound.factor);
+    }
 
-    uniforms.set("u_constantLighting", material.lightingModel == LightingModel::constant);
     uniforms.set("u_doubleSided", material.doubleSided);
     uniforms.set("u_materialAlpha", std::clamp(material.transparency, 0.0f, 1.0f));
     uniforms.set("u_nodeOpacity", item.opacity);
@@ -241,7 +283,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
     gl.glActiveTexture(GL_TEXTURE0 + prefilteredUnit);
     gl.glBindTexture(GL_TEXTURE_CUBE_MAP, resources_.environment.prefilteredMap());
     gl.glActiveTexture(GL_TEXTURE0 + brdfUnit);
-    gl.glBindTexture(GL_TEXTURE_2D, resources_.environment.brdfLut());
+    gl.glBindTexture(GL_TEXTURE_2D, brdfLut_);
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
@@ -252,12 +294,9 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         const GpuMesh &mesh = resources_.meshes.mesh(item.geometry);
         if (item.element >= mesh.elements.size() || mesh.elements[item.element].count == 0)
             continue;
-        // Cut-out surfaces need the alpha test, which keeps the depth test from running before shading.
-        const bool alphaTest = opaquePass
-                               && (!item.geometry->shaderModifiers.empty()
-                                   || resources_.textures.hasTranslucentTexels(item.material->diffuse.contents,
-                                                                               ColorSpace::srgb));
-        QOpenGLShaderProgram &program = resources_.programs.surface(item.geometry->shaderModifiers, alphaTest);
+        const MaterialBinding binding = bindMaterial(*item.material);
+        QOpenGLShaderProgram &program
+            = resources_.programs.surface(item.geometry->shaderModifiers, variantOf(item, binding, opaquePass));
         if (&program != bound) {
             program.bind();
             bound = &program;
@@ -265,7 +304,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
                 setFrameUniforms(program, frame);
             Uniforms(gl, program).set("u_opaquePass", opaquePass);
         }
-        setMaterialUniforms(program, item);
+        setMaterialUniforms(program, item, binding);
         gl.glBindVertexArray(mesh.vertexArray);
         const auto &range = mesh.elements[item.element];
         gl.glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void *>(range.offset));

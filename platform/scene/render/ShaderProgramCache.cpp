@@ -31,12 +31,12 @@ void splice(QString &source, const char *marker, const QString &text)
 
 } // namespace
 
-QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, bool alphaTest)
+QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, const SurfaceVariant &variant)
 {
-    const auto key = std::make_pair(modifiers, alphaTest);
+    auto key = std::make_pair(modifiers, variant);
     auto it = surfaces_.find(key);
     if (it != surfaces_.end())
-        return it->second ? *it->second : surface({}, alphaTest);
+        return it->second ? *it->second : surface({}, variant);
 
     QString vertex = QString::fromLatin1(shaders::surfaceVertex);
     QString fragment = QString::fromLatin1(shaders::surfaceFragment);
@@ -52,8 +52,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, bo
     splice(fragment, "//@fragment-globals", surfaceStage.declarations + fragmentStage.declarations);
     splice(fragment, "//@surface-body", surfaceStage.body);
     splice(fragment, "//@fragment-body", fragmentStage.body);
-    if (alphaTest)
-        fragment.replace(QLatin1String("#version 330 core\n"), QLatin1String("#version 330 core\n#define ALPHA_TEST\n"));
+    const QLatin1String version("#version 330 core\n");
+    fragment.replace(version, version + variant.defines());
 
     QString log;
     auto program = compile(vertex, fragment, &log);
@@ -63,8 +63,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, bo
         qWarning("Shader modifiers do not compile; drawing without them: %s", qPrintable(log));
     }
     QOpenGLShaderProgram *compiled = program.get();
-    surfaces_.emplace(key, std::move(program));
-    return compiled ? *compiled : surface({}, alphaTest);
+    surfaces_.emplace(std::move(key), std::move(program));
+    return compiled ? *compiled : surface({}, variant);
 }
 
 QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, const char *fragmentSource)

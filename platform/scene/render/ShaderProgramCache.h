@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Geometry.h"
+#include "platform/scene/render/SurfaceVariant.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -10,7 +11,7 @@
 
 namespace scene::render {
 
-// The renderer's compiled programs. Surface programs exist per set of shader modifiers: a modifier's
+// The renderer's compiled programs. Surface programs exist per set of shader modifiers and variant: a modifier's
 // text up to "#pragma body" is declarations (uniforms, functions), the rest runs inside the entry
 // point's stage with its variables (_geometry in the vertex stage; _surface, _output, _worldPosition
 // and _modelPosition in the fragment stage). Geometry parameters reach modifiers as float uniforms of
@@ -21,8 +22,7 @@ class ShaderProgramCache {
 public:
     using Modifiers = std::map<ShaderEntryPoint, std::string>;
 
-    // With alphaTest, the program discards fragments of alpha below 0.5.
-    QOpenGLShaderProgram &surface(const Modifiers &modifiers, bool alphaTest = false);
+    QOpenGLShaderProgram &surface(const Modifiers &modifiers, const SurfaceVariant &variant);
     // A fixed program of two of the sources in ShaderSources.h; throws std::runtime_error when it
     // does not compile (a fault of ours or of the driver).
     QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource);
@@ -30,7 +30,7 @@ public:
 private:
     std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log) const;
 
-    std::map<std::pair<Modifiers, bool>, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
+    std::map<std::pair<Modifiers, SurfaceVariant>, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
     std::map<std::pair<const char *, const char *>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
 };
 

@@ -75,6 +75,9 @@ void main()
 }
 )";
 
+// The variant's #defines (SurfaceVariant) follow the #version line: *_MAP when the property has an
+// image, CONSTANT_LIGHTING, ALPHA_TEST, LIGHTS (a LIGHT(index, kind) per light), SHADOW_LIGHT and
+// CASCADE_COUNT, ENVIRONMENT and REFLECTANCE.
 const char *const surfaceFragment = R"(#version 330 core
 in vec3 v_worldPosition;
 in vec3 v_modelPosition;
@@ -83,14 +86,14 @@ in vec4 v_tangent;
 in vec2 v_texcoord;
 in vec3 v_color;
 layout(location = 0) out vec4 fragColor;
-// Kept only when the frame asks for it: what the surface reflects of the light from the mirror
-// direction (rgb) and its roughness (a); nothing for blended and unlit surfaces.
+// What the surface reflects of the light from the mirror direction (rgb) and its roughness (a);
+// nothing for blended and unlit surfaces.
 layout(location = 1) out vec4 fragReflectance;
 
 const float PI = 3.14159265359;
 const int maxLights = 8;
 
-struct Property { vec4 factor; bool hasMap; mat4 transform; };
+struct Property { vec4 factor; mat4 transform; };
 uniform Property u_diffuse;
 uniform Property u_normal;
 uniform Property u_roughness;
@@ -106,7 +109,6 @@ uniform sampler2D u_ambientOcclusionMap;
 uniform sampler2D u_emissionMap;
 uniform sampler2D u_transparentMap;
 
-uniform bool u_constantLighting;
 uniform bool u_doubleSided;
 uniform bool u_opaquePass;
 uniform float u_materialAlpha;
@@ -115,16 +117,13 @@ uniform float u_nodeOpacity;
 uniform vec3 u_cameraPosition;
 uniform mat4 u_view;
 
-uniform int u_lightCount;
 uniform vec3 u_lightRadiance[maxLights];
-uniform vec4 u_lightPosition[maxLights];  // w: 0 directional, 1 omni, 2 spot
+uniform vec3 u_lightPosition[maxLights];
 uniform vec3 u_lightDirection[maxLights]; // where it shines
 uniform vec2 u_lightSpotCos[maxLights];   // inner, outer
 uniform vec3 u_ambientLight;
 
-uniform int u_shadowLight; // -1: none
 uniform sampler2DArrayShadow u_shadowMap;
-uniform int u_cascadeCount;
 uniform mat4 u_shadowMatrix[4];
 uniform float u_cascadeEnd[4];
 uniform float u_cascadeTexelWorld[4];
@@ -132,7 +131,6 @@ uniform float u_shadowSoftness; // kernel radius in texels
 uniform float u_shadowTexel;
 uniform vec4 u_shadowColor;
 
-uniform bool u_hasEnvironment;
 uniform samplerCube u_irradianceMap;
 uniform samplerCube u_prefilteredMap;
 uniform sampler2D u_brdfLut;
@@ -160,9 +158,10 @@ const vec2 poisson[12] = vec2[](
 
 vec2 propertyUv(Property p) { return (p.transform * vec4(v_texcoord, 0.0, 1.0)).xy; }
 
-vec4 sampleProperty(Property p, sampler2D map)
+// hasMap is one of the variant's constants: the other side is compiled out.
+vec4 sampleProperty(Property p, sampler2D map, bool hasMap)
 {
-    return p.hasMap ? p.factor * texture(map, propertyUv(p)) : p.factor;
+    return hasMap ? p.factor * texture(map, propertyUv(p)) : p.factor;
 }
 
 vec3 surfaceNormal()
@@ -170,25 +169,26 @@ vec3 surfaceNormal()
     vec3 n = normalize(v_normal);
     if (u_doubleSided && !gl_FrontFacing)
         n = -n;
-    if (!u_normal.hasMap || dot(v_tangent.xyz, v_tangent.xyz) < 1e-10)
+#if NORMAL_MAP
+    if (dot(v_tangent.xyz, v_tangent.xyz) < 1e-10)
         return n;
     vec3 t = normalize(v_tangent.xyz - n * dot(n, v_tangent.xyz));
     vec3 b = cross(n, t) * (v_tangent.w < 0.0 ? -1.0 : 1.0);
     vec3 m = texture(u_normalMap, propertyUv(u_normal)).xyz * 2.0 - 1.0;
     m.xy *= u_normal.factor.x;
-    return normalize(mat3(t, b, n) * m);
+    n = normalize(mat3(t, b, n) * m);
+#endif
+    return n;
 }
 
+#if SHADOW_LIGHT >= 0
 float shadowVisibility(vec3 n)
 {
     float depth = -(u_view * vec4(v_worldPosition, 1.0)).z;
-    int cascade = u_cascadeCount - 1;
-    for (int i = 0; i < u_cascadeCount; ++i) {
-        if (depth < u_cascadeEnd[i]) {
+    int cascade = CASCADE_COUNT - 1;
+    for (int i = CASCADE_COUNT - 2; i >= 0; --i)
+        if (depth < u_cascadeEnd[i])
             cascade = i;
-            break;
-        }
-    }
     float reach = u_cascadeTexelWorld[cascade] * (1.5 + u_shadowSoftness);
     vec4 p = u_shadowMatrix[cascade] * vec4(v_worldPosition + n * reach, 1.0);
     vec3 c = p.xyz / p.w;
@@ -198,13 +198,14 @@ float shadowVisibility(vec3 n)
     float sum = 0.0;
     for (int i = 0; i < 4; ++i)
         sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    if (sum == 0.0 || sum == 4.0)
-        return sum / 4.0;
-    for (int i = 0; i < 12; ++i)
-        if (i % 3 != 0)
-            sum += texture(u_shadowMap, vec4(c.xy + poisson[i] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    return sum / 12.0;
+    // Elsewhere the eight others. A loop of per-fragment length rather than a branch: a software
+    // rasteriser runs both sides of a branch but leaves a loop once none of its fragments go on.
+    int more = sum == 0.0 || sum == 4.0 ? 0 : 8;
+    for (int k = 0; k < more; ++k)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[k + k / 2 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    return more == 0 ? sum / 4.0 : sum / 12.0;
 }
+#endif
 
 vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosTheta, 5.0); }
 
@@ -221,61 +222,79 @@ float geometrySmith(float nDotV, float nDotL, float roughness)
     return nDotV / (nDotV * (1.0 - k) + k) * nDotL / (nDotL * (1.0 - k) + k);
 }
 
+struct Shading {
+    vec3 n;
+    vec3 v;
+    float nDotV;
+    float roughness;
+    float metalness;
+    vec3 albedo;
+    vec3 f0;
+};
+
+// Adds one light's diffuse and specular reflection; kind: 0 directional, 1 omni, 2 spot (a constant
+// of the variant).
+void addLight(Shading s, int i, int kind, inout vec3 diffuse, inout vec3 specular)
+{
+    vec3 radiance = u_lightRadiance[i];
+    vec3 l;
+    if (kind == 0) {
+        l = -u_lightDirection[i];
+    } else {
+        vec3 d = u_lightPosition[i] - v_worldPosition;
+        float distance2 = max(dot(d, d), 1e-4);
+        l = d * inversesqrt(distance2);
+        radiance /= distance2;
+        if (kind == 2)
+            radiance *= smoothstep(u_lightSpotCos[i].y, u_lightSpotCos[i].x, dot(-l, u_lightDirection[i]));
+    }
+    float nDotL = dot(s.n, l);
+    if (nDotL <= 0.0)
+        return;
+#if SHADOW_LIGHT >= 0
+    if (i == SHADOW_LIGHT)
+        radiance *= mix(vec3(1.0), u_shadowColor.rgb, u_shadowColor.a * (1.0 - shadowVisibility(normalize(v_normal))));
+#endif
+    vec3 h = normalize(s.v + l);
+    vec3 f = fresnelSchlick(max(dot(h, s.v), 0.0), s.f0);
+    vec3 kd = (1.0 - f) * (1.0 - s.metalness);
+    diffuse += kd * s.albedo / PI * radiance * nDotL;
+    specular += distributionGgx(max(dot(s.n, h), 0.0), s.roughness) * geometrySmith(s.nDotV, nDotL, s.roughness) * f
+                / (4.0 * s.nDotV * nDotL + 1e-4) * radiance * nDotL;
+}
+
 // Diffuse and specular light reflected towards the viewer, without the albedo's alpha, and the
 // share of the light from the mirror direction that it reflects.
-void shade(SurfaceStage s, out vec3 diffuse, out vec3 specular, out vec3 reflectance)
+void shade(SurfaceStage surface, out vec3 diffuse, out vec3 specular, out vec3 reflectance)
 {
-    vec3 n = s.normal;
-    vec3 v = normalize(u_cameraPosition - v_worldPosition);
-    float nDotV = max(dot(n, v), 1e-4);
-    float roughness = clamp(s.roughness, 0.04, 1.0);
-    float metalness = clamp(s.metalness, 0.0, 1.0);
-    vec3 albedo = s.diffuse.rgb;
-    vec3 f0 = mix(vec3(0.04), albedo, metalness);
+    Shading s;
+    s.n = surface.normal;
+    s.v = normalize(u_cameraPosition - v_worldPosition);
+    s.nDotV = max(dot(s.n, s.v), 1e-4);
+    s.roughness = clamp(surface.roughness, 0.04, 1.0);
+    s.metalness = clamp(surface.metalness, 0.0, 1.0);
+    s.albedo = surface.diffuse.rgb;
+    s.f0 = mix(vec3(0.04), s.albedo, s.metalness);
 
     diffuse = vec3(0.0);
     specular = vec3(0.0);
-    for (int i = 0; i < u_lightCount; ++i) {
-        vec3 radiance = u_lightRadiance[i];
-        vec3 l;
-        int type = int(u_lightPosition[i].w);
-        if (type == 0) {
-            l = -u_lightDirection[i];
-        } else {
-            vec3 d = u_lightPosition[i].xyz - v_worldPosition;
-            float distance2 = max(dot(d, d), 1e-4);
-            l = d * inversesqrt(distance2);
-            radiance /= distance2;
-            if (type == 2)
-                radiance *= smoothstep(u_lightSpotCos[i].y, u_lightSpotCos[i].x, dot(-l, u_lightDirection[i]));
-        }
-        float nDotL = dot(n, l);
-        if (nDotL <= 0.0)
-            continue;
-        if (i == u_shadowLight)
-            radiance *= mix(vec3(1.0), u_shadowColor.rgb, u_shadowColor.a * (1.0 - shadowVisibility(normalize(v_normal))));
-        vec3 h = normalize(v + l);
-        vec3 f = fresnelSchlick(max(dot(h, v), 0.0), f0);
-        vec3 kd = (1.0 - f) * (1.0 - metalness);
-        diffuse += kd * albedo / PI * radiance * nDotL;
-        specular += distributionGgx(max(dot(n, h), 0.0), roughness) * geometrySmith(nDotV, nDotL, roughness) * f
-                    / (4.0 * nDotV * nDotL + 1e-4) * radiance * nDotL;
-    }
+#define LIGHT(i, kind) addLight(s, i, kind, diffuse, specular);
+    LIGHTS
 
-    vec3 ambientDiffuse = u_ambientLight * albedo * (1.0 - metalness);
+    vec3 ambientDiffuse = u_ambientLight * s.albedo * (1.0 - s.metalness);
     vec3 ambientSpecular = vec3(0.0);
-    vec3 f = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
-    vec2 brdf = texture(u_brdfLut, vec2(nDotV, roughness)).rg;
-    reflectance = (f * brdf.x + brdf.y) * s.ambientOcclusion;
-    if (u_hasEnvironment) {
-        vec3 kd = (1.0 - f) * (1.0 - metalness);
-        ambientDiffuse += kd * albedo * texture(u_irradianceMap, n).rgb * u_environmentIntensity;
-        vec3 r = reflect(-v, n);
-        vec3 prefiltered = textureLod(u_prefilteredMap, r, roughness * (u_prefilteredLevels - 1.0)).rgb;
-        ambientSpecular = prefiltered * (f * brdf.x + brdf.y) * u_environmentIntensity;
-    }
-    diffuse += ambientDiffuse * s.ambientOcclusion;
-    specular += ambientSpecular * s.ambientOcclusion;
+    vec3 f = s.f0 + (max(vec3(1.0 - s.roughness), s.f0) - s.f0) * pow(1.0 - s.nDotV, 5.0);
+    vec2 brdf = texture(u_brdfLut, vec2(s.nDotV, s.roughness)).rg;
+    reflectance = (f * brdf.x + brdf.y) * surface.ambientOcclusion;
+#ifdef ENVIRONMENT
+    vec3 kd = (1.0 - f) * (1.0 - s.metalness);
+    ambientDiffuse += kd * s.albedo * texture(u_irradianceMap, s.n).rgb * u_environmentIntensity;
+    vec3 r = reflect(-s.v, s.n);
+    vec3 prefiltered = textureLod(u_prefilteredMap, r, s.roughness * (u_prefilteredLevels - 1.0)).rgb;
+    ambientSpecular = prefiltered * (f * brdf.x + brdf.y) * u_environmentIntensity;
+#endif
+    diffuse += ambientDiffuse * surface.ambientOcclusion;
+    specular += ambientSpecular * surface.ambientOcclusion;
 }
 
 void main()
@@ -283,13 +302,13 @@ void main()
     _worldPosition = v_worldPosition;
     _modelPosition = v_modelPosition;
     SurfaceStage _surface;
-    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap) * vec4(v_color, 1.0);
+    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap, DIFFUSE_MAP != 0) * vec4(v_color, 1.0);
     _surface.normal = surfaceNormal();
-    _surface.roughness = sampleProperty(u_roughness, u_roughnessMap).r;
-    _surface.metalness = sampleProperty(u_metalness, u_metalnessMap).r;
-    _surface.ambientOcclusion = sampleProperty(u_ambientOcclusion, u_ambientOcclusionMap).r;
-    _surface.emission = sampleProperty(u_emission, u_emissionMap).rgb;
-    _surface.transparent = sampleProperty(u_transparent, u_transparentMap).a;
+    _surface.roughness = sampleProperty(u_roughness, u_roughnessMap, ROUGHNESS_MAP != 0).r;
+    _surface.metalness = sampleProperty(u_metalness, u_metalnessMap, METALNESS_MAP != 0).r;
+    _surface.ambientOcclusion = sampleProperty(u_ambientOcclusion, u_ambientOcclusionMap, OCCLUSION_MAP != 0).r;
+    _surface.emission = sampleProperty(u_emission, u_emissionMap, EMISSION_MAP != 0).rgb;
+    _surface.transparent = sampleProperty(u_transparent, u_transparentMap, TRANSPARENT_MAP != 0).a;
     {
 //@surface-body
     }
@@ -302,15 +321,17 @@ void main()
         alpha = 1.0;
     OutputStage _output;
     vec3 reflectance = vec3(0.0);
-    if (u_constantLighting) {
-        _output.color = vec4(_surface.diffuse.rgb * alpha + _surface.emission, alpha);
-    } else {
-        vec3 diffuse;
-        vec3 specular;
-        shade(_surface, diffuse, specular, reflectance);
-        _output.color = vec4(diffuse * alpha + specular + _surface.emission, alpha);
-    }
+#ifdef CONSTANT_LIGHTING
+    _output.color = vec4(_surface.diffuse.rgb * alpha + _surface.emission, alpha);
+#else
+    vec3 diffuse;
+    vec3 specular;
+    shade(_surface, diffuse, specular, reflectance);
+    _output.color = vec4(diffuse * alpha + specular + _surface.emission, alpha);
+#endif
+#ifdef REFLECTANCE
     fragReflectance = u_opaquePass ? vec4(reflectance, clamp(_surface.roughness, 0.04, 1.0)) : vec4(0.0);
+#endif
     {
 //@fragment-body
     }
