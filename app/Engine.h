@@ -37,6 +37,7 @@ public:
 
     // SpatialEngine
     SpatialNetwork *spatialNetwork() const override { return network_; }
+    void notify(NotificationItem item) override { InterfaceEngine::notify(std::move(item)); }
 
     // InterfaceEngine
     const ColorSet &colors() const override;

@@ -1,6 +1,7 @@
 #include "app/Network.h"
 
 #include "app/Constants.h"
+#include "app/Downloader.h"
 #include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
@@ -197,6 +198,16 @@ void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
         return;
     fetchTerms();
     fetchPrivacy();
+}
+
+void Network::downloadToCache(const QUrl &url, CachedFile completion)
+{
+    auto *job = new Downloader(url, this);
+    job->setCompletion([job, completion = std::move(completion)](std::optional<QByteArray> bytes) {
+        completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+        job->deleteLater();
+    });
+    job->start();
 }
 
 void Network::setLoading(bool on)

@@ -80,7 +80,8 @@ public:
     void setCancelGreetFlow(bool cancel) { cancelGreetFlow_ = cancel; }
 
     // Drives the full-screen loading indicator; applied on the main thread.
-    void setLoading(bool on);
+    void setLoading(bool on) override;
+    void downloadToCache(const QUrl &url, CachedFile completion) override;
     // Loads the home feed when there is none or force is set, and returns the window to it.
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {});
     void showMainView(engine::MainViewMode tab);

@@ -1,23 +1,27 @@
 // Time to a first frame from an OBJ package folder, as a user opening it waits for it: each run is a
 // fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
-// that creates its context and shaders, reads the package, makes the scene, uploads and draws it,
+// that creates its context and shaders, hands the folder to the model module as the application does
+// (loadModelDirectory: read, laid out and attached as "super"), uploads and draws it,
 // waits for its textures, draws the textured frame and saves it as a 1280 x 720 PNG; each stage is
 // timed inside the process. With --viewer, the standalone viewer renders the same OBJ to a PNG of the
 // same size and both processes are measured the same way from outside (start to exit, peak resident
 // memory), side by side as ratios. Needs a display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_first_frame --package=FOLDER [--viewer=f3d] [flags]
-#include "AssetScene.h"
 #include "FreshProcess.h"
 
-#include "platform/asset/AssetError.h"
-#include "platform/asset/ObjReader.h"
+#include "scene/Spatial.h"
+#include "scene/modules/ModelModule.h"
+
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshData.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneClock.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/Renderer.h"
+#include "platform/scene/render/SceneView.h"
 #include "platform/scene/render/SurfaceFormat.h"
 
 #include <QApplication>
@@ -51,8 +55,7 @@ struct Stage {
 const Stage stages[] = {
     {"application start", "application_ms", 0},
     {"context and shaders", "context_ms", 150},
-    {"parse", "parse_ms", 0},
-    {"scene", "scene_ms", 0},
+    {"model module load", "load_ms", 0},
     {"upload and first draw", "upload_draw_ms", 200},
     {"textures", "textures_ms", 0},
     {"textured frame", "textured_frame_ms", 0},
@@ -65,6 +68,17 @@ std::filesystem::path objIn(const QString &folder)
     const QDir dir(folder);
     const QStringList found = dir.entryList({QStringLiteral("*.obj"), QStringLiteral("*.OBJ")}, QDir::Files);
     return found.isEmpty() ? std::filesystem::path() : std::filesystem::path(dir.filePath(found.first()).toStdString());
+}
+
+// A shadow-casting sun over the scene.
+void addSun(scene::Scene &scene)
+{
+    auto sun = scene::Light::make(scene::Light::Type::directional);
+    sun->castsShadow = true;
+    auto sunNode = scene::Node::make();
+    sunNode->setLight(sun);
+    sunNode->setEulerAngles({-0.9f, 0.5f, 0});
+    scene.rootNode()->addChild(sunNode);
 }
 
 // One triangle lit by a shadow-casting sun, drawn once so that every program the package needs is
@@ -84,11 +98,7 @@ std::shared_ptr<scene::Scene> warmUpScene()
     auto node = Node::make();
     node->setGeometry(Geometry::make(std::move(mesh), {material}));
     made->rootNode()->addChild(node);
-    auto sun = Light::make(Light::Type::directional);
-    sun->castsShadow = true;
-    auto sunNode = Node::make();
-    sunNode->setLight(sun);
-    made->rootNode()->addChild(sunNode);
+    addSun(*made);
     return made;
 }
 
@@ -123,13 +133,32 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*warmUpScene());
     lap("context_ms");
 
-    const std::filesystem::path file = objIn(folder);
-    if (file.empty())
+    // The product's road: the model module loads the package folder (on the pool) and attaches it;
+    // the frame shows the model where its entrance ends.
+    const auto clock = std::make_shared<scene::ManualSceneClock>();
+    scene::SceneClock::install(clock);
+    const auto made = std::make_shared<scene::Scene>();
+    scene::render::SceneView host;
+    host.setScene(made);
+    Spatial::Modules modules;
+    auto *model = new ModelModule;
+    modules.model.reset(model);
+    Spatial spatial(std::move(modules));
+    spatial.setUpModules(&host);
+    bool failed = false;
+    const Subscription ended = spatial.event().subscribe([&](const SpatialEventBridge &value) {
+        failed = failed || (value.kind() == SpatialEventBridge::Case::endLoading && !spatial.boundingBox());
+    });
+    model->loadModelDirectory(folder);
+    while (!spatial.boundingBox() && !failed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (failed)
         return 1;
-    asset::Asset read = asset::ObjReader::read(file);
-    lap("parse_ms");
-    const std::shared_ptr<scene::Scene> made = bench::sceneOf(std::move(read));
-    lap("scene_ms");
+    addSun(*made);
+    clock->advance(ModelModule::entranceDuration);
+    made->update();
+    bench::printFigure("draw_elements", double(made->rootNode()->childNode("super")->children()[0]->geometry()->elementCount()));
+    lap("load_ms");
     draw(*made);
     lap("upload_draw_ms");
     bench::printFigure("triangles", double(renderer.statistics().triangles));
@@ -181,6 +210,7 @@ void ours(benchmark::State &state, const Options &options, const QString &output
         for (const Stage &s : stages)
             results[s.figure].push_back(run.figure(s.figure));
         results["triangles"].push_back(run.figure("triangles"));
+        results["draw_elements"].push_back(run.figure("draw_elements"));
     }
     for (const Stage &s : stages)
         state.counters[s.figure] = median(results[s.figure]);
@@ -210,8 +240,9 @@ void viewer(benchmark::State &state, const Options &options, const QString &outp
 
 void printSummary(const Options &options)
 {
-    std::printf("\nTime to first frame from %s (%.0f triangles), fresh process, medians; program cache warm\n",
-                qPrintable(options.package), median(results["triangles"]));
+    std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
+                "program cache warm\n",
+                qPrintable(options.package), median(results["triangles"]), median(results["draw_elements"]));
     std::printf("  %-24s %10s  %s\n", "stage", "ms", "target");
     const bool small = median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {

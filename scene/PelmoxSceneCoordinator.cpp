@@ -8,6 +8,9 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include "resources/samples/GeneratedResources.h"
+#include "ui-kit/PreviewMode.h"
+
 #include "platform/runtime/ConsoleLog.h"
 
 scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent)
@@ -34,6 +37,7 @@ void PelmoxSceneCoordinator::setup()
         this,
         [this] {
             configureView();
+            loadPreviewModel();
             if (view_ && spatial_)
                 spatial_->setUpModules(view_);
         },
@@ -52,6 +56,14 @@ void PelmoxSceneCoordinator::configureView()
         scene->wantsScreenSpaceReflection = false;
         scene->lightingEnvironment.intensity.set(1.0f);
     }
+}
+
+void PelmoxSceneCoordinator::loadPreviewModel()
+{
+    if (!isPreviewMode() || !spatial_)
+        return;
+    if (ModelHandOff *model = spatial_->model())
+        model->loadModelDirectory(generatedResource(QStringLiteral("samples/loft")));
 }
 
 std::shared_ptr<PelmoxCamera> PelmoxSceneCoordinator::currentRig() const

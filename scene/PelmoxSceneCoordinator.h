@@ -39,6 +39,8 @@ private:
     // Posts the configuration and module set-up to the main thread's next turn.
     void setup();
     void configureView();
+    // In preview mode, the sample loft.
+    void loadPreviewModel();
     std::shared_ptr<PelmoxCamera> currentRig() const;
 
     QPointer<scene::render::SceneView> view_;

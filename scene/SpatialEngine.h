@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvCore/NotificationItem.h"
+
 class SpatialNetwork;
 
 // The application's engine as the scene hub reaches it through its weak link (the scene library
@@ -10,4 +12,6 @@ public:
 
     // The engine's REST client; null when it has none.
     virtual SpatialNetwork *spatialNetwork() const = 0;
+    // Shows the banner; callable from any thread.
+    virtual void notify(NotificationItem item) = 0;
 };

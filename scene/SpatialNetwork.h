@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class OrvCore;
@@ -16,4 +18,12 @@ public:
     virtual OrvCore &requestRoutine() = 0;
     // The signed-in user's bearer token; none when it cannot be read.
     virtual std::optional<QString> bearerToken() = 0;
+    // Sets the client's loading flag on the main thread; callable from any thread.
+    virtual void setLoading(bool on) = 0;
+
+    // The cached file of a download: its path, or none when the download failed.
+    using CachedFile = std::function<void(std::optional<QString> file)>;
+    // Serves url from the download cache, else downloads it there (http and https only, whole 2xx
+    // bodies only), then calls completion on the main thread. Call on the main thread.
+    virtual void downloadToCache(const QUrl &url, CachedFile completion) = 0;
 };

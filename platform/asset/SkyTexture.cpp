@@ -3,6 +3,7 @@
 #include "platform/asset/ParallelFor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <vector>
 #include <cmath>
@@ -13,9 +14,11 @@ namespace asset {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
-constexpr float sunElevation = 25.0f * pi / 180.0f;
+constexpr float defaultSunElevation = 25.0f * pi / 180.0f;
+constexpr float lowestSunElevation = 0.5f * pi / 180.0f;
+constexpr float warmBelow = 20.0f * pi / 180.0f; // the sun turns warmer below this height
 constexpr float sunRadius = 1.2f * pi / 180.0f; // drawn larger than the real 0.27 degrees to cover pixels
-constexpr float groundAlbedo = 0.3f;
+constexpr float groundAlbedo[3] = {0.3f, 0.25f, 0.2f}; // warm soil and grass
 constexpr float luminanceScale = 0.1f; // model luminance is in kcd/m^2: 10 kcd/m^2 becomes 1.0
 
 struct Perez {
@@ -75,11 +78,47 @@ private:
     float m_zenithLuminance = 0, m_zenithX = 0, m_zenithY = 0;
 };
 
+// Smooth value noise in [0, 1] on a lattice of hashed corners.
+float hash(int x, int y)
+{
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+float valueNoise(float x, float y)
+{
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    const float fx = x - float(ix), fy = y - float(iy);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = hash(ix, iy) + (hash(ix + 1, iy) - hash(ix, iy)) * sx;
+    const float bottom = hash(ix, iy + 1) + (hash(ix + 1, iy + 1) - hash(ix, iy + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+float cloudNoise(float x, float y)
+{
+    float sum = 0, amplitude = 0.5f;
+    for (int octave = 0; octave < 5; ++octave) {
+        sum += amplitude * valueNoise(x, y);
+        x *= 2.03f;
+        y *= 2.03f;
+        amplitude *= 0.5f;
+    }
+    return sum;
+}
+
+float smoothstep(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
 } // namespace
 
 SkyTexture::SkyTexture() : SkyTexture(defaultWidth, defaultHeight) {}
 
-SkyTexture::SkyTexture(int width, int height)
+SkyTexture::SkyTexture(int width, int height) : m_sunElevation(defaultSunElevation)
 {
     m_image.width = std::max(width, 1);
     m_image.height = std::max(height, 1);
@@ -96,15 +135,27 @@ void SkyTexture::setUpperAtmosphereScattering(float value)
     m_scattering = std::clamp(value, 0.0f, 1.0f);
 }
 
+void SkyTexture::setSunElevation(float radians)
+{
+    m_sunElevation = std::clamp(radians, lowestSunElevation, pi / 2);
+}
+
+void SkyTexture::setCloudCover(float value)
+{
+    m_cloudCover = std::clamp(value, 0.0f, 1.0f);
+}
+
 void SkyTexture::updateTexture()
 {
-    const float sunTheta = pi / 2 - sunElevation;
+    const float sunTheta = pi / 2 - m_sunElevation;
     const Preetham sky(2.0f + 8.0f * m_turbidity, sunTheta);
     const float saturation = 0.5f + 0.7f * m_scattering;
     // The sun's disk: far brighter than the sky, warmer the hazier the air.
     const float sunLuminance = 40.0f * sky.zenithLuminance();
-    const float sunColor[3] = {1.0f, 0.95f - 0.1f * m_turbidity, 0.85f - 0.25f * m_turbidity};
+    const float warmth = std::clamp(1 - m_sunElevation / warmBelow, 0.0f, 1.0f);
+    const float sunColor[3] = {1.0f, 0.95f - 0.1f * m_turbidity - 0.4f * warmth, 0.85f - 0.25f * m_turbidity - 0.6f * warmth};
     const float sun[3] = {0, std::cos(sunTheta), -std::sin(sunTheta)};
+    const float glowColor[3] = {1.0f, 0.42f, 0.2f};
 
     HdrImage &image = m_image;
     image.pixels.assign(std::size_t(image.width) * std::size_t(image.height) * 3, 0.0f);
@@ -122,6 +173,24 @@ void SkyTexture::updateTexture()
             if (gamma < sunRadius)
                 for (int k = 0; k < 3; ++k)
                     p[k] += sunLuminance * sunColor[k];
+            // Towards the horizon a low sun leaves a warm band, brightest beneath the sun.
+            const float facing = std::max(0.0f, d[0] * sun[0] + d[2] * sun[2]) / std::max(std::sin(theta), 1e-3f);
+            const float band = warmth * std::exp(-std::max(d[1], 0.0f) / 0.12f) * (0.25f + 0.75f * facing * facing);
+            for (int k = 0; k < 3; ++k)
+                p[k] += sky.zenithLuminance() * 1.6f * band * glowColor[k];
+            if (m_cloudCover > 0 && d[1] > 0.01f) {
+                // A cloud layer seen through its plane: grey-blue in the sky's light, glowing in the sun's.
+                const float u = d[0] / d[1] * 0.9f, v = d[2] / d[1] * 0.9f;
+                const float density = smoothstep(0.62f - 0.3f * m_cloudCover, 0.75f - 0.2f * m_cloudCover, cloudNoise(u, v))
+                                      * smoothstep(0.01f, 0.12f, d[1]);
+                const float toSun = std::max(0.0f, d[0] * sun[0] + d[1] * sun[1] + d[2] * sun[2]);
+                const float lit = sky.zenithLuminance() * (0.5f + 4.0f * std::pow(toSun, 4.0f)) * (0.4f + warmth);
+                const float shade[3] = {0.32f, 0.34f, 0.42f};
+                for (int k = 0; k < 3; ++k) {
+                    const float cloud = sky.zenithLuminance() * shade[k] + lit * glowColor[k];
+                    p[k] += (cloud - p[k]) * density * 0.9f;
+                }
+            }
             // Light falling on the ground from this pixel: radiance x cos(theta) x solid angle.
             const float weight = std::max(std::cos(theta), 0.0f) * std::sin(theta) * rowAngle * columnAngle;
             for (int k = 0; k < 3; ++k)
@@ -132,7 +201,7 @@ void SkyTexture::updateTexture()
     float ground[3] = {0, 0, 0};
     for (const auto &e : rowIrradiance)
         for (int k = 0; k < 3; ++k)
-            ground[k] += e[k] * groundAlbedo / pi;
+            ground[k] += e[k] * groundAlbedo[k] / pi;
     for (int y = horizon; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             std::copy_n(ground, 3, image.pixel(x, y));

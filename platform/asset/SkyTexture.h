@@ -23,6 +23,13 @@ public:
     // blue at the zenith, warm at the horizon).
     float upperAtmosphereScattering() const { return m_scattering; }
     void setUpperAtmosphereScattering(float value);
+    // The sun's height above the horizon in radians, 0.5 degrees (dawn, the sun just up) to 90 degrees.
+    float sunElevation() const { return m_sunElevation; }
+    void setSunElevation(float radians);
+    // The share of the sky under clouds, 0 (none) to 1; the clouds are lit by the sun from below
+    // when it stands low.
+    float cloudCover() const { return m_cloudCover; }
+    void setCloudCover(float value);
 
     // Recomputes the image after parameter changes.
     void updateTexture();
@@ -32,6 +39,8 @@ public:
 private:
     float m_turbidity = 0.15f;
     float m_scattering = 0.15f;
+    float m_sunElevation;
+    float m_cloudCover = 0;
     HdrImage m_image;
 };
 

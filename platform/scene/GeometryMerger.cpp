@@ -8,12 +8,14 @@ namespace scene {
 
 namespace {
 
-// Pads array with zeros up to count entries.
+// Pads array with fill (zeros unless given) up to count entries.
 template <typename T>
-void pad(std::vector<T> &array, std::size_t count)
+void pad(std::vector<T> &array, std::size_t count, T fill = T(0))
 {
-    array.resize(count, T(0));
+    array.resize(count, fill);
 }
+
+const glm::vec3 white(1);
 
 } // namespace
 
@@ -43,6 +45,10 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
         pad(merged_.texcoords, base);
         merged_.texcoords.insert(merged_.texcoords.end(), mesh.texcoords.begin(), mesh.texcoords.end());
     }
+    if (!mesh.colors.empty()) {
+        pad(merged_.colors, base, white);
+        merged_.colors.insert(merged_.colors.end(), mesh.colors.begin(), mesh.colors.end());
+    }
 
     // A mirroring transform turns the winding over: swap two corners to keep faces facing out.
     const bool mirrored = determinant < 0;
@@ -67,6 +73,8 @@ Geometry::Ptr GeometryMerger::take()
         pad(merged_.tangents, count);
     if (!merged_.texcoords.empty())
         pad(merged_.texcoords, count);
+    if (!merged_.colors.empty())
+        pad(merged_.colors, count, white);
     return Geometry::make(std::exchange(merged_, {}), std::exchange(materials_, {}));
 }
 

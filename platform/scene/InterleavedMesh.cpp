@@ -14,7 +14,8 @@ InterleavedMesh InterleavedMesh::make(const MeshData &mesh)
     result.vertices.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         result.vertices[i] = {mesh.positions[i], normals[i], tangents[i],
-                              mesh.texcoords.size() == count ? mesh.texcoords[i] : glm::vec2(0)};
+                              mesh.texcoords.size() == count ? mesh.texcoords[i] : glm::vec2(0),
+                              mesh.colors.size() == count ? mesh.colors[i] : glm::vec3(1)};
     result.indices.reserve(mesh.triangleCount() * 3);
     for (const auto &element : mesh.elements) {
         result.elements.push_back({result.indices.size(), element.size()});

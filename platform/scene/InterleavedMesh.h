@@ -15,6 +15,7 @@ struct InterleavedMesh {
         glm::vec3 normal;
         glm::vec4 tangent;
         glm::vec2 texcoord;
+        glm::vec3 color; // white where the mesh has no colours
     };
     struct Range {
         std::size_t first; // index of the element's first index

@@ -27,6 +27,7 @@ void MeshData::validate() const
     checkSize(normals.size(), "normals");
     checkSize(tangents.size(), "tangents");
     checkSize(texcoords.size(), "texture coordinates");
+    checkSize(colors.size(), "colours");
     for (const auto &p : positions)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             throw std::invalid_argument("mesh has a position that is not a finite number");

@@ -16,6 +16,7 @@ struct MeshData {
     std::vector<glm::vec3> normals;
     std::vector<glm::vec4> tangents;
     std::vector<glm::vec2> texcoords;
+    std::vector<glm::vec3> colors; // linear RGB, multiplied into the diffuse colour
     std::vector<std::vector<std::uint32_t>> elements;
 
     std::size_t triangleCount() const;

@@ -21,6 +21,8 @@ public:
 
     OrvCore &requestRoutine() override { return *this; }
     std::optional<QString> bearerToken() override { return token; }
+    void setLoading(bool) override {}
+    void downloadToCache(const QUrl &, CachedFile completion) override { completion(std::nullopt); }
 
     std::optional<QString> token;
 };
@@ -28,6 +30,7 @@ public:
 class TestEngine : public QObject, public SpatialEngine {
 public:
     SpatialNetwork *spatialNetwork() const override { return network; }
+    void notify(NotificationItem) override {}
     SpatialNetwork *network = nullptr;
 };
 

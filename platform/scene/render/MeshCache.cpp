@@ -65,6 +65,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     attribute(1, 3, offsetof(Vertex, normal));
     attribute(2, 4, offsetof(Vertex, tangent));
     attribute(3, 2, offsetof(Vertex, texcoord));
+    attribute(4, 3, offsetof(Vertex, color));
     gl_.glBindVertexArray(0);
     // The buffers hold it now; hit tests keep their own tree.
     geometry.releaseInterleavedMesh();

@@ -42,6 +42,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_tangent;
 layout(location = 3) in vec2 a_texcoord;
+layout(location = 4) in vec3 a_color;
 
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
@@ -52,6 +53,7 @@ out vec3 v_modelPosition;
 out vec3 v_normal;
 out vec4 v_tangent;
 out vec2 v_texcoord;
+out vec3 v_color;
 
 struct GeometryStage { vec4 position; vec3 normal; vec4 tangent; vec2 texcoord; };
 //@geometry-globals
@@ -68,6 +70,7 @@ void main()
     v_normal = u_normalMatrix * _geometry.normal;
     v_tangent = vec4(mat3(u_model) * _geometry.tangent.xyz, _geometry.tangent.w);
     v_texcoord = _geometry.texcoord;
+    v_color = a_color;
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -81,6 +84,7 @@ in vec3 v_modelPosition;
 in vec3 v_normal;
 in vec4 v_tangent;
 in vec2 v_texcoord;
+in vec3 v_color;
 layout(location = 0) out vec4 fragColor;
 // What the surface reflects of the light from the mirror direction (rgb) and its roughness (a);
 // nothing for blended and unlit surfaces.
@@ -298,7 +302,7 @@ void main()
     _worldPosition = v_worldPosition;
     _modelPosition = v_modelPosition;
     SurfaceStage _surface;
-    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap, DIFFUSE_MAP != 0);
+    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap, DIFFUSE_MAP != 0) * vec4(v_color, 1.0);
     _surface.normal = surfaceNormal();
     _surface.roughness = sampleProperty(u_roughness, u_roughnessMap, ROUGHNESS_MAP != 0).r;
     _surface.metalness = sampleProperty(u_metalness, u_metalnessMap, METALNESS_MAP != 0).r;

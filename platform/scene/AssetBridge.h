@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/scene/Material.h"
+#include "platform/scene/Node.h"
+
+namespace asset {
+struct Asset;
+struct Material;
+} // namespace asset
+
+namespace scene {
+
+// Turns a read asset into scene content. Meant for a worker thread: the result is a detached node
+// whose mesh is complete (normals and tangents made), so drawing it computes nothing more.
+class AssetBridge {
+public:
+    // A physically based material carrying every value and texture of the material library's entry.
+    // Textures stay image files; a map's -s/-o become the contents transform, -clamp the wrap mode.
+    // Without Pr the roughness follows from Ns (the Blinn-Phong exponent).
+    static Material::Ptr material(const asset::Material &from);
+
+    // The asset's model (objects[0]) as one node with one geometry, in file units. The arrays of the
+    // asset's meshes move into it (each asset node's are freed once taken). Opaque submeshes sharing a
+    // material become one element; a transparent submesh stays an element of its own. Null when the
+    // model holds no triangle.
+    static Node::Ptr flattenedModel(asset::Asset &&asset);
+};
+
+} // namespace scene

@@ -1,0 +1,49 @@
+// Makes the application's generated resources into one folder at build time:
+//   kiara_1_dawn_2k.hdr   the default sky, a 2048 x 1024 dawn
+//   grid.png              the studio backdrop shown before a model
+//   samples/loft/         the preview mode's sample model package
+//
+//   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON
+#include "LoftModel.h"
+#include "RadianceWriter.h"
+#include "StudioBackdrop.h"
+
+#include "platform/asset/SkyTexture.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <numbers>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SHOWCASE_RECORD_JSON\n", argv[0]);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString record = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(output))
+        return 1;
+
+    // Dawn: the sun a few degrees up in a slightly hazy sky with scattered clouds lit from below.
+    asset::SkyTexture dawn(2048, 1024);
+    dawn.setSunElevation(4.0f * std::numbers::pi_v<float> / 180.0f);
+    dawn.setTurbidity(0.35f);
+    dawn.setUpperAtmosphereScattering(0.9f);
+    dawn.setCloudCover(0.45f);
+    dawn.updateTexture();
+    if (!writeRadiance(dawn.image(), output + "/kiara_1_dawn_2k.hdr")) {
+        std::fprintf(stderr, "could not write the dawn sky\n");
+        return 1;
+    }
+    if (!studioBackdrop(2048, 1024).save(output + "/grid.png", "PNG")) {
+        std::fprintf(stderr, "could not write the studio backdrop\n");
+        return 1;
+    }
+    if (!writeLoftPackage(output + "/samples/loft", record)) {
+        std::fprintf(stderr, "could not write the sample loft\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,325 @@
+#include "scene/modules/EnvironmentModule.h"
+
+#include "scene/ServedEventCases.h"
+#include "scene/Spatial.h"
+#include "scene/SpatialEventSubscriptions.h"
+#include "scene/Sun.h"
+
+#include "platform/asset/ImageFile.h"
+#include "platform/asset/SkyTexture.h"
+#include "platform/runtime/ConsoleLog.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transaction.h"
+#include "platform/scene/render/FloatImage.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "resources/samples/GeneratedResources.h"
+#include "ui-kit/Palette.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using E = SpatialEventBridge;
+
+constexpr const char *sunNodeName = "pelmoxSun";
+constexpr const char *ambientNodeName = "pelmoxAmbient";
+
+// A sky image as the scene takes it: Radiance HDR in linear light, any other format as it is.
+QImage decodeSky(const QString &path)
+{
+    const std::filesystem::path file = path.toStdString();
+    if (QFileInfo(path).suffix().compare(QLatin1String("hdr"), Qt::CaseInsensitive) == 0)
+        return scene::render::floatImage(asset::ImageFile::readHdr(file));
+    return asset::ImageFile::read(file);
+}
+
+// The image, or a null one with the reason printed.
+QImage tryDecodeSky(const QString &path)
+{
+    try {
+        return decodeSky(path);
+    } catch (const std::exception &error) {
+        consoleLine(QStringLiteral("Could not decode the sky image %1: %2").arg(path, QString::fromUtf8(error.what())));
+        return {};
+    }
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+// The first child of the node, in order, that carries a light.
+scene::Node::Ptr lightChild(const scene::Node::Ptr &node)
+{
+    if (!node)
+        return nullptr;
+    for (const scene::Node::Ptr &child : node->children())
+        if (child->light())
+            return child;
+    return nullptr;
+}
+
+void setLightIntensity(const scene::Light::Ptr &light, double intensity)
+{
+    scene::Transaction::begin();
+    scene::Transaction::setAnimationDuration(EnvironmentModule::lightTransitionDuration);
+    light->intensity.set(float(intensity));
+    scene::Transaction::commit();
+}
+
+} // namespace
+
+EnvironmentModule::Resources EnvironmentModule::Resources::bundled()
+{
+    return {generatedResource(QStringLiteral("grid.png")), generatedResource(QStringLiteral("kiara_1_dawn_2k.hdr"))};
+}
+
+EnvironmentModule::EnvironmentModule(Resources resources, Scheduler &scheduler)
+    : resources_(std::move(resources)), scheduler_(scheduler), sun_(Sun::make())
+{
+}
+
+EnvironmentModule::~EnvironmentModule() = default;
+
+void EnvironmentModule::setup(scene::render::SceneView *view, Spatial &spatial)
+{
+    view_ = view;
+    spatial_ = &spatial;
+    cancellable_.clear();
+    cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::environment,
+                                             [this](const SpatialEventBridge &value) { handle(value); }));
+    cancellable_.insert(spatial_events::throttledSink(
+        spatial.event(), served_cases::environmentThrottled, served_cases::environmentThrottleInterval,
+        [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
+    commands_.run([this] {
+        if (scene::Scene *shown = shownScene()) {
+            scene::Transaction::begin();
+            shown->rootNode()->addChild(sun_);
+            scene::Transaction::commit();
+        }
+        applyFile(resources_.grid, claim(Slot::both), {});
+    });
+}
+
+void EnvironmentModule::teardown() { cancellable_.clear(); }
+
+scene::Scene *EnvironmentModule::shownScene() const { return view_ ? view_->scene().get() : nullptr; }
+
+void EnvironmentModule::handle(const SpatialEventBridge &value)
+{
+    if (const auto *background = value.as<E::SetBackgroundImage>()) {
+        commands_.run([this, image = background->image] { applyEnvironmentImage(image); });
+    } else if (const auto *lighting = value.as<E::SetLightingEnvironmentImage>()) {
+        commands_.run([this, image = lighting->image] { applyImage(image, claim(Slot::lighting)); });
+    } else if (const auto *ambient = value.as<E::SetAmbientIntensity>()) {
+        commands_.run([this, intensity = ambient->intensity] {
+            const scene::Node::Ptr node = shownScene() ? shownScene()->rootNode()->childNode(ambientNodeName) : nullptr;
+            if (node && node->light())
+                setLightIntensity(node->light(), intensity);
+        });
+    } else if (const auto *intensity = value.as<E::SetLightingEnvironmentIntensity>()) {
+        commands_.run([this, value = intensity->intensity] {
+            lightingEnvironmentIntensity_ = value;
+            if (scene::Scene *shown = shownScene())
+                shown->lightingEnvironment.intensity.set(float(value));
+        });
+    } else if (value.as<E::AddedModel>()) {
+        commands_.run([this] { restoreEnvironment(); });
+    } else if (const auto *sun = value.as<E::PositionSun>()) {
+        commands_.run([this, place = *sun] { sun_->positionSun(place.time, place.latitude, place.longitude); });
+    } else if (const auto *reflections = value.as<E::SetScreenSpaceReflections>()) {
+        commands_.run([this, enabled = reflections->enabled] {
+            if (scene::Scene *shown = shownScene())
+                shown->wantsScreenSpaceReflection = enabled;
+        });
+    } else if (const auto *skybox = value.as<E::SetSkybox>()) {
+        setSkybox(skybox->skybox);
+    } else if (value.as<E::RemoveModel>()) {
+        commands_.run([this] {
+            activeBackgroundURL_.reset();
+            activeLightingURL_.reset();
+        });
+    }
+}
+
+void EnvironmentModule::handleThrottled(const SpatialEventBridge &value)
+{
+    if (const auto *attributes = value.as<E::SetDynamicSkyboxAttributes>()) {
+        if (!dynamicSky_)
+            return;
+        if (attributes->turbidity)
+            dynamicSky_->turbidity = *attributes->turbidity;
+        if (attributes->upperAtmosphereScattering)
+            dynamicSky_->scattering = *attributes->upperAtmosphereScattering;
+        computeDynamicSky();
+    } else if (value.as<E::EnableDynamicSkybox>()) {
+        applyDynamicSkybox();
+    }
+}
+
+void EnvironmentModule::setSkybox(const SkyboxData::Micro &skybox)
+{
+    loadSkyboxBackgroundImage(QString::fromStdString(skybox.backgroundImageURL));
+    loadSkyboxLightingEnvironmentImage(QString::fromStdString(skybox.lightingEnvironmentImageURL));
+    commands_.run([this, intensity = double(skybox.lightingEnvironmentIntensity)] {
+        lightingEnvironmentIntensity_ = intensity;
+        if (scene::Scene *shown = shownScene())
+            shown->lightingEnvironment.intensity.set(float(intensity));
+    });
+    setSunBrightness(skybox.sunIntensity);
+}
+
+void EnvironmentModule::setSunBrightness(double intensity)
+{
+    commands_.run([this, intensity] {
+        const scene::Node::Ptr sun = shownScene() ? shownScene()->rootNode()->childNode(sunNodeName) : nullptr;
+        const scene::Node::Ptr light = lightChild(sun);
+        if (light) {
+            sun->setHidden(intensity == 0);
+            setLightIntensity(light->light(), intensity);
+            return;
+        }
+        SpatialEngine *engine = spatial_ ? spatial_->engine() : nullptr;
+        if (!engine)
+            return;
+        NotificationItem item;
+        item.headline = QStringLiteral("Geospatial Error");
+        item.message = QStringLiteral("Could not set sun brightness");
+        item.iconImage = QStringLiteral("sun.haze.fill");
+        item.accentColor = palette::dreamRed();
+        item.notificationType = NotificationItem::NotificationType::error;
+        engine->notify(std::move(item));
+    });
+}
+
+void EnvironmentModule::loadSkyboxBackgroundImage(const QString &address) { loadSky(address, Slot::both, true); }
+
+void EnvironmentModule::loadSkyboxLightingEnvironmentImage(const QString &address)
+{
+    loadSky(address, Slot::lighting, true);
+}
+
+void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isWebAddress(url)) {
+        consoleLine(QStringLiteral("Not a sky image address: ") + address);
+        return;
+    }
+    commands_.run([this, address, url, slot, retry] {
+        SpatialNetwork *network = spatial_ ? spatial_->network() : nullptr;
+        if (!network)
+            return;
+        const Ticket ticket = claim(slot);
+        const QPointer<QObject> alive(&context_);
+        network->downloadToCache(url, [this, alive, address, slot, retry, ticket](std::optional<QString> file) {
+            if (!alive)
+                return;
+            if (!file) {
+                consoleLine(QStringLiteral("Could not fetch the sky image ") + address);
+                return;
+            }
+            applyFile(*file, ticket, [this, address, slot, retry, file = *file](bool decoded) {
+                if (!decoded) {
+                    // A damaged cache file is dropped and fetched once more.
+                    QFile::remove(file);
+                    if (retry)
+                        loadSky(address, slot, false);
+                    return;
+                }
+                (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
+            });
+        });
+    });
+}
+
+void EnvironmentModule::applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done)
+{
+    auto *watcher = new QFutureWatcher<QImage>(&context_);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, ticket, done] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        commands_.run([this, image, ticket, done] {
+            if (!image.isNull())
+                applyImage(image, ticket);
+            if (done)
+                done(!image.isNull());
+        });
+    });
+    watcher->setFuture(QtConcurrent::run(&tryDecodeSky, file));
+}
+
+void EnvironmentModule::applyEnvironmentImage(const QImage &image) { applyImage(image, claim(Slot::both)); }
+
+void EnvironmentModule::applyImage(const QImage &image, Ticket ticket)
+{
+    scene::Scene *shown = shownScene();
+    if (!shown)
+        return;
+    if (ticket.background && ticket.background == backgroundTicket_) {
+        shown->background.contents = image;
+        shown->lightingEnvironment.intensity.set(imageIntensity);
+    }
+    if (ticket.lighting && ticket.lighting == lightingTicket_)
+        shown->lightingEnvironment.contents = image;
+}
+
+EnvironmentModule::Ticket EnvironmentModule::claim(Slot slot)
+{
+    return {slot == Slot::both ? ++backgroundTicket_ : 0, ++lightingTicket_};
+}
+
+void EnvironmentModule::applyDynamicSkybox()
+{
+    commands_.run([this] {
+        dynamicSky_ = Dynamic{};
+        computeDynamicSky();
+    });
+}
+
+void EnvironmentModule::computeDynamicSky()
+{
+    const Dynamic parameters = *dynamicSky_;
+    const Ticket ticket = claim(Slot::both);
+    auto *watcher = new QFutureWatcher<QImage>(&context_);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, ticket] {
+        watcher->deleteLater();
+        commands_.run([this, image = watcher->result(), ticket] { applyImage(image, ticket); });
+    });
+    watcher->setFuture(QtConcurrent::run([parameters] {
+        asset::SkyTexture sky;
+        if (parameters.turbidity || parameters.scattering) {
+            sky.setTurbidity(parameters.turbidity.value_or(sky.turbidity()));
+            sky.setUpperAtmosphereScattering(parameters.scattering.value_or(sky.upperAtmosphereScattering()));
+            sky.updateTexture();
+        }
+        return scene::render::floatImage(sky.image());
+    }));
+}
+
+void EnvironmentModule::restoreEnvironment()
+{
+    // The default sky goes up first in every case, so that a tour sky that cannot be had leaves it,
+    // not the studio grid; a tour sky that arrives replaces it.
+    applyFile(resources_.defaultSky, claim(Slot::both), {});
+    const std::optional<std::vector<TourItem>> tour = spatial_ ? spatial_->tour() : std::nullopt;
+    if (!tour)
+        return;
+    const auto withSky = std::find_if(tour->begin(), tour->end(),
+                                      [](const TourItem &stop) { return stop.skyboxBackgroundImageURL.has_value(); });
+    // A sky on the first stop is loaded when the tour goes there.
+    if (withSky == tour->end() || withSky == tour->begin())
+        return;
+    const QString background = QString::fromStdString(*withSky->skyboxBackgroundImageURL);
+    loadSkyboxBackgroundImage(background);
+    loadSkyboxLightingEnvironmentImage(
+        withSky->skyboxLightingEnvironmentImageURL ? QString::fromStdString(*withSky->skyboxLightingEnvironmentImageURL)
+                                                   : background);
+}

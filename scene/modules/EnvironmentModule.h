@@ -1,0 +1,122 @@
+#pragma once
+
+#include "scene/MainThreadCommands.h"
+#include "scene/SceneEnvironment.h"
+#include "scene/SpatialModule.h"
+
+#include "records/SkyboxData.h"
+
+#include "platform/runtime/Scheduler.h"
+
+#include "OrvCore/Subject.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SpatialEventBridge;
+
+namespace scene {
+class Scene;
+}
+
+// The sky and light around the model: the scene's background and lighting environment, the hub's
+// one sun, an ambient light, screen-space reflections and a procedural sky. Shows the studio grid
+// until a model is added, then the sky of the showcase's tour or the default dawn sky. Sky images
+// come through the REST client's download cache (http and https only) and are decoded on the thread
+// pool; a later request for the same slot wins over an earlier one still decoding. Commands may
+// come from any thread; every change is applied on the main thread in arrival order.
+class EnvironmentModule final : public SpatialModule, public SceneEnvironment {
+public:
+    static constexpr float imageIntensity = 4.0f;
+    static constexpr double lightTransitionDuration = 0.05;
+
+    // The image files of the studio backdrop and of the default sky.
+    struct Resources {
+        QString grid;
+        QString defaultSky;
+
+        // The application's own: "grid" and "kiara_1_dawn_2k.hdr" of its generated resources.
+        static Resources bundled();
+    };
+
+    explicit EnvironmentModule(Resources resources, Scheduler &scheduler = Scheduler::main());
+    ~EnvironmentModule() override;
+
+    void setup(scene::render::SceneView *view, Spatial &spatial) override;
+    void teardown() override;
+
+    // SceneEnvironment
+    Sun *sun() const override { return sun_.get(); }
+    scene::render::SceneView *view() const override { return view_; }
+
+    // A catalogue sky: its two images, its lighting intensity and its sun brightness.
+    void setSkybox(const SkyboxData::Micro &skybox);
+    // 0 hides the sun; without a sun light in the scene the user is told.
+    void setSunBrightness(double intensity);
+    // One sky image from the download cache or the network; remembered once applied.
+    void loadSkyboxBackgroundImage(const QString &address);
+    void loadSkyboxLightingEnvironmentImage(const QString &address);
+    // The procedural sky as background and lighting.
+    void applyDynamicSkybox();
+    // The image as background and lighting environment, at intensity 4.0.
+    void applyEnvironmentImage(const QImage &image);
+    // After a model was added: the tour's sky, else the default one.
+    void restoreEnvironment();
+
+    // The intensity last given by a command or a catalogue sky; an applied image's 4.0 is not one.
+    std::optional<double> lightingEnvironmentIntensity() const { return lightingEnvironmentIntensity_; }
+    const std::optional<QString> &activeSkyboxBackgroundImageURL() const { return activeBackgroundURL_; }
+    void setActiveSkyboxBackgroundImageURL(std::optional<QString> address) { activeBackgroundURL_ = std::move(address); }
+    const std::optional<QString> &activeSkyboxLightingEnvironmentImageURL() const { return activeLightingURL_; }
+    void setActiveSkyboxLightingEnvironmentImageURL(std::optional<QString> address)
+    {
+        activeLightingURL_ = std::move(address);
+    }
+
+private:
+    enum class Slot { both, lighting };
+    // One request's claim on the background and the lighting environment (0: no claim).
+    struct Ticket {
+        std::uint64_t background = 0;
+        std::uint64_t lighting = 0;
+    };
+    // The procedural sky's parameters; none: the sky's own default.
+    struct Dynamic {
+        std::optional<float> turbidity;
+        std::optional<float> scattering;
+    };
+
+    void handle(const SpatialEventBridge &value);
+    void handleThrottled(const SpatialEventBridge &value);
+    // Decodes the file on the pool, then on the main thread applies it to what the ticket still
+    // claims and calls done with true, or calls done with false when it does not decode.
+    void applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done);
+    void loadSky(const QString &address, Slot slot, bool retry);
+    void applyImage(const QImage &image, Ticket ticket);
+    // A new request for the slot; older ones still under way lose their claim.
+    Ticket claim(Slot slot);
+    void computeDynamicSky();
+    scene::Scene *shownScene() const;
+
+    Resources resources_;
+    Scheduler &scheduler_;
+    QPointer<scene::render::SceneView> view_;
+    Spatial *spatial_ = nullptr;
+    SubscriptionSet cancellable_;
+    std::shared_ptr<Sun> sun_;
+    std::optional<Dynamic> dynamicSky_;
+    std::optional<double> lightingEnvironmentIntensity_;
+    std::optional<QString> activeBackgroundURL_;
+    std::optional<QString> activeLightingURL_;
+    std::uint64_t backgroundTicket_ = 0;
+    std::uint64_t lightingTicket_ = 0;
+    MainThreadCommands commands_;
+    QObject context_; // pool results and downloads die with the module
+};

@@ -1,0 +1,309 @@
+#include "scene/modules/ModelModule.h"
+
+#include "scene/modules/ModelFolderRepair.h"
+
+#include "scene/ServedEventCases.h"
+#include "scene/Spatial.h"
+#include "scene/SpatialEventSubscriptions.h"
+
+#include "platform/asset/AssetError.h"
+#include "platform/asset/ObjReader.h"
+#include "platform/runtime/ConsoleLog.h"
+#include "platform/scene/Action.h"
+#include "platform/scene/AssetBridge.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "ui-kit/Palette.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using E = SpatialEventBridge;
+
+// The unit record beside the OBJ file (the first "pmeta" entry); meters at the origin without one.
+PelmoxMeta readMeta(const QString &folder, const std::function<void(const QString &)> &status)
+{
+    const QStringList found = QDir(folder).entryList({QStringLiteral("*.pmeta")}, QDir::Files | QDir::CaseSensitive,
+                                                     QDir::Name);
+    status(QStringLiteral("Locating Pelmox Unit .pmeta file"));
+    if (found.isEmpty())
+        return {};
+    QFile file(QDir(folder).filePath(found.first()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        status(QStringLiteral("Could not read Pelmox Meta .pmeta file"));
+        return {};
+    }
+    try {
+        return json_coding::decode<PelmoxMeta>(file.readAll().toStdString());
+    } catch (const std::exception &error) {
+        consoleLine(QStringLiteral("COULD NOT DECODE UNIT ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+}
+
+} // namespace
+
+// What the pool hands the main thread: the model ready to attach, or why there is none.
+struct ModelModule::Prepared {
+    QString file; // the OBJ file, else the folder
+    PelmoxMeta meta;
+    scene::Node::Ptr node;
+    QStringList status;
+    QString error;
+
+    static Prepared make(const QString &path, Road road, std::optional<PelmoxMeta> givenMeta)
+    {
+        Prepared out;
+        out.file = path;
+        const auto status = [&out](const QString &line) {
+            consoleLine(line);
+            out.status << line;
+        };
+        if (road != Road::file) {
+            const QString prefix = QStringLiteral("Converting model ") + QFileInfo(path).suffix()
+                                   + QStringLiteral(" to .pelmoxmodel");
+            if (road == Road::fresh) {
+                status(prefix);
+                const auto repairStatus = [&](const QString &line) { status(prefix + QStringLiteral(": ") + line); };
+                if (!ModelFolderRepair::repair(path, repairStatus))
+                    return out.failed(QStringLiteral("The folder cannot be listed."));
+            }
+            const QDir folder(path);
+            if (!folder.exists() || !folder.isReadable())
+                return out.failed(QStringLiteral("The folder cannot be listed."));
+            const QStringList objs = folder.entryList({QStringLiteral("*.obj")}, QDir::Files | QDir::CaseSensitive,
+                                                      QDir::Name);
+            if (objs.isEmpty())
+                return out.failed(QStringLiteral("The package holds no OBJ file."));
+            out.file = folder.filePath(objs.first());
+        }
+        status(QStringLiteral("Preparing .pelmoxmodel for GPU"));
+        out.meta = givenMeta ? *givenMeta : readMeta(QFileInfo(out.file).absolutePath(), status);
+        status(QStringLiteral("Successfully loaded .pelmoxmodel"));
+        try {
+            asset::Asset read = asset::ObjReader::read(out.file.toStdString());
+            for (const std::string &warning : read.warnings)
+                consoleLine(QString::fromStdString(warning));
+            out.node = scene::AssetBridge::flattenedModel(std::move(read));
+        } catch (const asset::AssetError &error) {
+            return out.failed(QString::fromUtf8(error.what()));
+        }
+        if (!out.node)
+            return out.failed(QStringLiteral("The model holds no triangles."));
+        out.node->geometry()->interleavedMesh(); // laid out here, so that the upload only copies
+        return out;
+    }
+
+    Prepared failed(QString reason)
+    {
+        error = std::move(reason);
+        return std::move(*this);
+    }
+};
+
+ModelModule::ModelModule(Scheduler &scheduler) : scheduler_(scheduler) {}
+
+ModelModule::~ModelModule() { consoleLine(QStringLiteral("Deinit model")); }
+
+void ModelModule::setup(scene::render::SceneView *view, Spatial &spatial)
+{
+    view_ = view;
+    spatial_ = &spatial;
+    cancellable_.clear();
+    cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::model,
+                                             [this](const SpatialEventBridge &value) { handle(value); }));
+    cancellable_.insert(spatial_events::throttledSink(
+        spatial.event(), served_cases::modelThrottled, served_cases::modelThrottleInterval,
+        [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
+}
+
+void ModelModule::teardown() { cancellable_.clear(); }
+
+void ModelModule::handle(const SpatialEventBridge &value)
+{
+    if (const auto *add = value.as<E::AddModel>()) {
+        addModel(add->url.toLocalFile(), add->meta);
+    } else if (value.as<E::AddedModel>()) {
+        if (SpatialNetwork *network = spatial_ ? spatial_->network() : nullptr)
+            network->setLoading(false);
+    } else if (value.as<E::RemoveModel>()) {
+        removeModel();
+    }
+}
+
+void ModelModule::handleThrottled(const SpatialEventBridge &value)
+{
+    const auto *units = value.as<E::SetModelUnits>();
+    if (!units)
+        return;
+    const std::optional<Spatial::BoundingBox> box = spatial_ ? spatial_->boundingBox() : std::nullopt;
+    rescaleModel(units->units);
+    if (box)
+        send(E::SetCamera{PelmoxCameraType::thirdPerson,
+                          glm::vec3(0, box->max.y - 0.5f * box->min.y, 1.1f * box->max.z), std::nullopt});
+}
+
+void ModelModule::loadModelDirectory(const QString &folder)
+{
+    send(E::BeginLoading{});
+    load(folder, Road::cached, std::nullopt);
+}
+
+void ModelModule::convertModel(const QString &folder)
+{
+    send(E::BeginLoading{});
+    load(folder, Road::fresh, std::nullopt);
+}
+
+void ModelModule::addModel(const QString &objFile, const PelmoxMeta &meta) { load(objFile, Road::file, meta); }
+
+void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta> meta)
+{
+    commands_.run([this, path, road, meta] {
+        auto *watcher = new QFutureWatcher<Prepared>(&context_);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher] {
+            watcher->deleteLater();
+            Prepared prepared = watcher->result();
+            commands_.run([this, prepared = std::move(prepared)]() mutable { attach(std::move(prepared)); });
+        });
+        watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta));
+    });
+}
+
+void ModelModule::attach(Prepared prepared)
+{
+    for (const QString &line : prepared.status)
+        statusEvent_.send(line);
+    if (!prepared.error.isEmpty())
+        return fail(prepared.file, prepared.error);
+    const scene::Node::Ptr root = sceneRoot();
+    if (!root)
+        return fail(prepared.file, QStringLiteral("There is no scene view to show it in."));
+    removeNow();
+    send(E::BeginLoading{});
+
+    const scene::BoundingBox box = prepared.node->boundingBox();
+    const float height = box.max.y - box.min.y;
+    prepared.node->setScale(float(scaleFactor(prepared.meta.units)));
+    auto model = scene::Node::make(modelNodeName);
+    model->addChild(prepared.node);
+    const PelmoxVector3 &offset = prepared.meta.originOffset;
+    model->setPosition(glm::vec3(float(offset.x), float(offset.y) - height, float(offset.z)));
+    model->setOpacity(0);
+    root->addChild(model);
+    if (spatial_)
+        spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
+
+    consoleLine(QStringLiteral("Added model"));
+    auto rise = scene::Action::moveBy({0, height, 0}, entranceDuration);
+    rise->setTimingMode(scene::TimingMode::easeOut);
+    auto entrance = scene::Action::group({rise, scene::Action::fadeOpacityTo(1, entranceDuration)});
+    entrance->setTimingMode(scene::TimingMode::easeOut);
+    model->runAction(entrance);
+
+    send(E::EndLoading{});
+    send(E::AddedModel{box.min, box.max});
+}
+
+void ModelModule::fail(const QString &file, const QString &reason)
+{
+    consoleLine(QStringLiteral("Could not load the model %1: %2").arg(file, reason));
+    send(E::EndLoading{});
+    if (!spatial_)
+        return;
+    if (SpatialNetwork *network = spatial_->network())
+        network->setLoading(false);
+    if (SpatialEngine *engine = spatial_->engine()) {
+        NotificationItem item;
+        item.headline = QStringLiteral("Model Error");
+        item.message = QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), reason);
+        item.iconImage = QStringLiteral("exclamationmark.triangle.fill");
+        item.accentColor = palette::dreamRed();
+        item.notificationType = NotificationItem::NotificationType::error;
+        engine->notify(std::move(item));
+    }
+}
+
+void ModelModule::removeModel()
+{
+    commands_.run([this] { removeNow(); });
+}
+
+void ModelModule::removeNow()
+{
+    const scene::Node::Ptr root = sceneRoot();
+    const scene::Node::Ptr model = root ? root->childNode(modelNodeName) : nullptr;
+    if (!model)
+        return;
+    send(E::RemovedModel{});
+    if (spatial_) {
+        spatial_->setTour(std::nullopt);
+        spatial_->setBoundingBox(std::nullopt);
+    }
+    // The leaving model no longer answers to the name, so that the next one is found while it fades.
+    model->setName(std::string(modelNodeName) + "-leaving");
+    auto exit = scene::Action::group(
+        {scene::Action::moveBy({0, -exitDrop, 0}, entranceDuration), scene::Action::fadeOpacityTo(0, entranceDuration)});
+    exit->setTimingMode(scene::TimingMode::easeIn);
+    model->runAction(exit);
+    scheduler_.after(std::chrono::milliseconds(620), &context_, [model] {
+        model->removeFromParent();
+        model->removeAllActions();
+        model->teardownRecursively();
+    });
+}
+
+void ModelModule::rescaleModel(ModelUnit unit)
+{
+    commands_.run([this, unit] {
+        const scene::Node::Ptr root = sceneRoot();
+        const scene::Node::Ptr model = root ? root->childNode(modelNodeName) : nullptr;
+        if (!model)
+            return;
+        const QPointer<QObject> alive(&context_);
+        for (const scene::Node::Ptr &child : model->children())
+            child->runAction(scene::Action::scaleTo(float(scaleFactor(unit)), rescaleDuration), [this, alive, model] {
+                if (alive)
+                    moveModel(model);
+            });
+    });
+}
+
+void ModelModule::moveModel(const scene::Node::Ptr &model)
+{
+    const scene::BoundingBox box = model->boundingBox();
+    const glm::vec3 from = model->position();
+    consoleLine(QStringLiteral("setting x from %1 to %2, y from %3 to 0, z from %4 to %5")
+                    .arg(from.x)
+                    .arg(-0.5f * std::abs(box.max.x - box.min.x))
+                    .arg(from.y)
+                    .arg(from.z)
+                    .arg(-0.5f * std::abs(box.max.z - box.min.z)));
+    model->runAction(scene::Action::moveTo({0, 0, 0}, 0));
+    commands_.run([this, box] {
+        if (!spatial_)
+            return;
+        spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
+        spatial_->setOriginOffset(PelmoxVector3{});
+    });
+}
+
+scene::Node::Ptr ModelModule::sceneRoot() const
+{
+    if (!view_ || !view_->scene())
+        return nullptr;
+    return view_->scene()->rootNode();
+}
+
+void ModelModule::send(const SpatialEventBridge &value)
+{
+    if (spatial_)
+        spatial_->event().send(value);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "scene/MainThreadCommands.h"
+#include "scene/ModelHandOff.h"
+#include "scene/ModelUnit.h"
+#include "scene/PelmoxMeta.h"
+#include "scene/SpatialModule.h"
+
+#include "platform/runtime/Scheduler.h"
+#include "platform/scene/Node.h"
+
+#include "OrvCore/Subject.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class SpatialEventBridge;
+
+// Owns the showcase's building model in the scene: one node "super" under the root whose one child
+// is the model flattened into a single geometry, in file units, scaled to meters by the package's
+// unit. A load reads, repairs (for a fresh package), parses and lays out the model on the thread pool;
+// the main thread attaches it, lets it rise into place while fading in, and announces beginLoading,
+// endLoading and addedModel with its bounds. Any failure ends the loading and tells the user once.
+class ModelModule final : public SpatialModule, public ModelHandOff {
+public:
+    static constexpr double entranceDuration = 0.62;
+    static constexpr double rescaleDuration = 0.4;
+    static constexpr float exitDrop = 20;
+    static constexpr const char *modelNodeName = "super";
+
+    explicit ModelModule(Scheduler &scheduler = Scheduler::main());
+    ~ModelModule() override;
+
+    void setup(scene::render::SceneView *view, Spatial &spatial) override;
+    void teardown() override;
+
+    // A package folder that was loaded before.
+    void loadModelDirectory(const QString &folder) override;
+    // A freshly unpacked package folder: repaired in place, then loaded.
+    void convertModel(const QString &folder) override;
+    // Puts the model of objFile into the scene with that unit and origin offset.
+    void addModel(const QString &objFile, const PelmoxMeta &meta);
+    // Lets the model leave (an exit of 0.62 s); nothing when there is none.
+    void removeModel();
+    // Scales the model's content to the unit over 0.4 s, then moves it back to the origin.
+    void rescaleModel(ModelUnit unit);
+
+    // The status lines of the load and repair steps, on the main thread.
+    Subject<QString> &statusEvent() { return statusEvent_; }
+
+private:
+    struct Prepared;
+    enum class Road { cached, fresh, file };
+
+    void handle(const SpatialEventBridge &value);
+    void handleThrottled(const SpatialEventBridge &value);
+    // Starts the pool work of one load; its result is attached on the main thread.
+    void load(const QString &path, Road road, std::optional<PelmoxMeta> meta);
+    void attach(Prepared prepared);
+    void fail(const QString &file, const QString &reason);
+    void removeNow();
+    void moveModel(const scene::Node::Ptr &model);
+    void sendStatus(const QString &line);
+    scene::Node::Ptr sceneRoot() const;
+    void send(const SpatialEventBridge &value);
+
+    Scheduler &scheduler_;
+    QPointer<scene::render::SceneView> view_;
+    Spatial *spatial_ = nullptr;
+    SubscriptionSet cancellable_;
+    Subject<QString> statusEvent_;
+    MainThreadCommands commands_;
+    QObject context_; // pool results and delayed removals die with the module
+};

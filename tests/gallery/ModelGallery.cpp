@@ -1,0 +1,113 @@
+// Renders the scene host with the real model and environment modules to PNG files in the folder given
+// as the first argument, for a person to look at: the empty scene on its studio grid, then the sample
+// loft as preview mode shows it, from its own camera and from each stop of its tour, under the default
+// dawn sky, in the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the
+// generated resources of the build.
+#include "tests/gallery/GalleryApp.h"
+
+#include "scene/CameraModule.h"
+#include "scene/ContextModule.h"
+#include "scene/Spatial.h"
+#include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/ModelModule.h"
+#include "features/SpatialView.h"
+
+#include "records/TourItem.h"
+#include "resources/samples/GeneratedResources.h"
+
+#include "ui-kit/ColorScheme.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+std::vector<TourItem> sampleTour()
+{
+    QFile file(generatedResource(QStringLiteral("samples/loft/tour.ptour")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return json_coding::decode<std::vector<TourItem>>(file.readAll().toStdString());
+}
+
+// Whether the view shows an image as its background, a linear-light one when hdr is set.
+bool showsBackground(const SpatialView &view, bool hdr)
+{
+    const QImage *image = std::get_if<QImage>(&view.sceneView()->scene()->background.contents);
+    return image && !image->isNull() && (!hdr || image->format() == QImage::Format_RGBX32FPx4);
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    GalleryApp app(argc, argv);
+    const std::vector<TourItem> tour = sampleTour();
+    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
+    for (const auto &[scheme, schemeName] : schemes) {
+        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
+                                                                              : ColorSchemeSetting::dark);
+        const auto save = [&](SpatialView &view, const QString &name) {
+            view.grab().save(app.folder().filePath(QStringLiteral("model-%1-%2.png").arg(name, schemeName)));
+        };
+        Spatial::Modules modules;
+        modules.model = std::make_unique<ModelModule>();
+        modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
+        modules.camera = std::make_unique<CameraModule>();
+        modules.context = std::make_unique<ContextModule>(QColor(0, 122, 255));
+        Spatial spatial(std::move(modules));
+
+        // The empty scene: the studio grid lights it.
+        {
+            qunsetenv("PELMOX_PREVIEW");
+            SpatialView view(spatial);
+            view.resize(1280, 800);
+            view.show();
+            waitUntil([&] { return showsBackground(view, false); }, 30000);
+            spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
+                                                               std::nullopt});
+            QTest::qWait(800);
+            save(view, QStringLiteral("empty-grid"));
+        }
+
+        // Preview mode: the coordinator loads the sample loft.
+        qputenv("PELMOX_PREVIEW", "1");
+        SpatialView view(spatial);
+        view.resize(1280, 800);
+        view.show();
+        spatial.setTour(tour);
+        if (!waitUntil([&] { return spatial.boundingBox().has_value(); }, 30000)) {
+            std::fprintf(stderr, "the sample loft did not load\n");
+            return 1;
+        }
+        waitUntil([&] { return showsBackground(view, true); }, 30000); // the default sky
+        QTest::qWait(800);                                             // the entrance
+        save(view, QStringLiteral("loft-preview"));
+        for (std::size_t i = 0; i < tour.size(); ++i) {
+            const TourItem &stop = tour[i];
+            spatial.event().send(SpatialEventBridge::SetFov{stop.camPov});
+            spatial.event().send(SpatialEventBridge::SetCamera{
+                PelmoxCameraType::firstPerson,
+                glm::vec3(stop.camPosition.x, stop.camPosition.y, stop.camPosition.z),
+                glm::vec4(stop.camOrientation.x, stop.camOrientation.y, stop.camOrientation.z, stop.camOrientation.w)});
+            QTest::qWait(900);
+            save(view, QStringLiteral("loft-stop-%1").arg(i + 1));
+        }
+        qunsetenv("PELMOX_PREVIEW");
+    }
+    return 0;
+}

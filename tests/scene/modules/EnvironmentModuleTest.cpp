@@ -1,0 +1,257 @@
+#include "scene/modules/EnvironmentModule.h"
+
+#include "HubDoubles.h"
+
+#include "app/Downloader.h"
+
+#include "scene/Spatial.h"
+#include "scene/Sun.h"
+
+#include "platform/scene/Light.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "tests/support/ManualScheduler.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/RecordingModule.h"
+#include "tests/support/TestService.h"
+#include "tests/support/WriteFile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using E = SpatialEventBridge;
+
+QByteArray png(QColor colour)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A flat 4 x 2 Radiance HDR image of one colour (each channel 0.5 * 2^(exponent - 128)).
+QByteArray hdr()
+{
+    QByteArray bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n";
+    for (int i = 0; i < 8; ++i)
+        bytes += QByteArray("\x80\x40\x20\x82", 4);
+    return bytes;
+}
+
+TestService::Reply body(const QByteArray &bytes)
+{
+    TestService::Reply reply;
+    reply.body = bytes.toStdString();
+    return reply;
+}
+
+const QColor grid(128, 128, 128), dawn(250, 150, 60), served(20, 200, 40), servedLight(200, 20, 180);
+
+// The colour a scene slot shows (its image's first pixel), or an invalid colour without an image.
+QColor shown(const scene::MaterialProperty &property)
+{
+    const QImage *image = std::get_if<QImage>(&property.contents);
+    return image && !image->isNull() ? image->pixelColor(0, 0) : QColor();
+}
+
+class EnvironmentModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeFile(resources.filePath("grid.png"), png(grid)));
+        ASSERT_TRUE(writeFile(resources.filePath("dawn.png"), png(dawn)));
+        service.on("GET", "/skies/third.png", body(png(served)));
+        service.on("GET", "/skies/third-light.png", body(png(servedLight)));
+        service.on("GET", "/skies/dawn.hdr", body(hdr()));
+        network.download = [](const QUrl &url, SpatialNetwork::CachedFile completion) {
+            auto *job = new Downloader(url);
+            job->setCompletion([job, completion](std::optional<QByteArray> bytes) {
+                completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+                job->deleteLater();
+            });
+            job->start();
+        };
+        Spatial::Modules modules = recordingModules(log, scheduler);
+        auto module = std::make_unique<EnvironmentModule>(
+            EnvironmentModule::Resources{resources.filePath("grid.png"), resources.filePath("dawn.png")}, scheduler);
+        environment = module.get();
+        modules.environment = std::move(module);
+        spatial = std::make_unique<Spatial>(std::move(modules));
+        engine.network = &network;
+        spatial->setEngine(&engine);
+        spatial->setNetwork(&network);
+        view.setScene(scene);
+        spatial->setUpModules(&view);
+    }
+
+    QString address(const char *path) const { return service.url(path).toString(); }
+    bool shows(const QColor &background, const QColor &lighting)
+    {
+        return waitFor([&] { return shown(scene->background) == background && shown(scene->lightingEnvironment) == lighting; });
+    }
+    // Lets any late pool result arrive.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+    void added(std::optional<std::vector<TourItem>> tour)
+    {
+        spatial->setTour(std::move(tour));
+        spatial->event().send(E::AddedModel{});
+    }
+    static TourItem stop(std::optional<std::string> background = {}, std::optional<std::string> lighting = {})
+    {
+        TourItem item;
+        item.skyboxBackgroundImageURL = std::move(background);
+        item.skyboxLightingEnvironmentImageURL = std::move(lighting);
+        return item;
+    }
+
+    TestService service;
+    QTemporaryDir resources;
+    DeliveryLog log;
+    ManualScheduler scheduler;
+    HubNetwork network;
+    HubEngine engine;
+    EnvironmentModule *environment = nullptr;
+    std::unique_ptr<Spatial> spatial;
+    std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
+    scene::render::SceneView view;
+};
+
+TEST_F(EnvironmentModuleTest, TheGridLightsTheEmptySceneAtFour)
+{
+    ASSERT_TRUE(shows(grid, grid));
+    EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), 4.0f);
+    EXPECT_TRUE(scene->rootNode()->childNode("pelmoxSun"));
+    EXPECT_FALSE(environment->lightingEnvironmentIntensity());
+}
+
+TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::vector<TourItem>> tour;
+        QColor background, lighting;
+        std::size_t fewestRequests, mostRequests;
+    };
+    const std::string third = address("/skies/third.png").toStdString();
+    const std::string light = address("/skies/third-light.png").toStdString();
+    const Case cases[] = {
+        {"no tour", std::nullopt, dawn, dawn, 0, 0},
+        {"a tour without skies", std::vector{stop(), stop()}, dawn, dawn, 0, 0},
+        {"a sky on the first stop", std::vector{stop(third), stop()}, dawn, dawn, 0, 0},
+        {"a sky first on the third stop, with its lighting", std::vector{stop(), stop(), stop(third, light)}, served,
+         servedLight, 2, 2},
+        // The background image a second time as the lighting: from the cache once the first has arrived.
+        {"a sky first on the third stop, alone", std::vector{stop(), stop(), stop(third)}, served, served, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Downloader::downloadsFolder()).removeRecursively();
+        service.clearLog();
+        ASSERT_TRUE(shows(grid, grid));
+        added(c.tour);
+        ASSERT_TRUE(shows(c.background, c.lighting));
+        settle();
+        EXPECT_TRUE(shows(c.background, c.lighting));
+        EXPECT_GE(service.requestCount(), c.fewestRequests);
+        EXPECT_LE(service.requestCount(), c.mostRequests);
+        spatial->setUpModules(&view); // the grid again for the next case
+    }
+    EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QString::fromStdString(third));
+}
+
+TEST_F(EnvironmentModuleTest, ACachedSkyIsAppliedWithoutARequest)
+{
+    const QString sky = address("/skies/dawn.hdr");
+    environment->loadSkyboxBackgroundImage(sky);
+    ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
+    const QImage first = std::get<QImage>(scene->background.contents);
+    EXPECT_EQ(first.format(), QImage::Format_RGBX32FPx4); // decoded as linear light
+    EXPECT_NEAR(first.pixelColor(0, 0).greenF(), 1.0, 1e-3);
+    EXPECT_EQ(service.requestCount(), 1u);
+
+    environment->setActiveSkyboxBackgroundImageURL(std::nullopt);
+    spatial->event().send(E::SetBackgroundImage{QImage()});
+    environment->loadSkyboxBackgroundImage(sky);
+    ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(EnvironmentModuleTest, AMissingSkyIsNotCachedAndLeavesTheSkyAsItWas)
+{
+    ASSERT_TRUE(shows(grid, grid));
+    const QString missing = address("/skies/missing.png");
+    environment->loadSkyboxBackgroundImage(missing);
+    ASSERT_TRUE(waitFor([&] { return service.requestCount() == 1; }));
+    settle();
+    EXPECT_FALSE(QFile::exists(Downloader(QUrl(missing)).completedURL()));
+    EXPECT_TRUE(shows(grid, grid));
+    EXPECT_FALSE(environment->activeSkyboxBackgroundImageURL());
+    environment->loadSkyboxBackgroundImage(missing);
+    EXPECT_TRUE(waitFor([&] { return service.requestCount() == 2; }));
+}
+
+TEST_F(EnvironmentModuleTest, ACorruptCachedSkyIsFetchedAgain)
+{
+    const QString sky = address("/skies/third.png");
+    ASSERT_TRUE(writeFile(Downloader(QUrl(sky)).completedURL(), "not an image"));
+    environment->loadSkyboxBackgroundImage(sky);
+    ASSERT_TRUE(shows(served, served));
+    EXPECT_EQ(service.requestCount(), 1u);
+    EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), sky);
+}
+
+TEST_F(EnvironmentModuleTest, OnlyWebAddressesAreFetched)
+{
+    for (const char *address : {"file:///etc/passwd", "ftp://127.0.0.1/sky.png", "not a url", ""})
+        environment->loadSkyboxBackgroundImage(address);
+    settle();
+    EXPECT_EQ(network.downloads, 0);
+}
+
+TEST_F(EnvironmentModuleTest, IntensitiesFollowTheLastCommand)
+{
+    ASSERT_TRUE(shows(grid, grid));
+    spatial->event().send(E::SetBackgroundImage{QImage()});
+    spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
+    EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), 1.5f);
+    spatial->event().send(E::SetBackgroundImage{QImage()});
+    EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), 4.0f);
+    EXPECT_EQ(environment->lightingEnvironmentIntensity(), 1.5);
+}
+
+TEST_F(EnvironmentModuleTest, SunBrightnessHidesAtZeroAndReportsAMissingSun)
+{
+    environment->setSunBrightness(0);
+    const scene::Node::Ptr sun = scene->rootNode()->childNode("pelmoxSun");
+    ASSERT_TRUE(sun);
+    EXPECT_TRUE(sun->isHidden());
+    EXPECT_FLOAT_EQ(environment->sun()->sunLightNode()->light()->intensity.value(), 0);
+    environment->setSunBrightness(800);
+    EXPECT_FALSE(sun->isHidden());
+    EXPECT_TRUE(engine.shown().empty());
+
+    spatial->setUpModules(nullptr);
+    environment->setSunBrightness(800);
+    ASSERT_EQ(engine.shown().size(), 1u);
+    EXPECT_EQ(engine.shown()[0].headline, QStringLiteral("Geospatial Error"));
+    EXPECT_EQ(engine.shown()[0].message, QStringLiteral("Could not set sun brightness"));
+}
+
+} // namespace

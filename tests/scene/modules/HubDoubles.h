@@ -1,0 +1,71 @@
+#pragma once
+
+#include "scene/SpatialEngine.h"
+#include "scene/SpatialNetwork.h"
+
+#include "tests/OrvCore/TestCore.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// The application's REST client as the scene modules reach it: records the loading flag it is
+// given and serves downloads through `download` (none by default).
+class HubNetwork : public QObject, public TestCore, public SpatialNetwork {
+public:
+    HubNetwork() : TestCore(QStringLiteral("http://127.0.0.1:1")) {}
+
+    OrvCore &requestRoutine() override { return *this; }
+    std::optional<QString> bearerToken() override { return std::nullopt; }
+    void setLoading(bool on) override
+    {
+        std::lock_guard lock(mutex);
+        loading.push_back(on);
+    }
+    void downloadToCache(const QUrl &url, CachedFile completion) override
+    {
+        ++downloads;
+        if (download)
+            download(url, std::move(completion));
+        else
+            completion(std::nullopt);
+    }
+
+    std::vector<bool> loadingCalls() const
+    {
+        std::lock_guard lock(mutex);
+        return loading;
+    }
+
+    std::function<void(const QUrl &, CachedFile)> download;
+    std::atomic<int> downloads = 0;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<bool> loading;
+};
+
+// The application's engine: records the notifications it is asked to show.
+class HubEngine : public QObject, public SpatialEngine {
+public:
+    SpatialNetwork *spatialNetwork() const override { return network; }
+    void notify(NotificationItem item) override
+    {
+        std::lock_guard lock(mutex);
+        notifications.push_back(std::move(item));
+    }
+    std::vector<NotificationItem> shown() const
+    {
+        std::lock_guard lock(mutex);
+        return notifications;
+    }
+
+    SpatialNetwork *network = nullptr;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<NotificationItem> notifications;
+};
