@@ -6,6 +6,8 @@
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
+#include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/ModelModule.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
 
@@ -20,13 +22,15 @@ constexpr double snapshotQuality = 0.8;
 const QColor successAccent(52, 199, 89);
 const QColor failureAccent(255, 59, 48);
 
-// The hub's modules: those that exist so far; the other slots stay inert until their modules land.
+// The hub's modules that exist so far; the other slots stay inert until their modules land.
 Spatial::Modules sceneModules()
 {
     Spatial::Modules modules;
     modules.camera = std::make_unique<CameraModule>();
     modules.context = std::make_unique<ContextModule>(
         appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
+    modules.model = std::make_unique<ModelModule>();
+    modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
     return modules;
 }
 

@@ -108,6 +108,11 @@ void EnvironmentModule::setup(scene::render::SceneView *view, Spatial &spatial)
     });
 }
 
+scene::render::SceneView *EnvironmentModule::view() const
+{
+    return view_;
+}
+
 void EnvironmentModule::teardown() { cancellable_.clear(); }
 
 scene::Scene *EnvironmentModule::shownScene() const { return view_ ? view_->scene().get() : nullptr; }

@@ -54,7 +54,7 @@ public:
 
     // SceneEnvironment
     Sun *sun() const override { return sun_.get(); }
-    scene::render::SceneView *view() const override { return view_; }
+    scene::render::SceneView *view() const override;
 
     // A catalogue sky: its two images, its lighting intensity and its sun brightness.
     void setSkybox(const SkyboxData::Micro &skybox);

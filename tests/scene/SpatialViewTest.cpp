@@ -59,7 +59,7 @@ struct DropFiles {
     {
         writeFile(png, encoded(testImage(), "PNG"));
         writeFile(jpeg, encoded(testImage(), "JPEG"));
-        writeFile(furniture, QByteArray("PK\x03\x04 not an image", 20));
+        writeFile(furniture, QByteArray("PK\x03\x04 not an image"));
         QDir().mkpath(folder);
     }
 };
