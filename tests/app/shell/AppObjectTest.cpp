@@ -5,6 +5,8 @@
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
 #include "scene/InertModule.h"
+#include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/ModelModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +51,10 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_EQ(app->spatial().network(), &app->network());
     EXPECT_TRUE(app->spatial().camera());
     EXPECT_TRUE(app->spatial().moduleAs<ContextModule>(Spatial::Slot::context));
-    for (Spatial::Slot slot : {Spatial::Slot::model, Spatial::Slot::environment, Spatial::Slot::materials,
-                               Spatial::Slot::asset, Spatial::Slot::media, Spatial::Slot::tourModule})
+    EXPECT_TRUE(app->spatial().moduleAs<ModelModule>(Spatial::Slot::model));
+    EXPECT_TRUE(app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment));
+    for (Spatial::Slot slot :
+         {Spatial::Slot::materials, Spatial::Slot::asset, Spatial::Slot::media, Spatial::Slot::tourModule})
         EXPECT_TRUE(app->spatial().moduleAs<InertModule>(slot)) << int(slot);
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
@@ -87,8 +91,9 @@ TEST(ShowcaseLinkRule, PathComponentsAndTheLastOneAsId)
         EXPECT_EQ(PelmoxMultiplatformApp::isLinkScheme(url), c.linkScheme) << c.url;
         EXPECT_EQ(link.namesShowcase, c.namesShowcase) << c.url;
         EXPECT_EQ(link.showcaseID.has_value(), c.hasId) << c.url;
-        if (c.hasId)
+        if (c.hasId) {
             EXPECT_EQ(link.lastComponent.toStdString(), id) << c.url;
+        }
     }
 }
 
