@@ -5,7 +5,7 @@
 #include "scene/Spatial.h"
 
 #include "ui-kit/Palette.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/PreviewMode.h"

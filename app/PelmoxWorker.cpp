@@ -6,4 +6,5 @@ void PelmoxWorker::setProgress(double progress)
         return;
     progress_ = progress;
     Q_EMIT progressChanged(progress_);
+    Q_EMIT changed();
 }

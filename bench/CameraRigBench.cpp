@@ -3,6 +3,7 @@
 // test, pivot move, highlight command), each against one bare view hit test from the same camera
 // at the same point. Prints each ratio with its target (at most 1.5).
 #include "MillionTriangleInterior.h"
+#include "RatioReporter.h"
 
 #include "scene/FirstPersonCamera.h"
 #include "scene/ThirdPersonCamera.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace scene;
 
@@ -111,34 +110,6 @@ void BM_ThirdPersonDragStart(benchmark::State &state)
 }
 BENCHMARK(BM_ThirdPersonDragStart)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every benchmark (the median over repetitions when there are
-// some) to print the ratios afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                seconds[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string &name) const
-    {
-        if (const auto m = medians.find(name); m != medians.end())
-            return m->second;
-        const auto s = seconds.find(name);
-        return s == seconds.end() ? 0 : s->second;
-    }
-
-private:
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,7 +123,7 @@ int main(int argc, char **argv)
     for (const Node::Ptr &eye : {Node::Ptr(room.walker), room.orbit->cameraNode()})
         HitTester::viewPoint(room.scene->rootNode(), *eye, {viewSize.width(), viewSize.height()},
                              {clickPoint.x(), clickPoint.y()});
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     made.reset();

@@ -4,7 +4,7 @@
 #include "scene/SceneDrop.h"
 #include "scene/Spatial.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Fibonacci.h"

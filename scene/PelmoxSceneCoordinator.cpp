@@ -2,6 +2,7 @@
 
 #include "scene/CameraModule.h"
 #include "scene/PelmoxCamera.h"
+#include "scene/SceneBackdrop.h"
 #include "scene/SceneGestureLayer.h"
 #include "scene/Spatial.h"
 
@@ -13,6 +14,7 @@ scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWi
 {
     auto *view = new scene::render::SceneView(parent);
     view->setScene(std::make_shared<scene::Scene>());
+    new SceneBackdrop(*view);
     new PelmoxSceneCoordinator(view, spatial);
     return view;
 }

@@ -6,6 +6,24 @@
 
 #include <cmath>
 
+namespace {
+
+// What a widget hands out as its backdrop; a child of that widget.
+class BackdropSource : public QObject {
+    Q_OBJECT
+public:
+    BackdropSource(std::function<QImage()> latest, QWidget &widget) : QObject(&widget), latest(std::move(latest)) {}
+
+    std::function<QImage()> latest;
+};
+
+BackdropSource *backdropSource(const QWidget &widget)
+{
+    return widget.findChild<BackdropSource *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
 BlurView::BlurView(QWidget *parent) : QWidget(parent)
 {
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, qOverload<>(&QWidget::update));
@@ -14,6 +32,18 @@ BlurView::BlurView(QWidget *parent) : QWidget(parent)
 QColor BlurView::tint(ColorScheme scheme)
 {
     return scheme == ColorScheme::light ? QColor::fromRgbF(1, 1, 1, 0.69f) : QColor::fromRgbF(0, 0, 0, 0.69f);
+}
+
+void BlurView::setBackdropSource(QWidget &widget, std::function<QImage()> latest)
+{
+    delete backdropSource(widget);
+    new BackdropSource(std::move(latest), widget);
+}
+
+void BlurView::backdropSourceChanged(const QWidget &widget)
+{
+    for (BlurView *view : widget.window()->findChildren<BlurView *>())
+        view->update();
 }
 
 QImage BlurView::backdrop() const { return backdrop(*this, rect()); }
@@ -48,15 +78,24 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
 {
     if (&widget == &stop)
         return true;
-    if (widget.inherits("QOpenGLWidget"))
-        return false;
     const QPoint origin = widget.mapTo(stop.window(), QPoint(0, 0));
     const QRect visible = area.intersected(QRect(origin, widget.size()));
     if (visible.isEmpty() && !widget.isAncestorOf(&stop))
         return false;
+    const BackdropSource *source = backdropSource(widget);
+    if (source && !visible.isEmpty()) {
+        const QImage copy = source->latest();
+        if (!copy.isNull()) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setClipRect(visible);
+            painter.drawImage(QRectF(origin, widget.size()), copy);
+            painter.restore();
+        }
+    }
     // render() places the source region's top-left corner at the target offset; an empty region
-    // would mean the whole widget.
-    if (!visible.isEmpty())
+    // would mean the whole widget. OpenGL views are not read back.
+    if (!source && !visible.isEmpty() && !widget.inherits("QOpenGLWidget"))
         widget.render(&painter, visible.topLeft(), QRegion(visible.translated(-origin)),
                       widget.isWindow() || widget.autoFillBackground() ? RenderFlags(DrawWindowBackground)
                                                                        : RenderFlags());
@@ -75,3 +114,5 @@ void BlurView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), blurred(*this, rect()));
 }
+
+#include "BlurView.moc"

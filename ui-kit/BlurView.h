@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // The kit's translucent backdrop: what lies beneath it in the window (the window's own drawing and
 // the widgets stacked below this one), downscaled, blurred and tinted white (light scheme) or black
 // (dark scheme) at alpha 0.69, re-tinted when the scheme changes. OpenGL views beneath are not read
-// back: in their place the backdrop shows what lies under them, which keeps a live 3D view cheap.
+// back: a view with a backdrop source shows the copy its source hands out, stretched over the view;
+// without one, the backdrop shows what lies under it.
 class BlurView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,12 @@ public:
     static QImage backdrop(const QWidget &widget, const QRect &area);
     // The same blurred and tinted for the scheme in force, at the area's size.
     static QImage blurred(const QWidget &widget, const QRect &area);
+
+    // latest hands out a copy of what widget shows (any size, a null image while there is none);
+    // it lives as long as widget. Call backdropSourceChanged when the copy is new.
+    static void setBackdropSource(QWidget &widget, std::function<QImage()> latest);
+    // Redraws the blur views of widget's window.
+    static void backdropSourceChanged(const QWidget &widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,12 +1,13 @@
 #include "ui-kit/BottomSheetView.h"
 
 #include "ui-kit/BlurView.h"
+#include "ui-kit/DragTracker.h"
 #include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/Shapes.h"
+#include "ui-kit/SheetHandle.h"
 
+#include <QEvent>
 #include <QGridLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -15,28 +16,6 @@ namespace Ravkit {
 namespace {
 
 const Animation sheetSpring = Animation::spring(0.15, 0.86);
-
-// The grab handle at the top of the sheet.
-class Indicator : public QWidget {
-public:
-    Indicator()
-    {
-        const int pad = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
-        setContentsMargins(pad, pad, pad, pad);
-        setFixedSize((BottomSheetView::indicatorSize + QSizeF(2 * pad, 2 * pad)).toSize());
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor secondary = palette().color(QPalette::WindowText);
-        secondary.setAlphaF(0.5f);
-        p.fillPath(kit::circularRoundedRect(QRectF(contentsRect()), BottomSheetView::cornerRadius), secondary);
-    }
-};
 
 } // namespace
 
@@ -48,10 +27,19 @@ BottomSheetView::BottomSheetView(BottomSheetDisplayType displayType, double maxH
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new Indicator, 0, Qt::AlignHCenter);
+    const double pad = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+    auto *handle = new SheetHandle({indicatorSize, cornerRadius, pad});
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(handle, 0, Qt::AlignHCenter);
     column->addWidget(content, 1);
     backdrop_->lower();
     parent.installEventFilter(this);
+    auto *drag = new DragTracker(minimumDragDistance, this);
+    drag->watch(*this);
+    connect(drag, &DragTracker::dragged, this, [this](QPointF translation) { follow(translation.y()); });
+    connect(drag, &DragTracker::released, this, [this](QPointF, QPointF at) {
+        setDisplayType(snap(parentWidget()->mapFromGlobal(at).y() - raisedTop(), maxHeight_));
+    });
     connect(&offset_, &AnimatedValue::valueChanged, this, &BottomSheetView::place);
     place();
 }
@@ -113,33 +101,6 @@ bool BottomSheetView::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
     return QWidget::eventFilter(watched, event);
-}
-
-void BottomSheetView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        pressedAt_ = mapToParent(event->position());
-}
-
-void BottomSheetView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!pressedAt_)
-        return;
-    const QPointF delta = mapToParent(event->position()) - *pressedAt_;
-    if (!dragging_ && std::hypot(delta.x(), delta.y()) < minimumDragDistance)
-        return;
-    dragging_ = true;
-    follow(delta.y());
-}
-
-void BottomSheetView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !pressedAt_)
-        return;
-    pressedAt_.reset();
-    if (!std::exchange(dragging_, false))
-        return;
-    setDisplayType(snap(mapToParent(event->position()).y() - raisedTop(), maxHeight_));
 }
 
 QWidget *bottomSheet(QWidget *view, BottomSheetDisplayType displayType, double maxHeight, QWidget *content)

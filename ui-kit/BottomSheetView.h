@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 enum class BottomSheetDisplayType { fullScreen, halfScreen, none };
 
 namespace Ravkit {
@@ -41,9 +39,6 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void follow(double translation);
@@ -55,8 +50,6 @@ private:
     double maxHeight_;
     QWidget *backdrop_;
     AnimatedValue offset_;
-    std::optional<QPointF> pressedAt_; // in the parent's coordinates
-    bool dragging_ = false;
 };
 
 // view with a sheet stacked over it; view shrinks to 0.9 about its centre while the sheet is

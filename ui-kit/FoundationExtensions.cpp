@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -138,6 +139,14 @@ double roundedToPlaces(double value, int places, std::optional<RoundingMode> mod
 }
 
 QString roundedString(double value, int places) { return shortestString(roundedToPlaces(value, places)); }
+
+QString formattedDecimals(double value, int decimals)
+{
+    // printf rounds the binary value to nearest, ties to even; QString::number rounds ties up.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return QString::fromLatin1(buffer);
+}
 
 QString descriptionOrEmpty(const std::optional<double> &value) { return value ? shortestString(*value) : QString(); }
 

@@ -43,6 +43,9 @@ T roundedToPlaces(T value, int places, std::optional<RoundingMode> mode = std::n
         return T(roundedToPlaces(double(value), places, mode));
 }
 QString roundedString(double value, int places);
+// value with a fixed number of decimals, rounded from its binary value, exact ties to the even
+// neighbour (12.5 -> "12").
+QString formattedDecimals(double value, int decimals);
 // The shortest text that reads back as the same double.
 QString shortestString(double value);
 QString descriptionOrEmpty(const std::optional<double> &value);

@@ -7,3 +7,6 @@ inline constexpr double globalCornerRadius = 18;   // panels, cards, bars, toast
 inline constexpr double globalLargeCornerRadius = 48; // the sign-in panel
 // Banners, rows, cells and progress bars; also the tab bar's vertical and outer padding.
 inline constexpr double globalSmallCornerRadius = 7;
+// The toolkit's default padding around a view's content and spacing between stacked views.
+inline constexpr int defaultPadding = 16;
+inline constexpr int defaultSpacing = 8;

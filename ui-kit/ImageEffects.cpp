@@ -223,4 +223,14 @@ QImage shadow(const QImage &image, const QColor &color, double radius)
     return out;
 }
 
+QImage withShadow(const QImage &content, const QColor &color, QPointF offset, double radius, double margin)
+{
+    QImage out = layer(content.deviceIndependentSize() + QSizeF(2 * margin, 2 * margin), content.devicePixelRatio());
+    QPainter p(&out);
+    const double reach = shadowMargin(radius);
+    p.drawImage(QPointF(margin, margin) + offset - QPointF(reach, reach), shadow(content, color, radius));
+    p.drawImage(QPointF(margin, margin), content);
+    return out;
+}
+
 } // namespace effects

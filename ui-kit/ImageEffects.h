@@ -42,4 +42,8 @@ QImage silhouette(const QImage &image, const QColor &color);
 QImage shadow(const QImage &image, const QColor &color, double radius);
 double shadowMargin(double radius);
 
+// content over its shadow of color moved by offset, grown by margin on every side: content's top-left
+// corner lands at (margin, margin).
+QImage withShadow(const QImage &content, const QColor &color, QPointF offset, double radius, double margin);
+
 } // namespace effects

@@ -10,7 +10,7 @@ namespace template_art {
 
 QImage image(const QString &name, QSizeF size, qreal devicePixelRatio, std::optional<QColor> tint)
 {
-    const QString path = QStringLiteral(":/art/%1.svg").arg(name);
+    const QString path = QStringLiteral(":/images/%1.svg").arg(name);
     if (name.isEmpty() || !QFile::exists(path) || size.isEmpty())
         return {};
     QSvgRenderer renderer(path);

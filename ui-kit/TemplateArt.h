@@ -10,7 +10,7 @@
 // The application's vector art by name, drawn at the device pixel ratio.
 namespace template_art {
 
-// The art name (":/art/<name>.svg") fitted into size (device-independent pixels, aspect kept,
+// The art name (":/images/<name>.svg") fitted into size (device-independent pixels, aspect kept,
 // centred) at devicePixelRatio. With a tint it is drawn as a template: every pixel takes the
 // tint, keeping the art's coverage; without one it keeps its own colours. A null image for a
 // name without art.

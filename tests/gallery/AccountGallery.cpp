@@ -11,7 +11,7 @@
 #include "client-ui/OrvMain.h"
 #include "client-ui/sheets/ClientOverlaySheets.h"
 #include "ui-kit/Palette.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "scene/Spatial.h"
 #include "features/SpatialView.h"
 
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/GlobalLayout.h"
@@ -104,11 +104,12 @@ int main(int argc, char **argv)
                 location = glm::vec3(2, 1.585f, 4);
             spatial.event().send(SpatialEventBridge::SetCamera{type, location, std::nullopt});
             QTest::qWait(700); // the switch glides for 0.4 s of real time
-            if (type == PelmoxCameraType::thirdPerson) {
-                // Wheel steps bring the orbit camera close to the room.
+            // Wheel steps bring the orbit camera close to the room and narrow the orthographic view to it.
+            if (type == PelmoxCameraType::thirdPerson)
                 spatial.camera()->currentCamera()->handleScroll({0, -130});
-                QTest::qWait(300);
-            }
+            else if (type == PelmoxCameraType::thirdPersonOrthographic)
+                spatial.camera()->currentCamera()->handleScroll({0, -215});
+            QTest::qWait(300);
             view.grab().save(app.folder().filePath(QStringLiteral("host-%1-%2.png").arg(cameraName, schemeName)));
         }
     }

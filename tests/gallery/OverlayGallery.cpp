@@ -12,7 +12,7 @@
 #include "ui-kit/Palette.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/Typography.h"
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "scene/ContextModule.h"
 
 #include "platform/scene/Primitives.h"
+#include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
 
 #include "tests/support/ManualScheduler.h"
@@ -46,6 +47,8 @@ protected:
     }
 
     double brightness(const glm::vec3 &world) { return luminance(pixelAt(snapshot(), world)); }
+    // Meshes the last snapshot sent to the GPU.
+    int meshUploads() { return renderer->renderer().statistics().meshUploads; }
 
     DeliveryLog log;
     ManualScheduler scheduler;
@@ -58,9 +61,11 @@ TEST_F(ClippingRenderTest, CutsTheModelAboveTheElevationAndFadesItJustBelow)
 {
     const glm::vec3 tallTop{1, 2.6f, 0.5f}, tallMiddle{1, 1.2f, 0.5f}, lowMiddle{-1, 0.4f, 0.5f};
     EXPECT_GT(brightness(tallTop), 0.95);
+    EXPECT_EQ(meshUploads(), 2);
 
     send(E::ToggleClippingPlane{}); // installed at 1400: nothing is cut
     EXPECT_GT(brightness(tallTop), 0.95);
+    EXPECT_EQ(meshUploads(), 0); // the modifiers change programs, never the meshes
 
     send(E::SetClippingElevation{2});
     EXPECT_LT(brightness(tallTop), 0.05);
@@ -73,6 +78,7 @@ TEST_F(ClippingRenderTest, CutsTheModelAboveTheElevationAndFadesItJustBelow)
 
     send(E::ToggleClippingPlane{}); // removed: whole again
     EXPECT_GT(brightness(tallTop), 0.95);
+    EXPECT_EQ(meshUploads(), 0);
     EXPECT_GT(brightness({1, 1.95f, 0.5f}), 0.95);
 }
 

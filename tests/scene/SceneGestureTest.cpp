@@ -1,6 +1,9 @@
 #include "tests/support/RecordingModule.h"
 
+#include "SyntheticPointer.h"
+
 #include "scene/CameraModule.h"
+#include "scene/ContextModule.h"
 #include "scene/GestureTarget.h"
 #include "scene/PelmoxSceneCoordinator.h"
 #include "scene/SceneGestureLayer.h"
@@ -14,10 +17,6 @@
 #include "tests/support/StdoutCapture.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
-#include <QPointingDevice>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,56 +30,6 @@
 namespace {
 
 constexpr QSize viewSize{200, 100};
-
-// Synthetic pointer input on one widget, in Qt's coordinates (origin top left).
-struct Pointer {
-    QWidget *widget;
-
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::MouseButtons{} : Qt::MouseButtons{Qt::LeftButton};
-        QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          button == Qt::LeftButton ? held : Qt::MouseButtons{button}, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-    void press(QPointF at, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        mouse(QEvent::MouseButtonPress, at, button);
-    }
-    void move(QPointF at) const { mouse(QEvent::MouseMove, at); }
-    void release(QPointF at, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        mouse(QEvent::MouseButtonRelease, at, button);
-    }
-    void click(QPointF at) const
-    {
-        press(at);
-        release(at);
-    }
-    // As Qt delivers it: the second press comes both as a press and as a double click.
-    void doubleClick(QPointF at) const
-    {
-        click(at);
-        press(at);
-        mouse(QEvent::MouseButtonDblClick, at);
-        release(at);
-    }
-    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        const QPointF at(100, 50);
-        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(widget, &event);
-    }
-    void zoom(Qt::NativeGestureType type, double value = 0) const
-    {
-        const QPointF at(100, 50);
-        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, widget->mapToGlobal(at),
-                                  value, QPointF());
-        QApplication::sendEvent(widget, &event);
-    }
-};
 
 QString point(const QPointF &p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
@@ -129,7 +78,7 @@ private:
 struct GestureCase {
     const char *what;
     bool allowDragsAndPinches;
-    std::function<void(const Pointer &)> input;
+    std::function<void(const SyntheticPointer &)> input;
     std::vector<std::string> expected;
 };
 
@@ -138,14 +87,14 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
     const int dragDistance = QApplication::startDragDistance();
     const double under = dragDistance / 2;
     const std::vector<GestureCase> cases = {
-        {"click", true, [&](const Pointer &p) { p.press({10, 10}); p.move({10 + under, 10}); p.release({10 + under, 10}); },
+        {"click", true, [&](const SyntheticPointer &p) { p.press({10, 10}); p.move({10 + under, 10}); p.release({10 + under, 10}); },
          {"tap " + std::to_string(int(10 + under)) + ",90"}},
-        {"double click: one tap, one double tap", true, [](const Pointer &p) { p.doubleClick({20, 30}); },
+        {"double click: one tap, one double tap", true, [](const SyntheticPointer &p) { p.doubleClick({20, 30}); },
          {"tap 20,70", "doubleTap 20,70"}},
-        {"click withheld from no one", false, [](const Pointer &p) { p.click({20, 30}); }, {"tap 20,70"}},
-        {"right button", true, [](const Pointer &p) { p.press({20, 30}, Qt::RightButton); p.release({20, 30}, Qt::RightButton); }, {}},
+        {"click withheld from no one", false, [](const SyntheticPointer &p) { p.click({20, 30}); }, {"tap 20,70"}},
+        {"right button", true, [](const SyntheticPointer &p) { p.press({20, 30}, Qt::RightButton); p.release({20, 30}, Qt::RightButton); }, {}},
         {"drag up: y translation positive", true,
-         [&](const Pointer &p) {
+         [&](const SyntheticPointer &p) {
              p.press({50, 80});
              p.move({50, 80.0 - dragDistance});
              p.move({50, 20});
@@ -154,36 +103,36 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
          {"pan began at 50," + std::to_string(20 + dragDistance) + " by 0," + std::to_string(dragDistance),
           "pan changed at 50,80 by 0,60", "pan ended at 50,80 by 0,60"}},
         {"drag right", true,
-         [&](const Pointer &p) {
+         [&](const SyntheticPointer &p) {
              p.press({10, 50});
              p.move({40, 50});
              p.release({40, 50});
          },
          {"pan began at 40,50 by 30,0", "pan ended at 40,50 by 30,0"}},
         {"drag withheld, and no tap either", false,
-         [](const Pointer &p) {
+         [](const SyntheticPointer &p) {
              p.press({50, 80});
              p.move({50, 20});
              p.release({50, 20});
          },
          {}},
         {"wheel notches", true,
-         [](const Pointer &p) {
+         [](const SyntheticPointer &p) {
              p.wheel({0, 120});
              p.wheel({0, -240});
              p.wheel({60, 0});
          },
          {"scroll 0,1", "scroll 0,-2", "scroll 0.5,0"}},
-        {"wheel is never withheld", false, [](const Pointer &p) { p.wheel({0, 120}); }, {"scroll 0,1"}},
+        {"wheel is never withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}); }, {"scroll 0,1"}},
         {"ctrl + wheel pinches 1.1 a notch", true,
-         [](const Pointer &p) {
+         [](const SyntheticPointer &p) {
              p.wheel({0, 120}, Qt::ControlModifier);
              p.wheel({0, -120}, Qt::ControlModifier);
          },
          {"pinch changed 1.1", "pinch changed " + QString::number(1 / 1.1).toStdString()}},
-        {"ctrl + wheel withheld", false, [](const Pointer &p) { p.wheel({0, 120}, Qt::ControlModifier); }, {}},
+        {"ctrl + wheel withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}, Qt::ControlModifier); }, {}},
         {"native zoom: 1 + value since the last delivery", true,
-         [](const Pointer &p) {
+         [](const SyntheticPointer &p) {
              p.zoom(Qt::BeginNativeGesture);
              p.zoom(Qt::ZoomNativeGesture, 0.1);
              p.zoom(Qt::ZoomNativeGesture, 0.05);
@@ -192,7 +141,7 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
          },
          {"pinch began 1.1", "pinch changed 1.05", "pinch changed 0.8", "pinch ended 1"}},
         {"native zoom withheld", false,
-         [](const Pointer &p) {
+         [](const SyntheticPointer &p) {
              p.zoom(Qt::BeginNativeGesture);
              p.zoom(Qt::ZoomNativeGesture, 0.1);
              p.zoom(Qt::EndNativeGesture);
@@ -206,7 +155,7 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
         GestureLog log;
         log.allowDragsAndPinches = gestureCase.allowDragsAndPinches;
         SceneGestureLayer layer(&view, log);
-        gestureCase.input(Pointer{&view});
+        gestureCase.input(SyntheticPointer{&view});
         EXPECT_EQ(log.entries, gestureCase.expected);
     }
 }
@@ -217,7 +166,7 @@ TEST(SceneGestureLayer, DragVelocityFollowsThePointerWithYUp)
     view.resize(viewSize);
     GestureLog log;
     SceneGestureLayer layer(&view, log);
-    const Pointer pointer{&view};
+    const SyntheticPointer pointer{&view};
     pointer.press({100, 90});
     for (int y = 80; y >= 10; y -= 10) {
         std::this_thread::yield();
@@ -303,28 +252,51 @@ TEST_F(SceneCoordinatorTest, ModulesAreSetUpOnTheMainThreadAfterTheViewIsMadeAnd
     EXPECT_EQ(camera->view(), second);
 }
 
-TEST_F(SceneCoordinatorTest, AHubWithOnlyTheCameraModuleRuns)
+TEST_F(SceneCoordinatorTest, AllEightModulesAreSetUpInTheHubsOrderAfterTheViewIsMade)
+{
+    spatial = std::make_unique<Spatial>(recordingModules(log, scheduler));
+    makeView();
+    EXPECT_TRUE(calls().empty());
+    QCoreApplication::processEvents();
+    std::vector<std::string> expected;
+    for (const char *name : {"model", "environment", "camera", "context", "materials", "asset", "media", "tour"}) {
+        expected.push_back(std::string("teardown ") + name);
+        expected.push_back(std::string("setup ") + name);
+    }
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(SceneCoordinatorTest, AHubWithOnlyTheCameraAndContextModulesRuns)
 {
     Spatial::Modules modules;
     auto module = std::make_unique<CameraModule>();
     CameraModule *onlyCamera = module.get();
     modules.camera = std::move(module);
+    auto context = std::make_unique<ContextModule>(QColor(Qt::blue), scheduler);
+    ContextModule *onlyContext = context.get();
+    modules.context = std::move(context);
     spatial = std::make_unique<Spatial>(std::move(modules));
     scene::render::SceneView *view = makeView();
     QCoreApplication::processEvents();
     ASSERT_EQ(onlyCamera->view(), view);
+    EXPECT_EQ(onlyContext->boundsNode()->parent(), view->scene()->rootNode());
 
-    const Pointer pointer{view};
+    const SyntheticPointer pointer{view};
     pointer.doubleClick({100, 90});
     pointer.wheel({0, 120});
+    spatial->event().send(SpatialEventBridge::ShowStatistics{});
+    spatial->event().send(SpatialEventBridge::BeginLoading{});
+    QCoreApplication::processEvents();
     EXPECT_EQ(spatial->graph().cameraType, PelmoxCameraType::firstPerson);
+    EXPECT_TRUE(view->showsStatistics());
+    EXPECT_TRUE(spatial->loading());
 }
 
 TEST_F(SceneCoordinatorTest, WheelAndPinchesReachTheCurrentRig)
 {
     scene::render::SceneView *view = makeView();
     QCoreApplication::processEvents();
-    const Pointer pointer{view};
+    const SyntheticPointer pointer{view};
 
     switchTo(PelmoxCameraType::thirdPerson);
     auto thirdPerson = std::dynamic_pointer_cast<ThirdPersonCamera>(camera->rig(PelmoxCameraType::thirdPerson));
@@ -370,7 +342,7 @@ TEST_F(SceneCoordinatorTest, GesturesAfterTheHubIsGoneDoNothing)
     scene::render::SceneView *view = makeView();
     QCoreApplication::processEvents();
     spatial.reset();
-    const Pointer pointer{view};
+    const SyntheticPointer pointer{view};
     pointer.doubleClick({100, 50});
     pointer.press({100, 90});
     pointer.move({100, 10});

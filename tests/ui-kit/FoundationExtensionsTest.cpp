@@ -78,6 +78,19 @@ TEST(Rounding, ModesAndNoStickyMode)
     EXPECT_EQ(descriptionOrEmpty(0.1), QStringLiteral("0.1"));
 }
 
+TEST(FormattedDecimals, CRoundingAndSigns)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {{7, 2, "7.00"},      {-3, 0, "-3"}, {2.5, 0, "2"},     {3.5, 0, "4"},      {12.5, 0, "12"},
+                          {1234.6, 0, "1235"}, {2, 1, "2.0"}, {2450, 0, "2450"}, {0.125, 2, "0.12"}, {2.25, 1, "2.2"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(formattedDecimals(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+}
+
 TEST(Numbers, MappingHelpers)
 {
     EXPECT_DOUBLE_EQ(remap(5, 0, 10, 100, 200), 150);

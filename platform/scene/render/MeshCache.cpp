@@ -17,8 +17,10 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         entries_.erase(it);
         it = entries_.end();
     }
-    if (it == entries_.end())
+    if (it == entries_.end()) {
         it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry)}).first;
+        ++uploadCount_;
+    }
     return it->second.mesh;
 }
 

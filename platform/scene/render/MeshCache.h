@@ -3,6 +3,7 @@
 #include "platform/scene/Geometry.h"
 #include "platform/scene/render/Gl.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     MeshCache &operator=(const MeshCache &) = delete;
 
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
+    // Meshes uploaded since the cache was made.
+    std::uint64_t uploadCount() const { return uploadCount_; }
     // Frees the buffers of geometries that no longer exist.
     void collectGarbage();
 
@@ -45,6 +48,7 @@ private:
 
     Gl &gl_;
     std::unordered_map<const Geometry *, Entry> entries_;
+    std::uint64_t uploadCount_ = 0;
 };
 
 } // namespace scene::render

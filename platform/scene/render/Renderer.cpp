@@ -126,6 +126,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
         return;
     textures_->beginFrame();
     meshes_->collectGarbage();
+    const std::uint64_t uploadsBefore = meshes_->uploadCount();
     timer_->beginFrame();
 
     const double aspect = double(target.size.width()) / target.size.height();
@@ -156,6 +157,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     statistics_.lights = int(collected.lights.size());
     statistics_.shadowCascades = int(frame.shadows.cascades.size());
+    statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -195,6 +195,14 @@ QImage SceneView::captureFrame(const FrameRequest &request)
     return result;
 }
 
+QImage SceneView::snapshot()
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage image = captureFrame({(QSizeF(size()) * ratio).toSize(), antialiasing_, std::nullopt});
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 void SceneView::renderCapture(const FrameRequest &request, std::function<void(QImage)> done)
 {
     const std::shared_ptr<SceneClock> previous = SceneClock::installed();

@@ -77,8 +77,10 @@ public:
     // What the last frame drew and how long its passes took.
     const FrameStatistics &statistics() const;
 
-    // The current frame as drawn.
-    QImage snapshot() { return grabFramebuffer(); }
+    // What the view shows now, drawn afresh at its antialiasing mode (capped at what the driver
+    // offers) in an image of its size in device pixels, without the statistics overlay. A null image
+    // when the view has no GL context yet or no scene.
+    QImage snapshot();
     // Draws the scene as asked into a frame of its own with the view's GL resources and hands the
     // image to done on the main thread once it is read back, without stalling (usually a frame or two
     // later). A null image when the view has no GL context yet or no scene.

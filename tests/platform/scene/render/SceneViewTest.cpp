@@ -7,6 +7,8 @@
 
 #include "tests/support/QtWait.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using scene::render::SceneView;
 
@@ -273,7 +276,7 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
     view.show();
     ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
 
-    const QImage onScreen = view.snapshot().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     const scene::render::FrameRequest request{onScreen.size(), view.antialiasingMode(), std::nullopt};
     QImage later;
     view.captureFrame(request, [&later](QImage image) { later = std::move(image); });
@@ -286,6 +289,71 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
             for (int x = 0; x < onScreen.width(); ++x)
                 differing += (onScreen.pixel(x, y) & 0xffffff) != (captured.pixel(x, y) & 0xffffff);
         EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(SceneViewTest, SnapshotsAtTheViewsAntialiasingCappedAtWhatTheDriverOffers)
+{
+    // A white square turned on black: its edges are partly covered pixels only when multisampled.
+    auto scene = std::make_shared<scene::Scene>();
+    scene->background.contents = glm::vec4(0, 0, 0, 1);
+    auto camera = scene::Node::make("camera");
+    camera->setCamera(scene::Camera::make());
+    camera->setPosition({0, 0, 3});
+    scene->rootNode()->addChild(camera);
+    auto white = scene::Material::make();
+    white->lightingModel = scene::LightingModel::constant;
+    white->diffuse.contents = glm::vec4(1, 1, 1, 1);
+    auto square = scene::Node::make("square");
+    square->setGeometry(scene::Primitives::plane(1, 1));
+    square->geometry()->materials = {white};
+    square->setEulerAngles({0, 0, 0.3f});
+    scene->rootNode()->addChild(square);
+
+    SceneView view;
+    view.resize(160, 120);
+    view.setScene(scene);
+    view.setPointOfView(camera);
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+
+    const auto partlyCovered = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const int v = qGray(image.pixel(x, y)); v > 25 && v < 230)
+                    ++count;
+        return count;
+    };
+    const auto glErrors = [&view] {
+        view.makeCurrent();
+        std::vector<GLenum> errors;
+        for (GLenum error = view.context()->functions()->glGetError(); error != GL_NO_ERROR;
+             error = view.context()->functions()->glGetError())
+            errors.push_back(error);
+        view.doneCurrent();
+        return errors;
+    };
+    glErrors(); // whatever came before
+    const struct {
+        scene::render::AntialiasingMode mode;
+        bool smooth;
+    } modes[] = {
+        {scene::render::AntialiasingMode::none, false},
+        {scene::render::AntialiasingMode::multisampling4X, true},
+        // More samples than llvmpipe offers (4): capped, not refused.
+        {scene::render::AntialiasingMode::multisampling16X, true},
+    };
+    for (const auto &[mode, smooth] : modes) {
+        SCOPED_TRACE(scene::render::sampleCount(mode));
+        view.setAntialiasingMode(mode);
+        const QImage image = view.snapshot();
+        EXPECT_TRUE(glErrors().empty());
+        ASSERT_EQ(image.size(), view.size() * view.devicePixelRatio());
+        if (smooth)
+            EXPECT_GT(partlyCovered(image), 40);
+        else
+            EXPECT_EQ(partlyCovered(image), 0);
     }
 }
 

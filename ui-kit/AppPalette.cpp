@@ -1,4 +1,4 @@
-#include "views/AppPalette.h"
+#include "ui-kit/AppPalette.h"
 
 namespace appPalette {
 

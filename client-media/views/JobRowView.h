@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class TransferJob;
+class ProgressBarView;
+
+// How a job row shows its job: the image's height cap and the percentage's format.
+struct JobRowSettings {
+    enum class PercentFormat {
+        whole,     // "42%"
+        sixPlaces, // "42.000000%"
+    };
+    std::optional<double> imageMaxHeight;
+    PercentFormat percentFormat = PercentFormat::whole;
+
+    static JobRowSettings upload() { return {60, PercentFormat::whole}; }
+    static JobRowSettings compression() { return {std::nullopt, PercentFormat::sixPlaces}; }
+
+    // The percentage for a progress; a failed job shows "Failed".
+    QString percentText(double progress) const;
+};
+
+// The row of one background job: its name and percentage beside its image, the fill bar below. It follows every
+// change the job announces.
+class JobRowView : public QWidget {
+    Q_OBJECT
+public:
+    JobRowView(TransferJob &job, JobRowSettings settings, QWidget *parent = nullptr);
+
+    QString taskNameText() const;
+    QString percentText() const;
+    // The image as shown, absent without one.
+    std::optional<QSize> imageSize() const;
+    // The filled width of the bar.
+    double fillWidth() const;
+
+private:
+    void refresh();
+    void applyScheme();
+
+    QPointer<TransferJob> job_;
+    JobRowSettings settings_;
+    QLabel *taskName_;
+    QLabel *percent_;
+    QLabel *image_;
+    ProgressBarView *bar_;
+};

@@ -1,0 +1,42 @@
+#include "scene/SceneBackdrop.h"
+
+#include "ui-kit/BlurView.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <algorithm>
+#include <cmath>
+
+SceneBackdrop::SceneBackdrop(scene::render::SceneView &view) : QObject(&view), view_(&view)
+{
+    throttle_.setSingleShot(true);
+    throttle_.setInterval(intervalMilliseconds);
+    connect(&throttle_, &QTimer::timeout, this, &SceneBackdrop::capture);
+    connect(&view, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (!throttle_.isActive())
+            throttle_.start();
+    });
+    BlurView::setBackdropSource(view, [this] { return latest_; });
+}
+
+void SceneBackdrop::capture()
+{
+    if (!view_ || capturing_) {
+        throttle_.start();
+        return;
+    }
+    const auto side = [](int length) { return std::max(1, int(std::ceil(double(length) / BlurView::downscale))); };
+    scene::render::FrameRequest request;
+    request.size = QSize(side(view_->width()), side(view_->height()));
+    request.antialiasing = scene::render::AntialiasingMode::none;
+    capturing_ = true;
+    view_->captureFrame(request, [this](QImage image) {
+        capturing_ = false;
+        if (image.isNull() || !view_)
+            return;
+        latest_ = std::move(image);
+        // Later: a copy can arrive while the view is torn down, and with it the blur views.
+        QMetaObject::invokeMethod(
+            this, [this] { BlurView::backdropSourceChanged(*view_); }, Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace scene::render {
+class SceneView;
+}
+
+// Hands the blur views over a scene view a downscaled copy of what it shows: shortly after the view draws, a copy
+// at 1 / BlurView::downscale of its size, rendered and read back without stalling. Lives as long as the view.
+class SceneBackdrop : public QObject {
+    Q_OBJECT
+public:
+    explicit SceneBackdrop(scene::render::SceneView &view);
+
+    const QImage &latest() const { return latest_; }
+
+    // Copies follow the view's frames at most this often.
+    static constexpr int intervalMilliseconds = 100;
+
+private:
+    void capture();
+
+    QPointer<scene::render::SceneView> view_;
+    QTimer throttle_;
+    QImage latest_;
+    bool capturing_ = false;
+};

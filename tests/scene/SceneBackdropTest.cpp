@@ -1,0 +1,68 @@
+#include "scene/SceneBackdrop.h"
+
+#include "ui-kit/BlurView.h"
+#include "ui-kit/ColorScheme.h"
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/render/SceneView.h"
+
+#include "tests/support/QtWait.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A white window filled by a scene view showing a red scene, a blur view over its middle.
+struct BlurOverScene {
+    QWidget window;
+    scene::render::SceneView *view = new scene::render::SceneView(&window);
+    BlurView *blur = new BlurView(&window);
+
+    BlurOverScene()
+    {
+        window.resize(400, 300);
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        auto scene = std::make_shared<scene::Scene>();
+        scene->background.contents = glm::vec4(1, 0, 0, 1);
+        view->setScene(scene);
+        view->setGeometry(window.rect());
+        blur->setGeometry(100, 50, 200, 200);
+        window.show();
+    }
+};
+
+bool reddish(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
+
+} // namespace
+
+TEST(SceneBackdrop, ABlurOverASceneViewIsTintedByItsFrameNotByTheWindow)
+{
+    BlurOverScene setup;
+    auto *backdrop = new SceneBackdrop(*setup.view);
+    ASSERT_TRUE(waitFor([&] { return setup.view->frameCount() > 0; }));
+    // The copy arrives shortly after a frame, downscaled, read back without stalling.
+    ASSERT_TRUE(waitFor([&] { return !backdrop->latest().isNull(); }));
+    EXPECT_EQ(backdrop->latest().size(), QSize(100, 75));
+    EXPECT_TRUE(reddish(backdrop->latest().pixelColor(50, 37)));
+
+    const QImage beneath = setup.blur->backdrop();
+    EXPECT_TRUE(reddish(beneath.pixelColor(25, 25))) << beneath.pixelColor(25, 25).name().toStdString();
+    // Blurred and tinted white at 0.69 in the light scheme: red still shows through.
+    ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
+    const QColor blurred = BlurView::blurred(*setup.blur, setup.blur->rect()).pixelColor(100, 100);
+    EXPECT_EQ(blurred.red(), 255);
+    EXPECT_LT(blurred.green(), 200);
+    EXPECT_GT(blurred.red() - blurred.green(), 60);
+}
+
+TEST(SceneBackdrop, WithoutASourceTheBlurShowsWhatLiesUnderTheView)
+{
+    BlurOverScene setup;
+    ASSERT_TRUE(waitFor([&] { return setup.view->frameCount() > 0; }));
+    EXPECT_EQ(setup.blur->backdrop().pixelColor(25, 25), QColor(Qt::white));
+}

@@ -1,0 +1,10 @@
+#include "views/VectorAnimationView.h"
+
+VectorAnimationView::VectorAnimationView(const QString &name, animation::LoopMode loopMode, QWidget *parent)
+    : AnimationPlayerView(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    load(name);
+    setLoopMode(loopMode);
+    play();
+}
