@@ -2,6 +2,8 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -18,24 +20,25 @@ QString CurrentDeviceFile::currentDeviceURL()
     return QDir(documentsDirectory()).filePath(QStringLiteral("CurrentDevice"));
 }
 
-std::optional<Json> CurrentDeviceFile::read()
+bool CurrentDeviceFile::read(const std::function<void(const Json &)> &decode)
 {
     QFile file(currentDeviceURL());
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return false;
     const QByteArray bytes = file.readAll();
-    Json stored = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const Json stored = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (stored.is_discarded()) {
         consoleLine(QStringLiteral("CurrentDevice: the stored device is not valid JSON; registering anew"));
-        return std::nullopt;
+        return false;
     }
-    return stored;
-}
-
-void CurrentDeviceFile::reportDamaged(const std::exception &error)
-{
-    consoleLine(QStringLiteral("CurrentDevice: the stored device could not be read (%1); registering anew")
-                    .arg(QString::fromUtf8(error.what())));
+    try {
+        decode(stored);
+    } catch (const std::exception &error) {
+        consoleLine(QStringLiteral("CurrentDevice: the stored device could not be read (%1); registering anew")
+                        .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    return true;
 }
 
 bool CurrentDeviceFile::write(const Json &stored)

@@ -2,20 +2,22 @@
 
 #include "client-records/UserRepresentable.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <QString>
 
 #include <concepts>
-#include <exception>
+#include <functional>
 #include <optional>
+#include <utility>
 
-// A device record that also has the stored form of the "CurrentDevice" file.
+// A device record that also has the stored form of the "CurrentDevice" file. (decltype: Json may be
+// incomplete here.)
 template <class T>
-concept StorableDevice = UrmAuth::AuthDeviceGlobalRepresentable<T> && requires(const T &device, const Json &j) {
-    { device.storedJson() } -> std::same_as<Json>;
-    { T::fromStoredJson(j) } -> std::same_as<T>;
-};
+concept StorableDevice = UrmAuth::AuthDeviceGlobalRepresentable<T>
+    && std::same_as<decltype(std::declval<const T &>().storedJson()), Json> && requires(const Json &j) {
+           { T::fromStoredJson(j) } -> std::same_as<T>;
+       };
 
 // The service's record of this installation, kept in the file "CurrentDevice" of the application's
 // data folder. The file is replaced atomically; a missing or damaged file reads as absent.
@@ -23,29 +25,23 @@ class CurrentDeviceFile {
 public:
     static QString documentsDirectory();
     static QString currentDeviceURL();
-    // The file's JSON; absent (with a log line when the file exists) when it cannot be read.
-    static std::optional<Json> read();
+    // Hands the file's JSON to decode; false (with a log line when the file exists) when the file
+    // cannot be read or decode throws.
+    static bool read(const std::function<void(const Json &)> &decode);
     // False, with a log line, when the file could not be written; the old file is then untouched.
     static bool write(const Json &stored);
     // The running system's name and version.
     static QString currentOSVersion();
 
-    // Logs a stored record that does not decode.
-    static void reportDamaged(const std::exception &error);
 };
 
 template <StorableDevice Device>
 std::optional<Device> currentDevice()
 {
-    const std::optional<Json> stored = CurrentDeviceFile::read();
-    if (!stored)
+    std::optional<Device> device;
+    if (!CurrentDeviceFile::read([&device](const Json &stored) { device = Device::fromStoredJson(stored); }))
         return std::nullopt;
-    try {
-        return Device::fromStoredJson(*stored);
-    } catch (const std::exception &e) {
-        CurrentDeviceFile::reportDamaged(e);
-        return std::nullopt;
-    }
+    return device;
 }
 
 template <StorableDevice Device>

@@ -10,6 +10,10 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
+// The client encodes and decodes its records in its member templates, which every user of the class
+// instantiates.
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QPointer>
 
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include "platform/keychain/SystemSecretStore.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/notifications/PushProvider.h"

@@ -2,7 +2,7 @@
 
 #include "client-records/UserRepresentable.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 // Binds the user record types of one application: a conforming type names them as Micro, Global,
 // Personal, Put (the account update body) and Create (the sign-up body).

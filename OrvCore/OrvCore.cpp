@@ -1,6 +1,7 @@
 #include "OrvCore/OrvCore.h"
 
 #include "OrvCore/ServiceOrigin.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
 
@@ -129,6 +130,18 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
             onSuccess(reply, self);
         }
     });
+}
+
+QString OrvCore::decodingProblem(const http::Reply &reply, const std::function<void(std::string_view)> &decode)
+{
+    try {
+        decode(std::string_view(reply.body.constData(), std::size_t(reply.body.size())));
+    } catch (const nlohmann::json::parse_error &e) {
+        return QStringLiteral("the reply is not valid JSON (byte %1)").arg(e.byte);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 void OrvCore::reportFailure(OrvCore *self, const http::Reply &reply, const RequestError &error,

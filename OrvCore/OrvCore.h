@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "platform/http/HttpTransport.h"
 
 #include <QByteArray>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QNetworkAccessManager;
 
@@ -57,15 +58,8 @@ public:
         send(url, token, method, body,
              [completion = std::move(completion), errorHandler](const http::Reply &reply, OrvCore *self) {
                  std::optional<T> record;
-                 QString problem;
-                 try {
-                     record = json_coding::decode<T>(
-                         std::string_view(reply.body.constData(), std::size_t(reply.body.size())));
-                 } catch (const nlohmann::json::parse_error &e) {
-                     problem = QStringLiteral("the reply is not valid JSON (byte %1)").arg(e.byte);
-                 } catch (const std::exception &e) {
-                     problem = QString::fromUtf8(e.what());
-                 }
+                 const QString problem = decodingProblem(
+                     reply, [&record](std::string_view text) { record = json_coding::decode<T>(text); });
                  if (record) {
                      if (completion)
                          completion(std::move(*record));
@@ -99,6 +93,8 @@ private:
     void send(const QUrl &url, const std::optional<QString> &token, const QString &method,
               const std::optional<QByteArray> &body, ReplyHandler onSuccess,
               std::function<void(const RequestError &)> errorHandler, bool reportFailures = true);
+    // Runs decode on the reply's body; what went wrong when it threw, empty when it did not.
+    static QString decodingProblem(const http::Reply &reply, const std::function<void(std::string_view)> &decode);
     // Prints the failure and tells handleNetworkError, then the error handler.
     static void reportFailure(OrvCore *self, const http::Reply &reply, const RequestError &error,
                               const std::function<void(const RequestError &)> &errorHandler);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QLoggingCategory>
 

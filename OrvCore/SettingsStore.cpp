@@ -1,5 +1,7 @@
 #include "OrvCore/SettingsStore.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,8 @@
 
 #include <cstdio>
 
-SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath))
+SettingsStore::SettingsStore(QString filePath)
+    : path_(std::move(filePath)), values_(std::make_unique<Json>(Json::object()))
 {
     QFile file(path_);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -17,7 +20,7 @@ SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath))
     file.close();
     auto parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) {
-        values_ = std::move(parsed);
+        *values_ = std::move(parsed);
         return;
     }
     // Keep an unreadable file aside instead of overwriting it on the next save.
@@ -26,6 +29,8 @@ SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath))
     QFile::rename(path_, aside);
     std::fprintf(stderr, "Settings file was unreadable and was moved to %s\n", qPrintable(aside));
 }
+
+SettingsStore::~SettingsStore() = default;
 
 SettingsStore &SettingsStore::shared()
 {
@@ -37,8 +42,8 @@ SettingsStore &SettingsStore::shared()
 std::optional<Json> SettingsStore::value(const QString &key) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = values_.find(key.toStdString());
-    if (it == values_.end())
+    const auto it = values_->find(key.toStdString());
+    if (it == values_->end())
         return std::nullopt;
     return std::optional<Json>(std::in_place, *it);
 }
@@ -54,14 +59,14 @@ std::optional<QString> SettingsStore::string(const QString &key) const
 bool SettingsStore::setValue(const QString &key, Json value)
 {
     std::lock_guard lock(mutex_);
-    values_[key.toStdString()] = std::move(value);
+    (*values_)[key.toStdString()] = std::move(value);
     return save();
 }
 
 bool SettingsStore::remove(const QString &key)
 {
     std::lock_guard lock(mutex_);
-    values_.erase(key.toStdString());
+    values_->erase(key.toStdString());
     return save();
 }
 
@@ -71,7 +76,7 @@ bool SettingsStore::save()
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const std::string text = values_.dump(2);
+    const std::string text = values_->dump(2);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         file.cancelWriting();
         return false;

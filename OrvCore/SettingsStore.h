@@ -1,9 +1,10 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -12,6 +13,7 @@
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
+    ~SettingsStore();
 
     // settings.json in the application's config folder.
     static SettingsStore &shared();
@@ -29,5 +31,5 @@ private:
 
     QString path_;
     mutable std::mutex mutex_;
-    Json values_ = Json::object();
+    std::unique_ptr<Json> values_;   // an object
 };

@@ -1,6 +1,7 @@
 #include "app/AppearanceSetting.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/ColorScheme.h"
 
 namespace appearance_setting {

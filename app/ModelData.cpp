@@ -2,6 +2,8 @@
 
 #include "app/Compressor.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QDir>
 #include <QSaveFile>
 

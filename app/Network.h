@@ -4,7 +4,6 @@
 #include "app/OrvAuthConfiguration.h"
 
 #include "OrvAuth/OrvAuthClient.h"
-#include "OrvCore/Persisted.h"
 #include "OrvCore/ServiceOrigin.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
@@ -26,6 +25,8 @@
 #include <vector>
 
 class Engine;
+template <class Wrapped>
+class Persisted;
 class ModelCache;
 class SettingsStore;
 class UploadModule;

@@ -3,6 +3,8 @@
 #include "records/Curation.h"
 #include "records/Showcase.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {

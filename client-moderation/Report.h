@@ -3,7 +3,7 @@
 #include "client-moderation/ReportCategory.h"
 #include "client-moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <string>
@@ -23,4 +23,4 @@ struct Report {
 };
 PELMOX_JSON_EMPTY(Report)
 PELMOX_JSON_EMPTY(Report::Global)
-PELMOX_JSON_RECORD(Report::Put, category, additionalInformation, schema, modelID)
+PELMOX_JSON_DECLARE(Report::Put)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string>
 
@@ -13,10 +13,5 @@ struct ReportSchema {
     friend bool operator==(const ReportSchema &, const ReportSchema &) = default;
 };
 
-inline void to_json(Json &j, const ReportSchema &value) { j = value.rawValue; }
-inline void from_json(const Json &j, ReportSchema &value)
-{
-    if (!j.is_string())
-        throw DecodingError("expected a string for ReportSchema");
-    value.rawValue = j.get<std::string>();
-}
+void to_json(Json &j, const ReportSchema &value);
+void from_json(const Json &j, ReportSchema &value);

@@ -3,7 +3,7 @@
 #include "client-moderation/ReportMetadata.h"
 #include "client-moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <concepts>

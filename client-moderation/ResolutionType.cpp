@@ -1,5 +1,7 @@
 #include "client-moderation/ResolutionType.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <array>
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "client-records/OperatingSystem.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <optional>
@@ -17,4 +17,4 @@ struct AuthDevicePut {
     std::string osVersion{};
     std::optional<std::vector<std::string>> channels{};
 };
-PELMOX_JSON_RECORD(AuthDevicePut, id, pushToken, system, osVersion, channels)
+PELMOX_JSON_DECLARE(AuthDevicePut)

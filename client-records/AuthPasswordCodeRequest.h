@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string>
 
@@ -8,4 +8,4 @@
 struct AuthPasswordCodeRequest {
     std::string email{};
 };
-PELMOX_JSON_RECORD(AuthPasswordCodeRequest, email)
+PELMOX_JSON_DECLARE(AuthPasswordCodeRequest)

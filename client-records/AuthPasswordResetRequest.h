@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string>
 
@@ -10,4 +10,4 @@ struct AuthPasswordResetRequest {
     std::string code{};
     std::string newPassword{};
 };
-PELMOX_JSON_RECORD(AuthPasswordResetRequest, email, code, newPassword)
+PELMOX_JSON_DECLARE(AuthPasswordResetRequest)

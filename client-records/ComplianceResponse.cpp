@@ -1,7 +1,11 @@
 #include "client-records/ComplianceResponse.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 ComplianceResponse ComplianceResponse::skeleton()
 {
     return {"https://content.pelmox.com/legal/terms-and-conditions.pdf", "https://pelmox.com/legal/terms",
             "Terms and Conditions", "January 15, 2024"};
 }
+
+PELMOX_JSON_RECORD(ComplianceResponse, pdfURL, webURL, title, effectiveDate)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 #include <string>
@@ -16,5 +16,5 @@ struct ComplianceResponse {
     // Stand-in content shown, redacted, while the real document loads.
     static ComplianceResponse skeleton();
 };
-PELMOX_JSON_RECORD(ComplianceResponse, pdfURL, webURL, title, effectiveDate)
+PELMOX_JSON_DECLARE(ComplianceResponse)
 PELMOX_RECORD_EQUALITY(ComplianceResponse, pdfURL, webURL, title, effectiveDate)

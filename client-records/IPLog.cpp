@@ -1,5 +1,7 @@
 #include "client-records/IPLog.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace {
 
 // Visits every field with its JSON key, in declaration order.

@@ -2,7 +2,7 @@
 
 #include "client-records/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 
@@ -30,7 +30,7 @@ struct News {
 };
 PELMOX_JSON_EMPTY(News)
 
-PELMOX_JSON_RECORD(News::Global, id, publishDate, headline, source, url, summary, related, imageURL, lang, hasPaywall)
+PELMOX_JSON_DECLARE(News::Global)
 PELMOX_RECORD_EQUALITY(News::Global, id, publishDate, headline, source, url, summary, related, imageURL, lang,
                        hasPaywall)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 // The operating system of a registered device.
 enum class OperatingSystem { iOS, macOS, android, linux };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string>
 
@@ -23,4 +23,4 @@ inline bool isSuspendedOrBanned(RelationshipStatus status)
 }
 
 // The body of a relationship update: the case name as a JSON string ("\"blocked\"").
-inline std::string jsonData(RelationshipStatus status) { return json_coding::encodeString(status); }
+std::string jsonData(RelationshipStatus status);

@@ -7,7 +7,7 @@
 #include "client-records/OperatingSystem.h"
 #include "client-records/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 

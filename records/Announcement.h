@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 #include "OrvCore/UrmCore/Uuid.h"
@@ -18,5 +18,5 @@ struct Announcement {
     std::string imageURL{};
     std::optional<std::string> linkURL{};
 };
-PELMOX_JSON_RECORD(Announcement, id, title, subtitle, markdown, createdDate, imageURL, linkURL)
+PELMOX_JSON_DECLARE(Announcement)
 PELMOX_RECORD_EQUALITY(Announcement, id, title, subtitle, markdown, createdDate, imageURL, linkURL)

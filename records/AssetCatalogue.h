@@ -9,7 +9,7 @@
 
 #include "client-records/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -37,7 +37,8 @@ concept AssetData = json_coding::Codable<D> && record_equality::Hashable<D> && r
     { item.assetType } -> std::same_as<AssetType &>;
 };
 
-// One category of the catalogue with its items, in the order received.
+// One category of the catalogue with its items, in the order received. Each family declares and
+// defines the coding of its own group and owned item, like its other records.
 template <AssetCategory C, AssetData D>
 struct CategoryGroup {
     using AssociatedCategory = C;
@@ -46,7 +47,6 @@ struct CategoryGroup {
     C category{};
     std::vector<D> data{};
 
-    PELMOX_JSON_FRIEND_RECORD(CategoryGroup, category, data)
     PELMOX_FRIEND_RECORD_EQUALITY(CategoryGroup, category, data)
 };
 
@@ -64,6 +64,5 @@ struct OwnedAsset {
     std::optional<Business::Micro> business{};
     D micro{};
 
-    PELMOX_JSON_FRIEND_RECORD(OwnedAsset, user, business, micro)
     PELMOX_FRIEND_RECORD_EQUALITY(OwnedAsset, user, business, micro)
 };

@@ -1,5 +1,7 @@
 #include "records/AuthDeviceGlobal.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace {
 constexpr const char *userKey = "user";
 constexpr const char *createdDateKey = "createdDate";
@@ -37,3 +39,5 @@ AuthDeviceGlobal AuthDeviceGlobal::fromStoredJson(const Json &stored)
     device.user.createdDate = created;
     return device;
 }
+
+PELMOX_JSON_RECORD(AuthDeviceGlobal, channels, id, osVersion, pushToken, system, user)

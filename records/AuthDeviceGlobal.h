@@ -4,7 +4,7 @@
 
 #include "client-records/OperatingSystem.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -31,5 +31,5 @@ struct AuthDeviceGlobal {
     Json storedJson() const;
     static AuthDeviceGlobal fromStoredJson(const Json &j);
 };
-PELMOX_JSON_RECORD(AuthDeviceGlobal, channels, id, osVersion, pushToken, system, user)
+PELMOX_JSON_DECLARE(AuthDeviceGlobal)
 PELMOX_RECORD_EQUALITY(AuthDeviceGlobal, channels, id, osVersion, pushToken, system, user)

@@ -1,5 +1,7 @@
 #include "records/Business.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace Business {
 
 Global Personal::global() const
@@ -10,5 +12,15 @@ Global Personal::global() const
         result.team.push_back(member.global);
     return result;
 }
+
+} // namespace Business
+
+namespace Business {
+
+PELMOX_JSON_RECORD(Global, micro, team, showcases)
+
+PELMOX_JSON_RECORD(Personal, micro, team, showcases, totalBytesUsed)
+
+PELMOX_JSON_RECORD(CreateData, displayName, websiteURL, profilePicURL, description, legalName, address, coordinates)
 
 } // namespace Business

@@ -4,7 +4,7 @@
 #include "records/BusinessTeamMember.h"
 #include "records/Showcase.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -23,7 +23,7 @@ struct Global {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(Global, micro, team, showcases)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, micro)
 
 // The record members of the business receive. Equal when the summaries and storage used are.
@@ -37,7 +37,7 @@ struct Personal {
     // The public record of the same business; its showcase list is never absent.
     Global global() const;
 };
-PELMOX_JSON_RECORD(Personal, micro, team, showcases, totalBytesUsed)
+PELMOX_JSON_DECLARE(Personal)
 PELMOX_RECORD_EQUALITY(Personal, micro, totalBytesUsed)
 
 // The body that creates, applies for or updates a business.
@@ -50,6 +50,6 @@ struct CreateData {
     std::optional<std::string> address{};
     std::optional<std::string> coordinates{};
 };
-PELMOX_JSON_RECORD(CreateData, displayName, websiteURL, profilePicURL, description, legalName, address, coordinates)
+PELMOX_JSON_DECLARE(CreateData)
 
 } // namespace Business

@@ -1,5 +1,7 @@
 #include "records/BusinessMicro.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace Business {
 
 std::string Micro::rawValue() const
@@ -19,5 +21,11 @@ std::optional<Micro> Micro::fromRawValue(std::string_view bytes)
         return std::nullopt;
     }
 }
+
+} // namespace Business
+
+namespace Business {
+
+PELMOX_JSON_RECORD(Micro, id, displayName, websiteURL, profilePicURL, description, legalName, address, coordinates)
 
 } // namespace Business

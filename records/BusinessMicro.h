@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -28,7 +28,7 @@ struct Micro {
     // The record read from its JSON text; absent on any failure, which is not reported.
     static std::optional<Micro> fromRawValue(std::string_view bytes);
 };
-PELMOX_JSON_RECORD(Micro, id, displayName, websiteURL, profilePicURL, description, legalName, address, coordinates)
+PELMOX_JSON_DECLARE(Micro)
 
 inline bool operator==(const Micro &a, const Micro &b) { return a.rawValue() == b.rawValue(); }
 inline void hashInto(record_equality::Hasher &h, const Micro &value) { h.text(value.rawValue()); }

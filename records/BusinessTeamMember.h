@@ -4,7 +4,7 @@
 #include "records/TeamRole.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -18,7 +18,7 @@ struct Global {
     User::Micro user{};
     TeamRole role = TeamRole::owner;
 };
-PELMOX_JSON_RECORD(Global, id, business, user, role)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, id)
 
 // The same membership as a member receives it about their own businesses and account.
@@ -27,7 +27,7 @@ struct Personal {
 
     const Uuid &id() const { return global.id; }
 };
-PELMOX_JSON_RECORD(Personal, global)
+PELMOX_JSON_DECLARE(Personal)
 PELMOX_RECORD_EQUALITY(Personal, global)
 
 } // namespace BusinessTeamMember

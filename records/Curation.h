@@ -6,7 +6,7 @@
 
 #include "client-records/News.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 #include <optional>
@@ -23,7 +23,7 @@ struct Global {
     std::optional<std::vector<Showcase::Global>> showcases{};
     std::optional<std::vector<Business::Micro>> businesses{};
 };
-PELMOX_JSON_RECORD(Global, announcements, dailyShowcase, news, showcases, businesses)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, announcements, dailyShowcase, news, showcases, businesses)
 
 } // namespace Curation

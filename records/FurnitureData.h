@@ -4,7 +4,7 @@
 #include "records/AssetType.h"
 #include "records/FurnitureCategory.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -42,13 +42,14 @@ struct Micro {
     bool approved = false;
     AnchorPosition anchorPosition = AnchorPosition::floor;
 };
-PELMOX_JSON_RECORD(Micro, assetType, title, category, id, imageURL, modelURL, length, height, depth, description,
-                   imageURLs, priceUSD, purchaseURL, totalBytes, published, approved, anchorPosition)
+PELMOX_JSON_DECLARE(Micro)
 PELMOX_RECORD_EQUALITY(Micro, assetType, title, category, id, imageURL, modelURL, length, height, depth, description,
                        imageURLs, priceUSD, purchaseURL, totalBytes, published, approved, anchorPosition)
 
 using Global = OwnedAsset<Micro>;
+PELMOX_JSON_DECLARE(Global)
 
 } // namespace FurnitureData
 
 using FurnitureGroup = CategoryGroup<FurnitureCategory, FurnitureData::Micro>;
+PELMOX_JSON_DECLARE(FurnitureGroup)

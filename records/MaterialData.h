@@ -4,7 +4,7 @@
 #include "records/AssetType.h"
 #include "records/MaterialCategory.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -31,13 +31,14 @@ struct Micro {
     bool approved = false;
     bool published = false;
 };
-PELMOX_JSON_RECORD(Micro, assetType, title, id, roughness, metalness, specular, diffuse, opacity, category, imageURL,
-                   approved, published)
+PELMOX_JSON_DECLARE(Micro)
 PELMOX_RECORD_EQUALITY(Micro, assetType, title, id, roughness, metalness, specular, diffuse, opacity, category,
                        imageURL, approved, published)
 
 using Global = OwnedAsset<Micro>;
+PELMOX_JSON_DECLARE(Global)
 
 } // namespace MaterialData
 
 using MaterialGroup = CategoryGroup<MaterialCategory, MaterialData::Micro>;
+PELMOX_JSON_DECLARE(MaterialGroup)

@@ -2,7 +2,7 @@
 
 #include "records/MediaType.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -21,7 +21,7 @@ struct Global {
     std::optional<std::int64_t> totalBytes{};
     MediaType mediaType = MediaType::data;
 };
-PELMOX_JSON_RECORD(Global, id, filename, mediaURL, totalBytes, mediaType)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, id, filename, mediaURL, totalBytes, mediaType)
 
 // The answer to an upload-slot request: the stored file and where to PUT its bytes.
@@ -29,7 +29,7 @@ struct Personal {
     std::optional<std::string> putUploadRequestURL{};
     Global global{};
 };
-PELMOX_JSON_RECORD(Personal, putUploadRequestURL, global)
+PELMOX_JSON_DECLARE(Personal)
 
 // The body of an upload-slot request.
 struct UploadData {
@@ -39,6 +39,6 @@ struct UploadData {
     std::optional<Uuid> projectID{};
     MediaType mediaType = MediaType::data;
 };
-PELMOX_JSON_RECORD(UploadData, filename, totalBytes, businessID, projectID, mediaType)
+PELMOX_JSON_DECLARE(UploadData)
 
 } // namespace Media

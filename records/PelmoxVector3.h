@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 // A plain three-component vector of the scene's records; every component is required in JSON.
@@ -9,5 +9,5 @@ struct PelmoxVector3 {
     double y = 0;
     double z = 0;
 };
-PELMOX_JSON_RECORD(PelmoxVector3, x, y, z)
+PELMOX_JSON_DECLARE(PelmoxVector3)
 PELMOX_RECORD_EQUALITY(PelmoxVector3, x, y, z)

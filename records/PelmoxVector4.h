@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 // A plain four-component vector of the scene's records; every component is required in JSON.
@@ -10,5 +10,5 @@ struct PelmoxVector4 {
     double z = 0;
     double w = 0;
 };
-PELMOX_JSON_RECORD(PelmoxVector4, x, y, z, w)
+PELMOX_JSON_DECLARE(PelmoxVector4)
 PELMOX_RECORD_EQUALITY(PelmoxVector4, x, y, z, w)

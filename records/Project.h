@@ -5,7 +5,7 @@
 #include "records/Media.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 #include "OrvCore/UrmCore/Uuid.h"
@@ -26,7 +26,7 @@ struct Micro {
     std::optional<std::string> coordinates{};
     std::optional<std::string> previewImageURL{};
 };
-PELMOX_JSON_RECORD(Micro, id, business, title, createdDate, lastUpdated, coordinates, previewImageURL)
+PELMOX_JSON_DECLARE(Micro)
 PELMOX_RECORD_EQUALITY(Micro, id, business, title, createdDate, lastUpdated, coordinates, previewImageURL)
 
 // The full public record; it carries a business of its own beside the one in its summary.
@@ -39,14 +39,14 @@ struct Global {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(Global, business, team, clients, media, micro)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, business, team, clients, media, micro)
 
 struct CreateData {
     Uuid businessID{};
     Micro micro{};
 };
-PELMOX_JSON_RECORD(CreateData, businessID, micro)
+PELMOX_JSON_DECLARE(CreateData)
 PELMOX_RECORD_EQUALITY(CreateData, businessID, micro)
 
 } // namespace Project

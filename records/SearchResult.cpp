@@ -1,5 +1,7 @@
 #include "records/SearchResult.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <array>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "records/TourItem.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "records/ShowcaseMicro.h"
 #include "records/TourItem.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -23,7 +23,7 @@ struct Global {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(Global, tour, micro, business, isSaved)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, tour, micro, business, isSaved)
 
 // The body with which the studio creates or updates a showcase.
@@ -34,7 +34,7 @@ struct CreateData {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(CreateData, micro, businessID, tour)
+PELMOX_JSON_DECLARE(CreateData)
 PELMOX_RECORD_EQUALITY(CreateData, micro, businessID, tour)
 
 } // namespace Showcase

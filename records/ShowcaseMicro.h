@@ -5,7 +5,7 @@
 #include "client-moderation/ReportMetadata.h"
 #include "client-moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 #include "OrvCore/UrmCore/Uuid.h"
@@ -54,9 +54,7 @@ struct Micro {
     ReportSchema schema() const { return showcasesReportSchema; }
     ReportMetadata metadata() const { return {title, featuredImageURL, business.displayName, createdDate}; }
 };
-PELMOX_JSON_RECORD(Micro, id, title, description, websiteURL, coordinates, imageURLs, business, sqft, beds, baths,
-                   floors, garages, length, depth, height, tags, published, modelURL, pdfURL, featuredImageURL,
-                   createdDate, editedDate)
+PELMOX_JSON_DECLARE(Micro)
 PELMOX_RECORD_EQUALITY(Micro, id, title, description, websiteURL, coordinates, imageURLs, business, sqft, beds, baths,
                        floors, garages, length, depth, height, tags, published, modelURL, pdfURL, featuredImageURL,
                        createdDate, editedDate)

@@ -3,7 +3,7 @@
 #include "client-records/ServerEnumName.h"
 
 #include "OrvCore/UrmCore/CircularCaseSequence.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "records/SkyboxCategory.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -32,8 +32,7 @@ struct Micro {
     bool approved = false;
     bool published = false;
 };
-PELMOX_JSON_RECORD(Micro, assetType, id, backgroundImageURL, lightingEnvironmentImageURL, imageURL,
-                   lightingEnvironmentIntensity, sunIntensity, title, category, approved, published)
+PELMOX_JSON_DECLARE(Micro)
 PELMOX_RECORD_EQUALITY(Micro, assetType, id, backgroundImageURL, lightingEnvironmentImageURL, imageURL,
                        lightingEnvironmentIntensity, sunIntensity, title, category, approved, published)
 
@@ -43,9 +42,10 @@ struct Global {
     std::optional<User::Micro> user{};
     Micro micro{};
 };
-PELMOX_JSON_RECORD(Global, business, user, micro)
+PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, business, user, micro)
 
 } // namespace SkyboxData
 
 using SkyboxGroup = CategoryGroup<SkyboxCategory, SkyboxData::Micro>;
+PELMOX_JSON_DECLARE(SkyboxGroup)

@@ -2,7 +2,7 @@
 
 #include "client-records/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 // The role a member holds in a business's team; shown as its case name.
 enum class TeamRole {

@@ -1,5 +1,7 @@
 #include "records/TourItem.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace {
 
 template <class T>

@@ -4,7 +4,7 @@
 #include "records/PelmoxVector4.h"
 #include "records/ShowcaseMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 

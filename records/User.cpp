@@ -1,5 +1,7 @@
 #include "records/User.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 User::Personal User::Personal::make(Micro micro, std::optional<std::string> email, std::optional<std::string> token,
                                     std::optional<std::vector<BusinessTeamMember::Personal>> businessTeams,
                                     std::optional<std::vector<Project::Global>> projects,
@@ -11,3 +13,12 @@ User::Personal User::Personal::make(Micro micro, std::optional<std::string> emai
     return {std::move(global), std::move(micro), std::move(email), std::move(token), std::move(businessTeams),
             std::move(projects), totalBytesUsed, hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy};
 }
+
+PELMOX_JSON_RECORD(User::Global, relationship, businessTeams, micro, savedShowcases)
+
+PELMOX_JSON_RECORD(User::Personal, global, micro, email, token, businessTeams, projects, totalBytesUsed,
+                   hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy)
+
+PELMOX_JSON_RECORD(User::CreateData, username, email, password, name, firstName, lastName)
+
+PELMOX_JSON_RECORD(User::PutData, personal, password)

@@ -7,7 +7,7 @@
 
 #include "client-records/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
@@ -25,7 +25,7 @@ struct User::Global {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(User::Global, relationship, businessTeams, micro, savedShowcases)
+PELMOX_JSON_DECLARE(User::Global)
 PELMOX_RECORD_EQUALITY(User::Global, relationship, businessTeams, micro, savedShowcases)
 
 // The signed-in user's own record. It carries the summary and the memberships twice (its own and
@@ -51,8 +51,7 @@ struct User::Personal {
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };
-PELMOX_JSON_RECORD(User::Personal, global, micro, email, token, businessTeams, projects, totalBytesUsed,
-                   hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy)
+PELMOX_JSON_DECLARE(User::Personal)
 PELMOX_RECORD_EQUALITY(User::Personal, global, micro, email, token, businessTeams, projects, totalBytesUsed,
                        hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy)
 
@@ -65,11 +64,11 @@ struct User::CreateData {
     std::string firstName{};
     std::string lastName{};
 };
-PELMOX_JSON_RECORD(User::CreateData, username, email, password, name, firstName, lastName)
+PELMOX_JSON_DECLARE(User::CreateData)
 
 // The body of the account update: the user's own record and, optionally, a new password.
 struct User::PutData {
     Personal personal{};
     std::optional<std::string> password{};
 };
-PELMOX_JSON_RECORD(User::PutData, personal, password)
+PELMOX_JSON_DECLARE(User::PutData)

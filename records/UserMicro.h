@@ -3,7 +3,7 @@
 #include "client-moderation/ReportMetadata.h"
 #include "client-moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 #include "OrvCore/UrmCore/Uuid.h"
@@ -39,5 +39,5 @@ struct User::Micro {
     ReportSchema schema() const { return ReportSchema::user(); }
     ReportMetadata metadata() const { return {name, profilePicURL, name, createdDate}; }
 };
-PELMOX_JSON_RECORD(User::Micro, id, username, profilePicURL, firstName, lastName, name, websiteURL, createdDate)
+PELMOX_JSON_DECLARE(User::Micro)
 PELMOX_RECORD_EQUALITY(User::Micro, id, username, profilePicURL, firstName, lastName, name, websiteURL, createdDate)

@@ -1,5 +1,7 @@
 #include "scene/PelmoxCameraType.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <array>
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "records/PelmoxVector3.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 // A model package's meta record (the file units.pmeta): the model's length unit and origin offset.
@@ -12,5 +12,5 @@ struct PelmoxMeta {
     ModelUnit units = ModelUnit::meters;
     PelmoxVector3 originOffset{};
 };
-PELMOX_JSON_RECORD(PelmoxMeta, units, originOffset)
+PELMOX_JSON_DECLARE(PelmoxMeta)
 PELMOX_RECORD_EQUALITY(PelmoxMeta, units, originOffset)

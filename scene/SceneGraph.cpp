@@ -7,6 +7,8 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 namespace {
 
 scene::Camera::Ptr currentLens(const Spatial *spatial)

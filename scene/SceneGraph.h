@@ -7,7 +7,7 @@
 #include "records/SkyboxData.h"
 #include "records/TourItem.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 #include <optional>

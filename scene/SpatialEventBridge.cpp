@@ -1,5 +1,7 @@
 #include "scene/SpatialEventBridge.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QLocale>
 #include <QStringList>
 

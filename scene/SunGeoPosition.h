@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 
@@ -10,5 +10,5 @@ struct SunGeoPosition {
     double longitude = 0;
     Timestamp time{};
 };
-PELMOX_JSON_RECORD(SunGeoPosition, latitude, longitude, time)
+PELMOX_JSON_DECLARE(SunGeoPosition)
 PELMOX_RECORD_EQUALITY(SunGeoPosition, latitude, longitude, time)

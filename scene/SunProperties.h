@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 
 #include <optional>
@@ -13,5 +13,5 @@ struct SunProperties {
     std::optional<float> shadowRadius{};
     std::optional<float> shadowOpacity{};
 };
-PELMOX_JSON_RECORD(SunProperties, azimuth, altitude, intensity, shadowRadius, shadowOpacity)
+PELMOX_JSON_DECLARE(SunProperties)
 PELMOX_RECORD_EQUALITY(SunProperties, azimuth, altitude, intensity, shadowRadius, shadowOpacity)

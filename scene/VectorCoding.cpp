@@ -1,5 +1,7 @@
 #include "scene/VectorCoding.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <cmath>
 #include <limits>
 

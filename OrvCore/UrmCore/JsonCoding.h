@@ -3,33 +3,23 @@
 // JSON coding of plain records: keys equal field names in declaration order, absent optionals are
 // left out, enumerations travel as their case names, numbers that are not finite fail to encode.
 // Values are read strictly (no number of another kind, no null for a required field) and 32-bit
-// floats are written in their shortest form.
+// floats are written in their shortest form. Include it where JSON is read or written: in a record's
+// source file and in the code that encodes or decodes; headers include JsonCodingFwd.h.
+
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
-#include <concepts>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-using Json = nlohmann::ordered_json;
-
-struct EncodingError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct DecodingError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 NLOHMANN_JSON_NAMESPACE_BEGIN
 template <typename T>
@@ -56,11 +46,6 @@ NLOHMANN_JSON_NAMESPACE_END
 namespace json_coding {
 
 template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T>
 void checkFinite(const T &value, const char *key)
 {
     if constexpr (std::is_floating_point_v<T>) {
@@ -68,11 +53,6 @@ void checkFinite(const T &value, const char *key)
             throw EncodingError(std::string("non-finite number in field ") + key);
     }
 }
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
 
 // A 32-bit float written in its shortest form: 0.1f travels as 0.1, not as 0.10000000149011612.
 inline double shortestDouble(float value)
@@ -207,53 +187,6 @@ T decode(std::string_view text)
     return Json::parse(text).template get<T>();
 }
 
-// The case name of an enumeration declared with PELMOX_JSON_ENUM, and the case of a name (exact match).
-template <class E>
-const char *caseName(E value)
-{
-    std::size_t count = 0;
-    const auto *table = pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (table[i].first == value)
-            return table[i].second;
-    throw EncodingError("unknown case");
-}
-
-template <class E>
-std::optional<E> caseNamed(std::string_view name)
-{
-    std::size_t count = 0;
-    const auto *table = pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (name == table[i].second)
-            return table[i].first;
-    return std::nullopt;
-}
-
-template <class E>
-concept NamedCases = std::is_enum_v<E> && requires(std::size_t &count) {
-    pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
-};
-
-// A type with JSON coding: encodable and decodable.
-template <class T>
-concept Codable = requires(const T &value, const Json &j) {
-    { Json(value) };
-    { j.template get<T>() } -> std::same_as<T>;
-};
-
-// Every case of an enumeration declared with PELMOX_JSON_ENUM, in declaration order.
-template <NamedCases E>
-std::vector<E> allCases()
-{
-    std::size_t count = 0;
-    const auto *table = pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
-    std::vector<E> cases;
-    for (std::size_t i = 0; i < count; ++i)
-        cases.push_back(table[i].first);
-    return cases;
-}
-
 } // namespace json_coding
 
 #define PELMOX_JSON_ENCODE_FIELD(field) ::json_coding::encodeField(j, #field, value.field);
@@ -263,40 +196,17 @@ std::vector<E> allCases()
     specifier void to_json(Json &j, const Type &value)                                                 \
     {                                                                                                  \
         j = Json::object();                                                                            \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_JSON_ENCODE_FIELD, __VA_ARGS__))               \
+        PELMOX_FOR_EACH(PELMOX_JSON_ENCODE_FIELD, __VA_ARGS__)                                         \
     }                                                                                                  \
     specifier void from_json(const Json &j, Type &value)                                               \
     {                                                                                                  \
         if (!j.is_object())                                                                            \
             throw DecodingError("expected an object for " #Type);                                      \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_JSON_DECODE_FIELD, __VA_ARGS__))               \
+        PELMOX_FOR_EACH(PELMOX_JSON_DECODE_FIELD, __VA_ARGS__)                                         \
     }
 
-// Defines to_json/from_json for a record; declare it in the record's namespace.
-#define PELMOX_JSON_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(inline, Type, __VA_ARGS__)
+// Defines the to_json/from_json a record's header declares with PELMOX_JSON_DECLARE; use it once, in
+// the record's source file, in the record's namespace.
+#define PELMOX_JSON_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(, Type, __VA_ARGS__)
 // The same as hidden friends, inside the body of a class template.
 #define PELMOX_JSON_FRIEND_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(friend, Type, __VA_ARGS__)
-
-// Defines to_json/from_json for a value that has no fields: it encodes as {} and decodes from any JSON.
-#define PELMOX_JSON_EMPTY(Type)                                                                         \
-    inline void to_json(Json &j, const Type &) { j = Json::object(); }                                 \
-    inline void from_json(const Json &, Type &) {}
-
-// Defines to_json/from_json for an enumeration that travels as its case names; an unknown name fails.
-#define PELMOX_JSON_ENUM(Type, ...)                                                                     \
-    inline const std::pair<Type, const char *> *pelmoxJsonEnumTable(Type *, std::size_t &count)        \
-    {                                                                                                  \
-        static const std::pair<Type, const char *> table[] = __VA_ARGS__;                              \
-        count = std::size(table);                                                                      \
-        return table;                                                                                  \
-    }                                                                                                  \
-    inline void to_json(Json &j, const Type &value) { j = ::json_coding::caseName(value); }            \
-    inline void from_json(const Json &j, Type &value)                                                  \
-    {                                                                                                  \
-        if (!j.is_string())                                                                            \
-            throw DecodingError("expected a case name of " #Type);                                     \
-        const auto named = ::json_coding::caseNamed<Type>(j.get_ref<const std::string &>());            \
-        if (!named)                                                                                    \
-            throw DecodingError("unknown case of " #Type);                                             \
-        value = *named;                                                                                \
-    }

@@ -6,11 +6,9 @@
 // so equal records always hash alike.
 
 #include "OrvCore/UrmCore/CanonicalText.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/Timestamp.h"
 #include "OrvCore/UrmCore/Uuid.h"
-
-#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cstddef>
@@ -146,12 +144,12 @@ struct std::hash<T> {
 #define PELMOX_RECORD_EQUALITY_FUNCTIONS(specifier, Type, ...)                                          \
     specifier bool operator==(const Type &a, const Type &b)                                            \
     {                                                                                                  \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_RECORD_EQUAL_FIELD, __VA_ARGS__))              \
+        PELMOX_FOR_EACH(PELMOX_RECORD_EQUAL_FIELD, __VA_ARGS__)                                        \
         return true;                                                                                   \
     }                                                                                                  \
     specifier void hashInto(::record_equality::Hasher &h, const Type &value)                           \
     {                                                                                                  \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PELMOX_RECORD_FEED_FIELD, __VA_ARGS__))               \
+        PELMOX_FOR_EACH(PELMOX_RECORD_FEED_FIELD, __VA_ARGS__)                                         \
     }
 
 // Defines operator== and hashing over the given fields, in order; declare it beside the record's

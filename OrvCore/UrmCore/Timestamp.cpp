@@ -1,5 +1,7 @@
 #include "OrvCore/UrmCore/Timestamp.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>

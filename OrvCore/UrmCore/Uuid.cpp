@@ -1,5 +1,7 @@
 #include "OrvCore/UrmCore/Uuid.h"
 
+#include <nlohmann/json.hpp>
+
 #include <random>
 #include <stdexcept>
 

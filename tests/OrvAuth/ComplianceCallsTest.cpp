@@ -1,5 +1,7 @@
 #include "tests/OrvAuth/AccountTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace account_testing;

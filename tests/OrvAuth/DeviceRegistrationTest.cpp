@@ -1,6 +1,8 @@
 #include "tests/OrvAuth/AccountTesting.h"
 #include "tests/support/StdoutCapture.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 

@@ -3,6 +3,7 @@
 #include "tests/support/TestService.h"
 
 #include "OrvCore/NetworkLoader.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,7 @@
 #include "OrvCore/Persisted.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 

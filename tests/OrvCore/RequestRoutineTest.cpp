@@ -4,6 +4,7 @@
 #include "tests/support/TestService.h"
 
 #include "OrvCore/UrmCore/Timestamp.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "OrvCore/ServiceOrigin.h"
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,6 @@
 #include "app/AppearanceSetting.h"
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/ColorScheme.h"
 
 #include <QTemporaryDir>

@@ -5,6 +5,8 @@
 
 #include "tests/records/RecordTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 #include "app/Compressor.h"
 #include "app/ModelData.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

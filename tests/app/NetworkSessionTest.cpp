@@ -7,6 +7,7 @@
 #include "app/Network.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,6 +10,7 @@
 #include "app/Uploader.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QTemporaryDir>
 

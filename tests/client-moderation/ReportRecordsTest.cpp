@@ -10,6 +10,8 @@
 
 #include "tests/records/RecordTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 static_assert(Reportable<User::Micro>);

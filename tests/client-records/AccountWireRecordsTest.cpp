@@ -8,6 +8,8 @@
 
 #include "tests/records/RecordTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 TEST(AccountWireRecords, ExactJsonOfRequestBodies)

@@ -7,6 +7,8 @@
 
 #include "tests/records/RecordTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "tests/records/RecordTesting.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 static_assert(UrmAuth::MicroUserRepresentable<User::Micro>);

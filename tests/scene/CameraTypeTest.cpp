@@ -3,6 +3,8 @@
 #include "scene/PelmoxCameraType.h"
 #include "scene/PelmoxHDRCamera.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

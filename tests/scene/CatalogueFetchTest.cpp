@@ -4,6 +4,8 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QSignalSpy>
 #include <QTest>
 

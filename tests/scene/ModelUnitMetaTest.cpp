@@ -1,5 +1,7 @@
 #include "scene/PelmoxMeta.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 TEST(ModelUnit, RawValuesAndScaleFactors)

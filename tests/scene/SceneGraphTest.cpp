@@ -6,6 +6,8 @@
 #include "scene/SceneGraph.h"
 #include "scene/Sun.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

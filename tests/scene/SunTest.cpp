@@ -8,6 +8,8 @@
 #include "platform/scene/Primitives.h"
 #include "platform/scene/Scene.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "scene/VectorCoding.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

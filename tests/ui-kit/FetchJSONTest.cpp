@@ -4,6 +4,8 @@
 
 #include "ui-kit/FetchJSON.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 

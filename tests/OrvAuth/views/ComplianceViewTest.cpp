@@ -6,6 +6,8 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>

@@ -8,6 +8,8 @@
 #include "OrvCore/views/SkeletonView.h"
 #include "ui-kit/KitButton.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>

@@ -5,6 +5,8 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>

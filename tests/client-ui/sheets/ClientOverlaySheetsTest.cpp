@@ -6,6 +6,8 @@
 #include "client-ui/sheets/ClientOverlaySheets.h"
 #include "ui-kit/KitButton.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QLabel>
 #include <QMenu>
 

@@ -1,0 +1,5 @@
+#include "client-records/AuthPasswordCodeRequest.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+PELMOX_JSON_RECORD(AuthPasswordCodeRequest, email)

@@ -1,0 +1,14 @@
+#include "records/FurnitureData.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+namespace FurnitureData {
+
+PELMOX_JSON_RECORD(Micro, assetType, title, category, id, imageURL, modelURL, length, height, depth, description,
+                   imageURLs, priceUSD, purchaseURL, totalBytes, published, approved, anchorPosition)
+
+PELMOX_JSON_RECORD(Global, user, business, micro)
+
+} // namespace FurnitureData
+
+PELMOX_JSON_RECORD(FurnitureGroup, category, data)

@@ -1,0 +1,13 @@
+#include "records/Project.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+namespace Project {
+
+PELMOX_JSON_RECORD(Micro, id, business, title, createdDate, lastUpdated, coordinates, previewImageURL)
+
+PELMOX_JSON_RECORD(Global, business, team, clients, media, micro)
+
+PELMOX_JSON_RECORD(CreateData, businessID, micro)
+
+} // namespace Project

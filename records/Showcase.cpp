@@ -1,0 +1,11 @@
+#include "records/Showcase.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+namespace Showcase {
+
+PELMOX_JSON_RECORD(Global, tour, micro, business, isSaved)
+
+PELMOX_JSON_RECORD(CreateData, micro, businessID, tour)
+
+} // namespace Showcase

@@ -1,0 +1,5 @@
+#include "scene/SunGeoPosition.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+PELMOX_JSON_RECORD(SunGeoPosition, latitude, longitude, time)
