@@ -17,6 +17,8 @@
 
 #include "ui-kit/Palette.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -12,6 +12,7 @@
 #include "scene/modules/ModelModule.h"
 #include "features/SpatialView.h"
 
+#include "OrvCore/UrmCore/JsonCoding.h"
 #include "records/TourItem.h"
 #include "resources/samples/GeneratedResources.h"
 
