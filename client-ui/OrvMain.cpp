@@ -82,16 +82,7 @@ std::optional<OverlaySheets::Compliance> OrvMain::complianceDocument(const OrvAu
 
 void OrvMain::scheduleRefresh()
 {
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshLater_.request();
 }
 
 void OrvMain::refresh()

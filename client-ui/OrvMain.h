@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include "OrvAuth/InterfaceEngine.h"
 #include "client-ui/NotificationView.h"
 #include "client-ui/OverlaySheets.h"
@@ -99,7 +101,7 @@ private:
     // The document whose sheet its content closed (accepted, declined or left for the web version).
     std::optional<OverlaySheets::Compliance> closedCompliance_;
 
-    bool refreshPending_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
     std::optional<QPointF> dragStart_;
     bool dragged_ = false;
 };

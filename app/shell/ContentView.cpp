@@ -65,16 +65,7 @@ double ContentView::contentBlurRadius() const
 
 void ContentView::scheduleRefresh()
 {
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshLater_.request();
 }
 
 void ContentView::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include "app/shell/UploadPanel.h"
 
 #include <QMenu>
@@ -63,5 +65,5 @@ private:
     QPointer<QWidget> accountMenu_;
     QPointer<UploadPanel> uploadPanel_;
     QPointer<QMenu> shareMenu_;
-    bool refreshPending_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

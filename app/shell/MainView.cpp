@@ -46,16 +46,7 @@ bool MainView::isShown(const QWidget &layer)
 
 void MainView::scheduleRefresh()
 {
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshLater_.request();
 }
 
 template <class Make>

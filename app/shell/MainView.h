@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include "app/shell/TabBarView.h"
 
 #include <QPointer>
@@ -50,5 +52,5 @@ private:
     QPointer<QWidget> profile_;
     QWidget *loading_;
     QPointer<TabBarView> tabBar_;
-    bool refreshPending_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

@@ -114,16 +114,7 @@ std::optional<TabBarView::Tab> TabBarView::currentTab() const
 
 void TabBarView::scheduleRefresh()
 {
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    refreshLater_.request();
 }
 
 void TabBarView::refresh()

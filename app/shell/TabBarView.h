@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -47,5 +49,5 @@ private:
     QWidget *panel_;
     std::array<KitButton *, 3> buttons_{};
     imaging::RemoteImage *profilePicture_;
-    bool refreshPending_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };
