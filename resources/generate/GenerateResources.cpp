@@ -1,14 +1,18 @@
 // Makes the application's generated resources into one folder at build time:
 //   kiara_1_dawn_2k.hdr   the default sky, a 2048 x 1024 dawn
 //   grid.png              the studio backdrop shown before a model
+//   151_green grass texture-seamless_hr_DIFFUSE.png and ..._normal.png
+//                         the lawn that grass materials are given, and its normal map
 //   samples/loft/         the preview mode's sample model package
 //
 //   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON
+#include "GrassTexture.h"
 #include "LoftModel.h"
 #include "RadianceWriter.h"
 #include "StudioBackdrop.h"
 
 #include "platform/asset/SkyTexture.h"
+#include "platform/image/NormalMap.h"
 
 #include <QDir>
 
@@ -39,6 +43,13 @@ int main(int argc, char **argv)
     }
     if (!studioBackdrop(2048, 1024).save(output + "/grid.png", "PNG")) {
         std::fprintf(stderr, "could not write the studio backdrop\n");
+        return 1;
+    }
+    const QImage grass = grassTexture(1024);
+    const QString grassName = output + "/151_green grass texture-seamless_hr_";
+    if (!grass.save(grassName + "DIFFUSE.png", "PNG")
+        || !imaging::NormalMap::fromImage(grass).save(grassName + "normal.png", "PNG")) {
+        std::fprintf(stderr, "could not write the grass texture\n");
         return 1;
     }
     if (!writeLoftPackage(output + "/samples/loft", record)) {
