@@ -6,8 +6,11 @@
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
+#include "scene/modules/AssetModule.h"
 #include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/MaterialsModule.h"
 #include "scene/modules/ModelModule.h"
+#include "scene/modules/SceneContent.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
 
@@ -25,12 +28,15 @@ const QColor failureAccent(255, 59, 48);
 // The hub's modules that exist so far; the other slots stay inert until their modules land.
 Spatial::Modules sceneModules()
 {
+    registerSceneWriters(); // exports write what these modules put in the scene
     Spatial::Modules modules;
     modules.camera = std::make_unique<CameraModule>();
     modules.context = std::make_unique<ContextModule>(
         appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
     modules.model = std::make_unique<ModelModule>();
     modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
+    modules.materials = std::make_unique<MaterialsModule>();
+    modules.asset = std::make_unique<AssetModule>();
     return modules;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/asset/Asset.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
@@ -175,6 +176,55 @@ Material::Ptr AssetBridge::material(const asset::Material &from)
         material->locksAmbientWithDiffuse = false;
     }
     return material;
+}
+
+asset::Material AssetBridge::assetMaterial(const Material &from, const TextureFile &textureFile)
+{
+    asset::Material out;
+    out.name = from.name;
+    const auto colour = [](const MaterialProperty &property, asset::Color &to) {
+        if (const auto value = property.color())
+            to = {value->r, value->g, value->b};
+    };
+    const auto texture = [&textureFile](const MaterialProperty &property, asset::TextureMap &to) {
+        if (!std::holds_alternative<QImage>(property.contents) && !property.imageFile())
+            return false;
+        const std::filesystem::path file = textureFile(property);
+        if (file.empty())
+            return false;
+        to.file = file;
+        to.path = file.filename().string();
+        const glm::mat4 &m = property.contentsTransform;
+        to.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+        to.offset = {m[3].x, m[3].y, m[3].z};
+        to.clamp = property.wrapS == WrapMode::clamp;
+        return true;
+    };
+    colour(from.diffuse, out.diffuse);
+    if (texture(from.diffuse, out.diffuseMap))
+        out.diffuse = {1, 1, 1};
+    if (texture(from.normal, out.normalMap))
+        out.normalMap.bumpMultiplier = from.normal.intensity.value();
+    if (const auto value = from.roughness.number())
+        out.roughness = *value;
+    texture(from.roughness, out.roughnessMap);
+    if (const auto value = from.metalness.number())
+        out.metallic = *value;
+    texture(from.metalness, out.metallicMap);
+    out.opacity = from.transparency;
+    if (const auto value = from.transparent.color())
+        out.opacity *= value->a;
+    else if (const auto number = from.transparent.number())
+        out.opacity *= *number;
+    texture(from.transparent, out.opacityMap);
+    colour(from.emission, out.emission);
+    texture(from.emission, out.emissionMap);
+    colour(from.specular, out.specular);
+    texture(from.specular, out.specularMap);
+    out.shininess = from.shininess;
+    if (!from.locksAmbientWithDiffuse)
+        colour(from.ambient, out.ambient);
+    return out;
 }
 
 Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset)

@@ -3,6 +3,9 @@
 #include "platform/scene/Material.h"
 #include "platform/scene/Node.h"
 
+#include <filesystem>
+#include <functional>
+
 namespace asset {
 struct Asset;
 struct Material;
@@ -18,6 +21,13 @@ public:
     // Textures stay image files; a map's -s/-o become the contents transform, -clamp the wrap mode.
     // Without Pr the roughness follows from Ns (the Blinn-Phong exponent).
     static Material::Ptr material(const asset::Material &from);
+
+    // The file each textured property is written with; an empty path leaves the texture out.
+    using TextureFile = std::function<std::filesystem::path(const MaterialProperty &)>;
+    // The way back, for writers: the material library entry of a scene material. Colours and numbers
+    // become values, textures (image files and images alike) the files textureFile gives, with the
+    // contents transform's scale and offset and the wrap mode as texture options.
+    static asset::Material assetMaterial(const Material &from, const TextureFile &textureFile);
 
     // The asset's model (objects[0]) as one node with one geometry, in file units. The arrays of the
     // asset's meshes move into it (each asset node's are freed once taken). Opaque submeshes sharing a

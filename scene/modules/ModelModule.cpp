@@ -1,7 +1,11 @@
 #include "scene/modules/ModelModule.h"
 
+#include "scene/modules/FailureNotice.h"
 #include "scene/modules/ModelFolderRepair.h"
+#include "scene/modules/PackageMeta.h"
+#include "scene/modules/SceneContent.h"
 
+#include "scene/SceneDrop.h"
 #include "scene/ServedEventCases.h"
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"
@@ -13,14 +17,10 @@
 #include "platform/scene/AssetBridge.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneExport.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "ui-kit/Palette.h"
-
-#include "OrvCore/UrmCore/JsonCoding.h"
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,27 +28,6 @@
 namespace {
 
 using E = SpatialEventBridge;
-
-// The unit record beside the OBJ file (the first "pmeta" entry); meters at the origin without one.
-PelmoxMeta readMeta(const QString &folder, const std::function<void(const QString &)> &status)
-{
-    const QStringList found = QDir(folder).entryList({QStringLiteral("*.pmeta")}, QDir::Files | QDir::CaseSensitive,
-                                                     QDir::Name);
-    status(QStringLiteral("Locating Pelmox Unit .pmeta file"));
-    if (found.isEmpty())
-        return {};
-    QFile file(QDir(folder).filePath(found.first()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        status(QStringLiteral("Could not read Pelmox Meta .pmeta file"));
-        return {};
-    }
-    try {
-        return json_coding::decode<PelmoxMeta>(file.readAll().toStdString());
-    } catch (const std::exception &error) {
-        consoleLine(QStringLiteral("COULD NOT DECODE UNIT ") + QString::fromUtf8(error.what()));
-        return {};
-    }
-}
 
 } // namespace
 
@@ -87,7 +66,7 @@ struct ModelModule::Prepared {
             out.file = folder.filePath(objs.first());
         }
         status(QStringLiteral("Preparing .pelmoxmodel for GPU"));
-        out.meta = givenMeta ? *givenMeta : readMeta(QFileInfo(out.file).absolutePath(), status);
+        out.meta = givenMeta ? *givenMeta : readPackageMeta(QFileInfo(out.file).absolutePath(), status);
         status(QStringLiteral("Successfully loaded .pelmoxmodel"));
         try {
             asset::Asset read = asset::ObjReader::read(out.file.toStdString());
@@ -110,7 +89,10 @@ struct ModelModule::Prepared {
     }
 };
 
-ModelModule::ModelModule(Scheduler &scheduler) : scheduler_(scheduler) {}
+ModelModule::ModelModule(Scheduler &scheduler, MaterialPostProcessing::GrassFiles grass)
+    : scheduler_(scheduler), postProcessing_(std::move(grass))
+{
+}
 
 ModelModule::~ModelModule() { consoleLine(QStringLiteral("Deinit model")); }
 
@@ -137,6 +119,9 @@ void ModelModule::handle(const SpatialEventBridge &value)
             network->setLoading(false);
     } else if (value.as<E::RemoveModel>()) {
         removeModel();
+    } else if (const auto *exported = value.as<E::Export>()) {
+        consoleLine(QStringLiteral("GOT EXPORT"));
+        exportScene(exported->url, exported->completion);
     }
 }
 
@@ -212,6 +197,11 @@ void ModelModule::attach(Prepared prepared)
 
     send(E::EndLoading{});
     send(E::AddedModel{box.min, box.max});
+
+    scheduler_.after(postProcessingDelay, &context_, [this, node = std::weak_ptr(prepared.node)] {
+        if (const scene::Node::Ptr content = node.lock(); content && content->parent())
+            postProcessing_.process(content, &context_);
+    });
 }
 
 void ModelModule::fail(const QString &file, const QString &reason)
@@ -222,15 +212,7 @@ void ModelModule::fail(const QString &file, const QString &reason)
         return;
     if (SpatialNetwork *network = spatial_->network())
         network->setLoading(false);
-    if (SpatialEngine *engine = spatial_->engine()) {
-        NotificationItem item;
-        item.headline = QStringLiteral("Model Error");
-        item.message = QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), reason);
-        item.iconImage = QStringLiteral("exclamationmark.triangle.fill");
-        item.accentColor = palette::dreamRed();
-        item.notificationType = NotificationItem::NotificationType::error;
-        engine->notify(std::move(item));
-    }
+    notifyFailure(spatial_, QStringLiteral("Model Error"), file, reason);
 }
 
 void ModelModule::removeModel()
@@ -294,6 +276,35 @@ void ModelModule::moveModel(const scene::Node::Ptr &model)
             return;
         spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
         spatial_->setOriginOffset(PelmoxVector3{});
+    });
+}
+
+bool ModelModule::performDrop(const QMimeData &data, const QPointF &point)
+{
+    const std::optional<SpatialEventBridge> command = scene_drop::command(data, point);
+    if (command && command->as<E::ApplyImage>())
+        send(*command);
+    return true;
+}
+
+void ModelModule::exportScene(const QUrl &file, std::function<void(const std::optional<QUrl> &)> completion)
+{
+    consoleLine(QStringLiteral("EXPORTING"));
+    commands_.run([this, file, completion = std::move(completion)] {
+        const auto finish = [completion](const std::optional<QUrl> &written) {
+            if (completion)
+                completion(written);
+        };
+        if (!view_ || !view_->scene() || !file.isLocalFile())
+            return finish(std::nullopt);
+        const QString path = file.toLocalFile();
+        QtConcurrent::run(&scene::SceneExport::write, scene::SceneExport::gather(*view_->scene(), &isSceneContent),
+                          path)
+            .then(&context_, [finish, file](const std::optional<QString> &failure) {
+            if (failure)
+                consoleLine(QStringLiteral("Could not export the scene to %1: %2").arg(file.toLocalFile(), *failure));
+            finish(failure ? std::nullopt : std::optional(file));
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "scene/ModelUnit.h"
 #include "scene/PelmoxMeta.h"
 #include "scene/SpatialModule.h"
+#include "scene/modules/MaterialPostProcessing.h"
 
 #include "platform/runtime/Scheduler.h"
 #include "platform/scene/Node.h"
@@ -14,22 +15,33 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QMimeData;
+class QPointF;
 class SpatialEventBridge;
 
 // Owns the showcase's building model in the scene: one node "super" under the root whose one child
 // is the model flattened into a single geometry, in file units, scaled to meters by the package's
 // unit. A load reads, repairs (for a fresh package), parses and lays out the model on the thread pool;
 // the main thread attaches it, lets it rise into place while fading in, and announces beginLoading,
-// endLoading and addedModel with its bounds. Any failure ends the loading and tells the user once.
+// endLoading and addedModel with its bounds, and 1.1 s later post-processes its materials. Any
+// failure ends the loading and tells the user once. It also takes images dropped on the scene and
+// exports the scene's content on the export command.
 class ModelModule final : public SpatialModule, public ModelHandOff {
 public:
     static constexpr double entranceDuration = 0.62;
     static constexpr double rescaleDuration = 0.4;
     static constexpr float exitDrop = 20;
     static constexpr const char *modelNodeName = "super";
+    static constexpr std::chrono::milliseconds postProcessingDelay{1100};
 
-    explicit ModelModule(Scheduler &scheduler = Scheduler::main());
+    explicit ModelModule(Scheduler &scheduler = Scheduler::main(),
+                         MaterialPostProcessing::GrassFiles grass = MaterialPostProcessing::GrassFiles::bundled());
     ~ModelModule() override;
 
     void setup(scene::render::SceneView *view, Spatial &spatial) override;
@@ -45,6 +57,13 @@ public:
     void removeModel();
     // Scales the model's content to the unit over 0.4 s, then moves it back to the origin.
     void rescaleModel(ModelUnit unit);
+
+    // A drop on the scene (point: view coordinates, origin at the top left): an image sends one
+    // applyImage; anything else is left alone. Always true: the drop is taken.
+    bool performDrop(const QMimeData &data, const QPointF &point);
+    // Writes the scene's content to the file (format by its extension): gathered on the main thread,
+    // written on the pool; completion hears the file's URL, or none on failure, on the main thread.
+    void exportScene(const QUrl &file, std::function<void(const std::optional<QUrl> &)> completion = {});
 
     // The status lines of the load and repair steps, on the main thread.
     Subject<QString> &statusEvent() { return statusEvent_; }
@@ -70,6 +89,7 @@ private:
     Spatial *spatial_ = nullptr;
     SubscriptionSet cancellable_;
     Subject<QString> statusEvent_;
+    MaterialPostProcessing postProcessing_;
     MainThreadCommands commands_;
     QObject context_; // pool results and delayed removals die with the module
 };

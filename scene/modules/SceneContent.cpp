@@ -1,0 +1,14 @@
+#include "scene/modules/SceneContent.h"
+
+#include "scene/modules/AssetModule.h"
+#include "scene/modules/ModelModule.h"
+
+#include "platform/scene/SceneExport.h"
+
+bool isSceneContent(const scene::Node &node)
+{
+    return node.name() == ModelModule::modelNodeName
+           || node.attribute(AssetModule::nodeTypeKey) == AssetModule::furnitureType;
+}
+
+void registerSceneWriters() { scene::SceneExport::registerWriters(&isSceneContent); }
