@@ -7,7 +7,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -41,8 +41,19 @@ void forRowBands(int height, const Work &work)
     });
 }
 
-// A slope in [-1, 1] as an 8-bit channel of (slope + 1) / 2.
-inline uint channel(float slope) { return uint(std::lround((slope + 1.0f) * 127.5f)); }
+// Luma in 16-bit fixed point, 0 ... 255 * 256: Rec. 709 weights scaled to sum to 65536.
+constexpr int lumaMax = 255 * 256;
+inline quint16 luma(QRgb pixel)
+{
+    return quint16((13933u * uint(qRed(pixel)) + 46871u * uint(qGreen(pixel)) + 4732u * uint(qBlue(pixel)) + 128u) >> 8);
+}
+
+// A luma difference in [-lumaMax, lumaMax] as the 8-bit channel of (slope + 1) / 2.
+inline int channel(int difference)
+{
+    constexpr float scale = 255.0f / float(2 * lumaMax);
+    return int(float(difference + lumaMax) * scale + 0.5f);
+}
 
 } // namespace
 
@@ -54,15 +65,14 @@ QImage NormalMap::fromImage(const QImage &image)
     const int width = source.width();
     const int height = source.height();
 
-    std::vector<float> luma(std::size_t(width) * std::size_t(height));
+    // Each pixel's luma once; the buffer is written before it is read, so it is left uninitialised.
+    const std::unique_ptr<quint16[]> lumas(new quint16[std::size_t(width) * std::size_t(height)]);
     forRowBands(height, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-            float *out = luma.data() + std::size_t(y) * std::size_t(width);
+            quint16 *out = lumas.get() + std::size_t(y) * std::size_t(width);
             for (int x = 0; x < width; ++x)
-                out[x] = (0.2126f * float(qRed(in[x])) + 0.7152f * float(qGreen(in[x]))
-                          + 0.0722f * float(qBlue(in[x])))
-                         * (1.0f / 255.0f);
+                out[x] = luma(in[x]);
         }
     });
 
@@ -70,14 +80,14 @@ QImage NormalMap::fromImage(const QImage &image)
     result.setDevicePixelRatio(image.devicePixelRatio());
     forRowBands(height, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            const float *row = luma.data() + std::size_t(y) * std::size_t(width);
-            const float *above = luma.data() + std::size_t(std::max(y - 1, 0)) * std::size_t(width);
-            const float *below = luma.data() + std::size_t(std::min(y + 1, height - 1)) * std::size_t(width);
+            const quint16 *row = lumas.get() + std::size_t(y) * std::size_t(width);
+            const quint16 *above = lumas.get() + std::size_t(std::max(y - 1, 0)) * std::size_t(width);
+            const quint16 *below = lumas.get() + std::size_t(std::min(y + 1, height - 1)) * std::size_t(width);
             auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
             for (int x = 0; x < width; ++x) {
-                const float west = row[std::max(x - 1, 0)];
-                const float east = row[std::min(x + 1, width - 1)];
-                out[x] = qRgba(int(channel(west - east)), int(channel(below[x] - above[x])), 255, 255);
+                const int west = row[std::max(x - 1, 0)];
+                const int east = row[std::min(x + 1, width - 1)];
+                out[x] = qRgba(channel(west - east), channel(int(below[x]) - int(above[x])), 255, 255);
             }
         }
     });
