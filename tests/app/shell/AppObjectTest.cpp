@@ -5,7 +5,9 @@
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
 #include "scene/InertModule.h"
+#include "scene/modules/AssetModule.h"
 #include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/MaterialsModule.h"
 #include "scene/modules/ModelModule.h"
 
 #include <QDir>
@@ -53,8 +55,9 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_TRUE(app->spatial().moduleAs<ContextModule>(Spatial::Slot::context));
     EXPECT_TRUE(app->spatial().moduleAs<ModelModule>(Spatial::Slot::model));
     EXPECT_TRUE(app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment));
-    for (Spatial::Slot slot :
-         {Spatial::Slot::materials, Spatial::Slot::asset, Spatial::Slot::media, Spatial::Slot::tourModule})
+    EXPECT_TRUE(app->spatial().moduleAs<MaterialsModule>(Spatial::Slot::materials));
+    EXPECT_TRUE(app->spatial().moduleAs<AssetModule>(Spatial::Slot::asset));
+    for (Spatial::Slot slot : {Spatial::Slot::media, Spatial::Slot::tourModule})
         EXPECT_TRUE(app->spatial().moduleAs<InertModule>(slot)) << int(slot);
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
