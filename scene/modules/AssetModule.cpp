@@ -3,6 +3,7 @@
 #include "scene/modules/FailureNotice.h"
 #include "scene/modules/PackageMeta.h"
 
+#include "scene/ModelUnit.h"
 #include "scene/ServedEventCases.h"
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"

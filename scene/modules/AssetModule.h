@@ -1,11 +1,8 @@
 #pragma once
 
 #include "scene/MainThreadCommands.h"
-#include "scene/ModelUnit.h"
 #include "scene/SpatialModule.h"
 #include "scene/modules/MaterialPostProcessing.h"
-
-#include "platform/scene/Node.h"
 
 #include "OrvCore/Subject.h"
 
