@@ -217,12 +217,19 @@ vec3 surfaceNormal()
 float shadowVisibility(vec3 n)
 {
     float depth = -(u_view * vec4(v_worldPosition, 1.0)).z;
+    // The cascade's uniforms picked by constant indices: indexing a uniform array by a per-fragment
+    // value gathers every element lane by lane on a software rasteriser.
     int cascade = CASCADE_COUNT - 1;
+    mat4 shadowMatrix = u_shadowMatrix[CASCADE_COUNT - 1];
+    float texelWorld = u_cascadeTexelWorld[CASCADE_COUNT - 1];
     for (int i = CASCADE_COUNT - 2; i >= 0; --i)
-        if (depth < u_cascadeEnd[i])
+        if (depth < u_cascadeEnd[i]) {
             cascade = i;
-    float reach = u_cascadeTexelWorld[cascade] * (1.5 + u_shadowSoftness);
-    vec4 p = u_shadowMatrix[cascade] * vec4(v_worldPosition + n * reach, 1.0);
+            shadowMatrix = u_shadowMatrix[i];
+            texelWorld = u_cascadeTexelWorld[i];
+        }
+    float reach = texelWorld * (1.5 + u_shadowSoftness);
+    vec4 p = shadowMatrix * vec4(v_worldPosition + n * reach, 1.0);
     vec3 c = p.xyz / p.w;
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
