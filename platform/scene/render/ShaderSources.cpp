@@ -246,7 +246,15 @@ float shadowVisibility(vec3 n)
 }
 #endif
 
-vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosTheta, 5.0); }
+// (1 - x)^5 by multiplication: pow is an exp2 and a log2 on a software rasteriser.
+float schlickWeight(float x)
+{
+    float m = 1.0 - x;
+    float m2 = m * m;
+    return m2 * m2 * m;
+}
+
+vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * schlickWeight(cosTheta); }
 
 float distributionGgx(float nDotH, float roughness)
 {
@@ -322,7 +330,7 @@ void shade(SurfaceStage surface, out vec3 diffuse, out vec3 specular, out vec3 r
 
     vec3 ambientDiffuse = u_ambientLight * s.albedo * (1.0 - s.metalness);
     vec3 ambientSpecular = vec3(0.0);
-    vec3 f = s.f0 + (max(vec3(1.0 - s.roughness), s.f0) - s.f0) * pow(1.0 - s.nDotV, 5.0);
+    vec3 f = s.f0 + (max(vec3(1.0 - s.roughness), s.f0) - s.f0) * schlickWeight(s.nDotV);
     vec2 brdf = texture(u_brdfLut, vec2(s.nDotV, s.roughness)).rg;
     reflectance = (f * brdf.x + brdf.y) * surface.ambientOcclusion;
 #ifdef ENVIRONMENT
