@@ -8,6 +8,7 @@
 #include "scene/ContextModule.h"
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/ModelModule.h"
+#include "scene/modules/TourModule.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
 
@@ -31,6 +32,7 @@ Spatial::Modules sceneModules()
         appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
     modules.model = std::make_unique<ModelModule>();
     modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
+    modules.tourModule = std::make_unique<TourModule>();
     return modules;
 }
 
@@ -92,8 +94,12 @@ void PelmoxMultiplatformApp::captureSnapshot()
 
 void PelmoxMultiplatformApp::requestSnapshotFolder(const QImage &image)
 {
-    if (image.isNull())
+    if (image.isNull()) {
+        engine_->notify(NotificationItem{tr("Snapshot Failed"), tr("There is no scene to take a snapshot of."),
+                                         QStringLiteral("exclamationmark.octagon.fill"), failureAccent,
+                                         NotificationItem::NotificationType::error, {}});
         return;
+    }
     engine_->setFilePicker(FilePickerEvent::showFilePicker(
         OrvFileType::Kind::folder, std::nullopt,
         [this, image](const QList<QUrl> &folders) { saveSnapshot(folders, image); }));

@@ -23,6 +23,7 @@
 #include "platform/scene/render/SceneView.h"
 
 #include <QFont>
+#include <QPainter>
 
 #include <glm/geometric.hpp>
 
@@ -350,8 +351,13 @@ void TourModule::attachTourItemCard(const scene::Node::Ptr &node, const TourItem
         const scene::Node::Ptr shown = billboard.lock();
         if (!shown || !shown->geometry())
             return;
+        // Over the billboard's white, so that glyphs over the card's clear ground stay visible.
+        QImage surface(card.size(), QImage::Format_RGB32);
+        surface.setDevicePixelRatio(card.devicePixelRatio());
+        surface.fill(Qt::white);
+        QPainter(&surface).drawImage(QPointF(0, 0), card);
         auto material = scene::Material::make();
-        material->diffuse.contents = card;
+        material->diffuse.contents = surface;
         shown->geometry()->materials = {material};
     }));
 }
