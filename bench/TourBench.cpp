@@ -113,10 +113,11 @@ Tour &tour()
 void BM_GoToOnTheInterior(benchmark::State &state)
 {
     Tour &t = tour();
-    // Across the room at eye height: the path runs through the furniture.
+    // From the middle of the room to beyond its wall and back: every path crosses the wall and the
+    // furniture between, so every go-to fades.
     const glm::vec3 middle = (t.low + t.high) * 0.5f;
-    const float y = t.low.y + 1.6f;
-    const TourItem stops[] = {stop({t.low.x + 0.5f, y, middle.z}), stop({t.high.x - 0.5f, y, middle.z})};
+    const float y = t.low.y + 1.0f;
+    const TourItem stops[] = {stop({middle.x, y, middle.z}), stop({t.high.x + 1, y, middle.z + 0.37f})};
     std::size_t crossings = 0;
     int i = 0;
     for (auto _ : state) {
@@ -149,9 +150,10 @@ void BM_ShowBillboardsForTwentyStops(benchmark::State &state)
 BENCHMARK(BM_GoToOnTheInterior)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(3);
 BENCHMARK(BM_ShowBillboardsForTwentyStops)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
-void verdict(const char *what, double ms, double target)
+void verdict(const char *what, const bench::RatioReporter::Times &times, double target)
 {
-    std::printf("%-44s %8.2f ms  (target < %.0f ms: %s)\n", what, ms, target, ms < target ? "met" : "missed");
+    std::printf("%-28s %8.3f ms CPU, %8.3f ms wall  (target < %.0f ms: %s)\n", what, times.cpu, times.real, target,
+                times.cpu < target ? "met" : "missed");
 }
 
 } // namespace
@@ -164,8 +166,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMain-thread cost, medians of 3 repetitions, %zu-triangle interior, tree built:\n",
                 made ? made->triangles : std::size_t(0));
-    verdict("one go-to", reporter.times("BM_GoToOnTheInterior").cpu, goToTargetMs);
-    verdict("billboards for 20 stops", reporter.times("BM_ShowBillboardsForTwentyStops").cpu, billboardsTargetMs);
+    verdict("one go-to", reporter.times("BM_GoToOnTheInterior"), goToTargetMs);
+    verdict("billboards for 20 stops", reporter.times("BM_ShowBillboardsForTwentyStops"), billboardsTargetMs);
     made.reset();
     benchmark::Shutdown();
     return 0;

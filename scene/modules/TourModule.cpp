@@ -113,7 +113,7 @@ void TourModule::handle(const SpatialEventBridge &value)
     }
 }
 
-double TourModule::transitionDuration(double distance)
+double TourModule::transitionDurationFor(double distance)
 {
     return std::min(distance * 0.028571428571429 + 0.77142857142857, 2.2);
 }
@@ -190,19 +190,17 @@ void TourModule::goToTourItem(const TourItem &stop)
     const auto rig = spatial_ && spatial_->camera() ? spatial_->camera()->currentCamera() : nullptr;
     const scene::Node::Ptr eye = view_->pointOfView();
     // The move starts from the eye the user sees through, the current rig's.
-    const bool moves = rig && eye;
-    double distance = 0;
-    if (moves) {
+    if (rig && eye) {
         const glm::vec3 from = eye->worldPosition();
-        distance = glm::distance(from, position(stop));
-        transitionDuration_ = transitionDuration(distance);
+        const double distance = glm::distance(from, position(stop));
+        // The fade is timed with this transition's own duration.
+        transitionDuration_ = transitionDurationFor(distance);
         fadeWhileCrossing(root, from, position(stop), transitionDuration_);
-    }
-    if (moves) {
         consoleLine(QStringLiteral("Transition duration: %1 Distance: %2\n")
                         .arg(shortest(transitionDuration_), shortest(distance)));
         move(stop, transitionDuration_);
     }
+    // After the move, so that the lens commands reach the walker the view ends on.
     restoreLens(stop);
     restoreSunAndLight(stop);
 }

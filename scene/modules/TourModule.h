@@ -52,7 +52,7 @@ public:
     void teardown() override;
 
     // The transition time for a move over distance (scene units), seconds.
-    static double transitionDuration(double distance);
+    static double transitionDurationFor(double distance);
 
     // The stop last gone to; cleared by free navigation.
     const std::optional<TourItem> &currentTourItem() const { return currentTourItem_; }

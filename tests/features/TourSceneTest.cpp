@@ -148,17 +148,19 @@ TEST_F(TourSceneTest, ARunningGoToDrawsEveryFrameUntilItEnds)
         eyes.push_back(glm::vec3(view.presentedPointOfView()->presentationWorldTransform()[3]));
     });
     const std::uint64_t before = view.frameCount();
+    // 50 units: the longest transition, 2.2 s, so that even slow software frames fall inside it.
     TourItem stop;
-    stop.camPosition = {0, 1.6f, -4};
+    stop.camPosition = {0, 1.6f, eye.z - 50};
     stop.camOrientation = {0, 0, 0, 1};
     stop.camPov = 60;
     spatial->event().send(E::GoToTourItem{stop});
-    ASSERT_TRUE(waitFor([&] { return !eyes.empty() && glm::distance(eyes.back(), glm::vec3(0, 1.6f, -4)) < 1e-3f; },
-                        30000));
+    EXPECT_EQ(tour->transitionDuration(), 2.2);
+    const glm::vec3 end(0, 1.6f, eye.z - 50);
+    ASSERT_TRUE(waitFor([&] { return !eyes.empty() && glm::distance(eyes.back(), end) < 1e-3f; }, 30000));
     // Frames kept coming while the eye travelled: several distinct positions between the ends.
     std::size_t between = 0;
     for (const glm::vec3 &at : eyes)
-        between += at.z < eye.z - 0.01f && at.z > -4 + 0.01f;
+        between += at.z < eye.z - 0.01f && at.z > end.z + 0.01f;
     EXPECT_GE(between, 2u);
     EXPECT_GT(view.frameCount(), before + 2);
 }

@@ -94,7 +94,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the first stop was not reached\n");
             return 1;
         }
-        QTest::qWait(1500); // the sky and the entrance settle
+        // The default dawn sky lights the loft once it has been decoded.
+        waitUntil([&] {
+            const QImage *sky = std::get_if<QImage>(&sceneView.scene()->background.contents);
+            return sky && sky->format() == QImage::Format_RGBX32FPx4;
+        }, 60000);
+        QTest::qWait(1500); // the entrance and the exposure settle
 
         // Entry to kitchen: start (the view as it shows the first stop), middle and end.
         sceneView.grabFramebuffer().save(name("goto-start"));

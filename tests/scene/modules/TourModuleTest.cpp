@@ -156,8 +156,8 @@ TEST_F(TourModuleTest, TheTransitionLengthGrowsWithTheDistanceUpTo2Point2Seconds
         EXPECT_EQ(out.text(), c.line);
         finishMove();
     }
-    EXPECT_NEAR(TourModule::transitionDuration(10), 1.0571, 1e-4);
-    EXPECT_NEAR(TourModule::transitionDuration(20), 1.3429, 1e-4);
+    EXPECT_NEAR(TourModule::transitionDurationFor(10), 1.0571, 1e-4);
+    EXPECT_NEAR(TourModule::transitionDurationFor(20), 1.3429, 1e-4);
 }
 
 TEST_F(TourModuleTest, AGoToEndsOnTheWalkerAtTheStopWhateverRigWasCurrent)
