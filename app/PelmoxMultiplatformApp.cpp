@@ -11,6 +11,7 @@
 #include "scene/modules/MaterialsModule.h"
 #include "scene/modules/ModelModule.h"
 #include "scene/modules/SceneContent.h"
+#include "scene/modules/TourModule.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
 
@@ -37,6 +38,7 @@ Spatial::Modules sceneModules()
     modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
     modules.materials = std::make_unique<MaterialsModule>();
     modules.asset = std::make_unique<AssetModule>();
+    modules.tourModule = std::make_unique<TourModule>();
     return modules;
 }
 
@@ -98,8 +100,12 @@ void PelmoxMultiplatformApp::captureSnapshot()
 
 void PelmoxMultiplatformApp::requestSnapshotFolder(const QImage &image)
 {
-    if (image.isNull())
+    if (image.isNull()) {
+        engine_->notify(NotificationItem{tr("Snapshot Failed"), tr("There is no scene to take a snapshot of."),
+                                         QStringLiteral("exclamationmark.octagon.fill"), failureAccent,
+                                         NotificationItem::NotificationType::error, {}});
         return;
+    }
     engine_->setFilePicker(FilePickerEvent::showFilePicker(
         OrvFileType::Kind::folder, std::nullopt,
         [this, image](const QList<QUrl> &folders) { saveSnapshot(folders, image); }));

@@ -35,6 +35,10 @@ public:
     // Queues the switch on the main thread, also when called there.
     void setCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location = std::nullopt,
                    std::optional<glm::vec4> orientation = std::nullopt);
+    // Switches at once; call on the main thread. Not animated, the switch joins the caller's
+    // transaction, so the view glides to the rig over that transaction's duration.
+    void switchCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location = std::nullopt,
+                      std::optional<glm::vec4> orientation = std::nullopt);
 
     // Lens setters of the current rig's camera; each logs one line first.
     void setWantsDepthOfField(bool wanted);
@@ -47,8 +51,6 @@ public:
 
 private:
     void handle(const SpatialEventBridge &value);
-    void switchCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location,
-                      std::optional<glm::vec4> orientation);
     // The first view after a model has loaded: a stop left pending for this showcase, else the
     // tour's first stop, else the orbit view.
     void showFirstView(const glm::vec3 &min, const glm::vec3 &max);

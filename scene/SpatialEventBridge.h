@@ -90,6 +90,7 @@ public:
         static constexpr Case kind = Case::setModelUnits;
         ModelUnit units = ModelUnit::meters;
     };
+    // The snapshot gets a null image when there is no scene view to take it from.
     struct TakeSnapshot {
         static constexpr Case kind = Case::takeSnapshot;
         std::function<void(const QImage &)> snapshot;
@@ -114,10 +115,11 @@ public:
         static constexpr Case kind = Case::setFov;
         double fieldOfView = 0;
     };
+    // The completion gets the new stop, or none when there is no scene view to take it from.
     struct AddTourItem {
         static constexpr Case kind = Case::addTourItem;
         QString title;
-        std::function<void(const TourItem &)> completion;
+        std::function<void(const std::optional<TourItem> &)> completion;
     };
     struct GoToTourItem {
         static constexpr Case kind = Case::goToTourItem;

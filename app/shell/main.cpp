@@ -3,6 +3,8 @@
 #include "app/AppearanceSetting.h"
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/shell/MainWindow.h"
+#include "features/viewer/TourItemCard.h"
+#include "scene/modules/TourModule.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
@@ -69,6 +71,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
 
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
+    // The tour billboards show the viewer's stop cells.
+    if (auto *tour = app.spatial().moduleAs<TourModule>(Spatial::Slot::tourModule))
+        tour->setCardPainter(TourItemCard::painter());
     MainWindow window(app);
     window.resize(1280, 800);
     QObject::connect(&instance, &SingleInstance::messageReceived, &window, [&](const QString &message) {

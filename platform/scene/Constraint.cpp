@@ -18,7 +18,7 @@ glm::quat LookAtConstraint::worldOrientation(const glm::vec3 &worldPosition, con
         return unconstrained;
     const glm::vec3 direction = toTarget / distance;
     const glm::vec3 up = glm::abs(direction.y) > 0.9999f ? glm::vec3(0, 0, -glm::sign(direction.y)) : glm::vec3(0, 1, 0);
-    return glm::quatLookAtRH(direction, up);
+    return glm::quatLookAtRH(direction, up) * glm::rotation(glm::normalize(localFront_), glm::vec3(0, 0, -1));
 }
 
 } // namespace scene

@@ -17,7 +17,10 @@ constexpr std::size_t backgroundLayoutTriangles = 2000;
 
 const Bvh &Geometry::BvhCache::get()
 {
-    std::call_once(once, [this] { bvh = std::make_unique<Bvh>(mesh); });
+    std::call_once(once, [this] {
+        bvh = std::make_unique<Bvh>(mesh);
+        built = true;
+    });
     return *bvh;
 }
 
@@ -32,8 +35,10 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
         start += element.size() / 3;
     }
     cache_ = std::make_shared<BvhCache>(std::move(mesh));
-    if (start >= backgroundBuildTriangles)
+    if (start >= backgroundBuildTriangles) {
+        cache_->background = true;
         (void)QtConcurrent::run([cache = cache_] { cache->get(); });
+    }
     if (start >= backgroundLayoutTriangles)
         (void)QtConcurrent::run([cache = cache_, interleaved = interleaved_] {
             std::lock_guard lock(interleaved->mutex);
@@ -68,6 +73,8 @@ const Bvh &Geometry::bvh() const
 {
     return cache_->get();
 }
+
+bool Geometry::isHitTestTreeReady() const { return !cache_->background || cache_->built; }
 
 std::shared_ptr<const InterleavedMesh> Geometry::interleavedMesh() const
 {

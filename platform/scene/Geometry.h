@@ -6,6 +6,7 @@
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshData.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -42,6 +43,8 @@ public:
 
     // The hit-test tree, built on first use (waiting for a build already under way).
     const Bvh &bvh() const;
+    // False while the tree is still being built on the thread pool, so bvh() would wait for it.
+    bool isHitTestTreeReady() const;
 
     // The mesh laid out for drawing. A large mesh's starts building on the thread pool when the
     // geometry is made; this waits for that build, or builds it here when there is none.
@@ -64,6 +67,8 @@ private:
         const MeshData mesh;
         std::once_flag once;
         std::unique_ptr<Bvh> bvh;
+        std::atomic<bool> built{false};
+        bool background = false; // built on the pool from the start
     };
     struct InterleavedCache {
         std::mutex mutex;

@@ -113,6 +113,16 @@ std::vector<HitTestResult> HitTester::segment(const std::shared_ptr<Node> &root,
     return test.results();
 }
 
+bool HitTester::treesReady(const std::shared_ptr<Node> &root)
+{
+    if (!root)
+        return true;
+    if (root->geometry() && !root->geometry()->isHitTestTreeReady())
+        return false;
+    return std::all_of(root->children().begin(), root->children().end(),
+                       [](const std::shared_ptr<Node> &child) { return treesReady(child); });
+}
+
 Ray HitTester::viewRay(const Node &pointOfView, const glm::vec2 &viewportSize, const glm::vec2 &point)
 {
     const Camera::Ptr &camera = pointOfView.camera();

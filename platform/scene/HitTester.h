@@ -27,6 +27,9 @@ public:
                                                 const glm::vec2 &viewportSize, const glm::vec2 &point,
                                                 const HitTestOptions &options = {});
 
+    // Whether a test on root and the nodes below it runs without waiting for a hit-test tree still
+    // being built on the thread pool.
+    static bool treesReady(const std::shared_ptr<Node> &root);
     // The world-space segment from the near to the far plane under a viewport point.
     static Ray viewRay(const Node &pointOfView, const glm::vec2 &viewportSize, const glm::vec2 &point);
 };

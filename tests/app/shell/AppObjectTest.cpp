@@ -9,6 +9,7 @@
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/MaterialsModule.h"
 #include "scene/modules/ModelModule.h"
+#include "scene/modules/TourModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,8 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_TRUE(app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment));
     EXPECT_TRUE(app->spatial().moduleAs<MaterialsModule>(Spatial::Slot::materials));
     EXPECT_TRUE(app->spatial().moduleAs<AssetModule>(Spatial::Slot::asset));
-    for (Spatial::Slot slot : {Spatial::Slot::media, Spatial::Slot::tourModule})
+    EXPECT_TRUE(app->spatial().moduleAs<TourModule>(Spatial::Slot::tourModule));
+    EXPECT_TRUE(app->spatial().moduleAs<InertModule>(Spatial::Slot::media));
         EXPECT_TRUE(app->spatial().moduleAs<InertModule>(slot)) << int(slot);
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
@@ -175,9 +177,15 @@ TEST_F(AppObject, SnapshotAsksForAFolderOnlyWithAnImage)
     makeApp();
     // No scene shown: the snapshot command reaches no module, so nothing opens.
     app->captureSnapshot();
-    app->requestSnapshotFolder(QImage());
     drainMainThread();
     EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(notices->messages.isEmpty());
+    // A snapshot without an image (no view to take it from) is a failure the user is told of.
+    app->requestSnapshotFolder(QImage());
+    ASSERT_TRUE(waitFor([&] { return notices->messages.size() == 1; }));
+    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(notices->messages.first().startsWith(QStringLiteral("Snapshot Failed")));
+    notices->messages.clear();
 
     QTemporaryDir folder;
     app->requestSnapshotFolder(sceneImage());

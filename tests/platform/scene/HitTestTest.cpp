@@ -228,6 +228,18 @@ TEST_F(HitTest, LargeMeshesAreReadyForHitTestsFromAnyThread)
     EXPECT_TRUE(near3(hits[0].worldNormal, {0, 0, 1}, 1e-3f));
 }
 
+TEST_F(HitTest, TreesStillBuildingOnThePoolAreReportedUntilTheyAreDone)
+{
+    add(Geometry::make(Primitives::sphereMesh(1, 20)), {4, 0, 0}, "small");
+    EXPECT_TRUE(HitTester::treesReady(root)) << "a small mesh builds its tree when first tested";
+    auto large = add(Geometry::make(Primitives::sphereMesh(1, 400)), {0, 0, 0}, "large");
+    // Asking never waits: whatever it says now, the pool's build finishes and then it says so.
+    const bool readyAtOnce = HitTester::treesReady(root);
+    large->geometry()->bvh();
+    EXPECT_TRUE(HitTester::treesReady(root)) << "ready at once: " << readyAtOnce;
+    EXPECT_TRUE(large->geometry()->isHitTestTreeReady());
+}
+
 TEST(Geometry, RefusesMeshesThatDoNotFit)
 {
     MeshData outOfRange;

@@ -156,7 +156,7 @@ TEST(NodeTransform, WorldTransformsComposeThroughParents)
     EXPECT_TRUE(sameRotation(child->worldOrientation(), wanted));
 }
 
-TEST(NodeTransform, LookAtConstraintAimsMinusZAtTheTarget)
+TEST(NodeTransform, LookAtConstraintAimsItsFrontAtTheTarget)
 {
     auto root = Node::make();
     auto target = named("target", root);
@@ -164,14 +164,21 @@ TEST(NodeTransform, LookAtConstraintAimsMinusZAtTheTarget)
     const struct {
         glm::vec3 viewer, target;
     } cases[] = {{{0, 0, 10}, {0, 0, 0}}, {{5, 1, -3}, {-2, 4, 7}}, {{0, 0, 0}, {3, 0, 0}}, {{1, 2, 3}, {1, -8, 3.001f}}};
-    viewer->setConstraints({std::make_shared<LookAtConstraint>(target)});
-    for (const auto &c : cases) {
-        viewer->setPosition(c.viewer);
-        target->setPosition(c.target);
-        const glm::mat4 world = viewer->presentationWorldTransform();
-        const glm::vec3 forward = glm::normalize(glm::mat3(world) * glm::vec3(0, 0, -1));
-        EXPECT_TRUE(near3(forward, glm::normalize(c.target - c.viewer), 1e-3f));
-        EXPECT_TRUE(near3(glm::vec3(world[3]), c.viewer));
+    // -z by default; +z for a front face that should face the target (text, cards).
+    for (const glm::vec3 front : {glm::vec3(0, 0, -1), glm::vec3(0, 0, 1)}) {
+        viewer->setConstraints({front.z < 0 ? std::make_shared<LookAtConstraint>(target)
+                                            : std::make_shared<LookAtConstraint>(target, front)});
+        for (const auto &c : cases) {
+            viewer->setPosition(c.viewer);
+            target->setPosition(c.target);
+            const glm::mat4 world = viewer->presentationWorldTransform();
+            const glm::vec3 forward = glm::normalize(glm::mat3(world) * front);
+            EXPECT_TRUE(near3(forward, glm::normalize(c.target - c.viewer), 1e-3f));
+            EXPECT_TRUE(near3(glm::vec3(world[3]), c.viewer));
+            if (std::abs(glm::normalize(c.target - c.viewer).y) < 0.9f) {
+                EXPECT_GT((glm::mat3(world) * glm::vec3(0, 1, 0)).y, 0) << "stays upright";
+            }
+        }
     }
 }
 
