@@ -13,6 +13,7 @@
 
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
@@ -44,13 +45,14 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     mainView_->setGraphicsEffect(opacity);
     connect(mainViewOpacity_, &AnimatedValue::valueChanged, opacity, &QGraphicsOpacityEffect::setOpacity);
 
-    // The upload panel: the title in title 2 and hierarchyLow over the application's upload rows.
+    // The upload panel: the title in title 2 and hierarchyLow over the application's upload rows, the list's
+    // corners the window's.
     uploadsOverlay_ = new OrvMediaMain(
         *this, network_,
         OrvMediaMain::Style{
             TextStyle::title2,
             [] { return appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
-            JobRowSettings::upload()});
+            JobRowSettings::upload(), globalCornerRadius});
 
     connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &ContentView::scheduleRefresh);

@@ -36,7 +36,7 @@ OrvMediaMain::Style OrvMediaMain::Style::package(OrvMediaInterface &interface)
                  [interface = QPointer<OrvMediaInterface>(&interface)] {
                      return interface ? interface->colors().hierarchyLow : QColor();
                  },
-                 OrvMedia::UploadItemView::settings(interface)};
+                 OrvMedia::UploadItemView::settings(interface), rawValue(Fibonacci::large)};
 }
 
 OrvMediaMain::OrvMediaMain(QWidget &content, OrvMediaCore &network, Style style)
@@ -102,9 +102,9 @@ void OrvMediaMain::showBatch(const OrvMedia::UploadModule &batch)
                                            KerningLevel::narrow));
     title_->setContentsMargins(0, defaultPadding, 0, defaultPadding);
 
-    // The list: the rows on a blurred backdrop clipped to the large rounded shape.
+    // The list: the rows on a blurred backdrop clipped to the rounded shape.
     listFrame_ = new QWidget;
-    ClipEffect::apply(*listFrame_, rawValue(Fibonacci::large));
+    ClipEffect::apply(*listFrame_, style_.listCornerRadius);
     auto *stack = new QStackedLayout(listFrame_);
     stack->setStackingMode(QStackedLayout::StackAll);
     list_ = new QScrollArea;

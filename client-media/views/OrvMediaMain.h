@@ -4,6 +4,7 @@
 #include "client-media/OrvMediaInterface.h"
 #include "client-media/views/JobRowView.h"
 
+#include "ui-kit/Fibonacci.h"
 #include "ui-kit/Typography.h"
 
 #include <QPointer>
@@ -30,6 +31,7 @@ public:
         TextStyle titleStyle = TextStyle::title;
         std::function<QColor()> titleColor;   // for the current colour scheme
         JobRowSettings row;
+        double listCornerRadius = rawValue(Fibonacci::large);
 
         // The media package's look: title and rows in the interface's colours.
         static Style package(OrvMediaInterface &interface);

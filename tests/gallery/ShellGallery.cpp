@@ -67,6 +67,8 @@ int main(int argc, char **argv)
     const QString brochure = dir.filePath(QStringLiteral("brochure.pdf"));
     writeBrochure(brochure);
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
+    // The upload jobs ask this service for their slots.
+    settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
     MemorySecretStore secrets;
 
     const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
