@@ -297,8 +297,9 @@ public:
         // The slot replies go out in the order the requests arrive: either job may have drawn the bad one.
         const auto stored = result.finished.front();
         const auto failed = stored == ok ? failing : ok;
-        if (afterSlotRequest)
+        if (afterSlotRequest) {
             EXPECT_EQ(failed, failing);
+        }
         EXPECT_EQ(stored->completedURL(), QStringLiteral("https://cdn.example/ok"));
         EXPECT_EQ(stored->progress(), 1.0);
         EXPECT_FALSE(failed->completedURL());
@@ -345,14 +346,14 @@ const Failure failures[] = {
     {"FileRemovedBeforeItsPut",
      [](UploadCore &t, TestService &s, const QString &failingFile) -> std::function<void()> {
          TestService::Reply held = t.slotFor("/storage/ok");
-         held.delay = std::chrono::milliseconds(400);
+         held.delay = std::chrono::milliseconds(1500);
          s.on("POST", t.GetParam().slotPath, held);
          return [failingFile] { EXPECT_TRUE(QFile::remove(failingFile)); };
      }},
     {"FileResizedBeforeItsPut",
      [](UploadCore &t, TestService &s, const QString &failingFile) -> std::function<void()> {
          TestService::Reply held = t.slotFor("/storage/ok");
-         held.delay = std::chrono::milliseconds(400);
+         held.delay = std::chrono::milliseconds(1500);
          s.on("POST", t.GetParam().slotPath, held);
          return [failingFile] {
              QFile grown(failingFile);
@@ -398,7 +399,7 @@ TEST_P(UploadCore, ABatchStartedDuringAnotherKeepsBothCompletions)
     TestService::Reply quick = TestService::Reply::json("");
     quick.delay = std::chrono::milliseconds(100);
     TestService::Reply slow = TestService::Reply::json("");
-    slow.delay = std::chrono::milliseconds(1500);
+    slow.delay = std::chrono::milliseconds(3000);
     b.service.onSequence("POST", binding().slotPath,
                          {slotFor("/storage/a1"), slotFor("/storage/a2"), slotFor("/storage/b1")});
     b.service.on("PUT", "/storage/a1", quick);

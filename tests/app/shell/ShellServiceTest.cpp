@@ -142,7 +142,7 @@ TEST_F(ShellService, UploadPanelShowsOneRowPerUploadWhileTheBatchRuns)
     // The storage answers slowly enough for the panel to be seen.
     for (const char *path : {"/storage/1", "/storage/2"}) {
         TestService::Reply stored = TestService::Reply::json("");
-        stored.delay = std::chrono::milliseconds(300);
+        stored.delay = std::chrono::milliseconds(1500);
         service.on("PUT", path, stored);
     }
     openWindow();

@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<bool> hold(std::vector<std::shared_ptr<OrvMedia::Uploader>> jobs)
     {
         TestService::Reply held = TestService::Reply::json("{}", 500);
-        held.delay = std::chrono::milliseconds(1500);
+        held.delay = std::chrono::milliseconds(4000);
         service.on("POST", "/v1/media", held);
         auto done = std::make_shared<bool>(false);
         network.startUploads(std::move(jobs), [done](auto) { *done = true; });
