@@ -1,7 +1,7 @@
 #include "app/Downloader.h"
 
 #include "app/FileSystem.h"
-#include "app/TransferFraction.h"
+#include "client-media/TransferFraction.h"
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"

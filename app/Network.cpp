@@ -5,8 +5,6 @@
 #include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
-#include "app/UploadModule.h"
-#include "app/Uploader.h"
 
 #include "OrvCore/PercentEncoding.h"
 #include "OrvCore/Persisted.h"
@@ -348,44 +346,6 @@ void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)
         dataTask(*url, std::nullopt, QStringLiteral("POST"), payload.json,
                  [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
     }
-}
-
-void Network::startUploads(Uploads uploads, std::function<void(Uploads finished)> completion)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, uploads = std::move(uploads), completion = std::move(completion)]() mutable {
-            // The batch's completion needs to name its batch, which exists only after it is made.
-            auto self = std::make_shared<std::weak_ptr<UploadModule>>();
-            auto batch = std::make_shared<UploadModule>(
-                this, uploads, [this, self, completion = std::move(completion)](Uploads finished) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, self, completion, finished = std::move(finished)] {
-                            finishUploads(self->lock().get());
-                            if (completion)
-                                completion(finished);
-                        },
-                        Qt::QueuedConnection);
-                });
-            *self = batch;
-            for (const auto &upload : uploads)
-                upload->setUploadModule(batch);
-            runningUploads_.push_back(batch);
-            Q_EMIT changed();
-            uploadModule_ = batch;
-            batch->startUploads();
-        },
-        Qt::QueuedConnection);
-}
-
-void Network::finishUploads(const UploadModule *batch)
-{
-    if (uploadModule_.get() == batch) {
-        Q_EMIT changed();
-        uploadModule_.reset();
-    }
-    std::erase_if(runningUploads_, [batch](const auto &running) { return running.get() == batch; });
 }
 
 void Network::saveShowcase(const Uuid &showcaseID, std::function<void(bool)> completion)

@@ -4,6 +4,7 @@
 #include "app/OrvAuthConfiguration.h"
 
 #include "OrvAuth/OrvAuthClient.h"
+#include "client-media/OrvMediaCore.h"
 #include "OrvCore/ServiceOrigin.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
@@ -29,13 +30,12 @@ template <class Wrapped>
 class Persisted;
 class ModelCache;
 class SettingsStore;
-class UploadModule;
 class Uploader;
 
 // The application's REST client and session: the service configuration of the request routine, the
 // signed-in user (through the account service it derives from), the greet flow, the home feed, tab
-// switches and the user's location. Lives on the main thread.
-class Network : public OrvAuthClient<OrvAuthConfiguration, AuthDeviceGlobal>, public SpatialNetwork {
+// switches, the user's location and the upload batches. Lives on the main thread.
+class Network : public OrvAuthClient<OrvAuthConfiguration, AuthDeviceGlobal>, public SpatialNetwork, public OrvMediaCore {
     Q_OBJECT
 public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";
@@ -68,6 +68,9 @@ public:
     void registerPushToken(const QByteArray &deviceToken) override;
     // Chooses the active business from the first team membership when none is active.
     void setUser(std::optional<User::Personal> user) override;
+
+    // OrvMediaCore: screens run their upload jobs through startUploads().
+    OrvAuthCore &account() override { return *this; }
 
     // SpatialNetwork
     OrvCore &requestRoutine() override { return *this; }
@@ -162,11 +165,6 @@ public:
     bool showOnboarding() const;
 
     using Uploads = std::vector<std::shared_ptr<Uploader>>;
-    // On a later turn of the main thread, runs the jobs as one batch, published as uploadModule() while it runs,
-    // and then hands the jobs that stored their files to `completion` on the main thread, exactly once.
-    void startUploads(Uploads uploads, std::function<void(Uploads finished)> completion);
-    // The batch started last, until its completion has run.
-    UploadModule *uploadModule() const { return uploadModule_.get(); }
 
 private:
     void updateLocation(const QGeoPositionInfo &info);
@@ -195,8 +193,6 @@ private:
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
     // Shows the home tab unless a deep link took over the window.
     void greetHome();
-    // Drops a completed batch, and unpublishes it when it is still the current one.
-    void finishUploads(const UploadModule *batch);
 
     Persisted<bool> showOnboardingFlag() const;
 
@@ -213,6 +209,4 @@ private:
     PositionSourceFactory positionSourceFactory_;
     std::unique_ptr<ModelCache> modelCache_;
     std::optional<double> modelLoadProgress_;
-    std::shared_ptr<UploadModule> uploadModule_;
-    std::vector<std::shared_ptr<UploadModule>> runningUploads_;   // kept alive until each completes
 };

@@ -42,6 +42,11 @@ QEasingCurve cubicBezier(QPointF c1, QPointF c2)
 
 } // namespace
 
+Animation Animation::easeIn(double duration)
+{
+    return Animation(TimingCurve{duration, cubicBezier({0.42, 0}, {1, 1})});
+}
+
 Animation Animation::easeOut(double duration)
 {
     return Animation(TimingCurve{duration, cubicBezier({0, 0}, {0.58, 1})});

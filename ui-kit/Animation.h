@@ -31,6 +31,7 @@ class Animation {
 public:
     static Animation spring(double response, double dampingFraction) { return Animation(Spring{response, dampingFraction}); }
     static Animation linear(double duration) { return Animation(TimingCurve{duration, QEasingCurve::Linear}); }
+    static Animation easeIn(double duration);
     static Animation easeOut(double duration);
     static Animation easeInOut(double duration);
     // The animation of a change that names none, and the length of a timed curve that names none.

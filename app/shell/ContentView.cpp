@@ -2,17 +2,18 @@
 
 #include "app/Engine.h"
 #include "app/Network.h"
-#include "app/UploadModule.h"
 #include "app/shell/MainView.h"
 #include "app/shell/NavigationStackView.h"
-#include "app/shell/UploadPanel.h"
 
 #include "views/ShareMenu.h"
+
+#include "client-media/views/OrvMediaMain.h"
 
 #include "ui-kit/AppPalette.h"
 
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
@@ -43,6 +44,15 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     auto *opacity = new QGraphicsOpacityEffect;
     mainView_->setGraphicsEffect(opacity);
     connect(mainViewOpacity_, &AnimatedValue::valueChanged, opacity, &QGraphicsOpacityEffect::setOpacity);
+
+    // The upload panel: the title in title 2 and hierarchyLow over the application's upload rows, the list's
+    // corners the window's.
+    uploadsOverlay_ = new OrvMediaMain(
+        *this, network_,
+        OrvMediaMain::Style{
+            TextStyle::title2,
+            [] { return appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
+            JobRowSettings::upload(), globalCornerRadius});
 
     connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &ContentView::scheduleRefresh);
@@ -101,20 +111,9 @@ void ContentView::refresh()
         accountMenu_ = nullptr;
     }
 
-    const UploadModule *batch = network_.uploadModule();
-    if (uploadPanel_ && (!batch || &uploadPanel_->batch() != batch)) {
-        uploadPanel_->hide();
-        uploadPanel_->deleteLater();
-        uploadPanel_ = nullptr;
-    }
-    if (batch && !uploadPanel_) {
-        uploadPanel_ = new UploadPanel(*batch, this);
-        uploadPanel_->show();
-    }
-
     refreshShareMenu();
 
-    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadPanel_)})
+    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
     layOut();
@@ -138,7 +137,7 @@ void ContentView::refreshShareMenu()
 void ContentView::layOut()
 {
     for (QWidget *layer : {mainContent_, static_cast<QWidget *>(mainView_), static_cast<QWidget *>(navigationStack_),
-                           scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadPanel_)})
+                           scrim_.data(), accountMenu_.data()})
         if (layer)
             layer->setGeometry(layer->parentWidget()->rect());
 }

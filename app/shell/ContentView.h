@@ -2,7 +2,6 @@
 
 #include "platform/runtime/CoalescedCall.h"
 
-#include "app/shell/UploadPanel.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -13,14 +12,13 @@ class Engine;
 class MainView;
 class NavigationStackView;
 class Network;
+class OrvMediaMain;
 class QGraphicsBlurEffect;
-
-
 
 // The root view of the main window, inside the root overlay (which draws the document, the banner and
 // the toast): on the palette's bgOff, back to front, the main content (the base view with the tab bar, and the open page over
-// it), the scrim that closes the system popover, the account menu, and the upload panel while a batch
-// runs; the share menu opens while the engine holds share items. Every layer follows the engine and
+// it), the scrim that closes the system popover, the account menu, and the uploads overlay (shown while a
+// batch runs); the share menu opens while the engine holds share items. Every layer follows the engine and
 // the network; the view keeps no state of its own.
 class ContentView : public QWidget {
     Q_OBJECT
@@ -38,7 +36,8 @@ public:
     QWidget *scrim() const { return scrim_; }
     // The account menu's layer; null during onboarding.
     QWidget *accountMenuLayer() const { return accountMenu_; }
-    UploadPanel *uploadPanel() const { return uploadPanel_; }
+    // The uploads overlay; hidden while no batch runs.
+    OrvMediaMain *uploadsOverlay() const { return uploadsOverlay_; }
     // The share menu while it is open.
     QMenu *shareMenu() const { return shareMenu_; }
 
@@ -63,7 +62,7 @@ private:
     AnimatedValue *mainViewOpacity_;
     QPointer<QWidget> scrim_;
     QPointer<QWidget> accountMenu_;
-    QPointer<UploadPanel> uploadPanel_;
+    OrvMediaMain *uploadsOverlay_;
     QPointer<QMenu> shareMenu_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

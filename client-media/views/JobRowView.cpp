@@ -1,7 +1,7 @@
 #include "client-media/views/JobRowView.h"
 
 #include "client-media/views/ProgressBarView.h"
-#include "client-media/views/TransferJob.h"
+#include "client-media/TransferJob.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FoundationExtensions.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, qreal dpr)
+QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, double cornerRadius, qreal dpr)
 {
     QSizeF size = image.deviceIndependentSize();
     if (maxHeight && size.height() > *maxHeight)
@@ -28,7 +28,7 @@ QPixmap roundedImage(const QImage &image, std::optional<double> maxHeight, qreal
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), globalSmallCornerRadius));
+    p.setClipPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius));
     p.drawImage(QRectF(QPointF(0, 0), size), image);
     return pixmap;
 }
@@ -96,19 +96,22 @@ void JobRowView::refresh()
     const std::optional<QImage> image = job_->image();
     image_->setVisible(image.has_value());
     if (image)
-        image_->setPixmap(roundedImage(*image, settings_.imageMaxHeight, devicePixelRatioF()));
+        image_->setPixmap(roundedImage(*image, settings_.imageMaxHeight, settings_.cornerRadius, devicePixelRatioF()));
 }
 
 void JobRowView::applyScheme()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    const JobRowColors colors = settings_.colors
+        ? settings_.colors()
+        : JobRowColors{appPalette::hierarchyMedium().resolved(scheme), appPalette::hierarchyLow().resolved(scheme),
+                       appPalette::blueAccent().resolved(scheme)};
     const auto colour = [](QLabel *label, const QColor &color) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     };
-    colour(taskName_, appPalette::hierarchyMedium().resolved(scheme));
-    colour(percent_, appPalette::hierarchyLow().resolved(scheme));
-    bar_->setLook(ProgressBarLook{appPalette::blueAccent().resolved(scheme), std::nullopt,
-                                  globalSmallCornerRadius});
+    colour(taskName_, colors.title);
+    colour(percent_, colors.percent);
+    bar_->setLook(ProgressBarLook{colors.bar, std::nullopt, settings_.cornerRadius});
 }

@@ -1,15 +1,26 @@
 #pragma once
 
+#include "ui-kit/GlobalLayout.h"
+
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
 class TransferJob;
 class ProgressBarView;
 
-// How a job row shows its job: the image's height cap and the percentage's format.
+// The colours of a job row.
+struct JobRowColors {
+    QColor title;
+    QColor percent;
+    QColor bar;
+};
+
+// How a job row shows its job: the image's height cap, the percentage's format, the corners and the colours.
 struct JobRowSettings {
     enum class PercentFormat {
         whole,     // "42%"
@@ -17,9 +28,12 @@ struct JobRowSettings {
     };
     std::optional<double> imageMaxHeight;
     PercentFormat percentFormat = PercentFormat::whole;
+    double cornerRadius = globalSmallCornerRadius;   // of the picture and the bar
+    // The colours for the current colour scheme; the application palette's when unset.
+    std::function<JobRowColors()> colors;
 
-    static JobRowSettings upload() { return {60, PercentFormat::whole}; }
-    static JobRowSettings compression() { return {std::nullopt, PercentFormat::sixPlaces}; }
+    static JobRowSettings upload() { return {60, PercentFormat::whole, globalSmallCornerRadius, {}}; }
+    static JobRowSettings compression() { return {std::nullopt, PercentFormat::sixPlaces, globalSmallCornerRadius, {}}; }
 
     // The percentage for a progress; a failed job shows "Failed".
     QString percentText(double progress) const;

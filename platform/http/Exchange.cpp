@@ -1,5 +1,6 @@
 #include "platform/http/Exchange.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
 
@@ -80,8 +81,17 @@ void Exchange::startHop()
     hop.setTransferTimeout(0);   // the timers above decide
     auto *manager = qobject_cast<QNetworkAccessManager *>(parent());
     Q_ASSERT(manager);
-    reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
-                           : manager->sendCustomRequest(hop, request_.method);
+    if (request_.bodyDevice) {
+        if (!request_.bodyDevice->seek(0)) {
+            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("The request body could not be read from its start."));
+            return;
+        }
+        hop.setHeader(QNetworkRequest::ContentLengthHeader, request_.bodyDevice->size());
+        reply_ = manager->sendCustomRequest(hop, request_.method, request_.bodyDevice.get());
+    } else {
+        reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
+                               : manager->sendCustomRequest(hop, request_.method);
+    }
     reply_->setReadBufferSize(readBufferSize);
     hopSent_ = hopReceived_ = bodyBytes_ = 0;
     body_.clear();
@@ -239,6 +249,7 @@ void Exchange::followRedirect(int status, const QUrl &location)
     if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
         request_.method = "GET";
         request_.body.reset();
+        request_.bodyDevice.reset();
     }
     request_.request.setUrl(target);
     movedOnEarlierHops_ += hopSent_ + hopReceived_;
@@ -288,6 +299,8 @@ void Exchange::releaseReply()
     QNetworkReply *reply = reply_.data();
     reply_.clear();
     reply->disconnect(this);
+    if (request_.bodyDevice)   // the reply may still read its body until it is gone
+        connect(reply, &QObject::destroyed, reply, [device = request_.bodyDevice] {});
     if (reply->isRunning())
         reply->abort();
     reply->deleteLater();

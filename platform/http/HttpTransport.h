@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace http {
 
@@ -32,6 +35,10 @@ struct Request {
     QNetworkRequest request;
     QByteArray method = "GET";
     std::optional<QByteArray> body;
+    // In place of `body`: a body read from this device while it is sent, never held whole. The device is open for
+    // reading, not sequential, and used on the manager's thread; every hop reads it from its start, its size is
+    // the Content-Length. A read that fails (-1) ends the exchange as a transport failure.
+    std::shared_ptr<QIODevice> bodyDevice;
     // send() only: the whole exchange, redirects included, fails with a timeout after this. Zero: no deadline
     // (long uploads). download() never has one.
     std::chrono::milliseconds deadline = std::chrono::seconds(60);

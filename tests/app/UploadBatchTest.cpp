@@ -63,7 +63,7 @@ protected:
 
     std::shared_ptr<Uploader> job(const QString &name, QByteArray data, Network *through = nullptr)
     {
-        return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt, std::move(data),
+        return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt, UploadSource::bytes(std::move(data)),
                                           QStringLiteral("PUT"), QStringLiteral("public-read"),
                                           QStringLiteral("uploading ") + name, std::nullopt,
                                           through ? *through : *network);
@@ -129,12 +129,14 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
     service.on("PUT", "/storage/2", TestService::Reply::json(""));
     const Uuid business = Uuid::random();
     auto photo = std::make_shared<Uploader>(MediaType::imageUpload, QStringLiteral("my photo/1.jpg"), business,
-                                            bytes(300, 'a'), QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                            UploadSource::bytes(bytes(300, 'a')), QStringLiteral("PUT"),
+                                            QStringLiteral("public-read"),
                                             QStringLiteral("photo"), std::nullopt, *network);
     auto model = job(QStringLiteral("model.pelmoxmodel"), bytes(3 << 20, 'm'));
+    const std::map<Uploader *, QByteArray> sent{{photo.get(), bytes(300, 'a')}, {model.get(), bytes(3 << 20, 'm')}};
     std::map<Uploader *, std::vector<double>> progress;
     for (const auto &upload : {photo, model})
-        QObject::connect(upload.get(), &PelmoxWorker::progressChanged,
+        QObject::connect(upload.get(), &TransferJob::progressChanged,
                          [&progress, upload = upload.get()](double p) { progress[upload].push_back(p); });
 
     Run result;
@@ -172,7 +174,7 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
         const auto put = std::find_if(puts.begin(), puts.end(),
                                       [&](const auto &r) { return r.path == presigned.path().toStdString(); });
         ASSERT_NE(put, puts.end());
-        EXPECT_EQ(QByteArray::fromStdString(put->body), upload->uploadData());
+        EXPECT_EQ(QByteArray::fromStdString(put->body), sent.at(upload.get()));
         EXPECT_EQ(put->header("x-amz-acl"), "public-read");
         EXPECT_EQ(put->header("content-type"), "image/jpeg");
         for (const char *absent : {"authorization", "binary-version", "operating-system"})
@@ -217,7 +219,7 @@ TEST_P(UploadBatchFailure, CompletesOnceWithoutTheFailedJobAndOneNotification)
     EXPECT_EQ(stored->completedURL(), QStringLiteral("https://cdn.example/ok"));
     const auto &failed = stored == first ? second : first;
     EXPECT_FALSE(failed->completedURL());
-    EXPECT_EQ(failed->progress(), PelmoxWorker::failedProgress);
+    EXPECT_EQ(failed->progress(), TransferJob::failedProgress);
     EXPECT_EQ(notices->messages, QStringList{failedItem});
 }
 
@@ -291,14 +293,15 @@ TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
 {
     Network network;
     auto upload = [&] {
-        return std::make_shared<Uploader>(MediaType::data, QStringLiteral("x"), std::nullopt, QByteArray("x"),
+        return std::make_shared<Uploader>(MediaType::data, QStringLiteral("x"), std::nullopt,
+                                          UploadSource::bytes(QByteArray("x")),
                                           QStringLiteral("PUT"), QStringLiteral("public-read"), QString(),
                                           std::nullopt, network);
     };
-    const Uploads jobs{upload(), upload(), upload()};
+    const UploadModule::Uploads jobs{upload(), upload(), upload()};
     int completions = 0;
-    Uploads finished;
-    UploadModule batch(nullptr, jobs, [&](Uploads done) {
+    UploadModule::Uploads finished;
+    UploadModule batch(nullptr, jobs, [&](UploadModule::Uploads done) {
         ++completions;
         finished = std::move(done);
     });
@@ -308,7 +311,7 @@ TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
     batch.uploaderFinished(jobs[0].get());
     batch.uploaderFinished(jobs[1].get());
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(finished, (Uploads{jobs[2], jobs[0]}));   // in the order they finished
+    EXPECT_EQ(finished, (UploadModule::Uploads{jobs[2], jobs[0]}));   // in the order they finished
     EXPECT_EQ(batch.notified(), 3);
 }
 

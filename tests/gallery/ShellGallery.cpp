@@ -8,11 +8,10 @@
 #include "tests/support/TestService.h"
 
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/UploadModule.h"
 #include "app/Uploader.h"
+#include "client-media/views/OrvMediaMain.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/UploadPanel.h"
 #include "client-ui/DocumentOverlay.h"
 #include "client-ui/OrvMain.h"
 #include "OrvCore/SettingsStore.h"
@@ -68,6 +67,8 @@ int main(int argc, char **argv)
     const QString brochure = dir.filePath(QStringLiteral("brochure.pdf"));
     writeBrochure(brochure);
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
+    // The upload jobs ask this service for their slots.
+    settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
     MemorySecretStore secrets;
 
     const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
@@ -95,20 +96,27 @@ int main(int argc, char **argv)
         }
         app.engine().setBaseViewMode(BaseViewMode::main(MainViewMode::curation));
 
-        // Two uploads in flight, shown by the panel the content view puts up for a running batch.
+        // Three uploads in flight (one failed), shown by the uploads overlay while their batch runs: the service
+        // holds the slot requests back until the shots are taken.
+        TestService::Reply held = TestService::Reply::json("{}", 500);
+        held.delay = std::chrono::milliseconds(2500);
+        service.on("POST", "/media", held);
         Network::Uploads uploads;
-        for (const char *name : {"living-room.jpg", "harbour-loft.pelmoxmodel"})
+        for (const char *name : {"living-room.jpg", "harbour-loft.pelmoxmodel", "floor-plan.pdf"})
             uploads.push_back(std::make_shared<Uploader>(MediaType::imageUpload, QString::fromLatin1(name),
-                                                         std::nullopt, QByteArray(1024, 'x'), QStringLiteral("PUT"),
-                                                         QStringLiteral("public-read"), QString::fromLatin1(name),
-                                                         std::nullopt, app.network()));
-        UploadModule batch(&app.network(), uploads, [](UploadModule::Uploads) {});
-        {
-            UploadPanel panel(batch, window.contentView());
-            panel.setGeometry(window.contentView()->rect());
-            panel.show();
-            shot("upload-panel");
-        }
+                                                         std::nullopt, UploadSource::bytes(QByteArray(1024, 'x')),
+                                                         QStringLiteral("PUT"), QStringLiteral("public-read"),
+                                                         QString::fromLatin1(name), std::nullopt, app.network()));
+        bool uploaded = false;
+        app.network().startUploads(uploads, [&](Network::Uploads) { uploaded = true; });
+        OrvMediaMain *overlay = window.contentView()->uploadsOverlay();
+        waitFor([&] { return overlay->batch() && overlay->rows().size() == 3; });
+        uploads[0]->setProgress(0.42);
+        uploads[1]->setProgress(0.875);
+        uploads[2]->setProgress(TransferJob::failedProgress);
+        QTest::qWait(500);   // the ease-in growth
+        shot("upload-panel");
+        waitFor([&] { return uploaded && !overlay->isVisible(); }, 10000);
 
         app.engine().setOverlayView(
             std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl::fromLocalFile(brochure)));

@@ -2,7 +2,7 @@
 // scheme to PNG files in the folder given as the first argument, for a person to look at.
 #include "client-media/views/IndicatorBar.h"
 #include "client-media/views/CompressorItemView.h"
-#include "client-media/views/TransferJob.h"
+#include "client-media/TransferJob.h"
 #include "client-media/views/UploadItemView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
@@ -206,16 +206,16 @@ void artPage(ColorScheme scheme, const QString &out)
 class GalleryJob : public TransferJob {
 public:
     GalleryJob(QString name, double progress, std::optional<QImage> image)
-        : name_(std::move(name)), progress_(progress), image_(std::move(image))
+        : name_(std::move(name)), image_(std::move(image))
     {
+        setProgress(progress);
     }
     QString taskName() const override { return name_; }
     std::optional<QImage> image() const override { return image_; }
-    double progress() const override { return progress_; }
+    std::optional<QImage> systemImage() const override { return std::nullopt; }
 
 private:
     QString name_;
-    double progress_;
     std::optional<QImage> image_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -214,8 +215,20 @@ std::string TestService::ReceivedRequest::header(const std::string &name) const
 
 TestService::TestService(std::string host) : server_(std::make_unique<httplib::Server>()), host_(std::move(host))
 {
-    auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+    // Bodies are counted and hashed as they arrive; only small ones are kept.
+    auto handler = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
         ReceivedRequest received;
+        QCryptographicHash sha256(QCryptographicHash::Sha256);
+        reader([&](const char *data, std::size_t length) {
+            sha256.addData(QByteArrayView(data, qsizetype(length)));
+            received.bodySize += length;
+            if (received.bodySize <= keptBodyLimit)
+                received.body.append(data, length);
+            return true;
+        });
+        if (received.bodySize > keptBodyLimit)
+            received.body.clear();
+        received.bodySha256 = sha256.result().toHex().toStdString();
         received.method = req.method;
         received.path = req.path;
         received.target = req.target;
@@ -223,7 +236,6 @@ TestService::TestService(std::string host) : server_(std::make_unique<httplib::S
             received.query.emplace(k, v);
         for (const auto &[k, v] : req.headers)
             received.headers.emplace(lower(k), v);
-        received.body = req.body;
 
         Reply reply;
         bool scripted = false;
@@ -251,7 +263,10 @@ TestService::TestService(std::string host) : server_(std::make_unique<httplib::S
                 res.set_header(k.c_str(), v);
         writeBody(reply, res);
     };
-    server_->Get(".*", handler);
+    server_->Get(".*", [handler](const httplib::Request &req, httplib::Response &res) {
+        handler(req, res, httplib::ContentReader([](httplib::ContentReceiver) { return true; },
+                                                 [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; }));
+    });
     server_->Post(".*", handler);
     server_->Put(".*", handler);
     server_->Delete(".*", handler);

@@ -67,11 +67,16 @@ public:
         std::string target;   // as sent, before percent-decoding
         std::multimap<std::string, std::string> query;
         std::multimap<std::string, std::string> headers;   // names lower-case
-        std::string body;
+        std::string body;   // empty when the body was longer than keptBodyLimit
+        std::size_t bodySize = 0;
+        std::string bodySha256;   // lower-case hex
 
         bool hasHeader(const std::string &name) const;
         std::string header(const std::string &name) const;
     };
+
+    // Bodies up to this size are kept in the log; longer ones only counted and hashed.
+    static constexpr std::size_t keptBodyLimit = 16 * 1024 * 1024;
 
     explicit TestService(std::string host = "127.0.0.1");
     ~TestService();

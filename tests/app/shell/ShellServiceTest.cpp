@@ -2,8 +2,7 @@
 #include "tests/support/StdoutCapture.h"
 
 #include "app/Uploader.h"
-#include "app/UploadModule.h"
-#include "app/shell/UploadPanel.h"
+#include "client-media/views/OrvMediaMain.h"
 #include "client-media/views/UploadItemView.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/KitButton.h"
@@ -143,29 +142,31 @@ TEST_F(ShellService, UploadPanelShowsOneRowPerUploadWhileTheBatchRuns)
     // The storage answers slowly enough for the panel to be seen.
     for (const char *path : {"/storage/1", "/storage/2"}) {
         TestService::Reply stored = TestService::Reply::json("");
-        stored.delay = std::chrono::milliseconds(300);
+        stored.delay = std::chrono::milliseconds(1500);
         service.on("PUT", path, stored);
     }
     openWindow();
     Network::Uploads uploads;
     for (const char *name : {"a.jpg", "b.jpg"})
         uploads.push_back(std::make_shared<Uploader>(MediaType::imageUpload, QString::fromLatin1(name), std::nullopt,
-                                                     QByteArray(2048, 'x'), QStringLiteral("PUT"),
+                                                     UploadSource::bytes(QByteArray(2048, 'x')), QStringLiteral("PUT"),
                                                      QStringLiteral("public-read"), QString::fromLatin1(name),
                                                      std::nullopt, app->network()));
     bool completed = false;
     app->network().startUploads(uploads, [&](Network::Uploads) { completed = true; });
-    ASSERT_TRUE(waitFor([&] { return content().uploadPanel() != nullptr; }));
-    EXPECT_EQ(content().uploadPanel()->geometry(), content().rect());
-    EXPECT_EQ(&content().uploadPanel()->batch(), app->network().uploadModule());
-    ASSERT_EQ(content().uploadPanel()->rows().size(), 2u);
+    OrvMediaMain *overlay = content().uploadsOverlay();
+    EXPECT_FALSE(overlay->isVisible());
+    ASSERT_TRUE(waitFor([&] { return overlay->batch() != nullptr; }));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), content().rect());
+    EXPECT_EQ(overlay->batch(), app->network().uploadModule());
+    ASSERT_EQ(overlay->rows().size(), 2u);
     for (std::size_t i = 0; i < uploads.size(); ++i)
-        EXPECT_EQ(static_cast<UploadItemView *>(content().uploadPanel()->rows()[i])->taskNameText(),
-                  uploads[i]->taskName());
-    EXPECT_LE(content().uploadPanel()->list()->width(), UploadPanel::maximumListWidth);
-    EXPECT_LE(content().uploadPanel()->list()->height(), UploadPanel::maximumListHeight);
+        EXPECT_EQ(overlay->rows()[i]->taskNameText(), uploads[i]->taskName());
+    EXPECT_LE(overlay->list()->width(), OrvMediaMain::maximumListWidth);
+    EXPECT_LE(overlay->list()->height(), OrvMediaMain::maximumListHeight);
     ASSERT_TRUE(waitFor([&] { return completed; }));
-    EXPECT_TRUE(waitFor([&] { return content().uploadPanel() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return overlay->batch() == nullptr && !overlay->isVisible(); }));
 }
 
 TEST_F(ShellService, UpdateFeedGivesOneBannerOnlyForANewerVersion)

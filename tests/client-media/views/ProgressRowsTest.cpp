@@ -1,6 +1,6 @@
 #include "client-media/views/IndicatorBar.h"
 #include "client-media/views/CompressorItemView.h"
-#include "client-media/views/TransferJob.h"
+#include "client-media/TransferJob.h"
 #include "client-media/views/UploadItemView.h"
 
 #include <QLayout>
@@ -14,17 +14,16 @@ class FixtureJob : public TransferJob {
 public:
     QString taskName() const override { return "Uploading Loft"; }
     std::optional<QImage> image() const override { return image_; }
-    double progress() const override { return progress_; }
+    std::optional<QImage> systemImage() const override { return std::nullopt; }
 
     void set(double progress, std::optional<QImage> image = std::nullopt)
     {
-        progress_ = progress;
         image_ = std::move(image);
+        setProgress(progress);
         Q_EMIT changed();
     }
 
 private:
-    double progress_ = 0;
     std::optional<QImage> image_;
 };
 

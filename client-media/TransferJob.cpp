@@ -1,6 +1,6 @@
-#include "app/PelmoxWorker.h"
+#include "client-media/TransferJob.h"
 
-void PelmoxWorker::setProgress(double progress)
+void TransferJob::setProgress(double progress)
 {
     if (progress == progress_)
         return;

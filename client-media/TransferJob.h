@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// What a progress row shows of a background job. Lives on the main thread; changed() follows every change of what
-// it shows.
+// A background job shown in a progress row: its name, an optional picture and icon, and its published progress.
+// Lives on the main thread; progress changes only there, and changed() follows every change of what a row shows.
 class TransferJob : public QObject {
     Q_OBJECT
 public:
@@ -18,9 +18,16 @@ public:
 
     virtual QString taskName() const = 0;
     virtual std::optional<QImage> image() const = 0;
+    virtual std::optional<QImage> systemImage() const = 0;
+
     // The fraction done in [0, 1], or failedProgress.
-    virtual double progress() const = 0;
+    double progress() const { return progress_; }
+    void setProgress(double progress);
 
 Q_SIGNALS:
+    void progressChanged(double progress);
     void changed();
+
+private:
+    double progress_ = 0;
 };

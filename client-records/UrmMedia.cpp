@@ -1,0 +1,13 @@
+#include "client-records/UrmMedia.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+
+namespace UrmMedia::Media {
+
+PELMOX_JSON_RECORD(Global, id, filename, mediaURL, totalBytes, mediaType)
+
+PELMOX_JSON_RECORD(Personal, putUploadRequestURL, global)
+
+PELMOX_JSON_RECORD(UploadData, bucketID, filename, totalBytes, mediaType)
+
+} // namespace UrmMedia::Media
