@@ -13,7 +13,6 @@ namespace {
 
 constexpr double pivotMoveDuration = 0.6;
 constexpr double dragHighlightDuration = 4.6;
-constexpr float pi = std::numbers::pi_v<float>;
 
 } // namespace
 
@@ -88,8 +87,8 @@ void OrbitCamera::continueOrbit(scene::Node &pivot, const PanGesture &pan, const
 {
     if (!originalEulers_)
         return;
-    const float pitch = originalEulers_->x + float(pan.translation.y() / view.height()) * pi;
-    const float yaw = originalEulers_->y - float(pan.translation.x() / view.width()) * pi;
+    const float pitch = originalEulers_->x + float(pan.translation.y() / view.height()) * std::numbers::pi_v<float>;
+    const float yaw = originalEulers_->y - float(pan.translation.x() / view.width()) * std::numbers::pi_v<float>;
     glm::vec3 euler = pivot.eulerAngles();
     if (pitch > pitchWindow_.minimum && pitch < pitchWindow_.maximum) {
         euler.x = pitch;

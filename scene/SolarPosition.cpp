@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double deg = pi / 180;
 // Below this cos(altitude) the sun counts as standing at the zenith.
 constexpr double zenithCosine = 1e-12;

@@ -13,17 +13,16 @@
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 } // namespace
 
 ThirdPersonCamera::ThirdPersonCamera(Subject<SpatialEventBridge> &event)
-    : OrbitCamera(event, {-pi / 2, pi / 6}, true)
+    : OrbitCamera(event, {-std::numbers::pi_v<float> / 2, std::numbers::pi_v<float> / 6}, true)
 {
     cameraNode()->setPosition({0, 0, z_});
-    orbitNode()->setEulerAngles({-pi / 4, 0, 0});
+    orbitNode()->setEulerAngles({-std::numbers::pi_v<float> / 4, 0, 0});
     cameraNode()->setCamera(PelmoxHDRCamera::make());
 }
 

@@ -8,13 +8,12 @@
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr float cameraDistance = 80;
 
 } // namespace
 
 ThirdPersonOrthographicCamera::ThirdPersonOrthographicCamera(Subject<SpatialEventBridge> &event)
-    : OrbitCamera(event, {-pi / 2, 0}, false)
+    : OrbitCamera(event, {-std::numbers::pi_v<float> / 2, 0}, false)
 {
     cameraNode()->setPosition({0, 0, cameraDistance});
     auto lens = PelmoxHDRCamera::make();

@@ -2,13 +2,10 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 #include "ui-kit/FormControls.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 
 #include <QVBoxLayout>
-
-namespace {
-constexpr int defaultPadding = 16;
-} // namespace
 
 BlockView::BlockView(InterfaceEngine &interface, const QString &userName, std::function<void(bool)> completion,
                      QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 #include "ui-kit/FormControls.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SymbolView.h"
 
@@ -11,7 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int defaultPadding = 16;
 constexpr int columnMinWidth = 420;
 } // namespace
 

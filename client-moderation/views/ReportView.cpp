@@ -3,6 +3,7 @@
 #include "OrvAuth/InterfaceEngine.h"
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/FormControls.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int defaultPadding = 16;
 constexpr int editorMinHeight = 180;
 constexpr int editorMaxHeight = 280;
 } // namespace

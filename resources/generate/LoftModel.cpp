@@ -22,7 +22,6 @@ namespace {
 using glm::vec2;
 using glm::vec3;
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 // The loft's extent (metres): x across, z deep with the window wall at -z, y up.
 constexpr float halfWidth = 9.2f, halfDepth = 5.6f, height = 6.1f;
@@ -100,7 +99,8 @@ public:
     void cylinder(vec3 base, float radius, float h, int segments = 24)
     {
         for (int i = 0; i < segments; ++i) {
-            const float a0 = 2 * pi * float(i) / float(segments), a1 = 2 * pi * float(i + 1) / float(segments);
+            const float step = 2 * std::numbers::pi_v<float> / float(segments);
+            const float a0 = step * float(i), a1 = step * float(i + 1);
             const vec3 n0(std::sin(a0), 0, std::cos(a0)), n1(std::sin(a1), 0, std::cos(a1));
             const vec3 p[4] = {base + n0 * radius, base + n1 * radius, base + n1 * radius + vec3(0, h, 0),
                                base + n0 * radius + vec3(0, h, 0)};
@@ -348,7 +348,7 @@ void kitchen(ObjBuilder &obj)
     table(obj, "dining_table", {4.2f, 0, 0.9f}, {6.8f, 0.75f, 2.0f}, "walnut_wood", "steel_frame");
     for (const float x : {4.7f, 5.5f, 6.3f}) {
         chair(obj, {x, 0, 0.55f}, 0);
-        chair(obj, {x, 0, 2.35f}, pi);
+        chair(obj, {x, 0, 2.35f}, std::numbers::pi_v<float>);
     }
     pendant(obj, {5.5f, 2.2f, 1.45f});
     obj.object("plant_pot", "concrete_pot");
@@ -583,7 +583,7 @@ bool writeTextures(const QString &folder)
              for (int y = 0; y < size; ++y)
                  for (int x = 0; x < size; ++x) {
                      const float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
-                     const float halfWidthAt = 0.42f * std::sin(v * pi);
+                     const float halfWidthAt = 0.42f * std::sin(v * std::numbers::pi_v<float>);
                      const bool inside = std::abs(u - 0.5f) < halfWidthAt;
                      const QColor c = mix(QColor(40, 90, 35), QColor(90, 150, 60), noise(u, v, 8, 2) + (std::abs(u - 0.5f) < 0.01f ? 0.5f : 0));
                      leaf.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue(), inside ? 255 : 0));

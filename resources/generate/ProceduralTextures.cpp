@@ -9,7 +9,6 @@ namespace textures {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 float hash(int x, int y, int seed)
 {
@@ -85,7 +84,7 @@ float planks(float u, float v)
     const float seamAcross = std::min(across - float(plank), float(plank + 1) - across);
     const float seamAlong = std::min(wrap(along), 1 - wrap(along));
     const float seam = std::min(seamAcross / 6, seamAlong / 2);
-    const float lines = 0.5f + 0.5f * std::sin((u * 6 + noise(u, v * 0.25f, 4) * 1.5f) * pi * 14);
+    const float lines = 0.5f + 0.5f * std::sin((u * 6 + noise(u, v * 0.25f, 4) * 1.5f) * std::numbers::pi_v<float> * 14);
     const float base = 0.55f + 0.25f * hash(plank, int(std::floor(wrap(v + stagger) * 2)), 3) + 0.12f * lines;
     return seam < 0.0025f ? 0.1f : std::min(base, 1.0f);
 }
@@ -112,21 +111,21 @@ float weave(float u, float v)
 {
     const float x = u * 64, y = v * 64;
     const bool over = (int(std::floor(x)) + int(std::floor(y))) % 2 == 0;
-    const float thread = over ? std::sin(wrap(x) * pi) : std::sin(wrap(y) * pi);
+    const float thread = over ? std::sin(wrap(x) * std::numbers::pi_v<float>) : std::sin(wrap(y) * std::numbers::pi_v<float>);
     return 0.35f + 0.5f * thread + 0.15f * noise(u, v, 16, 2);
 }
 
 float marble(float u, float v)
 {
     const float turbulence = noise(u, v, 4, 5);
-    const float vein = std::abs(std::sin((u * 3 + v * 2 + turbulence * 4) * pi));
+    const float vein = std::abs(std::sin((u * 3 + v * 2 + turbulence * 4) * std::numbers::pi_v<float>));
     return 0.75f + 0.25f * std::pow(vein, 0.25f) - 0.05f * noise(u, v, 32, 2);
 }
 
 float grain(float u, float v)
 {
     const float t = noise(u * 0.5f, v, 3, 3);
-    return 0.5f + 0.5f * std::sin((u * 10 + t * 6) * pi * 2) * 0.6f + 0.2f * noise(u, v, 64, 2);
+    return 0.5f + 0.5f * std::sin((u * 10 + t * 6) * std::numbers::pi_v<float> * 2) * 0.6f + 0.2f * noise(u, v, 64, 2);
 }
 
 } // namespace textures

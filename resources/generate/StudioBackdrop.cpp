@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr float eyeHeight = 1.6f;  // metres above the floor
 constexpr float gridSpacing = 1.0f; // metres
 constexpr int samples = 3;          // per axis and pixel
@@ -40,7 +39,8 @@ float shade(float dx, float dy, float dz, float pixelAngle)
 QImage studioBackdrop(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    const float pixelAngle = pi / float(height);
+    const float pixelAngle = std::numbers::pi_v<float> / float(height);
+    const float pixelLongitude = 2 * std::numbers::pi_v<float> / float(width);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -48,7 +48,8 @@ QImage studioBackdrop(int width, int height)
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
                     const float theta = (float(y) + (float(sy) + 0.5f) / samples) * pixelAngle;
-                    const float phi = (float(x) + (float(sx) + 0.5f) / samples) * 2 * pi / float(width) - pi;
+                    const float phi = (float(x) + (float(sx) + 0.5f) / samples) * pixelLongitude
+                                      - std::numbers::pi_v<float>;
                     sum += shade(std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi),
                                  pixelAngle);
                 }

@@ -39,9 +39,9 @@ namespace {
 QColor trackColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(222, 222, 228) : QColor(58, 58, 62); }
 
 // A rounded card of one colour with a title, of a fixed height.
-class Card : public QWidget {
+class GridCard : public QWidget {
 public:
-    Card(QColor fill, QString title, int height) : fill_(fill), title_(std::move(title))
+    GridCard(QColor fill, QString title, int height) : fill_(fill), title_(std::move(title))
     {
         setMinimumSize(60, height);
         setMaximumHeight(height);
@@ -132,7 +132,7 @@ void slidersPage(ColorScheme scheme, const QString &out)
     save(page, out, 700);
 }
 
-void buttonsPage(ColorScheme scheme, const QString &out)
+void solDreamButtonsPage(ColorScheme scheme, const QString &out)
 {
     QWidget page;
     colourPage(page, scheme);
@@ -220,20 +220,20 @@ void containersPage(ColorScheme scheme, const QString &out)
     waterfall->setFixedSize(360, 330);
     const int heights[] = {120, 70, 150, 90, 60, 110, 80, 130, 50};
     for (int i = 0; i < 9; ++i)
-        waterfall->addItem(QString::number(i), new Card(cardColour(i), QString::number(i), heights[i]));
+        waterfall->addItem(QString::number(i), new GridCard(cardColour(i), QString::number(i), heights[i]));
     grid->addWidget(galleryCaption(QStringLiteral("Waterfall grid, 3 columns")), 0, 0);
     grid->addWidget(waterfall, 1, 0, Qt::AlignTop);
 
     std::vector<QWidget *> items;
     for (int i = 0; i < 7; ++i)
-        items.push_back(new Card(cardColour(i + 3), QString::number(i), heights[i]));
+        items.push_back(new GridCard(cardColour(i + 3), QString::number(i), heights[i]));
     auto *staggered = new StaggeredGrid(items, 2, false, 10);
     staggered->setFixedSize(300, 330);
     grid->addWidget(galleryCaption(QStringLiteral("Staggered grid, 2 columns")), 0, 1);
     grid->addWidget(staggered, 1, 1, Qt::AlignTop);
 
     auto *stack = new GridStack(3, 3, [](int r, int c) {
-        auto *cell = new Card(cardColour(r * 3 + c), QStringLiteral("%1,%2").arg(r).arg(c), 60);
+        auto *cell = new GridCard(cardColour(r * 3 + c), QStringLiteral("%1,%2").arg(r).arg(c), 60);
         cell->setFixedWidth(80);
         return cell;
     });
@@ -245,7 +245,7 @@ void containersPage(ColorScheme scheme, const QString &out)
     colourPage(*host, scheme);
     auto *hostGrid = new QGridLayout(host);
     for (int i = 0; i < 6; ++i)
-        hostGrid->addWidget(new Card(cardColour(i), QStringLiteral("Card %1").arg(i), 90), i / 2, i % 2);
+        hostGrid->addWidget(new GridCard(cardColour(i), QStringLiteral("Card %1").arg(i), 90), i / 2, i % 2);
     auto *sheetContent = new QLabel(QStringLiteral("Sheet content"));
     sheetContent->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sheetContent->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::bold, KerningLevel::narrow));
@@ -261,7 +261,7 @@ void containersPage(ColorScheme scheme, const QString &out)
     auto *feed = new QWidget;
     auto *feedLayout = new QVBoxLayout(feed);
     for (int i = 0; i < 5; ++i)
-        feedLayout->addWidget(new Card(cardColour(i + 1), QStringLiteral("Showcase %1").arg(i), 70));
+        feedLayout->addWidget(new GridCard(cardColour(i + 1), QStringLiteral("Showcase %1").arg(i), 70));
     auto *refreshable = new RefreshableScrollView(true, [](auto) {}, indicator, feed);
     refreshable->setFixedSize(300, 330);
     grid->addWidget(galleryCaption(QStringLiteral("Pull to refresh, primed")), 2, 1);
@@ -340,7 +340,7 @@ void renderControlsPages(ColorScheme scheme, const QDir &dir)
 {
     const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
     slidersPage(scheme, dir.filePath(QStringLiteral("sliders") + suffix));
-    buttonsPage(scheme, dir.filePath(QStringLiteral("sol-dream-buttons") + suffix));
+    solDreamButtonsPage(scheme, dir.filePath(QStringLiteral("sol-dream-buttons") + suffix));
     containersPage(scheme, dir.filePath(QStringLiteral("containers") + suffix));
     if (!testClip().isEmpty())
         videoPage(scheme, dir.filePath(QStringLiteral("video") + suffix), testClip());

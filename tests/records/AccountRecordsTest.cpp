@@ -16,25 +16,25 @@ namespace {
 const std::string precomposedName = "Jos\xC3\xA9";   // "José"
 const std::string decomposedName = "Jose\xCC\x81";   // "José" with a combining accent
 
-constexpr const char *businessJson =
+constexpr const char *fullBusinessJson =
     R"({"id":"6B1F3C2A-8D4E-4F7A-9B21-3C5D7E9F1A2B","displayName":"Halden & Roe","websiteURL":"haldenroe.studio",)"
     R"("profilePicURL":"https://c/logo.jpg","description":"Studio","legalName":"Halden & Roe Interiors LLC",)"
     R"("address":"214 South 400 West\nSalt Lake City","coordinates":"40.7637,-111.9015"})";
-constexpr const char *userJson =
+constexpr const char *fullUserJson =
     R"({"id":"1D2E3F40-5162-4738-8495-A6B7C8D9E0F1","username":"ingrid","profilePicURL":"https://c/i.jpg",)"
     R"("firstName":"Ingrid","lastName":"Halden","name":"Ingrid H.","websiteURL":"https://i.example",)"
     R"("createdDate":"2023-06-01T08:00:00Z"})";
 
 BusinessTeamMember::Global member(const char *id, TeamRole role)
 {
-    return {*Uuid::parse(id), decoded<Business::Micro>(businessJson), decoded<User::Micro>(userJson), role};
+    return {*Uuid::parse(id), decoded<Business::Micro>(fullBusinessJson), decoded<User::Micro>(fullUserJson), role};
 }
 
 } // namespace
 
 TEST(UserMicro, FullAndMinimalRoundTrips)
 {
-    EXPECT_EQ(reencoded<User::Micro>(userJson), userJson);
+    EXPECT_EQ(reencoded<User::Micro>(fullUserJson), fullUserJson);
     EXPECT_EQ(reencoded<User::Micro>(R"({"username":"ada"})"), R"({"username":"ada"})");
     EXPECT_EQ(reencoded<User::Micro>(R"({"id":null,"username":"ada","unknown":1})"), R"({"username":"ada"})");
     EXPECT_EQ(reencoded<User::Micro>(R"({"id":"1d2e3f40-5162-4738-8495-a6b7c8d9e0f1","username":"a"})"),
@@ -65,7 +65,7 @@ TEST(UserMicro, ReportViewAndCanonicalNames)
 
 TEST(BusinessMicro, CodingAndRawValue)
 {
-    EXPECT_EQ(reencoded<Business::Micro>(businessJson), businessJson);
+    EXPECT_EQ(reencoded<Business::Micro>(fullBusinessJson), fullBusinessJson);
     const auto minimal = decoded<Business::Micro>(R"({"displayName":"Marrow","id":null})");
     EXPECT_EQ(json_coding::encodeString(minimal), R"({"displayName":"Marrow"})");
     EXPECT_EQ(minimal.rawValue(), R"({"displayName":"Marrow"})");
@@ -76,7 +76,7 @@ TEST(BusinessMicro, CodingAndRawValue)
 
 TEST(BusinessMicro, EqualityThroughBytes)
 {
-    auto a = decoded<Business::Micro>(businessJson);
+    auto a = decoded<Business::Micro>(fullBusinessJson);
     auto b = a;
     expectHashesAlike(a, b);
     b.websiteURL = "";
@@ -142,11 +142,11 @@ TEST(BusinessTeamMember, CodingAndIdentityEquality)
 
 TEST(UserGlobal, KeysIdentityAndLists)
 {
-    const auto global = decoded<User::Global>(std::string(R"({"micro":)") + userJson + "}");
+    const auto global = decoded<User::Global>(std::string(R"({"micro":)") + fullUserJson + "}");
     EXPECT_EQ(encodedKeys(global), Keys{"micro"});
     EXPECT_EQ(global.id(), global.micro.id);
     EXPECT_FALSE(decodingFailure<User::Global>(R"({"relationship":"none"})").empty());
-    EXPECT_FALSE(decodingFailure<User::Global>(std::string(R"({"relationship":"None","micro":)") + userJson + "}")
+    EXPECT_FALSE(decodingFailure<User::Global>(std::string(R"({"relationship":"None","micro":)") + fullUserJson + "}")
                      .empty());
 
     auto saved = global;
@@ -164,7 +164,7 @@ TEST(UserGlobal, KeysIdentityAndLists)
 TEST(UserPersonal, DecodingTableAndIdentity)
 {
     const std::string otherMicro = R"({"id":"FFFFFFFF-5162-4738-8495-A6B7C8D9E0F1","username":"ingrid"})";
-    const std::string body = std::string(R"({"global":{"micro":)") + otherMicro + R"(},"micro":)" + userJson +
+    const std::string body = std::string(R"({"global":{"micro":)") + otherMicro + R"(},"micro":)" + fullUserJson +
                              R"(,"email":"i@haldenroe.studio","token":"t0k","totalBytesUsed":1048576,)";
     const auto personal = decoded<User::Personal>(body + R"("hasAcceptedTermsAndConditions":false,"hasAcceptedPrivacyPolicy":false})");
     EXPECT_EQ(personal.id(), personal.micro.id);
@@ -179,7 +179,7 @@ TEST(UserPersonal, DecodingTableAndIdentity)
 
 TEST(UserPersonal, InitialiserBuildsGlobal)
 {
-    const auto micro = decoded<User::Micro>(userJson);
+    const auto micro = decoded<User::Micro>(fullUserJson);
     const auto personal = User::Personal::make(micro, "i@h.studio", "t", std::nullopt, std::nullopt, 10,
                                                std::vector<Showcase::Micro>{}, true, false);
     EXPECT_FALSE(personal.global.relationship);
@@ -207,7 +207,7 @@ TEST(UserCreateData, AllKeysAlways)
 
 TEST(BusinessRecords, EqualityByMicroAndPublicForm)
 {
-    const auto micro = decoded<Business::Micro>(businessJson);
+    const auto micro = decoded<Business::Micro>(fullBusinessJson);
     Business::Global a{.micro = micro, .team = {member("0A1B2C3D-4E5F-4061-8273-9A8B7C6D5E4F", TeamRole::owner)}};
     Business::Global b{micro, {}, std::vector<Showcase::Global>{}};
     expectHashesAlike(a, b);

@@ -26,11 +26,10 @@ namespace {
 constexpr const char *mediaJson =
     R"({"id":"3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B","filename":"floor-plan.pdf",)"
     R"("mediaURL":"https://c/m/floor-plan.pdf","totalBytes":482113,"mediaType":"pdf"})";
-constexpr const char *businessJson = R"({"id":"6B1F3C2A-8D4E-4F7A-9B21-3C5D7E9F1A2B","displayName":"Halden & Roe"})";
 
 Project::Micro projectMicro()
 {
-    return {.business = decoded<Business::Micro>(businessJson), .title = "Aspen Loft"};
+    return {.business = decoded<Business::Micro>(businessMicroJson), .title = "Aspen Loft"};
 }
 
 } // namespace
@@ -84,10 +83,10 @@ TEST(Project, KeysAndEquality)
 {
     EXPECT_EQ(encodedKeys(projectMicro()), (Keys{"business", "title"}));
     EXPECT_EQ(reencoded<Project::Micro>(
-                  std::string(R"({"id":null,"business":)") + businessJson + R"(,"title":"Aspen Loft"})"),
-              std::string(R"({"business":)") + businessJson + R"(,"title":"Aspen Loft"})");
+                  std::string(R"({"id":null,"business":)") + businessMicroJson + R"(,"title":"Aspen Loft"})"),
+              std::string(R"({"business":)") + businessMicroJson + R"(,"title":"Aspen Loft"})");
 
-    const Project::Global empty{decoded<Business::Micro>(businessJson), {}, {}, {}, projectMicro()};
+    const Project::Global empty{decoded<Business::Micro>(businessMicroJson), {}, {}, {}, projectMicro()};
     const auto text = json_coding::encodeString(empty);
     EXPECT_EQ(json_coding::encode(empty)["team"], Json::array());
     EXPECT_EQ(reencoded<Project::Global>(text), text);
@@ -112,7 +111,7 @@ TEST(Project, KeysAndEquality)
 
 TEST(Project, TeamsCompareByMembershipIDsInOrder)
 {
-    const auto business = decoded<Business::Micro>(businessJson);
+    const auto business = decoded<Business::Micro>(businessMicroJson);
     const User::Micro user{.username = "u"};
     const BusinessTeamMember::Global first{*Uuid::parse("00000000-0000-4000-8000-000000000001"), business, user,
                                            TeamRole::owner};

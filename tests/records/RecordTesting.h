@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers for record tests: decode JSON text, encode it back, and list an encoded object's keys.
+// Helpers for record tests: decode JSON text, encode it back, list an encoded object's keys; shared fixtures.
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
@@ -34,6 +34,10 @@ std::vector<std::string> encodedKeys(const T &value)
 }
 
 using Keys = std::vector<std::string>;
+
+// A business as records embed it.
+inline constexpr const char *businessMicroJson =
+    R"({"id":"6B1F3C2A-8D4E-4F7A-9B21-3C5D7E9F1A2B","displayName":"Halden & Roe"})";
 
 // The message of the exception that decoding the text throws; empty when it decodes.
 template <class T>

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char *uuidText = "0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B";
-constexpr const char *businessJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","displayName":"Halden & Roe"})";
-constexpr const char *userJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","username":"ingrid"})";
+constexpr const char *feedBusinessJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","displayName":"Halden & Roe"})";
+constexpr const char *feedUserJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","username":"ingrid"})";
 constexpr const char *stopJson =
     R"({"id":null,"showcase":null,"camPosition":{"x":0.0,"y":1.6,"z":5.2},)"
     R"("camOrientation":{"x":0.0,"y":0.0,"z":0.0,"w":1.0},"camPov":60.0,"title":"Entry","imageURL":null,)"
@@ -34,8 +34,8 @@ std::string showcaseGlobalJson(const char *title)
 TEST(SearchResult, CasesRoundTripAsSingleKeyObjects)
 {
     const std::pair<std::string, std::size_t> cases[] = {
-        {std::string(R"({"user":)") + userJson + "}", 0},
-        {std::string(R"({"business":)") + businessJson + "}", 1},
+        {std::string(R"({"user":)") + feedUserJson + "}", 0},
+        {std::string(R"({"business":)") + feedBusinessJson + "}", 1},
         {std::string(R"({"showcase":)") + showcaseMicroJson + "}", 2},
         {std::string(R"({"tourItem":)") + stopJson + "}", 3},
     };
@@ -60,19 +60,19 @@ TEST(SearchResult, DecodingFailures)
         SCOPED_TRACE(json);
         EXPECT_EQ(decodingFailure<SearchResult>(json), error);
     }
-    const auto hit = decoded<SearchResult>(std::string(R"({"user":)") + userJson + R"(,"note":1})");
+    const auto hit = decoded<SearchResult>(std::string(R"({"user":)") + feedUserJson + R"(,"note":1})");
     EXPECT_EQ(hit.value.index(), 0u);
-    EXPECT_FALSE(decodingFailure<std::vector<SearchResult>>(std::string(R"([{"user":)") + userJson + "},{}]").empty());
+    EXPECT_FALSE(decodingFailure<std::vector<SearchResult>>(std::string(R"([{"user":)") + feedUserJson + "},{}]").empty());
 }
 
 TEST(SearchResult, IdentityAndEquality)
 {
-    const auto user = decoded<SearchResult>(std::string(R"({"user":)") + userJson + "}");
-    const auto business = decoded<SearchResult>(std::string(R"({"business":)") + businessJson + "}");
+    const auto user = decoded<SearchResult>(std::string(R"({"user":)") + feedUserJson + "}");
+    const auto business = decoded<SearchResult>(std::string(R"({"business":)") + feedBusinessJson + "}");
     EXPECT_EQ(user.id(), uuidText);
     EXPECT_EQ(business.id(), uuidText);
     EXPECT_FALSE(user == business);
-    EXPECT_TRUE(user == decoded<SearchResult>(std::string(R"({"user":)") + userJson + "}"));
+    EXPECT_TRUE(user == decoded<SearchResult>(std::string(R"({"user":)") + feedUserJson + "}"));
     EXPECT_FALSE(decoded<SearchResult>(std::string(R"({"tourItem":)") + stopJson + "}").id());
 }
 
@@ -114,7 +114,7 @@ TEST(Curation, OrderAndWholeFeedFailure)
     std::swap((*swapped.showcases)[0], (*swapped.showcases)[1]);
     EXPECT_FALSE(feed == swapped);
 
-    const std::string businesses = std::string(R"({"businesses":[)") + businessJson + "]}";
+    const std::string businesses = std::string(R"({"businesses":[)") + feedBusinessJson + "]}";
     expectHashesAlike(decoded<Curation::Global>(businesses), decoded<Curation::Global>(businesses));
 
     const std::string badFeeds[] = {

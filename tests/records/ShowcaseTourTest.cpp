@@ -14,11 +14,10 @@
 
 namespace {
 
-constexpr const char *businessJson = R"({"id":"6B1F3C2A-8D4E-4F7A-9B21-3C5D7E9F1A2B","displayName":"Halden & Roe"})";
 
 std::string minimalMicroJson()
 {
-    return std::string(R"({"title":"Aspen Loft","imageURLs":[],"business":)") + businessJson +
+    return std::string(R"({"title":"Aspen Loft","imageURLs":[],"business":)") + businessMicroJson +
            R"(,"length":18.4,"depth":11.2,"height":6.1,"published":true,"modelURL":"https://c/m.pelmoxmodel"})";
 }
 
@@ -27,7 +26,7 @@ std::string fullMicroJson()
     return std::string(R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","title":"Aspen Loft","description":"Loft",)"
                        R"("websiteURL":"https://h/aspen","coordinates":"40.7651,-111.8997","imageURLs":["https://c/1.jpg"],)"
                        R"("business":)") +
-           businessJson +
+           businessMicroJson +
            R"(,"sqft":1840.0,"beds":2,"baths":1.5,"floors":2.0,"garages":1,"length":18.4,"depth":11.2,"height":6.1,)"
            R"("tags":["loft"],"published":true,"modelURL":"https://c/m.pelmoxmodel","pdfURL":"https://c/p.pdf",)"
            R"("featuredImageURL":"https://c/f.jpg","createdDate":"2024-02-11T17:42:05Z","editedDate":"2024-03-02T09:15:40Z"})";
@@ -98,7 +97,7 @@ TEST(ShowcaseMicro, EqualityAndReportView)
 
 TEST(ShowcaseGlobal, SavedFlagAndIdentity)
 {
-    const auto text = std::string(R"({"tour":[],"micro":)") + minimalMicroJson() + R"(,"business":)" + businessJson + "}";
+    const auto text = std::string(R"({"tour":[],"micro":)") + minimalMicroJson() + R"(,"business":)" + businessMicroJson + "}";
     const auto unsaid = decoded<Showcase::Global>(text);
     auto notSaved = unsaid;
     notSaved.isSaved = false;
@@ -171,7 +170,7 @@ TEST(TourItem, LocalImageTakesPartInEquality)
 TEST(TourItem, ABadStopFailsTheShowcase)
 {
     auto showcase = Json::parse(std::string(R"({"tour":[)") + minimalStopJson + "," + minimalStopJson + R"(],"micro":)" +
-                                minimalMicroJson() + R"(,"business":)" + businessJson + "}");
+                                minimalMicroJson() + R"(,"business":)" + businessMicroJson + "}");
     EXPECT_EQ(decoded<Showcase::Global>(showcase.dump()).tour.size(), 2u);
     showcase["tour"][1].erase("camPov");
     EXPECT_FALSE(decodingFailure<Showcase::Global>(showcase.dump()).empty());

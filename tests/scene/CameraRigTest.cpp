@@ -1,4 +1,5 @@
 #include "RigFixture.h"
+#include "tests/support/MathConstants.h"
 
 #include "scene/FirstPersonCamera.h"
 #include "scene/ThirdPersonCamera.h"
@@ -13,7 +14,6 @@ namespace {
 using Case = SpatialEventBridge::Case;
 using E = SpatialEventBridge;
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr float degree = pi / 180;
 
 // Floor-level view points of the fixture's 200 × 100 view (origin at the bottom left).

@@ -1,4 +1,5 @@
 #include "scene/TransformGizmos.h"
+#include "tests/support/MathConstants.h"
 
 #include "../platform/scene/SceneTesting.h"
 
@@ -15,7 +16,6 @@ namespace {
 using Space = TransformGizmos::Space;
 using Type = TransformGizmos::TransformType;
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 bool parallel(const glm::vec3 &a, const glm::vec3 &b)
 {

@@ -1,4 +1,5 @@
 #include "tests/support/QtWait.h"
+#include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TeraButtonStyle.h"
@@ -38,7 +39,6 @@ QImage draw(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Colo
 }
 
 QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
-int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
 
 VaroButtonStyle varo(std::optional<QColor> pressedAccent = std::nullopt, std::optional<QColor> backgroundColor = std::nullopt,
                      std::optional<QColor> pressedBackground = std::nullopt, std::optional<QColor> borderColor = std::nullopt,

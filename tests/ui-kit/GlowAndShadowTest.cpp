@@ -31,7 +31,6 @@ QImage card(const QColor &color)
     return image;
 }
 
-int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 // A plain widget filled with one colour, for building what lies beneath or around a view.
@@ -13,3 +14,6 @@ inline QWidget *colouredBlock(QWidget *parent, const QColor &color, const QRect 
     w->setGeometry(geometry);
     return w;
 }
+
+// The alpha of one pixel of a drawn image.
+inline int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }

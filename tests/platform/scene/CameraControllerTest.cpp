@@ -1,4 +1,5 @@
 #include "SceneTesting.h"
+#include "tests/support/MathConstants.h"
 
 #include "platform/scene/CameraController.h"
 #include "platform/scene/Node.h"
@@ -9,7 +10,6 @@ using namespace scene;
 
 namespace {
 
-constexpr float pi = glm::pi<float>();
 const glm::vec2 viewport{800, 400};
 
 class CameraControllerTest : public SceneClockTest {

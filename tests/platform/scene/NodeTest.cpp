@@ -1,4 +1,5 @@
 #include "SceneTesting.h"
+#include "tests/support/MathConstants.h"
 
 #include "platform/scene/GeometryMerger.h"
 #include "platform/scene/HitTester.h"
@@ -11,8 +12,6 @@
 using namespace scene;
 
 namespace {
-
-constexpr float pi = glm::pi<float>();
 
 Node::Ptr named(const std::string &name, const Node::Ptr &parent = nullptr)
 {

@@ -1,4 +1,5 @@
 #include "RenderTesting.h"
+#include "tests/support/MathConstants.h"
 
 #include "platform/scene/Action.h"
 #include "platform/scene/SceneClock.h"
@@ -9,12 +10,6 @@
 #include <QTemporaryDir>
 
 using scene::render::AntialiasingMode;
-
-namespace {
-
-constexpr float pi = 3.14159265f;
-
-} // namespace
 
 TEST_F(OffscreenRenderTest, LitFaceOfACubeIsBrighterThanItsShadedFace)
 {
