@@ -3,21 +3,13 @@
 // effect's own pass took (GL timer, milliseconds). An effect that is off must cost nothing: its
 // frame time is the one without effects. Needs a display (xvfb-run -a bench/bench_scene_effects).
 #include "../tests/platform/scene/render/ReferenceScene.h"
-
-#include "platform/scene/render/OffscreenRenderer.h"
-#include "platform/scene/render/Renderer.h"
-
-#include <QApplication>
+#include "SnapshotFrames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 
-using scene::render::AntialiasingMode;
-
 namespace {
-
-constexpr QSize frameSize{1280, 720};
 
 // The reference interior without effects, then changed by turnOn; pass names the effect's pass.
 void effectFrames(benchmark::State &state, const std::function<void(ReferenceScene &)> &turnOn, const char *pass)
@@ -26,17 +18,9 @@ void effectFrames(benchmark::State &state, const std::function<void(ReferenceSce
     reference.camera->camera()->wantsExposureAdaptation = false;
     if (turnOn)
         turnOn(reference);
-    scene::render::OffscreenRenderer renderer;
-    renderer.scene = reference.scene;
-    renderer.pointOfView = reference.camera;
-    renderer.snapshot(0, frameSize, AntialiasingMode::multisampling4X); // uploads and precomputation
-    double time = 0;
-    for (auto _ : state) {
-        time += 1.0 / 30;
-        benchmark::DoNotOptimize(renderer.snapshot(time, frameSize, AntialiasingMode::multisampling4X));
-    }
-    state.counters["passes"] = double(renderer.renderer().statistics().passes.size());
-    for (const auto &timing : renderer.renderer().statistics().passes)
+    const auto statistics = bench::snapshotFrames(state, reference.scene, reference.camera);
+    state.counters["passes"] = double(statistics.passes.size());
+    for (const auto &timing : statistics.passes)
         if (pass && timing.name == pass)
             state.counters["pass ms (GL)"] = timing.gpuMilliseconds;
 }
@@ -76,12 +60,3 @@ void BM_ScreenSpaceReflections(benchmark::State &state)
 BENCHMARK(BM_ScreenSpaceReflections)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -25,7 +25,6 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     Uniforms uniforms(gl, program);
     uniforms.set("u_depth", 0);
     uniforms.set("u_projection", frame.view.projection);
-    uniforms.set("u_inverseProjection", glm::inverse(frame.view.projection));
     uniforms.set("u_radius", float(camera.screenSpaceAmbientOcclusionRadius));
     uniforms.set("u_bias", float(camera.screenSpaceAmbientOcclusionBias));
     uniforms.set("u_intensity", float(camera.screenSpaceAmbientOcclusionIntensity));

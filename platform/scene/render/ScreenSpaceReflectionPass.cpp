@@ -2,6 +2,7 @@
 
 #include "platform/scene/render/EnvironmentLighting.h"
 #include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/TextureCache.h"
 #include "platform/scene/render/Uniforms.h"
 
@@ -17,116 +18,6 @@ namespace {
 
 // Surfaces rougher than this reflect nothing on screen.
 constexpr float maxRoughness = 0.6f;
-
-const char *const marchFragment = R"(#version 330 core
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_color;
-uniform sampler2D u_depth;
-uniform sampler2D u_reflectance;
-uniform mat4 u_projection;
-uniform mat4 u_inverseProjection;
-uniform mat3 u_viewToWorld;
-uniform bool u_hasEnvironment;
-uniform samplerCube u_prefilteredMap;
-uniform float u_prefilteredLevels;
-uniform float u_environmentIntensity;
-uniform float u_maxRoughness;
-const int steps = 32;
-const int refinements = 5;
-
-vec3 viewPosition(vec2 uv)
-{
-    vec4 p = u_inverseProjection * vec4(vec3(uv, texture(u_depth, uv).r) * 2.0 - 1.0, 1.0);
-    return p.xyz / p.w;
-}
-
-void main()
-{
-    vec2 uv = v_clip * 0.5 + 0.5;
-    vec4 surface = texture(u_reflectance, uv);
-    float roughness = surface.a;
-    if (texture(u_depth, uv).r >= 1.0 || roughness > u_maxRoughness || max(surface.r, max(surface.g, surface.b)) < 0.005) {
-        fragColor = vec4(0.0);
-        return;
-    }
-    vec3 p = viewPosition(uv);
-    // The normal from the nearer neighbour on each axis, so that silhouettes do not bend it.
-    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));
-    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;
-    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));
-    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;
-    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));
-    vec3 n = normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));
-    vec3 v = normalize(p);
-    // Rough surfaces scatter the ray over a 4 x 4 pattern that the apply pass blurs.
-    ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
-    vec3 scatter = vec3(float(cell.x) - 1.5, float(cell.y) - 1.5, float((cell.x + 2 * cell.y) % 4) - 1.5) / 1.5;
-    vec3 r = normalize(reflect(v, n) + scatter * roughness * roughness);
-    if (dot(r, n) <= 0.0)
-        r = reflect(v, n);
-
-    // March on screen, with depth interpolated in perspective, up to four times the surface's distance
-    // or to just before the near plane.
-    vec4 nearest = u_inverseProjection * vec4(0.0, 0.0, -1.0, 1.0);
-    float nearPlane = -nearest.z / nearest.w;
-    float reach = 4.0 * length(p) + 1.0;
-    if (r.z > 0.0)
-        reach = min(reach, (-nearPlane - p.z) / r.z * 0.99);
-    vec3 q = p + r * reach;
-    vec4 h0 = u_projection * vec4(p, 1.0);
-    vec4 h1 = u_projection * vec4(q, 1.0);
-    float k0 = 1.0 / h0.w, k1 = 1.0 / h1.w;
-    vec2 s0 = h0.xy * k0 * 0.5 + 0.5, s1 = h1.xy * k1 * 0.5 + 0.5;
-    float z0 = p.z * k0, z1 = q.z * k1;
-
-    float jitter = float((cell.x * 4 + cell.y) * 7 % 16) / 16.0;
-    float previous = 0.0;
-    float hit = -1.0;
-    for (int i = 1; i <= steps; ++i) {
-        float f = (float(i) - jitter) / float(steps);
-        f *= f; // denser near the surface
-        vec2 s = mix(s0, s1, f);
-        if (any(lessThan(s, vec2(0.0))) || any(greaterThan(s, vec2(1.0))))
-            break;
-        float rayZ = mix(z0, z1, f) / mix(k0, k1, f);
-        float sceneZ = viewPosition(s).z;
-        float previousZ = mix(z0, z1, previous) / mix(k0, k1, previous);
-        float thickness = abs(rayZ - previousZ) + 0.02 * abs(rayZ);
-        if (rayZ < sceneZ && sceneZ - rayZ < thickness) {
-            hit = f;
-            break;
-        }
-        previous = f;
-    }
-    if (hit < 0.0) {
-        fragColor = vec4(0.0);
-        return;
-    }
-    float a = previous, b = hit;
-    for (int i = 0; i < refinements; ++i) {
-        float m = 0.5 * (a + b);
-        float rayZ = mix(z0, z1, m) / mix(k0, k1, m);
-        if (rayZ < viewPosition(mix(s0, s1, m)).z)
-            b = m;
-        else
-            a = m;
-    }
-    vec2 s = mix(s0, s1, b);
-    if (texture(u_depth, s).r >= 1.0) {
-        fragColor = vec4(0.0);
-        return;
-    }
-    vec2 edge = smoothstep(vec2(0.0), vec2(0.08), s) * (1.0 - smoothstep(vec2(0.92), vec2(1.0), s));
-    float confidence = edge.x * edge.y * (1.0 - smoothstep(0.6, 1.0, b))
-                       * (1.0 - smoothstep(u_maxRoughness * 0.5, u_maxRoughness, roughness));
-    vec3 environment = vec3(0.0);
-    if (u_hasEnvironment)
-        environment = textureLod(u_prefilteredMap, u_viewToWorld * r, roughness * (u_prefilteredLevels - 1.0)).rgb
-                      * u_environmentIntensity;
-    fragColor = vec4((max(texture(u_color, s).rgb, vec3(0.0)) - environment) * confidence, 1.0);
-}
-)";
 
 // Full resolution: the frame plus the reflection, blurred over the march's pattern, by the pixel's
 // reflectance.
@@ -159,14 +50,13 @@ void ScreenSpaceReflectionPass::run(FrameContext &frame)
     const GLuint environment = resources_.textures.texture(frame.scene.lightingEnvironment.contents, ColorSpace::srgb);
 
     const GLuint reflected = frame.targets.bindIntermediate("reflections march", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &march = resources_.beginFullscreen(marchFragment);
+    QOpenGLShaderProgram &march = resources_.beginFullscreen(shaders::reflectionMarchFragment);
     Uniforms uniforms(gl, march);
     uniforms.set("u_color", 0);
     uniforms.set("u_depth", 1);
     uniforms.set("u_reflectance", 2);
     uniforms.set("u_prefilteredMap", 3);
     uniforms.set("u_projection", frame.view.projection);
-    uniforms.set("u_inverseProjection", glm::inverse(frame.view.projection));
     uniforms.set("u_viewToWorld", glm::transpose(glm::mat3(frame.view.view)));
     uniforms.set("u_hasEnvironment", environment != 0);
     uniforms.set("u_prefilteredLevels", float(EnvironmentLighting::prefilteredLevels));

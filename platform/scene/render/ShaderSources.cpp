@@ -37,6 +37,38 @@ namespace scene::render::shaders {
     "    return a2 / (PI * d * d);\n"                                                                    \
     "}\n"
 
+// View-space positions from the resolved depth (u_depth) under u_projection, whose clip x and y
+// depend only on their own axis and on z (perspective or orthographic): no inverse matrix per lookup.
+// viewNormal takes the nearer neighbour on each axis, so that silhouettes do not bend the normal.
+#define PELMOX_VIEW_FROM_DEPTH                                                                            \
+    "uniform sampler2D u_depth;\n"                                                                       \
+    "uniform mat4 u_projection;\n"                                                                       \
+    "float viewDepth(float depth) {\n"                                                                   \
+    "    float z = depth * 2.0 - 1.0;\n"                                                                 \
+    "    return (u_projection[3][2] - z * u_projection[3][3]) / (z * u_projection[2][3] - u_projection[2][2]);\n" \
+    "}\n"                                                                                                \
+    "float sceneDepth(vec2 uv) { return viewDepth(texture(u_depth, uv).r); }\n"                          \
+    "vec3 viewPosition(vec2 uv) {\n"                                                                     \
+    "    float z = sceneDepth(uv);\n"                                                                    \
+    "    float w = u_projection[2][3] * z + u_projection[3][3];\n"                                       \
+    "    vec2 xy = (uv * 2.0 - 1.0) * w - vec2(u_projection[2][0], u_projection[2][1]) * z\n"            \
+    "              - vec2(u_projection[3][0], u_projection[3][1]);\n"                                    \
+    "    return vec3(xy / vec2(u_projection[0][0], u_projection[1][1]), z);\n"                           \
+    "}\n"                                                                                                \
+    "vec2 windowPosition(vec3 p) {\n"                                                                    \
+    "    vec2 clip = vec2(u_projection[0][0], u_projection[1][1]) * p.xy\n"                              \
+    "                + vec2(u_projection[2][0], u_projection[2][1]) * p.z + vec2(u_projection[3][0], u_projection[3][1]);\n" \
+    "    return clip / (u_projection[2][3] * p.z + u_projection[3][3]) * 0.5 + 0.5;\n"                   \
+    "}\n"                                                                                                \
+    "vec3 viewNormal(vec2 uv, vec3 p) {\n"                                                               \
+    "    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));\n"                                            \
+    "    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;\n"                                      \
+    "    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));\n"                                       \
+    "    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;\n"                                         \
+    "    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));\n"                                       \
+    "    return normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));\n" \
+    "}\n"
+
 const char *const surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -185,12 +217,19 @@ vec3 surfaceNormal()
 float shadowVisibility(vec3 n)
 {
     float depth = -(u_view * vec4(v_worldPosition, 1.0)).z;
+    // The cascade's uniforms picked by constant indices: indexing a uniform array by a per-fragment
+    // value gathers every element lane by lane on a software rasteriser.
     int cascade = CASCADE_COUNT - 1;
+    mat4 shadowMatrix = u_shadowMatrix[CASCADE_COUNT - 1];
+    float texelWorld = u_cascadeTexelWorld[CASCADE_COUNT - 1];
     for (int i = CASCADE_COUNT - 2; i >= 0; --i)
-        if (depth < u_cascadeEnd[i])
+        if (depth < u_cascadeEnd[i]) {
             cascade = i;
-    float reach = u_cascadeTexelWorld[cascade] * (1.5 + u_shadowSoftness);
-    vec4 p = u_shadowMatrix[cascade] * vec4(v_worldPosition + n * reach, 1.0);
+            shadowMatrix = u_shadowMatrix[i];
+            texelWorld = u_cascadeTexelWorld[i];
+        }
+    float reach = texelWorld * (1.5 + u_shadowSoftness);
+    vec4 p = shadowMatrix * vec4(v_worldPosition + n * reach, 1.0);
     vec3 c = p.xyz / p.w;
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
@@ -207,7 +246,15 @@ float shadowVisibility(vec3 n)
 }
 #endif
 
-vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosTheta, 5.0); }
+// (1 - x)^5 by multiplication: pow is an exp2 and a log2 on a software rasteriser.
+float schlickWeight(float x)
+{
+    float m = 1.0 - x;
+    float m2 = m * m;
+    return m2 * m2 * m;
+}
+
+vec3 fresnelSchlick(float cosTheta, vec3 f0) { return f0 + (1.0 - f0) * schlickWeight(cosTheta); }
 
 float distributionGgx(float nDotH, float roughness)
 {
@@ -283,7 +330,7 @@ void shade(SurfaceStage surface, out vec3 diffuse, out vec3 specular, out vec3 r
 
     vec3 ambientDiffuse = u_ambientLight * s.albedo * (1.0 - s.metalness);
     vec3 ambientSpecular = vec3(0.0);
-    vec3 f = s.f0 + (max(vec3(1.0 - s.roughness), s.f0) - s.f0) * pow(1.0 - s.nDotV, 5.0);
+    vec3 f = s.f0 + (max(vec3(1.0 - s.roughness), s.f0) - s.f0) * schlickWeight(s.nDotV);
     vec2 brdf = texture(u_brdfLut, vec2(s.nDotV, s.roughness)).rg;
     reflectance = (f * brdf.x + brdf.y) * surface.ambientOcclusion;
 #ifdef ENVIRONMENT
@@ -383,22 +430,13 @@ void main()
 }
 )";
 
-const char *const ambientOcclusionFragment = R"(#version 330 core
+const char *const ambientOcclusionFragment = "#version 330 core\n" PELMOX_VIEW_FROM_DEPTH R"(
 in vec2 v_clip;
 out vec4 fragColor;
-uniform sampler2D u_depth;
-uniform mat4 u_projection;
-uniform mat4 u_inverseProjection;
 uniform float u_radius;
 uniform float u_bias;
 uniform float u_intensity;
 const int sampleCount = 16;
-
-vec3 viewPosition(vec2 uv)
-{
-    vec4 p = u_inverseProjection * vec4(vec3(uv, texture(u_depth, uv).r) * 2.0 - 1.0, 1.0);
-    return p.xyz / p.w;
-}
 
 void main()
 {
@@ -408,13 +446,7 @@ void main()
         return;
     }
     vec3 p = viewPosition(uv);
-    // The normal from the nearer neighbour on each axis, so that silhouettes do not bend it.
-    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));
-    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;
-    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));
-    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;
-    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));
-    vec3 n = normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));
+    vec3 n = viewNormal(uv, p);
 
     // The kernel turns from pixel to pixel over a 4 x 4 pattern that the tone-mapping pass blurs away.
     ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
@@ -432,12 +464,105 @@ void main()
         float sinTheta = sqrt(f);
         float reach = mix(0.1, 1.0, f * f) * u_radius;
         vec3 q = p + basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta) * reach;
-        vec4 c = u_projection * vec4(q, 1.0);
-        float sceneZ = viewPosition(c.xy / c.w * 0.5 + 0.5).z;
+        float sceneZ = sceneDepth(windowPosition(q));
         float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sceneZ), 1e-5));
         occlusion += (sceneZ >= q.z + u_bias ? 1.0 : 0.0) * range;
     }
     fragColor = vec4(clamp(1.0 - u_intensity * occlusion / float(sampleCount), 0.0, 1.0));
+}
+)";
+
+const char *const reflectionMarchFragment = "#version 330 core\n" PELMOX_VIEW_FROM_DEPTH R"(
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_color;
+uniform sampler2D u_reflectance;
+uniform mat3 u_viewToWorld;
+uniform bool u_hasEnvironment;
+uniform samplerCube u_prefilteredMap;
+uniform float u_prefilteredLevels;
+uniform float u_environmentIntensity;
+uniform float u_maxRoughness;
+const int steps = 32;
+const int refinements = 5;
+
+void main()
+{
+    vec2 uv = v_clip * 0.5 + 0.5;
+    vec4 surface = texture(u_reflectance, uv);
+    float roughness = surface.a;
+    if (texture(u_depth, uv).r >= 1.0 || roughness > u_maxRoughness || max(surface.r, max(surface.g, surface.b)) < 0.005) {
+        fragColor = vec4(0.0);
+        return;
+    }
+    vec3 p = viewPosition(uv);
+    vec3 n = viewNormal(uv, p);
+    vec3 v = normalize(p);
+    // Rough surfaces scatter the ray over a 4 x 4 pattern that the apply pass blurs.
+    ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
+    vec3 scatter = vec3(float(cell.x) - 1.5, float(cell.y) - 1.5, float((cell.x + 2 * cell.y) % 4) - 1.5) / 1.5;
+    vec3 r = normalize(reflect(v, n) + scatter * roughness * roughness);
+    if (dot(r, n) <= 0.0)
+        r = reflect(v, n);
+
+    // March on screen, with depth interpolated in perspective, up to four times the surface's distance
+    // or to just before the near plane.
+    float nearPlane = -viewDepth(0.0);
+    float reach = 4.0 * length(p) + 1.0;
+    if (r.z > 0.0)
+        reach = min(reach, (-nearPlane - p.z) / r.z * 0.99);
+    vec3 q = p + r * reach;
+    vec4 h0 = u_projection * vec4(p, 1.0);
+    vec4 h1 = u_projection * vec4(q, 1.0);
+    float k0 = 1.0 / h0.w, k1 = 1.0 / h1.w;
+    vec2 s0 = h0.xy * k0 * 0.5 + 0.5, s1 = h1.xy * k1 * 0.5 + 0.5;
+    float z0 = p.z * k0, z1 = q.z * k1;
+
+    float jitter = float((cell.x * 4 + cell.y) * 7 % 16) / 16.0;
+    float previous = 0.0;
+    float hit = -1.0;
+    for (int i = 1; i <= steps; ++i) {
+        float f = (float(i) - jitter) / float(steps);
+        f *= f; // denser near the surface
+        vec2 s = mix(s0, s1, f);
+        if (any(lessThan(s, vec2(0.0))) || any(greaterThan(s, vec2(1.0))))
+            break;
+        float rayZ = mix(z0, z1, f) / mix(k0, k1, f);
+        float sceneZ = sceneDepth(s);
+        float previousZ = mix(z0, z1, previous) / mix(k0, k1, previous);
+        float thickness = abs(rayZ - previousZ) + 0.02 * abs(rayZ);
+        if (rayZ < sceneZ && sceneZ - rayZ < thickness) {
+            hit = f;
+            break;
+        }
+        previous = f;
+    }
+    if (hit < 0.0) {
+        fragColor = vec4(0.0);
+        return;
+    }
+    float a = previous, b = hit;
+    for (int i = 0; i < refinements; ++i) {
+        float m = 0.5 * (a + b);
+        float rayZ = mix(z0, z1, m) / mix(k0, k1, m);
+        if (rayZ < sceneDepth(mix(s0, s1, m)))
+            b = m;
+        else
+            a = m;
+    }
+    vec2 s = mix(s0, s1, b);
+    if (texture(u_depth, s).r >= 1.0) {
+        fragColor = vec4(0.0);
+        return;
+    }
+    vec2 edge = smoothstep(vec2(0.0), vec2(0.08), s) * (1.0 - smoothstep(vec2(0.92), vec2(1.0), s));
+    float confidence = edge.x * edge.y * (1.0 - smoothstep(0.6, 1.0, b))
+                       * (1.0 - smoothstep(u_maxRoughness * 0.5, u_maxRoughness, roughness));
+    vec3 environment = vec3(0.0);
+    if (u_hasEnvironment)
+        environment = textureLod(u_prefilteredMap, u_viewToWorld * r, roughness * (u_prefilteredLevels - 1.0)).rgb
+                      * u_environmentIntensity;
+    fragColor = vec4((max(texture(u_color, s).rgb, vec3(0.0)) - environment) * confidence, 1.0);
 }
 )";
 

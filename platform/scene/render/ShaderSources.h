@@ -22,6 +22,9 @@ extern const char *const fullscreenVertex;
 extern const char *const backgroundFragment;
 // Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
 extern const char *const ambientOcclusionFragment;
+// Screen-space reflections marched through the resolved depth: the colour found along each reflected ray less
+// the environment's reflection there, by the confidence of the hit.
+extern const char *const reflectionMarchFragment;
 // Bloom: the bright pass (exposed colour above the threshold, averaged over 4 x 4 source texels) or one
 // direction of a Gaussian blur.
 extern const char *const bloomFragment;
