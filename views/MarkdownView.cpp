@@ -29,10 +29,10 @@ MarkdownView::MarkdownView(const QString &string, InterfaceEngine &engine, QWidg
     stackLayout->setContentsMargins(0, 0, 0, bottomPadding);
     stackLayout->addWidget(text_);
 
-    page->setAutoFillBackground(false);
     auto *column = new PageColumn(page);
     column->setContent(stack);
     setWidget(page);
+    page->setAutoFillBackground(false);   // the window's background shows through
     viewport()->setAutoFillBackground(false);
 }
 

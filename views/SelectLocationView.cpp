@@ -144,6 +144,7 @@ void SelectLocationView::showResults()
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(rows);
+        rows->setAutoFillBackground(false);   // the blur shows through
 
         // The rows over the blur, both filling the list; the list as tall as its rows at most.
         list_ = new QWidget(this);

@@ -125,7 +125,12 @@ QImage withMenu(QImage image, QMenu *menu, QPoint point)
 
 void showPage(QWidget &widget, QSize size)
 {
-    colourPage(widget, ColorSchemeProvider::shared().scheme());
+    // The page colours, and text in the scheme's colour as the application's window gives it.
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    colourPage(widget, scheme);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Text, textColor(scheme));
+    widget.setPalette(palette);
     widget.resize(size);
     widget.show();
     QTest::qWaitForWindowExposed(&widget);
