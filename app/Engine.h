@@ -2,7 +2,7 @@
 
 #include "app/EngineViewModes.h"
 #include "client-media/FilePickerEvent.h"
-#include "views/ShareItem.h"
+#include "views/ShareEngine.h"
 
 #include "OrvAuth/InterfaceEngine.h"
 #include "scene/SpatialEngine.h"
@@ -20,7 +20,7 @@
 // Lives on the main thread.
 #include "scene/Spatial.h"
 
-class Engine : public InterfaceEngine, public SpatialEngine {
+class Engine : public InterfaceEngine, public SpatialEngine, public ShareEngine {
     Q_OBJECT
 public:
     // Transient histories keep at most this many entries; the navigation history is never trimmed.
@@ -35,7 +35,7 @@ public:
     Network *network() const { return network_; }
     Spatial *spatial() const { return spatial_; }
 
-    // SpatialEngine
+    // SpatialEngine and ShareEngine
     SpatialNetwork *spatialNetwork() const override { return network_; }
     void notify(NotificationItem item) override { InterfaceEngine::notify(std::move(item)); }
 
@@ -77,11 +77,11 @@ public:
 
     // Every assignment presents the file picker for the request.
     const FilePickerEvent &filePicker() const { return filePicker_; }
-    void setFilePicker(FilePickerEvent event);
+    void setFilePicker(FilePickerEvent event) override;
     void presentFilePicker();
 
     // Publishes the items for the share menu on a later turn of the main thread; callable from any thread.
-    void share(std::vector<ShareItem> items);
+    void share(std::vector<ShareItem> items) override;
     const std::optional<std::vector<ShareItem>> &shareSheet() const { return shareSheet_; }
     void setShareSheet(std::optional<std::vector<ShareItem>> items);
 

@@ -2,7 +2,7 @@
 
 #include "OrvCore/SettingsStore.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
-#include "platform/image/ImageEncoder.h"
+#include "views/ShareActions.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
@@ -17,7 +17,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -118,16 +117,7 @@ void PelmoxMultiplatformApp::saveSnapshot(const QList<QUrl> &folders, const QIma
     const QString name = QStringLiteral("Pelmox-Render-%1.jpeg").arg(QString::fromStdString(Uuid::random().string()));
     const QString path = QDir(folders.first().toLocalFile()).filePath(name);
 
-    QString problem;
-    const QByteArray data = imaging::ImageEncoder::jpeg(image, snapshotQuality);
-    if (data.isEmpty()) {
-        problem = tr("The image could not be encoded.");
-    } else {
-        // Written beside the target and renamed into place: a failure leaves nothing behind.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            problem = file.errorString();
-    }
+    const QString problem = share::saveJpeg(image, snapshotQuality, path);
     if (problem.isEmpty()) {
         engine_->notify(NotificationItem{tr("Snapshot Successful"), tr("Image was saved to ") + path,
                                          QStringLiteral("checkmark.circle.fill"), successAccent,

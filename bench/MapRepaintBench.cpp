@@ -1,7 +1,7 @@
 // Repainting a full 1280x800 map whose tiles are all in memory must stay well under a 60 Hz frame.
 #include "platform/map/MapView.h"
 #include "platform/map/TileLoader.h"
-#include "tests/platform/map/TileImages.h"
+#include "tests/support/TileImages.h"
 
 #include <QTemporaryDir>
 

@@ -26,7 +26,7 @@ void DocumentOverlay::setOverlay(const OverlayValue &value)
         }
         clear();
         pdf_ = new PDFKitView(mode->url);
-        showClosable(pdf_);
+        showClosable(pdf_, true);
         return;
     }
     const bool website = mode && mode->kind == OverlayViewMode::Kind::website && http::isWebURL(mode->url);
@@ -38,7 +38,8 @@ void DocumentOverlay::setOverlay(const OverlayValue &value)
     if (QWidget *page = pages_ ? pages_->webPage(mode->url) : nullptr) {
         webPage_ = page;
         webURL_ = mode->url;
-        showClosable(webPage_);
+        // The page brings its own close control.
+        showClosable(webPage_, false);
         return;
     }
     webText_ = new QLabel(tr("Web View"), this);
@@ -47,12 +48,16 @@ void DocumentOverlay::setOverlay(const OverlayValue &value)
     webText_->show();
 }
 
-void DocumentOverlay::showClosable(QWidget *document)
+void DocumentOverlay::showClosable(QWidget *document, bool closeButton)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     document->setParent(this);
     document->setGeometry(rect());
     document->show();
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), document);
+    connect(escape, &QShortcut::activated, this, &DocumentOverlay::closeRequested);
+    if (!closeButton)
+        return;
 
     const ColorSet &colors = engine_.colors();
     closeButton_ = new KitButton(TeraButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn, colors.bgOff,
@@ -62,8 +67,6 @@ void DocumentOverlay::showClosable(QWidget *document)
     closeButton_->setLabelPadding(QMarginsF(9, 9, 9, 9));
     closeButton_->setToolTip(tr("Close"));
     connect(closeButton_, &QAbstractButton::clicked, this, &DocumentOverlay::closeRequested);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), document);
-    connect(escape, &QShortcut::activated, this, &DocumentOverlay::closeRequested);
     placeCloseButton();
     closeButton_->show();
 }

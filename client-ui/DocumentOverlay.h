@@ -10,10 +10,10 @@ class OverlaySheets;
 class PDFKitView;
 class QLabel;
 
-// The root overlay's document layer: a PDF, or the application's page for an http or https web
-// address, filling the area with a close control and Escape to close it. Without a page from the
-// application a web address shows only the text "Web View"; any other scheme shows nothing. Empty, it
-// draws nothing and takes no input.
+// The root overlay's document layer: a PDF with a close control, or the application's page for an
+// http or https web address (which brings its own), filling the area; Escape closes either. Without a
+// page from the application a web address shows only the text "Web View"; any other scheme shows
+// nothing. Empty, it draws nothing and takes no input.
 class DocumentOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
     // Null unless the application's web page is shown.
     QWidget *webPage() const { return webPage_; }
     QLabel *webText() const { return webText_; }
+    // Null unless a PDF is shown.
     KitButton *closeButton() const { return closeButton_; }
 
 Q_SIGNALS:
@@ -38,8 +39,8 @@ protected:
 
 private:
     void clear();
-    // Shows document filling the layer, with the close control and Escape.
-    void showClosable(QWidget *document);
+    // Shows document filling the layer, with Escape and, when asked, the close control.
+    void showClosable(QWidget *document, bool closeButton);
     void placeCloseButton();
 
     const InterfaceEngine &engine_;

@@ -1,6 +1,7 @@
 #include "views/ShareActions.h"
 
 #include "platform/http/WebUrl.h"
+#include "platform/image/ImageEncoder.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -37,6 +38,18 @@ QString saveImage(const QImage &image, const QString &path)
         return writer.errorString();
     }
     if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString saveJpeg(const QImage &image, double quality, const QString &path)
+{
+    const QByteArray data = imaging::ImageEncoder::jpeg(image, quality);
+    if (data.isEmpty())
+        return QStringLiteral("The image could not be encoded.");
+    // Written beside the target and renamed into place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return file.errorString();
     return {};
 }

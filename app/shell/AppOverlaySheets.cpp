@@ -1,8 +1,8 @@
 #include "app/shell/AppOverlaySheets.h"
 
-#include "views/web/WebOverlayView.h"
+#include "views/web/PelmoxSafariView.h"
 
 QWidget *AppOverlaySheets::webPage(const QUrl &url)
 {
-    return new WebOverlayView(url);
+    return new PelmoxSafariView(url, engine_);
 }

@@ -6,7 +6,10 @@
 // The root overlay's sheets for the application, with the in-app browser as its web page.
 class AppOverlaySheets : public ClientOverlaySheets<Network> {
 public:
-    using ClientOverlaySheets::ClientOverlaySheets;
+    AppOverlaySheets(Network &network, Engine &engine) : ClientOverlaySheets(network, engine), engine_(engine) {}
 
     QWidget *webPage(const QUrl &url) override;
+
+private:
+    Engine &engine_;
 };

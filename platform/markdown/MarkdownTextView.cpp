@@ -4,7 +4,7 @@
 
 #include <QEvent>
 #include <QTextBrowser>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <memory>
@@ -29,9 +29,7 @@ MarkdownTextView::MarkdownTextView(QWidget *parent) : QWidget(parent), browser_(
     browser_->setAutoFillBackground(false);
     connect(browser_, &QTextBrowser::anchorClicked, this, &MarkdownTextView::linkActivated);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(browser_);
+    // No layout of its own: a layout's height would stand in for heightForWidth in the parent's.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -69,6 +67,12 @@ QSize MarkdownTextView::sizeHint() const
 }
 
 QSize MarkdownTextView::minimumSizeHint() const { return {0, 0}; }
+
+void MarkdownTextView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    browser_->setGeometry(rect());
+}
 
 void MarkdownTextView::changeEvent(QEvent *event)
 {

@@ -66,15 +66,7 @@ protected:
         return out;
     }
 
-    // Runs every block already queued on the main thread, and those they queue in turn.
-    static void drainMainThread()
-    {
-        for (int round = 0; round < 3; ++round) {
-            bool ran = false;
-            QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
-            waitFor([&] { return ran; });
-        }
-    }
+    static void drainMainThread() { ::drainMainThread(); }
 
     const QString token = QStringLiteral("tok-123");
     TestService service;

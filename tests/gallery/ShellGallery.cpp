@@ -17,7 +17,8 @@
 #include "OrvCore/SettingsStore.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/PDFKitView.h"
-#include "views/web/WebOverlayView.h"
+#include "views/web/PelmoxSafariView.h"
+#include "views/web/WebViewStore.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -127,8 +128,8 @@ int main(int argc, char **argv)
         app.engine().setOverlayView(std::make_shared<OverlayViewMode>(
             OverlayViewMode::Kind::website, QUrl(service.baseURL() + QStringLiteral("/loft.html"))));
         waitFor([&] {
-            auto *web = qobject_cast<WebOverlayView *>(document.webPage());
-            return web && web->webView()->title() == QStringLiteral("Harbour Loft");
+            auto *web = qobject_cast<PelmoxSafariView *>(document.webPage());
+            return web && web->store().webView()->title() == QStringLiteral("Harbour Loft");
         }, 60000);
         QTest::qWait(500);   // the page's first paint
         shot("web");

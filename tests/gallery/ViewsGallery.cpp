@@ -1,11 +1,14 @@
-// Renders the shared views (soft buttons, loading animation, artwork, progress rows) in the light and the dark
-// scheme to PNG files in the folder given as the first argument, for a person to look at.
+// Renders the shared views (soft buttons, loading animation, artwork, progress rows, location picker, Markdown
+// page, browser, image share and QR views) in the light and the dark scheme to PNG files in the folder given as
+// the first argument, for a person to look at. Run it under xvfb-run with QT_QPA_PLATFORM=xcb: the browser
+// draws through OpenGL.
 #include "client-media/views/IndicatorBar.h"
 #include "client-media/views/CompressorItemView.h"
 #include "client-media/TransferJob.h"
 #include "client-media/views/UploadItemView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
+#include "tests/gallery/SharingPages.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/TemplateArt.h"
@@ -356,6 +359,7 @@ int main(int argc, char **argv)
         progressPage(scheme, dir.filePath(QStringLiteral("progress") + suffix));
         factsPage(scheme, dir.filePath(QStringLiteral("facts") + suffix));
         sheetPage(scheme, dir.filePath(QStringLiteral("sheet") + suffix));
+        sharingPages(dir, suffix);
     }
     return 0;
 }

@@ -17,3 +17,13 @@ bool waitFor(F &&condition, int timeoutMs = 10000)
     }
     return true;
 }
+
+// Runs every block already queued on the main thread, and those they queue in turn.
+inline void drainMainThread()
+{
+    for (int round = 0; round < 3; ++round) {
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        waitFor([&] { return ran; });
+    }
+}

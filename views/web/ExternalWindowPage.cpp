@@ -1,8 +1,8 @@
 #include "views/web/ExternalWindowPage.h"
 
-#include "platform/http/WebUrl.h"
+#include "views/ShareActions.h"
 
-#include <QDesktopServices>
+#include "platform/http/WebUrl.h"
 
 namespace {
 
@@ -15,18 +15,13 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        ExternalWindowPage::openExternally(url);
+        share::openInBrowser(url);
         deleteLater();
         return false;
     }
 };
 
 } // namespace
-
-bool ExternalWindowPage::openExternally(const QUrl &url)
-{
-    return http::isWebURL(url) && QDesktopServices::openUrl(url);
-}
 
 QWebEnginePage *ExternalWindowPage::createWindow(WebWindowType)
 {
@@ -35,6 +30,10 @@ QWebEnginePage *ExternalWindowPage::createWindow(WebWindowType)
 
 bool ExternalWindowPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
-    // Frames may load what the page embeds; the page itself stays on the web.
-    return !isMainFrame || http::isWebURL(url) || url.scheme() == u"about";
+    // Frames may load what the page embeds; the page itself stays on the web. WebEngine's own error
+    // pages are let through.
+    if (!isMainFrame || http::isWebURL(url) || url.scheme() == u"about" || url.scheme() == u"chrome-error")
+        return true;
+    Q_EMIT navigationRefused(url);
+    return false;
 }

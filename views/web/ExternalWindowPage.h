@@ -2,15 +2,17 @@
 
 #include <QWebEnginePage>
 
-// A page that hands every window a web page opens (links with a target, window.open) to the system
-// browser instead of opening it in the application. Addresses other than http and https go nowhere.
+// A page that stays on the web: the main frame loads only http and https (anything else is refused
+// and reported), and every window the page opens (links with a target, window.open) goes to the
+// system browser instead of the application.
 class ExternalWindowPage : public QWebEnginePage {
     Q_OBJECT
 public:
     using QWebEnginePage::QWebEnginePage;
 
-    // Opens url in the system browser when it is http or https; true when it was handed over.
-    static bool openExternally(const QUrl &url);
+Q_SIGNALS:
+    // The main frame was asked to load an address that is not http or https.
+    void navigationRefused(const QUrl &url);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;

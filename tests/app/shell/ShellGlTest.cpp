@@ -2,7 +2,10 @@
 
 #include "client-ui/DocumentOverlay.h"
 #include "scene/PelmoxSceneCoordinator.h"
-#include "views/web/WebOverlayView.h"
+#include "ui-kit/KitButton.h"
+#include "views/web/PelmoxSafariView.h"
+#include "views/web/PelmoxWebView.h"
+#include "views/web/WebViewStore.h"
 
 #include "platform/scene/render/SceneView.h"
 
@@ -77,20 +80,23 @@ TEST_F(ShellGl, WebOverlayLoadsAServicePageAndSendsNewWindowsToTheBrowser)
     const QUrl url(service.baseURL() + QStringLiteral("/brochure.html"));
     app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
     ASSERT_TRUE(waitFor([&] { return document.webPage() != nullptr; }));
-    auto *web = qobject_cast<WebOverlayView *>(document.webPage());
+    auto *web = qobject_cast<PelmoxSafariView *>(document.webPage());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->geometry(), document.rect());
-    ASSERT_TRUE(waitFor([&] { return web->webView()->title() == QStringLiteral("Showcase Brochure"); }, 60000));
+    QWebEngineView *view = web->store().webView();
+    ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("Showcase Brochure"); }, 60000));
     EXPECT_EQ(requestsTo("/brochure.html").size(), 1u);
-    ASSERT_TRUE(document.closeButton());
+    // The browser's toolbar closes the page; the layer adds no control of its own.
+    EXPECT_FALSE(document.closeButton());
 
     // A window the page opens goes to the system browser, not into the application.
     const QString other = service.baseURL() + QStringLiteral("/elsewhere");
-    web->webView()->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(other));
+    view->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(other));
     ASSERT_TRUE(waitFor([&] { return !browser.opened.isEmpty(); }, 30000));
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(other)});
 
-    QTest::mouseClick(document.closeButton(), Qt::LeftButton, {}, document.closeButton()->rect().center());
+    KitButton *close = web->browser()->closeButton();
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_FALSE(app->engine().overlayView());
     drainMainThread();
     EXPECT_FALSE(document.webPage());

@@ -1,4 +1,4 @@
-#include "tests/platform/map/TileFixtures.h"
+#include "tests/support/TileFixtures.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/map/MapSettings.h"
-#include "tests/platform/map/TileImages.h"
+#include "tests/support/TileImages.h"
 #include "tests/support/TestService.h"
 
 // Tiles and geocoder answers served by the local test service.

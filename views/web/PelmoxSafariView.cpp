@@ -1,0 +1,20 @@
+#include "views/web/PelmoxSafariView.h"
+
+#include "views/web/ExternalWindowPage.h"
+#include "views/web/PelmoxWebView.h"
+#include "views/web/WebViewStore.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+PelmoxSafariView::PelmoxSafariView(const QUrl &url, InterfaceEngine &engine, QWidget *parent)
+    : QWidget(parent), url_(url)
+{
+    auto *webView = new QWebEngineView;
+    webView->setPage(new ExternalWindowPage(webView));
+    store_ = new WebViewStore(webView, this);
+    browser_ = new PelmoxWebView(url_, *store_, engine);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->addWidget(browser_);
+}
