@@ -60,7 +60,6 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_TRUE(app->spatial().moduleAs<AssetModule>(Spatial::Slot::asset));
     EXPECT_TRUE(app->spatial().moduleAs<TourModule>(Spatial::Slot::tourModule));
     EXPECT_TRUE(app->spatial().moduleAs<InertModule>(Spatial::Slot::media));
-        EXPECT_TRUE(app->spatial().moduleAs<InertModule>(slot)) << int(slot);
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
     EXPECT_EQ(*app->engine().baseViewMode(), engine::BaseViewMode::main(engine::MainViewMode::curation));
