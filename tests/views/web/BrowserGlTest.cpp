@@ -11,6 +11,7 @@
 #include "views/web/WebViewStore.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QWebEngineHistory>
@@ -104,16 +105,26 @@ protected:
     }
 
     // A real click (a user gesture) on an element of the page.
-    void clickElement(const QString &id)
+    // Clicks the element with the mouse until done() holds: a click that reaches the page before it
+    // routes input is dropped by the web engine, so one click alone is not enough.
+    template <class Done>
+    bool clickElementUntil(const QString &id, Done done)
     {
         const QVariantList box = evaluate(QStringLiteral("(() => { const r = document.getElementById('%1')"
                                                          ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
                                               .arg(id))
                                      .toList();
-        ASSERT_EQ(box.size(), 2);
         QWidget *target = web()->focusProxy();
-        ASSERT_TRUE(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        if (box.size() != 2 || !target)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < webTimeout) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+            if (waitFor(done, 2000))
+                return true;
+        }
+        return false;
     }
 
     void click(KitButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint()); }
@@ -127,9 +138,9 @@ TEST_F(BrowserGl, TitleAndHistoryFollowLinksBackAndForward)
     EXPECT_FALSE(bar()->backButton()->isEnabled());
     EXPECT_FALSE(bar()->forwardButton()->isEnabled());
 
-    clickElement(QStringLiteral("next"));
-    ASSERT_TRUE(waitFor([&] { return web()->url().path() == QStringLiteral("/site/b.html"); },
-                        webTimeout));
+    // A user's click: pages a script opened are skipped by the history's back step.
+    ASSERT_TRUE(clickElementUntil(QStringLiteral("next"),
+                                  [&] { return web()->url().path() == QStringLiteral("/site/b.html"); }));
     ASSERT_TRUE(waitFor([&] { return bar()->backButton()->isEnabled(); }, webTimeout));
     EXPECT_EQ(title(), QString());   // no <title>: nothing, not the address
     EXPECT_FALSE(bar()->forwardButton()->isEnabled());
@@ -154,8 +165,7 @@ TEST_F(BrowserGl, NewWindowsGoToTheSystemBrowserAndOtherSchemesAreRefused)
     EXPECT_EQ(browser.opened, QList<QUrl>{service.url(QStringLiteral("/site/elsewhere.html"))});
     EXPECT_EQ(requestsTo("/site/elsewhere.html"), 0u);
 
-    clickElement(QStringLiteral("mail"));
-    ASSERT_TRUE(waitFor([&] { return !notices.messages.isEmpty(); }, webTimeout));
+    ASSERT_TRUE(clickElementUntil(QStringLiteral("mail"), [&] { return !notices.messages.isEmpty(); }));
     EXPECT_TRUE(notices.messages.front().startsWith(QStringLiteral("Page Not Opened / ")));
     EXPECT_EQ(web()->url().path(), QStringLiteral("/site/a.html"));
 
