@@ -1,6 +1,7 @@
 #include "scene/modules/AssetModule.h"
 
 #include "scene/modules/FailureNotice.h"
+#include "scene/modules/ModelReading.h"
 #include "scene/modules/PackageMeta.h"
 
 #include "scene/ModelUnit.h"
@@ -9,11 +10,8 @@
 #include "scene/SpatialEventSubscriptions.h"
 
 #include "platform/archive/ZipExtractor.h"
-#include "platform/asset/AssetError.h"
-#include "platform/asset/ObjReader.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/AssetBridge.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"
@@ -60,17 +58,10 @@ struct AssetModule::Unpacked {
             return out.failed(QStringLiteral("The package holds no OBJ file at its top level."));
         out.objFile = QDir(out.folder).filePath(objs.first());
         out.units = readPackageMeta(out.folder).units;
-        try {
-            asset::Asset read = asset::ObjReader::read(out.objFile.toStdString());
-            for (const std::string &warning : read.warnings)
-                consoleLine(QString::fromStdString(warning));
-            out.node = scene::AssetBridge::flattenedModel(std::move(read));
-        } catch (const asset::AssetError &error) {
-            return out.failed(QString::fromUtf8(error.what()));
-        }
-        if (!out.node)
-            return out.failed(QStringLiteral("The model holds no triangles."));
-        out.node->geometry()->interleavedMesh(); // laid out here, so that the upload only copies
+        ModelReading reading = ModelReading::read(out.objFile);
+        if (!reading.node)
+            return out.failed(std::move(reading.error));
+        out.node = std::move(reading.node);
         return out;
     }
 

@@ -1,6 +1,7 @@
 #include "scene/modules/ModelModule.h"
 
 #include "scene/modules/FailureNotice.h"
+#include "scene/modules/ModelReading.h"
 #include "scene/modules/ModelFolderRepair.h"
 #include "scene/modules/PackageMeta.h"
 #include "scene/modules/SceneContent.h"
@@ -10,11 +11,8 @@
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"
 
-#include "platform/asset/AssetError.h"
-#include "platform/asset/ObjReader.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/AssetBridge.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneExport.h"
@@ -68,17 +66,10 @@ struct ModelModule::Prepared {
         status(QStringLiteral("Preparing .pelmoxmodel for GPU"));
         out.meta = givenMeta ? *givenMeta : readPackageMeta(QFileInfo(out.file).absolutePath(), status);
         status(QStringLiteral("Successfully loaded .pelmoxmodel"));
-        try {
-            asset::Asset read = asset::ObjReader::read(out.file.toStdString());
-            for (const std::string &warning : read.warnings)
-                consoleLine(QString::fromStdString(warning));
-            out.node = scene::AssetBridge::flattenedModel(std::move(read));
-        } catch (const asset::AssetError &error) {
-            return out.failed(QString::fromUtf8(error.what()));
-        }
-        if (!out.node)
-            return out.failed(QStringLiteral("The model holds no triangles."));
-        out.node->geometry()->interleavedMesh(); // laid out here, so that the upload only copies
+        ModelReading reading = ModelReading::read(out.file);
+        if (!reading.node)
+            return out.failed(std::move(reading.error));
+        out.node = std::move(reading.node);
         return out;
     }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/scene/Node.h"
+
+#include <QString>
+
+// An OBJ file read into one node with its mesh laid out for upload; off the main thread.
+struct ModelReading {
+    scene::Node::Ptr node; // null when reading failed
+    QString error;
+
+    static ModelReading read(const QString &objFile);
+};
