@@ -59,7 +59,7 @@ TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
     clock.advance(1ms);
     EXPECT_FALSE(engine.notification());
     EXPECT_FALSE(engine.edgeColor());
-    EXPECT_EQ(engine.notifications.values.size(), 3u);   // initial, A, cleared
+    EXPECT_EQ(engine.notificationHistory().values.size(), 3u);   // initial, A, cleared
 }
 
 TEST_F(InterfaceEngineTest, OlderClearNeverRemovesNewerNotification)
@@ -136,7 +136,7 @@ TEST_F(InterfaceEngineTest, NavigateBack)
     // No page: another empty entry.
     engine.navigateBack();
     EXPECT_FALSE(engine.navigationView());
-    EXPECT_EQ(engine.navigation.values.size(), 2u);
+    EXPECT_EQ(engine.navigationHistory().values.size(), 2u);
 
     auto first = std::make_shared<Page>(QStringLiteral("one"), true);
     auto second = std::make_shared<Page>(QStringLiteral("two"), true);
@@ -144,7 +144,7 @@ TEST_F(InterfaceEngineTest, NavigateBack)
     engine.setNavigationView(second);
     engine.navigateBack();
     EXPECT_EQ(engine.navigationView(), first);
-    EXPECT_TRUE(engine.navigation.canGoForward());   // no push
+    EXPECT_TRUE(engine.navigationHistory().canGoForward());   // no push
 
     auto closing = std::make_shared<Page>(QStringLiteral("three"), false);
     engine.setNavigationView(closing);
