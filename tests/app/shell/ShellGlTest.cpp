@@ -1,4 +1,5 @@
 #include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/support/BrowserStandIn.h"
 
 #include "client-ui/DocumentOverlay.h"
 #include "scene/PelmoxSceneCoordinator.h"
@@ -9,36 +10,11 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 using Kind = SpatialEventBridge::Case;
-
-namespace {
-
-// Stands in for the system browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    BrowserStandIn()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
-} // namespace
 
 using ShellGl = ShellWindowFixture;
 
@@ -101,5 +77,3 @@ TEST_F(ShellGl, WebOverlayLoadsAServicePageAndSendsNewWindowsToTheBrowser)
     drainMainThread();
     EXPECT_FALSE(document.webPage());
 }
-
-#include "ShellGlTest.moc"

@@ -1,4 +1,5 @@
 #include "tests/app/NoticeLog.h"
+#include "tests/support/BrowserStandIn.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
@@ -10,7 +11,6 @@
 #include "views/web/PelmoxWebView.h"
 #include "views/web/WebViewStore.h"
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -21,26 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the system browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    BrowserStandIn()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 TestService::Reply html(const std::string &body)
 {
@@ -208,5 +188,3 @@ TEST_F(BrowserGl, BackgroundFollowsTheSchemeAndThePageBottomStaysVisible)
                   QStringLiteral("red"));
     }
 }
-
-#include "BrowserGlTest.moc"
