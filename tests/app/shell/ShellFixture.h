@@ -44,14 +44,6 @@ protected:
             QStringLiteral("tok-123");
     }
 
-    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
     std::vector<TestService::ReceivedRequest> requestsStartingWith(const std::string &prefix) const
     {
         std::vector<TestService::ReceivedRequest> out;

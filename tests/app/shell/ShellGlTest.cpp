@@ -61,7 +61,7 @@ TEST_F(ShellGl, WebOverlayLoadsAServicePageAndSendsNewWindowsToTheBrowser)
     EXPECT_EQ(web->geometry(), document.rect());
     QWebEngineView *view = web->store().webView();
     ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("Showcase Brochure"); }, 60000));
-    EXPECT_EQ(requestsTo("/brochure.html").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/brochure.html").size(), 1u);
     // The browser's toolbar closes the page; the layer adds no control of its own.
     EXPECT_FALSE(document.closeButton());
 
