@@ -1,4 +1,5 @@
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileDialogs.h"
 
 #include "app/FileSystem.h"
 
@@ -18,15 +19,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QList<QFileDialog *> openDialogs()
-{
-    QList<QFileDialog *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
 
 QImage sceneImage()
 {
@@ -177,18 +169,18 @@ TEST_F(AppObject, SnapshotAsksForAFolderOnlyWithAnImage)
     // No scene shown: the snapshot command reaches no module, so nothing opens.
     app->captureSnapshot();
     drainMainThread();
-    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(openFileDialogs().isEmpty());
     EXPECT_TRUE(notices->messages.isEmpty());
     // A snapshot without an image (no view to take it from) is a failure the user is told of.
     app->requestSnapshotFolder(QImage());
     ASSERT_TRUE(waitFor([&] { return notices->messages.size() == 1; }));
-    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(openFileDialogs().isEmpty());
     EXPECT_TRUE(notices->messages.first().startsWith(QStringLiteral("Snapshot Failed")));
     notices->messages.clear();
 
     QTemporaryDir folder;
     app->requestSnapshotFolder(sceneImage());
-    const auto dialogs = openDialogs();
+    const auto dialogs = openFileDialogs();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first()->fileMode(), QFileDialog::Directory);
     dialogs.first()->setDirectory(folder.path());
@@ -200,8 +192,8 @@ TEST_F(AppObject, SnapshotAsksForAFolderOnlyWithAnImage)
 
     // A cancelled panel writes nothing and says nothing.
     app->requestSnapshotFolder(sceneImage());
-    ASSERT_EQ(openDialogs().size(), 1);
-    openDialogs().first()->reject();
+    ASSERT_EQ(openFileDialogs().size(), 1);
+    openFileDialogs().first()->reject();
     drainMainThread();
     EXPECT_EQ(snapshotFiles(folder.path()).size(), 1);
     EXPECT_EQ(notices->messages.size(), 1);
