@@ -4,6 +4,7 @@
 #include "tests/OrvAuth/TestAuthService.h"
 #include "tests/OrvAuth/TestEngine.h"
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
@@ -22,8 +23,7 @@ class SchemeEngine : public TestEngine {
 public:
     explicit SchemeEngine(ColorScheme scheme)
     {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+        useColorScheme(scheme);
         set = ColorSet{appPalette::bgOn().resolved(scheme),        appPalette::bgOff().resolved(scheme),
                        appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
                        appPalette::hierarchyLow().resolved(scheme),  appPalette::blueAccent().resolved(scheme),
@@ -74,8 +74,8 @@ int main(int argc, char **argv)
     const ComplianceResponse terms{service.url(QStringLiteral("/terms.pdf")).toString().toStdString(),
                                    "https://pelmox.com/legal/terms", "Terms and Conditions", "March 3, 2025"};
 
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString suffix = schemeSuffix(scheme);
         {
             Scene s(scheme, service);
             s.auth.setUser(signedIn());

@@ -4,6 +4,7 @@
 // the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the generated
 // resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/scene/modules/FurniturePackage.h"
 
 #include "scene/CameraModule.h"
@@ -132,10 +133,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not write the chair package\n");
         return 1;
     }
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         Spatial::Modules modules;
         modules.model = std::make_unique<ModelModule>();
         modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());

@@ -7,6 +7,7 @@
 #include "tests/gallery/ControlsGallery.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
@@ -298,10 +299,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     const QDir &dir = app.folder();
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        useColorScheme(scheme);
+        const QString suffix = schemeSuffix(scheme);
         typographyPage(scheme, dir.filePath(QStringLiteral("typography") + suffix));
         symbolsPage(scheme, dir.filePath(QStringLiteral("symbols") + suffix));
         buttonsPage(scheme, dir.filePath(QStringLiteral("buttons") + suffix));

@@ -4,6 +4,7 @@
 // dawn sky, in the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the
 // generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
@@ -58,10 +59,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     const std::vector<TourItem> tour = sampleTour();
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         const auto save = [&](SpatialView &view, const QString &name) {
             view.grab().save(app.folder().filePath(QStringLiteral("model-%1-%2.png").arg(name, schemeName)));
         };

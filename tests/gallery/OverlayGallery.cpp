@@ -3,6 +3,7 @@
 // look at.
 #include "tests/client-ui/OverlayFixtures.h"
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/ui-kit/PdfFixture.h"
 
 #include "OrvCore/NetworkLoader.h"
@@ -25,8 +26,7 @@ namespace {
 
 void useScheme(OverlayEngine &engine, ColorScheme scheme)
 {
-    ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                          : ColorSchemeSetting::dark);
+    useColorScheme(scheme);
     engine.colors_ = ColorSet{appPalette::bgOn().resolved(scheme), appPalette::bgOff().resolved(scheme),
                               appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
                               appPalette::hierarchyLow().resolved(scheme), appPalette::blueAccent().resolved(scheme),
@@ -124,8 +124,8 @@ int main(int argc, char **argv)
         file.write(makePdf(3));
     }
 
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString suffix = schemeSuffix(scheme);
         {
             Scene s(scheme);
             s.engine.setNotification(errorItem());

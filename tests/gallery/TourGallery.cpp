@@ -4,6 +4,7 @@
 // sample stops with their cards, in the light and the dark scheme. Needs a display with OpenGL (run
 // under xvfb-run) and the generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 
 #include "features/SpatialView.h"
 #include "features/viewer/TourItemCard.h"
@@ -46,10 +47,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     qputenv("PELMOX_PREVIEW", "1");
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         Spatial::Modules modules;
         modules.model = std::make_unique<ModelModule>();
         modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
