@@ -4,8 +4,7 @@
 #include "app/Network.h"
 #include "scene/Spatial.h"
 
-#include "ui-kit/Palette.h"
-#include "ui-kit/AppPalette.h"
+#include "ui-kit/ColorScheme.h"
 
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/PreviewMode.h"
@@ -37,18 +36,7 @@ Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> b
 
 const ColorSet &Engine::colors() const
 {
-    const ColorScheme dark = ColorSchemeProvider::shared().scheme();
-    colors_ = ColorSet{appPalette::bgOn().resolved(dark),
-                        appPalette::bgOff().resolved(dark),
-                        appPalette::hierarchyHigh().resolved(dark),
-                        appPalette::hierarchyMedium().resolved(dark),
-                        appPalette::hierarchyLow().resolved(dark),
-                        appPalette::blueAccent().resolved(dark),
-                        QColor(Qt::yellow),
-                        palette::dreamRed(),
-                        palette::dreamGreen(),
-                        QColor(0, 0, 0, int(0.3 * 255 + 0.5)),
-                        QColor(Qt::white)};
+    colors_ = ColorSet::ofAppPalette(ColorSchemeProvider::shared().scheme());
     return colors_;
 }
 

@@ -11,8 +11,6 @@
 #include "client-moderation/views/ReportPresentation.h"
 #include "client-ui/OrvMain.h"
 #include "client-ui/sheets/ClientOverlaySheets.h"
-#include "ui-kit/Palette.h"
-#include "ui-kit/AppPalette.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -24,12 +22,7 @@ public:
     explicit SchemeEngine(ColorScheme scheme)
     {
         useColorScheme(scheme);
-        set = ColorSet{appPalette::bgOn().resolved(scheme),        appPalette::bgOff().resolved(scheme),
-                       appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
-                       appPalette::hierarchyLow().resolved(scheme),  appPalette::blueAccent().resolved(scheme),
-                       QColor(Qt::yellow),                           palette::dreamRed(),
-                       palette::dreamGreen(),                        QColor(0, 0, 0, 77),
-                       QColor(Qt::white)};
+        set = ColorSet::ofAppPalette(scheme);
     }
     const ColorSet &colors() const override { return set; }
     ColorSet set;

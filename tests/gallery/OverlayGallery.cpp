@@ -27,11 +27,7 @@ namespace {
 void useScheme(OverlayEngine &engine, ColorScheme scheme)
 {
     useColorScheme(scheme);
-    engine.colors_ = ColorSet{appPalette::bgOn().resolved(scheme), appPalette::bgOff().resolved(scheme),
-                              appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
-                              appPalette::hierarchyLow().resolved(scheme), appPalette::blueAccent().resolved(scheme),
-                              QColor(Qt::yellow), palette::dreamRed(), palette::dreamGreen(),
-                              QColor(0, 0, 0, 77), QColor(Qt::white)};
+    engine.colors_ = ColorSet::ofAppPalette(scheme);
 }
 
 void paintPage(QWidget &widget, ColorScheme scheme)
