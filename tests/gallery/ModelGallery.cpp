@@ -5,6 +5,7 @@
 // generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
+#include "tests/support/QtWait.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
@@ -21,7 +22,6 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -42,15 +42,6 @@ bool showsBackground(const SpatialView &view, bool hdr)
 {
     const QImage *image = std::get_if<QImage>(&view.sceneView()->scene()->background.contents);
     return image && !image->isNull() && (!hdr || image->format() == QImage::Format_RGBX32FPx4);
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
 }
 
 } // namespace
@@ -78,7 +69,7 @@ int main(int argc, char **argv)
             SpatialView view(spatial);
             view.resize(1280, 800);
             view.show();
-            waitUntil([&] { return showsBackground(view, false); }, 30000);
+            waitFor([&] { return showsBackground(view, false); }, 30000);
             spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
                                                                std::nullopt});
             QTest::qWait(800);
@@ -91,11 +82,11 @@ int main(int argc, char **argv)
         view.resize(1280, 800);
         view.show();
         spatial.setTour(tour);
-        if (!waitUntil([&] { return spatial.boundingBox().has_value(); }, 30000)) {
+        if (!waitFor([&] { return spatial.boundingBox().has_value(); }, 30000)) {
             std::fprintf(stderr, "the sample loft did not load\n");
             return 1;
         }
-        waitUntil([&] { return showsBackground(view, true); }, 30000); // the default sky
+        waitFor([&] { return showsBackground(view, true); }, 30000); // the default sky
         QTest::qWait(800);                                             // the entrance
         save(view, QStringLiteral("loft-preview"));
         for (std::size_t i = 0; i < tour.size(); ++i) {
