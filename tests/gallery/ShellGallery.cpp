@@ -17,14 +17,11 @@
 #include "OrvCore/SettingsStore.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/PDFKitView.h"
-#include "views/web/PelmoxSafariView.h"
-#include "views/web/WebViewStore.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QWebEngineView>
 
 namespace {
 
@@ -53,8 +50,9 @@ void writeBrochure(const QString &path)
 int main(int argc, char **argv)
 {
     qputenv("PELMOX_PREVIEW", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GalleryApp gallery(argc, argv);
+    // The browser module, loaded as the program loads it.
+    QCoreApplication::addLibraryPath(QStringLiteral(PELMOX_MODULE_BUILD_FOLDER));
     const bool onScreen = QGuiApplication::platformName() == u"xcb";
 
     TestService service;
@@ -128,8 +126,11 @@ int main(int argc, char **argv)
         app.engine().setOverlayView(std::make_shared<OverlayViewMode>(
             OverlayViewMode::Kind::website, QUrl(service.baseURL() + QStringLiteral("/loft.html"))));
         waitFor([&] {
-            auto *web = qobject_cast<PelmoxSafariView *>(document.webPage());
-            return web && web->store().webView()->title() == QStringLiteral("Harbour Loft");
+            QWidget *page = document.webPage();
+            for (auto *child : page ? page->findChildren<QWidget *>() : QList<QWidget *>{})
+                if (child->inherits("QWebEngineView"))
+                    return child->property("title").toString() == QStringLiteral("Harbour Loft");
+            return false;
         }, 60000);
         QTest::qWait(500);   // the page's first paint
         shot("web");

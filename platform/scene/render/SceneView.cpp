@@ -4,6 +4,7 @@
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/FrameReadback.h"
 #include "platform/scene/render/FrameSignature.h"
+#include "platform/scene/render/GlobalShareContext.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SurfaceFormat.h"
 
@@ -26,6 +27,8 @@ constexpr int capturePollInterval = 4; // ms
 
 SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
 {
+    // Before the window's first GL widget, so that a web page shown later in the window shares with it.
+    ensureGlobalShareContext();
     setFormat(surfaceFormat());
     driver_.setExtraActivity([this] {
         return cameraController_.isInertiaRunning() || glide_.isRunning()
