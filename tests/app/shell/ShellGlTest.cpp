@@ -104,7 +104,7 @@ TEST_F(ShellBrowserGl, WebPageLoadsOnFirstUseAndDrawsBesideASceneView)
     ASSERT_TRUE(webView);
     ASSERT_TRUE(waitFor([&] { return webView->property("title").toString() == QStringLiteral("Showcase Brochure"); },
                         60000));
-    EXPECT_EQ(requestsTo("/brochure.html").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/brochure.html").size(), 1u);
     // The window the page opens goes to the system browser.
     ASSERT_TRUE(waitFor([&] { return !systemBrowser.opened.isEmpty(); }, 30000));
     EXPECT_EQ(systemBrowser.opened, QList<QUrl>{QUrl(service.baseURL() + QStringLiteral("/elsewhere"))});
