@@ -277,8 +277,13 @@ private:
         stream_->avg_frame_rate = codecContext_->framerate;
         if (const int rc = avcodec_parameters_from_context(stream_->codecpar, codecContext_.get()); rc < 0)
             return setUpFailed("Cannot describe the video stream", rc);
-        if (const int rc = avformat_write_header(muxer_.get(), nullptr); rc < 0)
-            return setUpFailed("Cannot write the video header", rc);
+        // The MP4 track keeps the format's clock (the muxer would otherwise pick a finer one).
+        AVDictionary *muxerOptions = nullptr;
+        av_dict_set_int(&muxerOptions, "video_track_timescale", format_.timeScale, 0);
+        const int written = avformat_write_header(muxer_.get(), &muxerOptions);
+        av_dict_free(&muxerOptions);
+        if (written < 0)
+            return setUpFailed("Cannot write the video header", written);
 
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
