@@ -125,8 +125,10 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     if (target.size.isEmpty())
         return;
     const std::uint64_t textureUploadsBefore = textures_->uploadCount();
-    textures_->beginFrame();
-    meshes_->collectGarbage();
+    if (!target.repeatsLastFrame) {
+        textures_->beginFrame();
+        meshes_->collectGarbage();
+    }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     timer_->beginFrame();
 

@@ -241,8 +241,8 @@ void SceneView::renderRecording(const FrameRecorder &recorder, double sceneTime)
     if (recorder.size.isEmpty())
         return;
     QOpenGLFramebufferObject &recordingTarget = offscreenTarget(recordingTarget_, recorder.size);
-    renderer_->render(*scene_, presentedPointOfView(), {recorder.size, recordingTarget.handle(), recorder.antialiasing},
-                      sceneTime);
+    renderer_->render(*scene_, presentedPointOfView(),
+                      {recorder.size, recordingTarget.handle(), recorder.antialiasing, true}, sceneTime);
     recordingStatistics_ = renderer_->statistics();
     recordingTarget.bind();
     readback_->read(recorder.size, FrameReadback::RowOrder::bottomFirst,
