@@ -157,8 +157,12 @@ void MediaModule::saveRecording(const VideoRenderResult &result, VideoRenderer::
             setRecording(false);
         return fail(QStringLiteral("The video could not be recorded: %1.").arg(result.error));
     }
-    const QString destination =
-        QDir(folder.toLocalFile()).filePath(fileName(QDateTime::currentDateTimeUtc()));
+    // Recordings delivered within one millisecond still get names of their own.
+    QDateTime moment = QDateTime::currentDateTimeUtc();
+    if (lastNamed_.isValid() && moment <= lastNamed_)
+        moment = lastNamed_.addMSecs(1);
+    lastNamed_ = moment;
+    const QString destination = QDir(folder.toLocalFile()).filePath(fileName(moment));
     consoleLine(QStringLiteral("Outputting video. Copying from %1 to %2")
                     .arg(result.file.toString(), QUrl::fromLocalFile(destination).toString()));
     auto *watcher = new QFutureWatcher<Saving>(this);

@@ -68,4 +68,5 @@ private:
     video::MovieLibrary movies_;
     bool record_ = false;
     int rendersInFlight_ = 0;
+    QDateTime lastNamed_;
 };
