@@ -69,7 +69,8 @@ struct MediaModule::Saving {
         saving.copyError = copyAtomically(saving.temporaryFile, saving.destination);
         if (!saving.copyError.isEmpty()) {
             consoleLine(QStringLiteral("MediaModule Error: ") + saving.copyError);
-            const video::MovieLibrary::Added added = movies.add(saving.temporaryFile);
+            const video::MovieLibrary::Added added =
+                movies.add(saving.temporaryFile, QFileInfo(saving.destination).fileName());
             saving.libraryPath = added.path;
             saving.libraryError = added.error;
             if (!added.error.isEmpty())
@@ -104,8 +105,12 @@ void MediaModule::setup(scene::render::SceneView *view, Spatial &spatial)
     cancellable_.clear();
     cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::media,
                                              [this](const SpatialEventBridge &value) { handle(value); }));
-    // The renderer's time follows the newest view; other frame listeners stay as they are.
-    followsView_ = view ? view->addFrameCallback([this](double time) { videoRenderer_.setTime(time); })
+    // The renderer's time follows the newest view while recording, and holds the moment recording
+    // ended until the recordings have seen it; other frame listeners stay as they are.
+    followsView_ = view ? view->addFrameCallback([this](double time) {
+        if (record_)
+            videoRenderer_.setTime(time);
+    })
                         : scene::render::FrameCallbackToken();
 }
 
@@ -176,15 +181,17 @@ void MediaModule::saveRecording(const VideoRenderResult &result, VideoRenderer::
 
 void MediaModule::saved(const Saving &saving)
 {
+    // Where the video is comes first: the banner shows two lines.
     const QString folder = QDir::toNativeSeparators(QFileInfo(saving.destination).absolutePath());
     if (saving.copyError.isEmpty())
         return Q_EMIT recordingSaved(saving.destination);
     if (saving.libraryError.isEmpty())
-        return fail(QStringLiteral("The video could not be saved in %1 (%2). It is in %3.")
-                        .arg(folder, saving.copyError, QDir::toNativeSeparators(saving.libraryPath)));
-    fail(QStringLiteral("The video could not be saved in %1 (%2) nor in %3 (%4). It is still in %5.")
-             .arg(folder, saving.copyError, QDir::toNativeSeparators(movies_.folder()), saving.libraryError,
-                  QDir::toNativeSeparators(saving.temporaryFile)));
+        return fail(QStringLiteral("The video is in %1 as %2: %3 refused it (%4).")
+                        .arg(QDir::toNativeSeparators(QFileInfo(saving.libraryPath).absolutePath()),
+                             QFileInfo(saving.libraryPath).fileName(), folder, saving.copyError));
+    fail(QStringLiteral("The video is still in %1: %2 refused it (%3), and so did %4 (%5).")
+             .arg(QDir::toNativeSeparators(saving.temporaryFile), folder, saving.copyError,
+                  QDir::toNativeSeparators(movies_.folder()), saving.libraryError));
 }
 
 void MediaModule::fail(const QString &message)

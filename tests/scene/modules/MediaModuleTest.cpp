@@ -205,7 +205,9 @@ TEST_P(MediaModuleFailures, EachEndsInOneFailureWithAFreedSlotNoPartialFileAndAN
     const QStringList inMovies = QFileInfo(movies).isDir() ? filesIn(movies) : QStringList();
     EXPECT_EQ(inMovies.size(), c.inMovies ? 1 : 0);
     if (c.inMovies) {
-        EXPECT_TRUE(notice.message.contains(QDir(movies).filePath(inMovies.value(0)))) << notice.message.toStdString();
+        EXPECT_TRUE(savedName.match(inMovies.value(0)).hasMatch()) << inMovies.value(0).toStdString();
+        EXPECT_TRUE(notice.message.startsWith(QStringLiteral("The video is in %1 as %2: ").arg(movies, inMovies.value(0))))
+            << notice.message.toStdString();
         EXPECT_GE(VideoProbe::of(QDir(movies).filePath(inMovies.value(0))).frames, 1);
     }
     const QStringList left = privateFiles();
@@ -226,17 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
                     VideoRendererOptions(QSize(320, 180), 42), true, "File too large", false, false},
         FailureCase{"DestinationMissing",
                     [](const QString &work, QString &) { return QDir(work).filePath("missing"); }, std::nullopt,
-                    false, "could not be saved in", true, false},
+                    false, "refused it (No such file or directory)", true, false},
         // No one may write there, root included (a mode does not stop root).
         FailureCase{"DestinationReadOnly", [](const QString &, QString &) { return QStringLiteral("/sys"); },
-                    std::nullopt, false, "could not be saved in /sys", true, false},
+                    std::nullopt, false, "/sys refused it (Permission denied)", true, false},
         FailureCase{"DestinationAndMoviesFolderUnusable",
                     [](const QString &work, QString &movies) {
                         movies = QDir(work).filePath("Movies");
                         writeFile(movies, "a file where the folder should be");
                         return QDir(work).filePath("missing");
                     },
-                    std::nullopt, false, "It is still in", false, true}),
+                    std::nullopt, false, "The video is still in", false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MediaModuleTest, SeveralRecordingsRunAtOnceAndOneEndRecordingStopsThemAll)
