@@ -1,5 +1,6 @@
 #include "platform/video/VideoWriter.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/VideoProbe.h"
 
@@ -12,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 using video::VideoFormat;
 using video::VideoWriter;
@@ -140,23 +139,6 @@ TEST(VideoWriter, ABadFormatOrFolderFailsToOpenAndWritesNothing)
     }
     EXPECT_EQ(entries(dir.path()), QStringList{"plain"});
 }
-
-// A file size limit makes every write past it fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 TEST(VideoWriter, AFullDiskFailsAndLeavesNoFile)
 {

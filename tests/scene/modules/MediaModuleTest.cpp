@@ -17,6 +17,7 @@
 #include "platform/scene/render/SceneView.h"
 
 #include "tests/SceneVideoEngine/RecordedScene.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/VideoProbe.h"
@@ -31,9 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using E = SpatialEventBridge;
@@ -46,23 +44,6 @@ QStringList filesIn(const QString &folder)
 }
 
 QStringList privateFiles() { return filesIn(FileUtil::temporaryFolder()); }
-
-// A file size limit makes every write past it fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 // The media module of a hub, set up on a shown view of a small scene, recording at a small size; the
 // Movies folder is one of the test's own.
