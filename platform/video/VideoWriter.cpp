@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -372,11 +373,16 @@ private:
             return QStringLiteral("Cannot convert a %1 × %2 frame").arg(image.width()).arg(image.height());
         if (const int rc = av_frame_make_writable(frame_.get()); rc < 0)
             return describe("Cannot prepare a video frame", rc);
-        // Bottom-first rows are read from the last row upwards.
-        const bool turn = queued.rows == RowOrder::bottomFirst;
-        const uint8_t *source[] = {turn ? image.constScanLine(image.height() - 1) : image.constBits()};
-        const int sourceStride[] = {int(turn ? -image.bytesPerLine() : image.bytesPerLine())};
-        sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
+        // A frame that repeats the one before (the same image) keeps its conversion.
+        const std::pair<qint64, RowOrder> converted{image.cacheKey(), queued.rows};
+        if (converted != lastConverted_) {
+            // Bottom-first rows are read from the last row upwards.
+            const bool turn = queued.rows == RowOrder::bottomFirst;
+            const uint8_t *source[] = {turn ? image.constScanLine(image.height() - 1) : image.constBits()};
+            const int sourceStride[] = {int(turn ? -image.bytesPerLine() : image.bytesPerLine())};
+            sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
+            lastConverted_ = converted;
+        }
         frame_->pts = queued.presentationTime;
         addTime(&Timings::conversionSeconds, timer);
         timer.restart();
@@ -470,6 +476,7 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     std::unique_ptr<SwsContext, ScaleContextDeleter> scaler_;
+    std::pair<qint64, RowOrder> lastConverted_{0, RowOrder::topFirst}; // encoding thread only
     AVStream *stream_ = nullptr;
 
     mutable std::mutex mutex_;

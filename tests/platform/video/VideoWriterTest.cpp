@@ -257,9 +257,12 @@ TEST(VideoWriter, TurnsBottomFirstFramesAndFinishesWithoutBlocking)
     EXPECT_GT(writer.timings().conversionSeconds, 0);
     EXPECT_GT(writer.timings().encodingSeconds, 0);
 
-    const QImage decoded = decodedFrame(path, 0, dir.filePath("first.png"));
-    EXPECT_TRUE(sameColour(decoded.pixelColor(80, 10), QColor(220, 30, 30))) << "red stays on top";
-    EXPECT_TRUE(sameColour(decoded.pixelColor(80, 86), QColor(30, 30, 220))) << "blue stays below";
+    // The same image twelve times: converted once, every frame still the whole picture.
+    for (const int n : {0, 11}) {
+        const QImage decoded = decodedFrame(path, n, dir.filePath(QStringLiteral("%1.png").arg(n)));
+        EXPECT_TRUE(sameColour(decoded.pixelColor(80, 10), QColor(220, 30, 30))) << "red stays on top, frame " << n;
+        EXPECT_TRUE(sameColour(decoded.pixelColor(80, 86), QColor(30, 30, 220))) << "blue stays below, frame " << n;
+    }
 }
 
 TEST(VideoWriter, EveryFailureReachesTheAsynchronousFinish)
