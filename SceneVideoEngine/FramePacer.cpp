@@ -21,6 +21,9 @@ std::vector<FramePacer::Slot> FramePacer::add(QImage frame, double sceneTime)
 {
     if (!startTime_)
         startTime_ = sceneTime;
+    // Slots before the first frame show it.
+    if (latest_.isNull())
+        latest_ = frame;
     std::vector<Slot> ready = slotsBefore(sceneTime, false);
     latest_ = std::move(frame);
     return ready;

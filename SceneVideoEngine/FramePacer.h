@@ -6,7 +6,8 @@
 #include <vector>
 
 // Lays the frames of a recording on the video's fixed time grid. Slot n covers the scene time
-// t0 + n × D, t0 being the time of the first frame; each slot shows the latest frame drawn by then.
+// t0 + n × D, t0 being the time the recording started; each slot shows the latest frame drawn by then
+// (slots before the first frame show the first).
 // When drawing lags behind the grid, or the view draws nothing because nothing changes, that frame
 // repeats for the slots it covers, so the video lasts as long as the recording did.
 class FramePacer {
@@ -19,6 +20,9 @@ public:
     // frameDuration: D in units of 1/timeScale s.
     FramePacer(int frameDuration, int timeScale);
 
+    // The recording starts at startTime; without a start it starts with its first frame.
+    void start(double startTime) { startTime_ = startTime; }
+
     // A frame drawn at sceneTime (frames arrive in the order drawn): answers the slots that the frame
     // before it covers, which are now complete.
     std::vector<Slot> add(QImage frame, double sceneTime);
@@ -27,7 +31,6 @@ public:
     std::vector<Slot> finish(double endTime);
 
     bool hasFrame() const { return !latest_.isNull(); }
-    double startTime() const { return startTime_.value_or(0); }
     // Slots answered so far.
     qint64 slotCount() const { return next_; }
 

@@ -55,6 +55,7 @@ void VideoRecording::start()
     if (!writer_->isOpen())
         return fail(writer_->error());
 
+    pacer_.start(renderer_.time());
     recorder_ = view_->addFrameRecorder(
         {options_.videoSize, scene::render::AntialiasingMode::multisampling4X,
          [self = QPointer<VideoRecording>(this)](QImage image, double sceneTime) {

@@ -35,8 +35,9 @@ public:
     VideoRendererDelegate *delegate() const { return delegate_; }
     void setDelegate(VideoRendererDelegate *delegate) { delegate_ = delegate; }
 
-    // The live scene time, kept current by the client (its view's frames and the moment it stops a
-    // recording); a recording ends at the time it reads when its stop condition turns true.
+    // The live scene time, kept current by the client (its view's frames, and the moments it starts
+    // and stops a recording): a recording starts at the time it reads when it starts, and ends at the
+    // time it reads when its stop condition turns true.
     double time() const { return time_.load(); }
     void setTime(double time) { time_.store(time); }
 

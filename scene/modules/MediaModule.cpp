@@ -137,6 +137,7 @@ void MediaModule::startRecording(const QUrl &folder)
         return fail(QStringLiteral("The destination %1 is not a folder on this computer.")
                         .arg(folder.toDisplayString()));
     ++rendersInFlight_;
+    videoRenderer_.setTime(scene::SceneClock::time());
     setRecording(true);
     videoRenderer_.render(
         view_, videoRenderOptions_, [this] { return !record_; },

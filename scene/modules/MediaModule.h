@@ -40,7 +40,6 @@ public:
     void teardown() override;
 
     bool isRecording() const { return record_; }
-    const VideoRendererOptions &videoRenderOptions() const { return videoRenderOptions_; }
 
 Q_SIGNALS:
     void recordingChanged(bool recording);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,6 +49,7 @@ TEST(FramePacer, EachSlotShowsTheLatestFrameDrawnByThenAndTheVideoLastsAsLongAsT
         std::vector<std::pair<int, double>> frames; // shade, scene time
         double end;
         std::vector<int> shades; // of the slots, in order
+        std::optional<double> start = std::nullopt;
     };
     const double d = 14.0 / 600;
     const Case cases[] = {
@@ -58,9 +60,13 @@ TEST(FramePacer, EachSlotShowsTheLatestFrameDrawnByThenAndTheVideoLastsAsLongAsT
          100 + 1.5 * d, {10, 30}},
         {"ended at once: one frame", {{10, 100}}, 99.5, {10}},
         {"nothing drawn: nothing", {}, 100, {}},
+        {"first frame late: it covers the slots before it", {{10, 100 + 2.5 * d}, {20, 100 + 3.2 * d}}, 100 + 4 * d,
+         {10, 10, 10, 10, 20}, 100},
     };
     for (const Case &c : cases) {
         FramePacer pacer(14, 600);
+        if (c.start)
+            pacer.start(*c.start);
         std::vector<FramePacer::Slot> slots;
         for (const auto &[shade, time] : c.frames)
             for (FramePacer::Slot &slot : pacer.add(frame(shade), time))

@@ -81,6 +81,7 @@ TEST_F(VideoRendererTest, WritesUprightFramesOnTheGridTellsTheDelegateAndHandsOv
     fixture.spin();
     bool record = true;
     Delivery delivery;
+    renderer.setTime(scene::SceneClock::time());
     renderer.render(&fixture.view, options, [&record] { return !record; }, delivery.completion());
     // The view stands still for part of the time: its last frame repeats.
     runFor(0.6);
