@@ -81,13 +81,15 @@ TEST_F(VideoRendererTest, WritesUprightFramesOnTheGridTellsTheDelegateAndHandsOv
     fixture.spin();
     bool record = true;
     Delivery delivery;
-    renderer.setTime(scene::SceneClock::time());
+    const double started = scene::SceneClock::time();
+    renderer.setTime(started);
     renderer.render(&fixture.view, options, [&record] { return !record; }, delivery.completion());
     // The view stands still for part of the time: its last frame repeats.
     runFor(0.6);
     fixture.box->removeAllActions();
     runFor(0.6);
     stopNow(record);
+    const double recorded = renderer.time() - started;
     ASSERT_TRUE(waitFor([&] { return delivery.arrived(); }, 60000));
     ASSERT_TRUE(delivery.result->succeeded()) << delivery.result->error.toStdString();
     EXPECT_EQ(delivery.calls, 1);
@@ -104,7 +106,9 @@ TEST_F(VideoRendererTest, WritesUprightFramesOnTheGridTellsTheDelegateAndHandsOv
     ASSERT_GE(probe.presentationTimes.size(), 4u);
     for (std::size_t n = 0; n < probe.presentationTimes.size(); ++n)
         ASSERT_EQ(probe.presentationTimes[n], qint64(n) * 14) << "frame " << n;
-    EXPECT_NEAR(probe.duration, 1.2, 0.15);
+    // Every slot from the start to the stop, the last one whole: at most one frame longer.
+    EXPECT_GE(probe.duration, recorded - 1e-3);
+    EXPECT_LE(probe.duration, recorded + 14.0 / 600 + 1e-3);
 
     ASSERT_EQ(log.frames.size(), std::size_t(probe.frames));
     ASSERT_EQ(log.progresses.size(), log.frames.size());
