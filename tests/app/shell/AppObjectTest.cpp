@@ -5,7 +5,7 @@
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
-#include "scene/InertModule.h"
+#include "scene/modules/MediaModule.h"
 #include "scene/modules/AssetModule.h"
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/MaterialsModule.h"
@@ -51,7 +51,7 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_TRUE(app->spatial().moduleAs<MaterialsModule>(Spatial::Slot::materials));
     EXPECT_TRUE(app->spatial().moduleAs<AssetModule>(Spatial::Slot::asset));
     EXPECT_TRUE(app->spatial().moduleAs<TourModule>(Spatial::Slot::tourModule));
-    EXPECT_TRUE(app->spatial().moduleAs<InertModule>(Spatial::Slot::media));
+    EXPECT_TRUE(app->spatial().moduleAs<MediaModule>(Spatial::Slot::media));
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
     EXPECT_EQ(*app->engine().baseViewMode(), engine::BaseViewMode::main(engine::MainViewMode::curation));
