@@ -21,6 +21,8 @@ QLabel *hitLine(const std::string &text, TextStyle style, FontWeight weight, con
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.resolved(ColorSchemeProvider::shared().scheme()));
     label->setPalette(palette);
+    // Inside a button a label would take the button's text role.
+    label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -58,10 +60,12 @@ SearchResultView::SearchResultView(const SearchResult &result, QWidget *parent)
     }
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(defaultSpacing);
+    lines->setSpacing(0);
     lines->addWidget(title_);
     lines->addWidget(subtitle_);
     row->addLayout(lines, 1);
+    // Rows with and without a picture stand equally tall.
+    setMinimumHeight(thumbnailSide + 2 * thumbnailPadding);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

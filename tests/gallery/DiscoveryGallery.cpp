@@ -109,11 +109,10 @@ int main(int argc, char **argv)
 {
     GalleryApp gallery(argc, argv);
     TestService service;
-    for (int z = 0; z <= 10; ++z) {
-        const int maxZ = z;
-        const QPointF at = geo::web_mercator::project({40.75, -111.9}, maxZ) / 256;
-        for (int x = int(at.x()) - 4; x <= int(at.x()) + 4; ++x)
-            for (int y = int(at.y()) - 4; y <= int(at.y()) + 4; ++y)
+    for (int z = 0; z <= 13; ++z) {
+        const QPointF at = geo::web_mercator::project({40.75, -111.9}, z) / 256;
+        for (int x = int(at.x()) - 5; x <= int(at.x()) + 5; ++x)
+            for (int y = int(at.y()) - 5; y <= int(at.y()) + 5; ++y)
                 if (x >= 0 && y >= 0 && x < (1 << z) && y < (1 << z)) {
                     TestService::Reply tile;
                     tile.body = tilePNG({z, x, y});
@@ -177,7 +176,7 @@ int main(int argc, char **argv)
                         return false;
                 return true;
             });
-            waitFor([] { return false; }, 800);   // the tiles
+            waitFor([] { return false; }, 2000);   // the tiles
             QTest::mouseClick(pane->search().pinAt(0)->thumbnailButton(), Qt::LeftButton);
             save(*back, gallery.folder(), QStringLiteral("map-pane") + suffix);
         }
@@ -187,7 +186,7 @@ int main(int argc, char **argv)
             host->setGeometry(back->rect());
             back->show();
             host->setAnnotations(SearchAnnotation::of(json_coding::decode<std::vector<SearchResult>>(found)));
-            waitFor([] { return false; }, 800);   // the tiles
+            waitFor([] { return false; }, 2000);   // the tiles
             host->map().selectPin(host->map().pinIds().front());
             save(*back, gallery.folder(), QStringLiteral("pin-host") + suffix);
         }
