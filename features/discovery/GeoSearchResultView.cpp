@@ -11,15 +11,21 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 
+#include <QApplication>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
 
 // Both pin buttons: untinted, no background, the style's own shadow.
+VaroButtonStyle pinStyle()
+{
+    return form_controls::actionStyle(QApplication::palette().color(QPalette::WindowText));
+}
+
 KitButton *pinButton(QWidget *label)
 {
-    auto *button = new KitButton(form_controls::actionStyle(label->palette().color(QPalette::WindowText)));
+    auto *button = new KitButton(pinStyle());
     auto *layout = new QVBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);
@@ -50,9 +56,8 @@ QWidget *card(const SearchResult &content)
 
 GeoSearchResultView::GeoSearchResultView(SearchResult content, QWidget *parent)
     : QWidget(parent), content_(std::move(content)),
-      picture_(new PinThumbnail(SearchResultView::thumbnailURL(content_), rawValue(Fibonacci::xLarge)))
+      thumbnail_(new PinThumbnail(SearchResultView::thumbnailURL(content_), rawValue(Fibonacci::xLarge), pinStyle()))
 {
-    thumbnail_ = pinButton(picture_);
     thumbnail_->setAccessibleName(QString::fromStdString(title(content_)));
     connect(thumbnail_, &QAbstractButton::clicked, this, &GeoSearchResultView::thumbnailClicked);
     auto *column = new QVBoxLayout(this);
@@ -62,9 +67,14 @@ GeoSearchResultView::GeoSearchResultView(SearchResult content, QWidget *parent)
     setMaximumWidth(maximumWidth);
 }
 
+KitButton *GeoSearchResultView::thumbnailButton() const
+{
+    return thumbnail_;
+}
+
 bool GeoSearchResultView::hasPicture() const
 {
-    return picture_->hasPicture();
+    return thumbnail_->hasPicture();
 }
 
 void GeoSearchResultView::setCardShown(bool shown)

@@ -22,7 +22,7 @@ public:
     void setCardShown(bool shown);
     // Null while the card is not shown.
     KitButton *cardButton() const { return card_; }
-    KitButton *thumbnailButton() const { return thumbnail_; }
+    KitButton *thumbnailButton() const;
     // Whether the thumbnail shows the hit's picture yet.
     bool hasPicture() const;
 
@@ -32,7 +32,6 @@ Q_SIGNALS:
 
 private:
     SearchResult content_;
-    KitButton *thumbnail_;
-    PinThumbnail *picture_;
+    PinThumbnail *thumbnail_;
     KitButton *card_ = nullptr;
 };

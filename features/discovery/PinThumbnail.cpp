@@ -21,8 +21,8 @@ const ShaGlow &thumbnailGlow()
 
 } // namespace
 
-PinThumbnail::PinThumbnail(const QUrl &url, double side, QWidget *parent)
-    : QWidget(parent), side_(side), source_(new imaging::RemoteImage(this))
+PinThumbnail::PinThumbnail(const QUrl &url, double side, const KitButtonStyle &style, QWidget *parent)
+    : KitButton(style, parent), side_(side), source_(new imaging::RemoteImage(this))
 {
     source_->hide();
     connect(source_, &imaging::RemoteImage::loaded, this, [this](const QImage &image) {
@@ -30,7 +30,6 @@ PinThumbnail::PinThumbnail(const QUrl &url, double side, QWidget *parent)
         compose();
     });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &PinThumbnail::compose);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
     source_->setUrl(url);
     compose();
@@ -80,5 +79,13 @@ void PinThumbnail::paintEvent(QPaintEvent *)
     // Moved to a screen of another pixel ratio: made again for it.
     if (composed_.devicePixelRatio() != devicePixelRatioF())
         compose();
-    QPainter(this).drawImage(QPointF(0, 0), composed_);
+    QPainter painter(this);
+    const double scale = 1 - (1 - pressedScale) * pressAmount();
+    if (scale != 1) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(QRectF(rect()).center());
+        painter.scale(scale, scale);
+        painter.translate(-QRectF(rect()).center());
+    }
+    painter.drawImage(QPointF(0, 0), composed_);
 }

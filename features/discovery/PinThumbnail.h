@@ -1,20 +1,24 @@
 #pragma once
 
+#include "ui-kit/KitButton.h"
+
 #include <QImage>
 #include <QUrl>
-#include <QWidget>
 
 namespace imaging {
 class RemoteImage;
 }
 
-// A picture in a circle with the kit's medium glow, drawn from one image made when the picture
-// arrives (or the scheme changes), so a map full of them pans without recomposing any. Until the
-// picture has loaded, and without one, it shows an empty disc.
-class PinThumbnail : public QWidget {
+// A button showing a picture in a circle with the kit's medium glow. It draws one image, made when
+// the picture arrives (or the scheme changes), shrunk while pressed as its style's label would be,
+// so a map full of them pans without recomposing or restyling any. Until the picture has loaded, and
+// without one, it shows an empty disc.
+class PinThumbnail : public KitButton {
     Q_OBJECT
 public:
-    PinThumbnail(const QUrl &url, double side, QWidget *parent = nullptr);
+    static constexpr double pressedScale = 0.95;
+
+    PinThumbnail(const QUrl &url, double side, const KitButtonStyle &style, QWidget *parent = nullptr);
 
     bool hasPicture() const { return !picture_.isNull(); }
     QSize sizeHint() const override;
