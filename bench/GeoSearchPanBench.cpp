@@ -14,7 +14,6 @@
 #include "app/Network.h"
 #include "OrvCore/SettingsStore.h"
 #include "platform/map/MapView.h"
-#include "platform/map/WebMercator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -61,15 +60,7 @@ struct PinnedMap {
     {
         qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
         // The tiles around the centre at the shown zoom and the one above, whose tiles stand in first.
-        for (int z = zoom - 1; z <= zoom; ++z) {
-            const QPointF at = geo::web_mercator::project(centre, z) / 256;
-            for (int x = int(at.x()) - 4; x <= int(at.x()) + 4; ++x)
-                for (int y = int(at.y()) - 3; y <= int(at.y()) + 3; ++y) {
-                    TestService::Reply tile;
-                    tile.body = tilePNG({z, x, y});
-                    service.on("GET", tilePath({z, x, y}), tile);
-                }
-        }
+        serveTilesAround(service, centre, zoom - 1, zoom, 4);
         for (int i = 0; i < pinCount; ++i) {
             TestService::Reply picture;
             picture.body = tilePNG({zoom, i, i});

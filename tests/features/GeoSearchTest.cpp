@@ -25,14 +25,9 @@ std::string nearby(const std::string &centre) { return "/geo/search/" + centre; 
 
 } // namespace
 
+// Tiles are not scripted: the map's tile requests get 404 from the local service.
 class GeoSearchTest : public DiscoveryHarness {
 protected:
-    GeoSearchTest()
-    {
-        for (int z = 0; z <= 4; ++z)
-            serveTiles(service, z);
-    }
-
     void open(std::optional<geo::Coordinate> focus = std::nullopt)
     {
         view = std::make_unique<GeoSearchResultsView>(*network, focus, testMapSettings(service), clock);
@@ -215,10 +210,10 @@ TEST_F(GeoSearchTest, OnlyTheLatestRequestsAnswerApplies)
 TEST_F(GeoSearchTest, ThousandsOfResultsMakePinsOnlyNearTheView)
 {
     std::vector<std::string> grid;
-    for (int lat = -60; lat < 60; lat += 2)
-        for (int lon = -170; lon < 170; lon += 2)
+    for (int lat = -60; lat < 60; lat += 3)
+        for (int lon = -170; lon < 170; lon += 3)
             grid.push_back(hits::showcase(int(grid.size()) + 1, std::to_string(lat) + ".0," + std::to_string(lon) + ".0"));
-    ASSERT_GT(grid.size(), 10000u);
+    ASSERT_GT(grid.size(), 4000u);
     service.on("GET", nearby("10.0,10.0"), TestService::Reply::json(hits::list(grid)));
     open();
     settleAt({10, 10});

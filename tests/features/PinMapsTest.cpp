@@ -26,14 +26,9 @@ std::vector<geo::Coordinate> pinPlaces(const geo::MapView &map)
 
 } // namespace
 
+// Tiles are not scripted: the maps' tile requests get 404 from the local service.
 class PinMapsTest : public DiscoveryHarness {
 protected:
-    PinMapsTest()
-    {
-        for (int z = 0; z <= 4; ++z)
-            serveTiles(service, z);
-    }
-
     geo::MapSettings settings = testMapSettings(service);
 };
 

@@ -19,7 +19,6 @@
 #include "OrvCore/SettingsStore.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/map/MapView.h"
-#include "platform/map/WebMercator.h"
 #include "features/discovery/SearchResultView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/AppPalette.h"
@@ -109,17 +108,7 @@ int main(int argc, char **argv)
 {
     GalleryApp gallery(argc, argv);
     TestService service;
-    for (int z = 0; z <= 13; ++z) {
-        const QPointF at = geo::web_mercator::project({40.75, -111.9}, z) / 256;
-        for (int x = int(at.x()) - 5; x <= int(at.x()) + 5; ++x)
-            for (int y = int(at.y()) - 5; y <= int(at.y()) + 5; ++y)
-                if (x >= 0 && y >= 0 && x < (1 << z) && y < (1 << z)) {
-                    TestService::Reply tile;
-                    tile.body = tilePNG({z, x, y});
-                    tile.headers.emplace("Content-Type", "image/png");
-                    service.on("GET", tilePath({z, x, y}), tile);
-                }
-    }
+    serveTilesAround(service, {40.75, -111.9}, 0, 13, 5);
     for (int i = 0; i < 8; ++i) {
         TestService::Reply picture;
         picture.body = picturePNG(i * 40);
