@@ -28,9 +28,13 @@ QLabel *emptyLabel()
     auto *label = new QLabel(QObject::tr("There are no items within your area."));
     label->setFont(typography::kernedFont(typography::systemFont(TextStyle::body, FontDesign::standard), FontWeight::thin,
                                           KerningLevel::narrow));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
-    label->setPalette(palette);
+    const auto colour = [label](ColorScheme scheme) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(scheme));
+        label->setPalette(palette);
+    };
+    colour(ColorSchemeProvider::shared().scheme());
+    QObject::connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, label, colour);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -61,8 +65,6 @@ GeoSearchResultsView::GeoSearchResultsView(Network &network, std::optional<geo::
     connect(map_, &geo::MapView::regionChanged, this, &GeoSearchResultsView::mapRegionChanged);
 }
 
-GeoSearchResultsView::~GeoSearchResultsView() = default;
-
 void GeoSearchResultsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -87,7 +89,7 @@ void GeoSearchResultsView::focus()
         setRegion({*initialFocusedLocation_, {focusSpan, focusSpan}});
         return;
     }
-    if (const auto &location = network_.userLocation()) {
+    if (const auto &location = network_.userLocation(); location && location->coordinate().isValid()) {
         const QGeoCoordinate user = location->coordinate();
         setRegion({{user.latitude(), user.longitude()}, {userSpan, userSpan}});
     }

@@ -41,7 +41,6 @@ public:
     // Tiles from settings; the settle delay runs on scheduler.
     GeoSearchResultsView(Network &network, std::optional<geo::Coordinate> initialFocusedLocation,
                          const geo::MapSettings &settings, Scheduler &scheduler, QWidget *parent = nullptr);
-    ~GeoSearchResultsView() override;
 
     geo::Region region() const { return region_; }
     // A region equal to the current one changes nothing.

@@ -11,6 +11,7 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
+#include "ui-kit/PreviewMode.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroTextFieldStyle.h"
 
@@ -24,9 +25,12 @@ SearchView::SearchView(Network &network, QWidget *parent)
     : QWidget(parent), network_(network), field_(new QLineEdit), rowsBox_(new QWidget)
 {
     field_->setPlaceholderText(tr("Search"));
-    VaroTextFieldStyle{TextStyle::headline, FontWeight::medium,
-                       appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme())}
-        .apply(*field_);
+    const auto styleField = [this](ColorScheme scheme) {
+        VaroTextFieldStyle{TextStyle::headline, FontWeight::medium, appPalette::hierarchyHigh().resolved(scheme)}
+            .apply(*field_);
+    };
+    styleField(ColorSchemeProvider::shared().scheme());
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, field_, styleField);
     field_->installEventFilter(this);
     connect(field_, &QLineEdit::textChanged, this, &SearchView::search);
     connect(field_, &QLineEdit::returnPressed, this, &SearchView::search);
@@ -74,6 +78,9 @@ void SearchView::search()
         setResults({});
         return;
     }
+    // Preview mode calls no service.
+    if (isPreviewMode())
+        return;
     // An answer counts only while the field still holds the text it answers.
     network_.searchShowcases(query, [self = QPointer<SearchView>(this), query](std::vector<SearchResult> hits) {
         if (self && self->field_->text() == query)
