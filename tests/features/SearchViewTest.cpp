@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 class SearchViewTest : public DiscoveryHarness {
 protected:
     SearchViewTest()
@@ -114,7 +116,10 @@ TEST_F(SearchViewTest, ClickingAHitOpensItAndALateAnswerNeverBringsTheListBack)
     ASSERT_TRUE(waitForReply("/search/a"));
     EXPECT_TRUE(view.rows().empty());
     EXPECT_TRUE(view.results().empty());
-    EXPECT_EQ(searches(), (std::vector<std::string>{"GET /search/a", "GET /search/ab"}));
+    // Both went out at once: the service may see them in either order.
+    auto sent = searches();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"GET /search/a", "GET /search/ab"}));
 }
 
 TEST_F(SearchViewTest, AnAnswerForAnEarlierTextIsDropped)
