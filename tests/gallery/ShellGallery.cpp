@@ -6,6 +6,8 @@
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TileFixtures.h"
+#include "features/discovery/GeoSearchResultsView.h"
 
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/Uploader.h"
@@ -68,6 +70,10 @@ int main(int argc, char **argv)
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
     // The upload jobs ask this service for their slots.
     settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+    // The map tab shows stub tiles of the local service.
+    serveTilesAround(service, GeoSearchResultsView::startRegion.center, 0, 6, 4);
+    SettingsStore::shared().setValue(QString::fromLatin1(geo::MapSettings::tileURLTemplateKey),
+                                     testMapSettings(service).tileURLTemplate.toStdString());
     MemorySecretStore secrets;
 
     const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
