@@ -96,7 +96,9 @@ TEST_F(RemoteImageTest, ShowsThePlaceholderThenTheImage)
 
     ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
     ASSERT_EQ(loaded.size(), 1);
-    EXPECT_EQ(loaded.first().first().value<QImage>().size(), QSize(200, 100));
+    // Decoded for the view's 100 × 100 pixels, filled and cropped; the file's own size stays known.
+    EXPECT_EQ(loaded.first().first().value<QImage>().size(), QSize(100, 100));
+    EXPECT_EQ(image->naturalSize(), QSize(200, 100));
     EXPECT_FALSE(image->placeholder()->isVisibleTo(image.get()));
     EXPECT_TRUE(near(pixel(*image, 10, 50), red));
     EXPECT_TRUE(near(pixel(*image, 90, 50), blue));

@@ -1,0 +1,73 @@
+#include "ui-kit/GlowBackdrop.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+GlowBackdrop::GlowBackdrop(QWidget &target, ShaGlow glow)
+    : QWidget(target.parentWidget()), target_(&target), glow_(std::move(glow))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    target.installEventFilter(this);
+    connect(&target, &QObject::destroyed, this, &QObject::deleteLater);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &GlowBackdrop::invalidate);
+    follow();
+    invalidate();
+}
+
+void GlowBackdrop::invalidate()
+{
+    buildLater_.request();
+}
+
+void GlowBackdrop::follow()
+{
+    if (!target_)
+        return;
+    if (parentWidget() != target_->parentWidget())
+        setParent(target_->parentWidget());
+    reach_ = std::ceil(glow_.reach(target_->size()));
+    setGeometry(target_->geometry().adjusted(-int(reach_), -int(reach_), int(reach_), int(reach_)));
+    setVisible(parentWidget() && target_->isVisibleTo(parentWidget()));
+    stackUnder(target_);
+}
+
+void GlowBackdrop::build()
+{
+    if (!target_ || target_->size().isEmpty())
+        return;
+    const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layer_ = glow_.layer(content, ColorSchemeProvider::shared().scheme());
+    ++builds_;
+    update();
+}
+
+void GlowBackdrop::paintEvent(QPaintEvent *)
+{
+    if (layer_.image.isNull())
+        return;
+    // The copy lies beneath the target, which covers it: only what reaches beyond it shows.
+    QPainter painter(this);
+    painter.setOpacity(layer_.opacity);
+    painter.drawImage(QPointF(reach_, reach_) + layer_.position, layer_.image);
+}
+
+bool GlowBackdrop::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        follow();
+        invalidate();
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        follow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
