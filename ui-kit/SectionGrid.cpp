@@ -110,6 +110,9 @@ QRectF SectionGrid::window(double screens) const
 
 void SectionGrid::updateCells()
 {
+    // Nothing is made before the grid shows in its place.
+    if (!isVisible())
+        return;
     const QPointF origin(style_.padding.left(), style_.padding.top());
     const QRectF keep = window(keepScreens).translated(-origin);
     const QRectF make = window(makeScreens).translated(-origin);

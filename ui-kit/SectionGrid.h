@@ -20,7 +20,8 @@ class QAbstractScrollArea;
 // tall as their tallest cell; each section with an optional header across the grid. Cells are made
 // by their section's factory only when their row comes within a screen of the enclosing scroll
 // view's viewport, and deleted when they are two screens away; the heights of cells not yet made
-// come from the section's height function. Without an enclosing scroll view every cell is made.
+// come from the section's height function. Without an enclosing scroll view every cell is made; no
+// cell is made while the grid is hidden.
 class SectionGrid : public QWidget {
     Q_OBJECT
 public:

@@ -4,9 +4,12 @@
 #include "app/Network.h"
 #include "app/shell/TabBarView.h"
 
+#include "features/discovery/CurationView.h"
 #include "views/LoadingIndefiniteView.h"
 
 #include "ui-kit/SpringVisibility.h"
+
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,6 +37,9 @@ MainView::MainView(Engine &engine, Network &network, QWidget *parent)
       loading_(new LoadingIndefiniteView(this))
 {
     loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
+    auto *feed = new QVBoxLayout(homeFeed_);
+    feed->setContentsMargins(0, 0, 0, 0);
+    feed->addWidget(new CurationView(MacSizeClass::standard, network_, engine_));
     connect(&engine_, &InterfaceEngine::changed, this, &MainView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &MainView::scheduleRefresh);
     refresh();

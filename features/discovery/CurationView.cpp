@@ -197,7 +197,7 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
     SectionGrid::Section &section = sections[featured];
     section.header = featuredHeader();
     section.count = int(showcases.size());
-    section.height = [](int, double) { return ShowcaseCell::height; };
+    section.height = [](int, double) { return ShowcaseCell::cellHeight; };
     section.make = [this, showcases](int index) -> QWidget * {
         return new ShowcaseCell(showcases[std::size_t(index)], false, network_, saves_);
     };

@@ -49,7 +49,7 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
     : KitButton(TeraButtonCellStyle(pressCornerRadius), parent), picture_(new imaging::RemoteImage(this)),
       caption_(new QWidget(this))
 {
-    setFixedHeight(int(height));
+    setFixedHeight(int(cardHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->setContentMode(imaging::RemoteImage::ContentMode::fill);
@@ -93,10 +93,10 @@ QString DailyShowcaseCard::titleText() const { return title_->text(); }
 void DailyShowcaseCard::resizeEvent(QResizeEvent *event)
 {
     KitButton::resizeEvent(event);
-    picture_->setGeometry(0, int(globalPageTopPadding), width(), int(height - globalPageTopPadding));
+    picture_->setGeometry(0, int(globalPageTopPadding), width(), int(cardHeight - globalPageTopPadding));
     const int side = int(captionSideSpace + captionSpace);
-    const QSize panel = caption_->sizeHint().boundedTo(QSize(std::max(0, width() - 2 * side), int(height)));
-    caption_->setGeometry(side, int(height - captionSpace) - panel.height(), panel.width(), panel.height());
+    const QSize panel = caption_->sizeHint().boundedTo(QSize(std::max(0, width() - 2 * side), int(cardHeight)));
+    caption_->setGeometry(side, int(cardHeight - captionSpace) - panel.height(), panel.width(), panel.height());
     backdrop_->setGeometry(caption_->rect());
     blur();
 }

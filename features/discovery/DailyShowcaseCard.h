@@ -18,7 +18,7 @@ class RemoteImage;
 class DailyShowcaseCard : public KitButton {
     Q_OBJECT
 public:
-    static constexpr double height = 520;
+    static constexpr double cardHeight = 520;
     static constexpr double blurRadius = 9;
 
     DailyShowcaseCard(const Showcase::Global &showcase, Network &network, QWidget *parent = nullptr);

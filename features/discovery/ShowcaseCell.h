@@ -21,7 +21,7 @@ class ShowcaseCell : public CardButton {
 public:
     static constexpr double cardHeight = 420;
     static constexpr double outerSpace = 9;
-    static constexpr double height = cardHeight + 2 * outerSpace;
+    static constexpr double cellHeight = cardHeight + 2 * outerSpace;
 
     ShowcaseCell(const Showcase::Global &showcase, bool allowEdit, Network &network, CardSaves &saves,
                  QWidget *parent = nullptr);

@@ -17,7 +17,7 @@ ShowcaseGrid::ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEd
     grid_ = new SectionGrid(style, this);
     SectionGrid::Section section;
     section.count = int(showcases_.size());
-    section.height = [](int, double) { return ShowcaseCell::height; };
+    section.height = [](int, double) { return ShowcaseCell::cellHeight; };
     section.make = [this, network = QPointer(&network)](int index) -> QWidget * {
         if (!network)
             return nullptr;

@@ -138,7 +138,7 @@ bool RemoteImage::showCached()
     if (cached.image.isNull())
         return false;
     decodedFor_ = target;
-    show(cached.image, cached.natural, false);
+    display(cached.image, cached.natural, false);
     return true;
 }
 
@@ -181,7 +181,7 @@ void RemoteImage::decode()
         if (!decoded.animated)
             DecodedImageCache::shared().insert(url_, target, int(mode_), {decoded.first, decoded.natural});
         decodedFor_ = target;
-        show(decoded.first, decoded.natural, decoded.animated);
+        display(decoded.first, decoded.natural, decoded.animated);
         // The view changed size while it decoded: once more for the size it has now.
         refresh();
     });
@@ -204,7 +204,7 @@ void RemoteImage::reset()
     update();
 }
 
-void RemoteImage::show(const QImage &first, QSize natural, bool animated)
+void RemoteImage::display(const QImage &first, QSize natural, bool animated)
 {
     image_ = first;
     naturalSize_ = natural;

@@ -81,7 +81,7 @@ private:
     void refresh();
     void fetch();
     void decode();
-    void show(const QImage &first, QSize natural, bool animated);
+    void display(const QImage &first, QSize natural, bool animated);
     void updatePlaceholder();
 
     RemoteImageLoader &loader_;
