@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -116,6 +117,14 @@ double percentile(std::vector<double> samples, double p)
 }
 
 std::vector<double> frameTimes;
+std::vector<double> frameCpuTimes; // the main thread's own CPU time: the frame's cost on an idle machine
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void scrollThrough(benchmark::State &state)
 {
@@ -129,19 +138,23 @@ void scrollThrough(benchmark::State &state)
     frame.setDevicePixelRatio(feed.view->devicePixelRatio());
     for (auto _ : state) {
         frameTimes.clear();
+        frameCpuTimes.clear();
         for (int y = 0; y <= feed.bar().maximum(); y += notch) {
             QElapsedTimer timer;
             timer.start();
+            const double cpu = threadCpuMs();
             feed.bar().setValue(y);
             QApplication::processEvents();
             feed.view->render(&frame);
             frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            frameCpuTimes.push_back(threadCpuMs() - cpu);
         }
         state.SetIterationTime(percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());
     state.counters["median ms"] = percentile(frameTimes, 0.5);
     state.counters["p95 ms"] = percentile(frameTimes, 0.95);
+    state.counters["main cpu median ms"] = percentile(frameCpuTimes, 0.5);
 }
 
 } // namespace
@@ -163,6 +176,9 @@ int main(int argc, char **argv)
         std::printf("feed of %d cards at 1280x800: median frame %.2f ms, 95th percentile %.2f ms "
                     "(target: median within %.0f ms; %.2f of the target)\n",
                     cardCount, median, percentile(frameTimes, 0.95), frameBudgetMs, median / frameBudgetMs);
+        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
+                    percentile(frameCpuTimes, 0.5), percentile(frameCpuTimes, 0.95),
+                    percentile(frameCpuTimes, 0.5) / frameBudgetMs);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,10 @@
 #include "ui-kit/GlowBackdrop.h"
 
+#include "platform/runtime/ConsoleLog.h"
+
 #include <QEvent>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 #include <cmath>
@@ -37,10 +41,22 @@ void GlowBackdrop::build()
 {
     if (!target_ || target_->size().isEmpty())
         return;
+    // The copy is taken here; blurring it runs on the pool, and only the latest build is kept.
+    consoleLine(QStringLiteral("Computing body for ShaGlow"));
     const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    layer_ = glow_.layer(content, ColorSchemeProvider::shared().scheme());
-    ++builds_;
-    update();
+    const int generation = ++generation_;
+    auto *watcher = new QFutureWatcher<ShaGlow::Layer>(this);
+    connect(watcher, &QFutureWatcher<ShaGlow::Layer>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != generation_)
+            return;
+        layer_ = watcher->result();
+        ++builds_;
+        update();
+    });
+    watcher->setFuture(QtConcurrent::run([glow = glow_, content, scheme = ColorSchemeProvider::shared().scheme()] {
+        return glow.makeLayer(content, scheme);
+    }));
 }
 
 void GlowBackdrop::paintEvent(QPaintEvent *)

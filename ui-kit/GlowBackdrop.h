@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// A widget's kit glow drawn from a layer built once per change of what the widget shows, not at
-// every paint: a sibling stacked just beneath the widget, reaching beyond it by the glow's reach,
+// A widget's kit glow drawn from a layer built once per change of what the widget shows (the copy
+// taken on the main thread, blurred on the pool), not at every paint: a sibling stacked just beneath the widget, reaching beyond it by the glow's reach,
 // following its geometry and visibility and deleted with it. The layer is built again when the
 // widget is resized, when the colour scheme changes and when invalidate() says its content changed.
 class GlowBackdrop : public QWidget {
@@ -34,5 +34,6 @@ private:
     ShaGlow::Layer layer_;
     double reach_ = 0;
     int builds_ = 0;
+    int generation_ = 0;
     CoalescedCall buildLater_{this, [this] { build(); }};
 };

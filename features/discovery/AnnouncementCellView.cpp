@@ -1,9 +1,9 @@
 #include "features/discovery/AnnouncementCellView.h"
 
+#include "features/discovery/CaptionBackdrop.h"
 #include "features/discovery/DiscoveryText.h"
 
 #include "platform/image/RemoteImage.h"
-#include "ui-kit/BlurView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FoundationExtensions.h"
 #include "ui-kit/GlobalLayout.h"
@@ -23,15 +23,15 @@ QFont captionFont(const QFont &base, FontWeight weight)
 
 } // namespace
 
-AnnouncementCellView::AnnouncementCellView(Announcement announcement, QWidget *parent)
-    : QWidget(parent), announcement_(std::move(announcement)), picture_(new imaging::RemoteImage(this)),
-      band_(new BlurView(this))
+AnnouncementCellView::AnnouncementCellView(Announcement announcement, double cornerRadius, QWidget *parent)
+    : QWidget(parent), announcement_(std::move(announcement)), cornerRadius_(cornerRadius),
+      picture_(new imaging::RemoteImage(this)), band_(new CaptionBackdrop(cornerRadius, CaptionBackdrop::Corners::bottom, this))
 {
     setFixedHeight(int(pictureHeight));
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->setContentMode(imaging::RemoteImage::ContentMode::fill);
     picture_->setPurgeable(true);
-    picture_->setCornerRadius(globalSmallCornerRadius);
+    picture_->setCornerRadius(cornerRadius_);
     // An address that forms no URL, or not an http(s) one, leaves the card's colour in place.
     picture_->setUrl(QUrl(QString::fromStdString(announcement_.imageURL), QUrl::StrictMode));
     connect(picture_, &imaging::RemoteImage::loaded, this, &AnnouncementCellView::contentChanged);
@@ -77,7 +77,7 @@ void AnnouncementCellView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
-    painter.drawRoundedRect(QRectF(rect()), globalSmallCornerRadius, globalSmallCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
 }
 
 void AnnouncementCellView::resizeEvent(QResizeEvent *event)

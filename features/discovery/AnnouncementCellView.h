@@ -11,14 +11,18 @@ class RemoteImage;
 
 // One announcement of the home feed: its picture 320 points tall (the card's colour until it loads)
 // with a translucent caption band along the bottom holding the title and subtitle (two lines each)
-// and, when it has one, the date as month and day. No action of its own.
+// and, when it has one, the date as month and day, all within rounded corners (the picture's own 7
+// points, or the larger radius of the container's clip). No action of its own.
 class AnnouncementCellView : public QWidget {
     Q_OBJECT
 public:
     static constexpr double pictureHeight = 320;
     static constexpr int textLines = 2;
 
-    explicit AnnouncementCellView(Announcement announcement, QWidget *parent = nullptr);
+    static constexpr double pictureCornerRadius = 7;
+
+    explicit AnnouncementCellView(Announcement announcement, double cornerRadius = pictureCornerRadius,
+                                  QWidget *parent = nullptr);
 
     const Announcement &announcement() const { return announcement_; }
     const imaging::RemoteImage &picture() const { return *picture_; }
@@ -37,6 +41,7 @@ protected:
 
 private:
     Announcement announcement_;
+    double cornerRadius_;
     imaging::RemoteImage *picture_;
     QWidget *band_;
     QLabel *title_;

@@ -11,7 +11,6 @@
 #include "app/Network.h"
 #include "views/LoadingIndefiniteView.h"
 
-#include "ui-kit/ClipEffect.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
@@ -183,8 +182,8 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
             if (index == 0)
                 return spaced(new GreetingCard(greetingTime, firstName));
             const Announcement &announcement = announcements[std::size_t(index - 1)];
-            auto *card = new AnnouncementCellView(announcement);
-            ClipEffect::apply(*card, globalCornerRadius);
+            // The feed rounds the card at its own radius.
+            auto *card = new AnnouncementCellView(announcement, globalCornerRadius);
             auto *cell = new CardButton(card, {globalSmallCornerRadius, cellSpace,
                                                ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)});
             connect(card, &AnnouncementCellView::contentChanged, cell, &CardButton::rebuild);

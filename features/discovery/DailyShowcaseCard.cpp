@@ -1,5 +1,6 @@
 #include "features/discovery/DailyShowcaseCard.h"
 
+#include "features/discovery/CaptionBackdrop.h"
 #include "features/discovery/DiscoveryText.h"
 #include "features/discovery/LargeShowcaseCellView.h"
 
@@ -8,8 +9,6 @@
 #include "views/BusinessCellView.h"
 
 #include "platform/image/RemoteImage.h"
-#include "ui-kit/BlurView.h"
-#include "ui-kit/ClipEffect.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/ImageEffects.h"
@@ -47,7 +46,7 @@ QImage blurredCover(const QImage &picture, QSize size, double radius)
 
 DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &network, QWidget *parent)
     : KitButton(TeraButtonCellStyle(pressCornerRadius), parent), picture_(new imaging::RemoteImage(this)),
-      caption_(new QWidget(this))
+      caption_(new CaptionBackdrop(globalSmallCornerRadius, CaptionBackdrop::Corners::all, this))
 {
     setFixedHeight(int(cardHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -57,8 +56,6 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
     connect(picture_, &imaging::RemoteImage::loaded, this, &DailyShowcaseCard::blur);
 
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *backdrop = new BlurView(caption_);
-    backdrop->lower();
     title_ = discovery_text::label(
         QString::fromStdString(showcase.micro.title),
         Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle, FontDesign::standard),
@@ -77,15 +74,13 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
     column->addWidget(title_);
     column->addWidget(label);
     column->addWidget(business);
-    ClipEffect::apply(*caption_, globalSmallCornerRadius);
-    connect(this, &DailyShowcaseCard::blurredCopyChanged, backdrop, qOverload<>(&QWidget::update));
+    connect(this, &DailyShowcaseCard::blurredCopyChanged, caption_, qOverload<>(&QWidget::update));
 
     if (const std::optional<Uuid> id = showcase.micro.id)
         connect(this, &QAbstractButton::clicked, this, [network = QPointer(&network), id = *id] {
             if (network)
                 network->fetchShowcase(QString::fromStdString(id.string()));
         });
-    backdrop_ = backdrop;
 }
 
 QString DailyShowcaseCard::titleText() const { return title_->text(); }
@@ -97,7 +92,6 @@ void DailyShowcaseCard::resizeEvent(QResizeEvent *event)
     const int side = int(captionSideSpace + captionSpace);
     const QSize panel = caption_->sizeHint().boundedTo(QSize(std::max(0, width() - 2 * side), int(cardHeight)));
     caption_->setGeometry(side, int(cardHeight - captionSpace) - panel.height(), panel.width(), panel.height());
-    backdrop_->setGeometry(caption_->rect());
     blur();
 }
 

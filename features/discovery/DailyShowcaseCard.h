@@ -41,7 +41,6 @@ private:
 
     imaging::RemoteImage *picture_;
     QWidget *caption_;
-    QWidget *backdrop_;
     class QLabel *title_;
     QImage blurred_;
     QSize blurredFor_;

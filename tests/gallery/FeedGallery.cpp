@@ -14,12 +14,14 @@
 #include "platform/image/RemoteImage.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "resources/samples/GeneratedResources.h"
+#include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/SectionGrid.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +39,14 @@ void settle(const QWidget &page)
             break;
     }
     QTest::qWait(200);
+}
+
+// What the window shows on its screen. (Rendering it into an image instead would draw the kit's blur
+// backdrops within their own rendering.)
+QImage snapshot(QWidget &window)
+{
+    window.repaint();
+    return window.screen()->grabWindow(window.winId()).toImage();
 }
 
 } // namespace
@@ -67,12 +77,19 @@ int main(int argc, char **argv)
             } else {
                 network.setUser(std::nullopt);
             }
-            CurationView feed(MacSizeClass::standard, network, engine);
+            // On the window's own background, as in the application.
+            QWidget window;
+            QPalette background = window.palette();
+            background.setColor(QPalette::Window, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+            window.setPalette(background);
+            window.setAutoFillBackground(true);
+            CurationView feed(MacSizeClass::standard, network, engine, &window);
+            window.resize(1280, 800);
             feed.resize(1280, 800);
-            feed.show();
+            window.show();
             settle(feed);
             const QString name = QStringLiteral("feed-%1-%2.png").arg(signedIn ? "signed-in" : "signed-out", schemeName);
-            feed.grab().save(app.folder().filePath(name));
+            snapshot(window).save(app.folder().filePath(name));
 
             if (signedIn)
                 continue;
@@ -83,7 +100,7 @@ int main(int argc, char **argv)
             auto *cell = qobject_cast<ShowcaseCell *>(feed.grid()->cell(1, 1));
             if (!cell)
                 continue;
-            QImage shot = feed.grab().toImage();
+            QImage shot = snapshot(window);
             std::unique_ptr<QMenu> menu(cell->showcaseCard().makeContextMenu());
             const QPoint at = cell->mapTo(&feed, cell->rect().center());
             menu->popup(feed.mapToGlobal(at));
