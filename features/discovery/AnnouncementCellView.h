@@ -25,7 +25,6 @@ public:
                                   QWidget *parent = nullptr);
 
     const Announcement &announcement() const { return announcement_; }
-    const imaging::RemoteImage &picture() const { return *picture_; }
     QString titleText() const;
     QString subtitleText() const;
     // Empty without a created date.

@@ -23,7 +23,6 @@ public:
     QWidget *card() const { return card_; }
     // The card's drawing changed: its glow is built again.
     void rebuild();
-    const GlowBackdrop *glow() const { return glow_; }
 
 private:
     QWidget *card_;

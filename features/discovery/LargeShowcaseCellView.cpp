@@ -20,8 +20,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-const LargeShowcaseCellView::Style LargeShowcaseCellView::style{globalCornerRadius, 5};
-
 namespace {
 
 using discovery_text::Look;
@@ -40,7 +38,7 @@ LargeShowcaseCellView::LargeShowcaseCellView(Showcase::Micro showcase, MacSizeCl
 {
     // The card's own colour stands in for the picture until it loads.
     picture_->setContentMode(imaging::RemoteImage::ContentMode::fill);
-    picture_->setCornerRadius(style.cornerRadius, imaging::RemoteImage::RoundedCorners::top);
+    picture_->setCornerRadius(globalCornerRadius, imaging::RemoteImage::RoundedCorners::top);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->setUrl(pictureURL(showcase_));
     connect(picture_, &imaging::RemoteImage::loaded, this, &LargeShowcaseCellView::contentChanged);
@@ -106,7 +104,7 @@ void LargeShowcaseCellView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
-    painter.drawRoundedRect(QRectF(rect()), style.cornerRadius, style.cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), globalCornerRadius, globalCornerRadius);
 }
 
 QMenu *LargeShowcaseCellView::makeContextMenu()

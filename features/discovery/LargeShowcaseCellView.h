@@ -22,12 +22,6 @@ class RemoteImage;
 class LargeShowcaseCellView : public QWidget {
     Q_OBJECT
 public:
-    struct Style {
-        double cornerRadius;
-        double menuIconPadding;
-    };
-    static const Style style;
-
     LargeShowcaseCellView(Showcase::Micro showcase, MacSizeClass horizontalSizeClass, Network &network, bool isSaved,
                           bool allowEdit, QWidget *parent = nullptr);
 

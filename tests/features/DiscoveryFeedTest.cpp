@@ -369,6 +369,11 @@ TEST_F(DiscoveryFeed, SaveSendsThePutAndTheCardThenOffersRemoval)
     EXPECT_EQ(puts[0].method, "PUT");
     EXPECT_EQ(menuTexts(card).front(), QStringLiteral("Remove from saved"));
 
+    // "Report" opens the report form for the showcase.
+    std::unique_ptr<QMenu> again(card.makeContextMenu());
+    again->actions().last()->trigger();
+    EXPECT_TRUE(engine->modal());
+
 }
 
 TEST_F(DiscoveryFeed, WithPicturesStalledEveryVisibleCardShowsItsTitleOnItsCardColour)
