@@ -105,9 +105,9 @@ RemoteImage::RemoteImage(RemoteImageLoader &loader, QWidget *parent) : QWidget(p
 
 RemoteImage::~RemoteImage() = default;
 
-QSize RemoteImage::pixelSize() const
+QSize RemoteImage::decodeSize() const
 {
-    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+    return keepsFullResolution_ ? QSize() : (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
 void RemoteImage::setUrl(const QUrl &url)
@@ -121,7 +121,7 @@ void RemoteImage::setUrl(const QUrl &url)
 
 void RemoteImage::refresh()
 {
-    if (url_.isEmpty() || failed_ || movie_ || (hasImage() && decodedFor_ == pixelSize()) || showCached())
+    if (url_.isEmpty() || failed_ || movie_ || (hasImage() && decodedFor_ == decodeSize()) || showCached())
         return;
     if (bytes_.isEmpty())
         fetch();
@@ -131,9 +131,9 @@ void RemoteImage::refresh()
 
 bool RemoteImage::showCached()
 {
-    const QSize target = pixelSize();
+    const QSize target = decodeSize();
     if (target.isEmpty())
-        return false;
+        return false;   // not sized yet, or kept at full resolution: not shared through the cache
     const DecodedImageCache::Picture cached = DecodedImageCache::shared().find(url_, target, int(mode_));
     if (cached.image.isNull())
         return false;
@@ -165,7 +165,7 @@ void RemoteImage::decode()
     if (decoding_)
         return;
     decoding_ = true;
-    const QSize target = pixelSize();
+    const QSize target = decodeSize();
     const quint64 generation = generation_;
     auto *watcher = new QFutureWatcher<Decoded>(this);
     connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, generation, target] {
@@ -178,7 +178,7 @@ void RemoteImage::decode()
             failed_ = true; // not an image, or past the allocation limit: the placeholder stays
             return;
         }
-        if (!decoded.animated)
+        if (!decoded.animated && !target.isEmpty())
             DecodedImageCache::shared().insert(url_, target, int(mode_), {decoded.first, decoded.natural});
         decodedFor_ = target;
         display(decoded.first, decoded.natural, decoded.animated);
@@ -194,7 +194,7 @@ void RemoteImage::reset()
     image_ = QImage();
     naturalSize_ = QSize();
     bytes_.clear();
-    decodedFor_ = QSize();
+    decodedFor_.reset();
     decoding_ = false;
     fetching_ = false;
     failed_ = false;
@@ -248,9 +248,18 @@ void RemoteImage::setContentMode(ContentMode mode)
     if (mode == mode_)
         return;
     mode_ = mode;
-    decodedFor_ = QSize();
+    decodedFor_.reset();
     refresh();
     update();
+}
+
+void RemoteImage::setKeepsFullResolution(bool keeps)
+{
+    if (keeps == keepsFullResolution_)
+        return;
+    keepsFullResolution_ = keeps;
+    decodedFor_.reset();
+    refresh();
 }
 
 void RemoteImage::setCornerRadius(double radius, RoundedCorners corners)

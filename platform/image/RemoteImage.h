@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QBuffer;
 class QMovie;
@@ -50,6 +51,10 @@ public:
     // Rounds the corners of the drawn picture (and of nothing else: the placeholder is the caller's).
     void setCornerRadius(double radius, RoundedCorners corners = RoundedCorners::all);
 
+    // Keeps the picture at the file's own size instead of decoding it for the view (for a view that
+    // hands the picture on, e.g. to share it).
+    void setKeepsFullResolution(bool keeps);
+
     // A purgeable animation keeps no frame cache: frames are decoded again when needed.
     void setPurgeable(bool purgeable);
     bool isPurgeable() const { return purgeable_; }
@@ -72,8 +77,9 @@ protected:
 
 private:
     void reset();
-    // The size the picture is decoded for: the view's size in device pixels.
-    QSize pixelSize() const;
+    // The size the picture is decoded for: the view's size in device pixels, or empty for the file's
+    // own size.
+    QSize decodeSize() const;
     // Shows the cached decoding for the current size; false when there is none.
     bool showCached();
     // Brings what is shown in line with the URL and the view's size, from the cache, the kept file
@@ -90,7 +96,7 @@ private:
     QImage image_;
     QSize naturalSize_;
     QByteArray bytes_; // the file, kept to decode again at another size
-    QSize decodedFor_; // the pixel size image_ or the running decode is for
+    std::optional<QSize> decodedFor_; // the size image_ was decoded for; none when it must be decoded again
     bool decoding_ = false;
     bool fetching_ = false;
     bool failed_ = false; // the URL gave no picture: nothing is tried again until it changes
@@ -99,6 +105,7 @@ private:
     QPointer<QWidget> placeholder_;
     ContentMode mode_ = ContentMode::stretch;
     bool purgeable_ = false;
+    bool keepsFullResolution_ = false;
     double cornerRadius_ = 0;
     RoundedCorners corners_ = RoundedCorners::all;
 };

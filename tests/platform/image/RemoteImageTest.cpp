@@ -287,6 +287,11 @@ TEST_F(RemoteImageTest, DecodesAtTheViewsPixelSizeForItsContentMode)
         ASSERT_TRUE(waitFor([&] { return image->currentFrame().width() == int(40 * image->devicePixelRatio()); }))
             << int(c.mode);
     }
+    // A view that hands its picture on keeps the file's own size.
+    auto whole = view("/sized.png");
+    whole->setKeepsFullResolution(true);
+    whole->show();
+    ASSERT_TRUE(waitFor([&] { return whole->currentFrame().size() == QSize(200, 100); }));
 }
 
 TEST_F(RemoteImageTest, AViewMadeAgainShowsItsPictureAtOnce)
