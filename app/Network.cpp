@@ -218,31 +218,37 @@ void Network::setLoading(bool on)
         Qt::QueuedConnection);
 }
 
-void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion)
+void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion,
+                            std::function<void()> failed)
 {
-    const auto url = serviceURL(QStringLiteral("/curation"), {});
-    if (!url)
-        return;
-    if (!curationResponse_ || force) {
-        setLoading(true);
-        QPointer<Network> self(this);
-        jsonDataTask<Curation::Global>(
-            *url, token(), QStringLiteral("GET"), std::nullopt,
-            [self, completion = std::move(completion)](Curation::Global feed) {
-                if (self) {
-                    self->setLoading(false);
-                    self->setCurationResponse(feed);
-                }
-                if (completion)
-                    completion(feed);
-            },
-            // The indicator must not stay up after a failure.
-            [self](const RequestError &) {
-                if (self)
-                    self->setLoading(false);
-            });
-    }
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
+    if (curationResponse_ && !force)
+        return;
+    const auto url = isPreviewMode() ? std::nullopt : serviceURL(QStringLiteral("/curation"), {});
+    if (!url) {
+        if (failed)
+            failed();
+        return;
+    }
+    setLoading(true);
+    QPointer<Network> self(this);
+    jsonDataTask<Curation::Global>(
+        *url, token(), QStringLiteral("GET"), std::nullopt,
+        [self, completion = std::move(completion)](Curation::Global feed) {
+            if (self) {
+                self->setLoading(false);
+                self->setCurationResponse(feed);
+            }
+            if (completion)
+                completion(feed);
+        },
+        // The indicator must not stay up after a failure.
+        [self, failed = std::move(failed)](const RequestError &) {
+            if (self)
+                self->setLoading(false);
+            if (failed)
+                failed();
+        });
 }
 
 void Network::showMainView(MainViewMode tab)

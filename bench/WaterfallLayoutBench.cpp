@@ -32,3 +32,22 @@ void placement(benchmark::State &state)
 } // namespace
 
 BENCHMARK(placement)->ArgsProduct({{100, 1000, 10000, 100000}, {2, 6}})->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The section grid places its cells on every width change and section update, on the main thread:
+// 10,000 cells of three heights under two headers, at a 1280-point window's three columns.
+void sectionPlacement(benchmark::State &state)
+{
+    std::vector<waterfall::SectionSizes> sections(2);
+    sections[0].cellHeights = {200, 338, 338};
+    sections[1].headerHeight = 66;
+    sections[1].cellHeights.assign(std::size_t(state.range(0)), 438);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(waterfall::placeSections(1154, 8, {360, 720}, sections));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(sectionPlacement)->Arg(10000)->Unit(benchmark::kMicrosecond);

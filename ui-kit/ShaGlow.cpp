@@ -49,47 +49,68 @@ double ShaGlow::reach(QSizeF contentSize) const
     return margin + std::max(std::abs(offset.x()), std::abs(offset.y())) + grow;
 }
 
-ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
+QString ShaGlow::cacheKey(const QImage &content, ColorScheme scheme) const
 {
     const QSizeF size = content.deviceIndependentSize();
-    const double alpha = isLight(scheme) ? opacity : opacity * 0.5;
+    if (const auto *color = std::get_if<QColor>(&mode))
+        return QStringLiteral("color %1x%2@%3 %4 %5 %6")
+            .arg(size.width()).arg(size.height()).arg(content.devicePixelRatio())
+            .arg(color->rgba(), 0, 16).arg(cornerRadius.value_or(-1)).arg(isLight(scheme) ? radius : radius * 0.5);
+    return QStringLiteral("copy %1 %2 %3").arg(content.cacheKey()).arg(radius).arg(isLight(scheme));
+}
+
+QImage ShaGlow::render(const QImage &content, ColorScheme scheme) const
+{
+    const QSizeF size = content.deviceIndependentSize();
     if (const auto *color = std::get_if<QColor>(&mode)) {
         const double blur = isLight(scheme) ? radius : radius * 0.5;
-        const QString key = QStringLiteral("color %1x%2@%3 %4 %5 %6")
-                                .arg(size.width()).arg(size.height()).arg(content.devicePixelRatio())
-                                .arg(color->rgba(), 0, 16).arg(cornerRadius.value_or(-1)).arg(blur);
-        const QImage image = glowCache().image(key, [&] {
-            consoleLine(QStringLiteral("Computing body for ShaGlow"));
-            QImage shape = effects::layer(size, content.devicePixelRatio());
-            shape.fill(*color);
-            if (cornerRadius)
-                effects::clip(shape, kit::circularRoundedRect(QRectF(QPointF(0, 0), size), *cornerRadius));
-            QImage out = effects::padded(shape, effects::shadowMargin(blur));
-            effects::gaussianBlur(out, blur);
-            return out;
-        });
-        const double margin = effects::shadowMargin(blur);
+        QImage shape = effects::layer(size, content.devicePixelRatio());
+        shape.fill(*color);
+        if (cornerRadius)
+            effects::clip(shape, kit::circularRoundedRect(QRectF(QPointF(0, 0), size), *cornerRadius));
+        QImage out = effects::padded(shape, effects::shadowMargin(blur));
+        effects::gaussianBlur(out, blur);
+        return out;
+    }
+    QImage copy = effects::padded(content, effects::shadowMargin(radius));
+    effects::gaussianBlur(copy, radius);
+    effects::saturate(copy, 1.5);
+    if (isLight(scheme))
+        return copy;
+    const double scale = 1 + radius / 400;
+    const QSizeF copySize = copy.deviceIndependentSize();
+    QImage scaled = effects::layer(copySize * scale, copy.devicePixelRatio());
+    QPainter p(&scaled);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), copySize * scale), copy);
+    return scaled;
+}
+
+ShaGlow::Layer ShaGlow::placed(const QImage &image, const QImage &content, ColorScheme scheme) const
+{
+    const double alpha = isLight(scheme) ? opacity : opacity * 0.5;
+    if (std::holds_alternative<QColor>(mode)) {
+        const double margin = effects::shadowMargin(isLight(scheme) ? radius : radius * 0.5);
         return {image, offset - QPointF(margin, margin), alpha};
     }
-    const QString key = QStringLiteral("copy %1 %2 %3").arg(content.cacheKey()).arg(radius).arg(isLight(scheme));
-    const QImage image = glowCache().image(key, [&] {
-        consoleLine(QStringLiteral("Computing body for ShaGlow"));
-        QImage copy = effects::padded(content, effects::shadowMargin(radius));
-        effects::gaussianBlur(copy, radius);
-        effects::saturate(copy, 1.5);
-        if (isLight(scheme))
-            return copy;
-        const double scale = 1 + radius / 400;
-        const QSizeF copySize = copy.deviceIndependentSize();
-        QImage scaled = effects::layer(copySize * scale, copy.devicePixelRatio());
-        QPainter p(&scaled);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), copySize * scale), copy);
-        return scaled;
-    });
+    const QSizeF size = content.deviceIndependentSize();
     const QSizeF imageSize = image.deviceIndependentSize();
     const QPointF centred((size.width() - imageSize.width()) / 2, (size.height() - imageSize.height()) / 2);
     return {image, centred + offset, alpha};
+}
+
+ShaGlow::Layer ShaGlow::makeLayer(const QImage &content, ColorScheme scheme) const
+{
+    return placed(render(content, scheme), content, scheme);
+}
+
+ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
+{
+    const QImage image = glowCache().image(cacheKey(content, scheme), [&] {
+        consoleLine(QStringLiteral("Computing body for ShaGlow"));
+        return render(content, scheme);
+    });
+    return placed(image, content, scheme);
 }
 
 void ShaGlow::paint(QPainter &painter, const QImage &content, QPointF topLeft, ColorScheme scheme) const

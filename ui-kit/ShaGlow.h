@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QString>
 
 #include <optional>
 #include <variant>
@@ -44,4 +45,11 @@ struct ShaGlow {
         double opacity;
     };
     Layer layer(const QImage &content, ColorScheme scheme) const;
+    // The same layer made afresh, without the shared store of layers: callable from any thread.
+    Layer makeLayer(const QImage &content, ColorScheme scheme) const;
+
+private:
+    QString cacheKey(const QImage &content, ColorScheme scheme) const;
+    QImage render(const QImage &content, ColorScheme scheme) const;
+    Layer placed(const QImage &image, const QImage &content, ColorScheme scheme) const;
 };

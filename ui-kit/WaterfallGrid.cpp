@@ -82,38 +82,34 @@ QSizeF WaterfallGrid::measure(QWidget &item, double cross) const
 
 void WaterfallGrid::relayout()
 {
-    if (relayoutPending_)
-        return;
     // Several changes in one turn of the event loop make one measurement.
-    relayoutPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            relayoutPending_ = false;
-            const double cross = itemCrossLength();
-            std::vector<waterfall::Element> elements;
-            elements.reserve(items_.size());
-            for (const Item &item : items_)
-                elements.push_back({item.id, measure(*item.widget, cross)});
-            if (sameElements(elements, measured_) && !measured_.empty())
-                return;
-            measured_ = elements;
-            for (const auto &element : elements)
-                sizes_.insert(element.id, element.size);
-            const int generation = ++generation_;
-            const int columns = style_.columnsInLandscape.value;
-            const double spacing = style_.spacing;
-            const bool vertical = scrollOptions_.isVertical();
-            auto *watcher = new QFutureWatcher<waterfall::Offsets>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-                apply(generation, watcher->result());
-                watcher->deleteLater();
-            });
-            watcher->setFuture(QtConcurrent::run([columns, spacing, vertical, elements = std::move(elements)] {
-                return waterfall::calculateAlignmentGuides(columns, spacing, vertical, elements);
-            }));
-        },
-        Qt::QueuedConnection);
+    measureLater_.request();
+}
+
+void WaterfallGrid::measureAndPlace()
+{
+    const double cross = itemCrossLength();
+    std::vector<waterfall::Element> elements;
+    elements.reserve(items_.size());
+    for (const Item &item : items_)
+        elements.push_back({item.id, measure(*item.widget, cross)});
+    if (sameElements(elements, measured_) && !measured_.empty())
+        return;
+    measured_ = elements;
+    for (const auto &element : elements)
+        sizes_.insert(element.id, element.size);
+    const int generation = ++generation_;
+    const int columns = style_.columnsInLandscape.value;
+    const double spacing = style_.spacing;
+    const bool vertical = scrollOptions_.isVertical();
+    auto *watcher = new QFutureWatcher<waterfall::Offsets>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        apply(generation, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([columns, spacing, vertical, elements = std::move(elements)] {
+        return waterfall::calculateAlignmentGuides(columns, spacing, vertical, elements);
+    }));
 }
 
 void WaterfallGrid::apply(int generation, waterfall::Offsets offsets)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/GridSyle.h"
 #include "ui-kit/WaterfallLayout.h"
@@ -50,6 +51,7 @@ private:
 
     // Measures every item and starts a placement for the sizes.
     void relayout();
+    void measureAndPlace();
     void apply(int generation, waterfall::Offsets offsets);
     void place();
     QSizeF measure(QWidget &item, double cross) const;
@@ -63,7 +65,7 @@ private:
     QHash<QString, QSizeF> sizes_;
     QSizeF extent_{0, 0};
     bool loaded_ = false;
-    bool relayoutPending_ = false;
     int generation_ = 0;
     AnimatedValue progress_{1};
+    CoalescedCall measureLater_{this, [this] { measureAndPlace(); }};
 };

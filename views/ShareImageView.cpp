@@ -27,6 +27,8 @@ ShareImageView::ShareImageView(const QUrl &url, ShareEngine &engine, imaging::Re
 void ShareImageView::setUp()
 {
     remote_->setContentMode(imaging::RemoteImage::ContentMode::fit);
+    // The picture shared is the file's, not the one decoded for the view.
+    remote_->setKeepsFullResolution(true);
     ClipEffect::apply(*remote_, globalCornerRadius);
     connect(remote_, &imaging::RemoteImage::loaded, this, [this](const QImage &image) {
         image_ = image;

@@ -4,10 +4,13 @@
 #include "app/Network.h"
 #include "app/shell/TabBarView.h"
 
+#include "features/discovery/CurationView.h"
 #include "features/discovery/MainMenuMapsView.h"
 #include "views/LoadingIndefiniteView.h"
 
 #include "ui-kit/SpringVisibility.h"
+
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,6 +40,9 @@ MainView::MainView(Engine &engine, Network &network, QWidget *parent)
 {
     map_->show();
     loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
+    auto *feed = new QVBoxLayout(homeFeed_);
+    feed->setContentsMargins(0, 0, 0, 0);
+    feed->addWidget(new CurationView(MacSizeClass::standard, network_, engine_));
     connect(&engine_, &InterfaceEngine::changed, this, &MainView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &MainView::scheduleRefresh);
     refresh();

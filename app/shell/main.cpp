@@ -6,10 +6,13 @@
 #include "features/viewer/TourItemCard.h"
 #include "scene/modules/TourModule.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
+#include "platform/image/RemoteImageLoader.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "ui-kit/ColorScheme.h"
+#include "resources/samples/GeneratedResources.h"
 #include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/PreviewMode.h"
 #include "ui-kit/Typography.h"
 
 #include <QApplication>
@@ -73,6 +76,11 @@ int main(int argc, char **argv)
     const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
     if (!origin.origin)
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
+
+    // Preview mode shows the sample records with the pictures generated for them, and asks no server.
+    if (isPreviewMode())
+        imaging::RemoteImageLoader::shared().serveOnlyFrom(
+            imaging::ImageCache(generatedResource(QStringLiteral("samples/pictures"))));
 
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.

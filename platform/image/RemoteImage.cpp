@@ -1,5 +1,6 @@
 #include "platform/image/RemoteImage.h"
 
+#include "platform/image/DecodedImageCache.h"
 #include "platform/image/RemoteImageLoader.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace imaging {
@@ -15,18 +17,73 @@ namespace {
 
 struct Decoded {
     QImage first;
+    QSize natural;
     bool animated = false;
 };
 
-Decoded decode(const QByteArray &bytes)
+Qt::AspectRatioMode aspectMode(RemoteImage::ContentMode mode)
+{
+    switch (mode) {
+    case RemoteImage::ContentMode::fit:
+        return Qt::KeepAspectRatio;
+    case RemoteImage::ContentMode::fill:
+        return Qt::KeepAspectRatioByExpanding;
+    case RemoteImage::ContentMode::stretch:
+        break;
+    }
+    return Qt::IgnoreAspectRatio;
+}
+
+// Decodes bytes for a view of pixelSize: a still picture scaled while it is read to what the content
+// mode shows (a filled one cropped to the view), an animation's first frame at its own size.
+Decoded decodeFor(const QByteArray &bytes, QSize pixelSize, RemoteImage::ContentMode mode, qreal ratio)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const bool animated = reader.supportsAnimation() && reader.imageCount() != 1;
-    return {reader.read(), animated};
+    Decoded result;
+    result.animated = reader.supportsAnimation() && reader.imageCount() != 1;
+    QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    result.natural = turned ? stored.transposed() : stored;
+    QSize shown = result.natural;
+    if (!result.animated && !pixelSize.isEmpty() && !result.natural.isEmpty()) {
+        shown = result.natural.scaled(pixelSize, aspectMode(mode));
+        reader.setScaledSize(turned ? shown.transposed() : shown);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return result;
+    if (result.natural.isEmpty())
+        result.natural = image.size();
+    if (!result.animated && mode == RemoteImage::ContentMode::fill && !pixelSize.isEmpty()) {
+        QRect crop(QPoint(), pixelSize.boundedTo(image.size()));
+        crop.moveCenter(image.rect().center());
+        image = image.copy(crop);
+    }
+    if (!result.animated) {
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+    }
+    result.first = std::move(image);
+    return result;
+}
+
+// bounds with its top or all corners rounded.
+QPainterPath roundedPath(const QRectF &bounds, double radius, RemoteImage::RoundedCorners corners)
+{
+    QPainterPath path;
+    path.addRoundedRect(bounds, radius, radius);
+    if (corners == RemoteImage::RoundedCorners::top) {
+        // Square again below the top corners.
+        QPainterPath lower;
+        lower.addRect(bounds.adjusted(0, radius, 0, 0));
+        path = path.united(lower);
+    }
+    return path;
 }
 
 // Where an image of imageSize is drawn in bounds.
@@ -34,8 +91,7 @@ QRectF placement(QSizeF imageSize, const QRectF &bounds, RemoteImage::ContentMod
 {
     if (mode == RemoteImage::ContentMode::stretch || imageSize.isEmpty())
         return bounds;
-    imageSize.scale(bounds.size(), mode == RemoteImage::ContentMode::fit ? Qt::KeepAspectRatio
-                                                                        : Qt::KeepAspectRatioByExpanding);
+    imageSize.scale(bounds.size(), aspectMode(mode));
     QRectF target(QPointF(), imageSize);
     target.moveCenter(bounds.center());
     return target;
@@ -49,49 +105,112 @@ RemoteImage::RemoteImage(RemoteImageLoader &loader, QWidget *parent) : QWidget(p
 
 RemoteImage::~RemoteImage() = default;
 
+QSize RemoteImage::decodeSize() const
+{
+    return keepsFullResolution_ ? QSize() : (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 void RemoteImage::setUrl(const QUrl &url)
 {
     if (url == url_ && (hasImage() || url.isEmpty()))
         return;
     reset();
     url_ = url;
-    if (url.isEmpty())
+    refresh();
+}
+
+void RemoteImage::refresh()
+{
+    if (url_.isEmpty() || failed_ || movie_ || (hasImage() && decodedFor_ == decodeSize()) || showCached())
         return;
+    if (bytes_.isEmpty())
+        fetch();
+    else
+        decode();
+}
+
+bool RemoteImage::showCached()
+{
+    const QSize target = decodeSize();
+    if (target.isEmpty())
+        return false;   // not sized yet, or kept at full resolution: not shared through the cache
+    const DecodedImageCache::Picture cached = DecodedImageCache::shared().find(url_, target, int(mode_));
+    if (cached.image.isNull())
+        return false;
+    decodedFor_ = target;
+    display(cached.image, cached.natural, false);
+    return true;
+}
+
+void RemoteImage::fetch()
+{
+    if (fetching_)
+        return;
+    fetching_ = true;
     const quint64 generation = generation_;
-    loader_.load(url, this, [this, generation](std::optional<QByteArray> bytes) {
-        if (!bytes || generation != generation_)
+    loader_.load(url_, this, [this, generation](std::optional<QByteArray> bytes) {
+        if (generation != generation_)
             return;
-        auto *watcher = new QFutureWatcher<Decoded>(this);
-        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, generation, data = *bytes] {
-            watcher->deleteLater();
-            if (generation == generation_)
-                {
-                const Decoded decoded = watcher->result();
-                show(data, decoded.first, decoded.animated);
-            }
-        });
-        watcher->setFuture(QtConcurrent::run(decode, *bytes));
+        fetching_ = false;
+        failed_ = !bytes;
+        if (bytes) {
+            bytes_ = *bytes;
+            refresh();
+        }
     });
+}
+
+void RemoteImage::decode()
+{
+    if (decoding_)
+        return;
+    decoding_ = true;
+    const QSize target = decodeSize();
+    const quint64 generation = generation_;
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, generation, target] {
+        watcher->deleteLater();
+        if (generation != generation_)
+            return;
+        decoding_ = false;
+        const Decoded decoded = watcher->result();
+        if (decoded.first.isNull()) {
+            failed_ = true; // not an image, or past the allocation limit: the placeholder stays
+            return;
+        }
+        if (!decoded.animated && !target.isEmpty())
+            DecodedImageCache::shared().insert(url_, target, int(mode_), {decoded.first, decoded.natural});
+        decodedFor_ = target;
+        display(decoded.first, decoded.natural, decoded.animated);
+        // The view changed size while it decoded: once more for the size it has now.
+        refresh();
+    });
+    watcher->setFuture(QtConcurrent::run(decodeFor, bytes_, target, mode_, devicePixelRatioF()));
 }
 
 void RemoteImage::reset()
 {
     ++generation_;
     image_ = QImage();
+    naturalSize_ = QSize();
+    bytes_.clear();
+    decodedFor_.reset();
+    decoding_ = false;
+    fetching_ = false;
+    failed_ = false;
     movie_.reset();
     movieData_.reset();
     updatePlaceholder();
     update();
 }
 
-void RemoteImage::show(const QByteArray &bytes, const QImage &first, bool animated)
+void RemoteImage::display(const QImage &first, QSize natural, bool animated)
 {
-    if (first.isNull())
-        return;   // not an image, or past the allocation limit: the placeholder stays
     image_ = first;
-    if (animated) {
+    naturalSize_ = natural;
+    if (animated && !movie_) {
         movieData_ = std::make_unique<QBuffer>();
-        movieData_->setData(bytes);
+        movieData_->setData(bytes_);
         movie_ = std::make_unique<QMovie>(movieData_.get());
         movie_->setCacheMode(purgeable_ ? QMovie::CacheNone : QMovie::CacheAll);
         connect(movie_.get(), &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
@@ -126,7 +245,27 @@ void RemoteImage::setPlaceholder(QWidget *placeholder)
 
 void RemoteImage::setContentMode(ContentMode mode)
 {
+    if (mode == mode_)
+        return;
     mode_ = mode;
+    decodedFor_.reset();
+    refresh();
+    update();
+}
+
+void RemoteImage::setKeepsFullResolution(bool keeps)
+{
+    if (keeps == keepsFullResolution_)
+        return;
+    keepsFullResolution_ = keeps;
+    decodedFor_.reset();
+    refresh();
+}
+
+void RemoteImage::setCornerRadius(double radius, RoundedCorners corners)
+{
+    cornerRadius_ = radius;
+    corners_ = corners;
     update();
 }
 
@@ -140,7 +279,7 @@ void RemoteImage::setPurgeable(bool purgeable)
 QSize RemoteImage::sizeHint() const
 {
     if (hasImage())
-        return image_.size() / image_.devicePixelRatio();
+        return naturalSize_;
     return placeholder_ ? placeholder_->sizeHint() : QWidget::sizeHint();
 }
 
@@ -151,14 +290,21 @@ void RemoteImage::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(rect());
-    painter.drawImage(placement(frame.size(), rect(), mode_), frame);
+    if (cornerRadius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(roundedPath(rect(), cornerRadius_, corners_));
+    } else {
+        painter.setClipRect(rect());
+    }
+    // A still picture was decoded for this size: it is copied as it is.
+    painter.drawImage(placement(frame.deviceIndependentSize(), rect(), mode_), frame);
 }
 
 void RemoteImage::resizeEvent(QResizeEvent *)
 {
     if (placeholder_)
         placeholder_->setGeometry(rect());
+    refresh();
 }
 
 void RemoteImage::updatePlaceholder()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QBuffer;
 class QMovie;
@@ -15,8 +17,10 @@ namespace imaging {
 class RemoteImageLoader;
 
 // A picture loaded from an http or https URL. Until it has loaded, and when it cannot load, the
-// placeholder widget (if any) fills the view. Animated images play. Decoding runs off the main thread
-// and keeps Qt's image allocation limit.
+// placeholder widget (if any) fills the view. Animated images play. A still picture is decoded off the
+// main thread at the view's pixel size (device pixel ratio included) in its content mode, so painting
+// copies it unscaled, and kept in the shared decoded-picture cache: a view made again for a picture
+// shown before at that size draws it at once. Decoding keeps Qt's image allocation limit.
 class RemoteImage : public QWidget {
     Q_OBJECT
 
@@ -42,18 +46,29 @@ public:
     void setContentMode(ContentMode mode);
     ContentMode contentMode() const { return mode_; }
 
+    // Which corners setCornerRadius rounds.
+    enum class RoundedCorners { all, top };
+    // Rounds the corners of the drawn picture (and of nothing else: the placeholder is the caller's).
+    void setCornerRadius(double radius, RoundedCorners corners = RoundedCorners::all);
+
+    // Keeps the picture at the file's own size instead of decoding it for the view (for a view that
+    // hands the picture on, e.g. to share it).
+    void setKeepsFullResolution(bool keeps);
+
     // A purgeable animation keeps no frame cache: frames are decoded again when needed.
     void setPurgeable(bool purgeable);
     bool isPurgeable() const { return purgeable_; }
 
     bool hasImage() const { return !currentFrame().isNull(); }
-    // The frame shown now; null before the image has loaded.
+    // The frame shown now, as decoded for the view; null before the image has loaded.
     QImage currentFrame() const;
+    // The picture's own size in pixels; empty before it has loaded.
+    QSize naturalSize() const { return naturalSize_; }
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // The picture arrived (the first frame of an animation).
+    // A picture arrived: the first one, or its decoding for a new size (an animation's first frame).
     void loaded(const QImage &image);
 
 protected:
@@ -62,18 +77,37 @@ protected:
 
 private:
     void reset();
-    void show(const QByteArray &bytes, const QImage &first, bool animated);
+    // The size the picture is decoded for: the view's size in device pixels, or empty for the file's
+    // own size.
+    QSize decodeSize() const;
+    // Shows the cached decoding for the current size; false when there is none.
+    bool showCached();
+    // Brings what is shown in line with the URL and the view's size, from the cache, the kept file
+    // or a new load.
+    void refresh();
+    void fetch();
+    void decode();
+    void display(const QImage &first, QSize natural, bool animated);
     void updatePlaceholder();
 
     RemoteImageLoader &loader_;
     QUrl url_;
     quint64 generation_ = 0;   // tells a stale load from the current one
     QImage image_;
+    QSize naturalSize_;
+    QByteArray bytes_; // the file, kept to decode again at another size
+    std::optional<QSize> decodedFor_; // the size image_ was decoded for; none when it must be decoded again
+    bool decoding_ = false;
+    bool fetching_ = false;
+    bool failed_ = false; // the URL gave no picture: nothing is tried again until it changes
     std::unique_ptr<QBuffer> movieData_;
     std::unique_ptr<QMovie> movie_;
     QPointer<QWidget> placeholder_;
     ContentMode mode_ = ContentMode::stretch;
     bool purgeable_ = false;
+    bool keepsFullResolution_ = false;
+    double cornerRadius_ = 0;
+    RoundedCorners corners_ = RoundedCorners::all;
 };
 
 } // namespace imaging

@@ -31,6 +31,12 @@ RemoteImageLoader &RemoteImageLoader::shared()
     return *instance;
 }
 
+void RemoteImageLoader::serveOnlyFrom(ImageCache pictures)
+{
+    cache_ = std::move(pictures);
+    offline_ = true;
+}
+
 bool RemoteImageLoader::isFetchable(const QUrl &url)
 {
     return http::isWebURL(url);
@@ -50,6 +56,10 @@ void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)
     if (auto cached = cache_.read(url)) {
         QMetaObject::invokeMethod(this, [this, url, bytes = std::move(*cached)] { deliver(url, bytes); },
                                   Qt::QueuedConnection);
+        return;
+    }
+    if (offline_) {
+        QMetaObject::invokeMethod(this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     http::Request request;

@@ -31,6 +31,11 @@ public:
 
     const ImageCache &cache() const { return cache_; }
 
+    // Serves every picture from pictures alone and never asks the network: a URL it does not hold
+    // does not load.
+    void serveOnlyFrom(ImageCache pictures);
+    bool isOffline() const { return offline_; }
+
     // Calls done once, unless context is destroyed first.
     void load(const QUrl &url, QObject *context, Completion done);
 
@@ -43,6 +48,7 @@ private:
     void deliver(const QUrl &url, const std::optional<QByteArray> &bytes);
 
     ImageCache cache_;
+    bool offline_ = false;
     QHash<QUrl, std::vector<Waiter>> pending_;
 };
 

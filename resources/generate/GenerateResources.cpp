@@ -4,11 +4,13 @@
 //   151_green grass texture-seamless_hr_DIFFUSE.png and ..._normal.png
 //                         the lawn that grass materials are given, and its normal map
 //   samples/loft/         the preview mode's sample model package
+//   samples/pictures/     every picture the sample records name, under its image-cache name
 //
-//   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON
+//   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON
 #include "GrassTexture.h"
 #include "LoftModel.h"
 #include "RadianceWriter.h"
+#include "SamplePictures.h"
 #include "StudioBackdrop.h"
 
 #include "platform/asset/SkyTexture.h"
@@ -21,12 +23,13 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SHOWCASE_RECORD_JSON\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON\n", argv[0]);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     const QString record = QString::fromLocal8Bit(argv[2]);
+    const QString feed = QString::fromLocal8Bit(argv[3]);
     if (!QDir().mkpath(output))
         return 1;
 
@@ -54,6 +57,10 @@ int main(int argc, char **argv)
     }
     if (!writeLoftPackage(output + "/samples/loft", record)) {
         std::fprintf(stderr, "could not write the sample loft\n");
+        return 1;
+    }
+    if (!writeSamplePictures(output + "/samples/pictures", {record, feed})) {
+        std::fprintf(stderr, "could not write the sample pictures\n");
         return 1;
     }
     return 0;

@@ -134,6 +134,32 @@ TEST_F(NetworkSession, FailedFeedClearsTheLoadingFlag)
     EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
 }
 
+TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
+{
+    // A failed request, a missing service origin and preview mode each end in failed, never in silence.
+    service.on("GET", "/curation", TestService::Reply::json("{}", 500));
+    int failures = 0;
+    int completions = 0;
+    const auto fetch = [&](Network &n) {
+        n.fetchCuration(true, [&](const Curation::Global &) { ++completions; }, [&] { ++failures; });
+    };
+    fetch(*network);
+    ASSERT_TRUE(waitFor([&] { return failures == 1; }));
+
+    SettingsStore unset(dir.filePath(QStringLiteral("unset.json")));
+    Network offline(unset, nullptr, &secrets);
+    fetch(offline);
+    EXPECT_EQ(failures, 2);
+
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    fetch(preview);
+    qunsetenv("PELMOX_PREVIEW");
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(requestsTo("/curation").size(), 1u);
+}
+
 TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
 {
     network->showPersonalView();

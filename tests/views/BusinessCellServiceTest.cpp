@@ -50,7 +50,10 @@ TEST(BusinessCellService, AFailedDownloadKeepsTheBuildingSymbolAndALogoReplacesI
     loaded.show();
     ASSERT_TRUE(waitFor([&] { return loaded.logo().hasImage(); }));
     EXPECT_FALSE(loaded.logo().placeholder()->isVisibleTo(&loaded.logo()));
-    EXPECT_EQ(loaded.logo().currentFrame().pixelColor(24, 24), QColor(220, 20, 20));
+    // Decoded for the 24-point circle: its centre shows the logo's colour.
+    const QImage logo = loaded.logo().currentFrame();
+    EXPECT_EQ(logo.size(), QSize(BusinessCellView::logoSide, BusinessCellView::logoSide) * loaded.devicePixelRatio());
+    EXPECT_EQ(logo.pixelColor(logo.width() / 2, logo.height() / 2), QColor(220, 20, 20));
 
     EXPECT_FALSE(failed.logo().hasImage());
     EXPECT_TRUE(failed.logo().placeholder()->isVisibleTo(&failed.logo()));

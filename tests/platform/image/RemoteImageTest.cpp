@@ -1,3 +1,4 @@
+#include "platform/image/DecodedImageCache.h"
 #include "platform/image/RemoteImage.h"
 #include "platform/image/RemoteImageLoader.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using imaging::DecodedImageCache;
 using imaging::ImageCache;
 using imaging::RemoteImage;
 using imaging::RemoteImageLoader;
@@ -96,7 +98,9 @@ TEST_F(RemoteImageTest, ShowsThePlaceholderThenTheImage)
 
     ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
     ASSERT_EQ(loaded.size(), 1);
-    EXPECT_EQ(loaded.first().first().value<QImage>().size(), QSize(200, 100));
+    // Decoded for the view's 100 × 100 pixels, filled and cropped; the file's own size stays known.
+    EXPECT_EQ(loaded.first().first().value<QImage>().size(), QSize(100, 100));
+    EXPECT_EQ(image->naturalSize(), QSize(200, 100));
     EXPECT_FALSE(image->placeholder()->isVisibleTo(image.get()));
     EXPECT_TRUE(near(pixel(*image, 10, 50), red));
     EXPECT_TRUE(near(pixel(*image, 90, 50), blue));
@@ -260,6 +264,87 @@ TEST_F(RemoteImageTest, PlaysAnimatedImages)
     EXPECT_TRUE(shows(&QColor::red));
     EXPECT_TRUE(shows(&QColor::blue));
     EXPECT_TRUE(shows(&QColor::red));
+}
+
+TEST_F(RemoteImageTest, DecodesAtTheViewsPixelSizeForItsContentMode)
+{
+    service.on("GET", "/sized.png", imageReply(pngBytes()));
+    const struct {
+        RemoteImage::ContentMode mode;
+        QSize decoded;
+    } cases[] = {
+        {RemoteImage::ContentMode::fill, {100, 100}},    // covered, then cropped to the view
+        {RemoteImage::ContentMode::fit, {100, 50}},
+        {RemoteImage::ContentMode::stretch, {100, 100}},
+    };
+    for (const auto &c : cases) {
+        auto image = view("/sized.png", c.mode);
+        image->show();
+        ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+        EXPECT_EQ(image->currentFrame().size(), c.decoded * image->devicePixelRatio()) << int(c.mode);
+        // A new size is decoded again; the view keeps the old picture until then.
+        image->resize(40, 40);
+        ASSERT_TRUE(waitFor([&] { return image->currentFrame().width() == int(40 * image->devicePixelRatio()); }))
+            << int(c.mode);
+    }
+    // A view that hands its picture on keeps the file's own size.
+    auto whole = view("/sized.png");
+    whole->setKeepsFullResolution(true);
+    whole->show();
+    ASSERT_TRUE(waitFor([&] { return whole->currentFrame().size() == QSize(200, 100); }));
+}
+
+TEST_F(RemoteImageTest, AViewMadeAgainShowsItsPictureAtOnce)
+{
+    service.on("GET", "/again.png", imageReply(pngBytes()));
+    {
+        auto first = view("/again.png");
+        ASSERT_TRUE(waitFor([&] { return first->hasImage(); }));
+    }
+    // A card scrolled away and back: a new view of the same picture at the same size.
+    auto again = view("/again.png");
+    EXPECT_TRUE(again->hasImage());
+    EXPECT_FALSE(again->placeholder()->isVisibleTo(again.get()));
+    EXPECT_TRUE(near(pixel(*again, 10, 50), red));
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST(DecodedImageCache, DropsTheLeastRecentlyUsedPicturesPastItsBudget)
+{
+    QImage picture(100, 100, QImage::Format_RGB32);   // 40,000 bytes
+    picture.fill(Qt::red);
+    DecodedImageCache cache(100000);
+    const QUrl a("https://a/1.png"), b("https://a/2.png"), c("https://a/3.png");
+    cache.insert(a, {100, 100}, 0, {picture, {400, 400}});
+    cache.insert(b, {100, 100}, 0, {picture, {400, 400}});
+    EXPECT_FALSE(cache.find(a, {100, 100}, 0).image.isNull());   // a is now the most recent
+    EXPECT_TRUE(cache.find(a, {50, 50}, 0).image.isNull());      // another size is another picture
+    EXPECT_TRUE(cache.find(a, {100, 100}, 1).image.isNull());    // and so is another content mode
+    cache.insert(c, {100, 100}, 0, {picture, {400, 400}});
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(cache.bytes(), 80000);
+    EXPECT_TRUE(cache.find(b, {100, 100}, 0).image.isNull());
+    EXPECT_EQ(cache.find(a, {100, 100}, 0).natural, QSize(400, 400));
+}
+
+TEST_F(RemoteImageTest, AnOfflineLoaderServesOnlyItsOwnPictures)
+{
+    QTemporaryDir bundled;
+    const QUrl known("https://content.example/known.png");
+    QFile file(QDir(bundled.path()).filePath(ImageCache::fileName(known)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(pngBytes()));
+    file.close();
+    service.on("GET", "/elsewhere.png", imageReply(pngBytes()));
+    RemoteImageLoader offline{ImageCache(cacheDir.path())};
+    offline.serveOnlyFrom(ImageCache(bundled.path()));
+    RemoteImage shown(offline), missing(offline);
+    shown.setUrl(known);
+    missing.setUrl(service.url("/elsewhere.png"));
+    ASSERT_TRUE(waitFor([&] { return shown.hasImage(); }));
+    drainMainThread();
+    EXPECT_FALSE(missing.hasImage());
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 } // namespace

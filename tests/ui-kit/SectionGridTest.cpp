@@ -1,0 +1,180 @@
+#include "tests/support/QtWait.h"
+
+#include "ui-kit/GlowBackdrop.h"
+#include "ui-kit/SectionGrid.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using waterfall::ColumnBounds;
+
+TEST(SectionGridPlacement, AdaptiveColumnsFitBetweenTheirBounds)
+{
+    const struct {
+        double width;
+        ColumnBounds bounds;
+        int count;
+        double columnWidth;
+    } cases[] = {
+        {300, {360, 720}, 1, 300},     // narrower than one minimum column: one column, all of it
+        {719, {360, 720}, 1, 719},     // below two minimums and a gap: one column growing to 720
+        {727, {360, 720}, 1, 720},
+        {728, {360, 720}, 2, 360},     // two minimums and the gap
+        {1154, {360, 720}, 3, (1154 - 16) / 3.0},
+        {2000, {360, 720}, 5, (2000 - 32) / 5.0},
+        {1000, {360, 400}, 2, 400},    // the share is capped, the columns stay leading-aligned
+        {0, {360, 720}, 1, 0},
+    };
+    for (const auto &c : cases) {
+        const waterfall::Columns columns = waterfall::adaptiveColumns(c.width, 8, c.bounds);
+        EXPECT_EQ(columns.count, c.count) << c.width;
+        EXPECT_DOUBLE_EQ(columns.width, c.columnWidth) << c.width;
+    }
+}
+
+TEST(SectionGridPlacement, RowsAreAsTallAsTheirTallestCellUnderTheirHeader)
+{
+    const std::vector<waterfall::SectionSizes> sections{
+        {std::nullopt, {100, 300, 200}},   // two rows at two columns: 300, then 200
+        {40, {50}},
+        {30, {}},                          // a header with no cells
+    };
+    const auto placed = waterfall::placeSections(728, 8, {360, 720}, sections);
+    ASSERT_EQ(placed.columns.count, 2);
+    ASSERT_EQ(placed.sections.size(), 3u);
+    const auto &first = placed.sections[0];
+    EXPECT_FALSE(first.header);
+    ASSERT_EQ(first.cells.size(), 3u);
+    EXPECT_EQ(first.cells[0], QRectF(0, 0, 360, 300));
+    EXPECT_EQ(first.cells[1], QRectF(368, 0, 360, 300));
+    EXPECT_EQ(first.cells[2], QRectF(0, 308, 360, 200));   // leading-aligned, alone in its row
+    const auto &second = placed.sections[1];
+    ASSERT_TRUE(second.header);
+    EXPECT_EQ(*second.header, QRectF(0, 516, 728, 40));
+    EXPECT_EQ(second.cells[0], QRectF(0, 564, 360, 50));
+    EXPECT_EQ(*placed.sections[2].header, QRectF(0, 622, 728, 30));
+    EXPECT_DOUBLE_EQ(placed.height, 652);
+}
+
+namespace {
+
+// A grid of count cells of cellHeight in a scroll view of viewport height, counting the cells made.
+struct ScrolledGrid {
+    ScrolledGrid(int count, double cellHeight, int viewportHeight)
+    {
+        SectionGrid::Style style;
+        style.columns = {150, 200};
+        style.padding = QMarginsF(10, 10, 10, 10);
+        style.scrollAnimation = Animation::linear(0.05);
+        grid = new SectionGrid(style);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(grid);
+        column->addStretch();
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(page);
+        scroll.setFrameShape(QFrame::NoFrame);
+        scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll.resize(220, viewportHeight);   // one column of 200
+        SectionGrid::Section cells;
+        cells.count = count;
+        cells.height = [cellHeight](int, double) { return cellHeight; };
+        cells.make = [this](int index) -> QWidget * {
+            made.push_back(index);
+            return new QLabel(QString::number(index));
+        };
+        SectionGrid::Section tail;
+        tail.header = new QLabel(QStringLiteral("Tail"));
+        tail.header->setFixedHeight(30);
+        grid->setSections({cells, tail});
+        scroll.show();
+        waitFor([&] {
+            return grid->width() > 0 && scroll.widget()->height() >= grid->minimumHeight()
+                && scroll.verticalScrollBar()->maximum() == scroll.widget()->height() - viewportHeight;
+        });
+    }
+
+    QScrollArea scroll;
+    SectionGrid *grid;
+    std::vector<int> made;
+};
+
+} // namespace
+
+TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
+{
+    ScrolledGrid g(200, 92, 400);   // a row every 100 points
+    // The viewport and one screen below it: rows 0 to 7.
+    EXPECT_EQ(g.grid->cellWidgetCount(), 8u);
+    EXPECT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(g.grid->cell(0, 8));
+    EXPECT_EQ(g.grid->placement().height, 200 * 92 + 199 * 8 + 8 + 30);
+    EXPECT_EQ(g.grid->height(), int(g.grid->placement().height) + 20);
+
+    g.scroll.verticalScrollBar()->setValue(g.scroll.verticalScrollBar()->maximum());
+    EXPECT_FALSE(g.grid->cell(0, 0));
+    EXPECT_TRUE(g.grid->cell(0, 199));
+    EXPECT_LE(g.grid->cellWidgetCount(), 13u);
+    // Cells made again come back at their place.
+    g.scroll.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(g.grid->cell(0, 1));
+    EXPECT_EQ(g.grid->cell(0, 1)->geometry(), QRect(10, 110, 200, 92));
+    EXPECT_LE(g.grid->cellWidgetCount(), 13u);
+}
+
+TEST(SectionGrid, ScrollsASectionHeaderToTheTopAnimated)
+{
+    ScrolledGrid g(20, 92, 400);
+    QScrollBar &bar = *g.scroll.verticalScrollBar();
+    g.grid->scrollToSection(1);
+    EXPECT_EQ(bar.value(), 0);   // it moves over time
+    const int header = int(g.grid->placement().sections[1].header->top()) + 10;
+    ASSERT_TRUE(waitFor([&] { return bar.value() == std::min(header, bar.maximum()); }));
+}
+
+TEST(SectionGrid, RelaysOutWhenTheWidthChangesTheColumns)
+{
+    ScrolledGrid g(6, 50, 400);
+    EXPECT_EQ(g.grid->placement().columns.count, 1);
+    g.scroll.resize(430, 400);   // 410 inside the padding: two columns of 150 to 200
+    ASSERT_TRUE(waitFor([&] { return g.grid->placement().columns.count == 2; }));
+    ASSERT_TRUE(g.grid->cell(0, 1));
+    EXPECT_EQ(g.grid->cell(0, 1)->geometry(), QRect(218, 10, 200, 50));
+}
+
+TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
+{
+    QWidget window;
+    window.resize(300, 300);
+    auto *target = new QLabel(QStringLiteral("Card"), &window);
+    target->setAutoFillBackground(true);
+    target->setGeometry(50, 50, 120, 80);
+    auto *glow = new GlowBackdrop(*target, ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt));
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return glow->builds() == 1; }));
+    EXPECT_GT(glow->geometry().width(), target->width());
+    EXPECT_TRUE(glow->geometry().contains(target->geometry()));
+    for (int i = 0; i < 5; ++i)
+        window.repaint();
+    drainMainThread();
+    EXPECT_EQ(glow->builds(), 1);
+    target->setText(QStringLiteral("New"));
+    glow->invalidate();
+    glow->invalidate();
+    ASSERT_TRUE(waitFor([&] { return glow->builds() == 2; }));
+    drainMainThread();
+    EXPECT_EQ(glow->builds(), 2);
+    target->move(80, 80);   // moving needs no new layer
+    EXPECT_EQ(glow->geometry().center(), target->geometry().center());
+    delete target;
+    EXPECT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.findChildren<GlowBackdrop *>().isEmpty();
+    }));
+}

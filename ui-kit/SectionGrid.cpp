@@ -1,0 +1,214 @@
+#include "ui-kit/SectionGrid.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cells are made within one screen of the viewport and dropped beyond two.
+constexpr double makeScreens = 1;
+constexpr double keepScreens = 2;
+
+double headerHeight(const QWidget &header, double width)
+{
+    return header.hasHeightForWidth() ? header.heightForWidth(int(std::ceil(width))) : header.sizeHint().height();
+}
+
+} // namespace
+
+SectionGrid::SectionGrid(Style style, QWidget *parent) : QWidget(parent), style_(std::move(style))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    connect(&scrollPosition_, &AnimatedValue::valueChanged, this, [this](double value) {
+        if (scrollArea_)
+            scrollArea_->verticalScrollBar()->setValue(int(std::lround(value)));
+    });
+}
+
+void SectionGrid::setSections(std::vector<Section> sections)
+{
+    for (auto &[key, widget] : live_)
+        delete widget;
+    live_.clear();
+    for (Section &section : sections_)
+        delete section.header;
+    sections_ = std::move(sections);
+    for (Section &section : sections_) {
+        if (section.header) {
+            section.header->setParent(this);
+            section.header->installEventFilter(this);
+            section.header->show();
+        }
+    }
+    relayout();
+}
+
+QWidget *SectionGrid::cell(int section, int index) const
+{
+    const auto it = live_.find({section, index});
+    return it == live_.end() ? nullptr : it->second;
+}
+
+waterfall::GridPlacement SectionGrid::place(double width) const
+{
+    const double inner = width - style_.padding.left() - style_.padding.right();
+    const waterfall::Columns columns = waterfall::adaptiveColumns(inner, style_.spacing, style_.columns);
+    std::vector<waterfall::SectionSizes> sizes;
+    sizes.reserve(sections_.size());
+    for (const Section &section : sections_) {
+        waterfall::SectionSizes size;
+        if (section.header)
+            size.headerHeight = headerHeight(*section.header, inner);
+        size.cellHeights.reserve(std::size_t(std::max(0, section.count)));
+        for (int i = 0; i < section.count; ++i)
+            size.cellHeights.push_back(section.height ? section.height(i, columns.width) : 0.0);
+        sizes.push_back(std::move(size));
+    }
+    return waterfall::placeSections(inner, style_.spacing, style_.columns, sizes);
+}
+
+int SectionGrid::heightFor(int width) const
+{
+    return int(std::ceil(place(width).height + style_.padding.top() + style_.padding.bottom()));
+}
+
+QSize SectionGrid::sizeHint() const
+{
+    const int width = int(std::ceil(style_.columns.minimum + style_.padding.left() + style_.padding.right()));
+    return {width, minimumHeight()};
+}
+
+QSize SectionGrid::minimumSizeHint() const
+{
+    return {int(std::ceil(style_.padding.left() + style_.padding.right())), minimumHeight()};
+}
+
+void SectionGrid::relayout()
+{
+    placement_ = place(width());
+    const QPointF origin(style_.padding.left(), style_.padding.top());
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+        if (sections_[s].header && placement_.sections[s].header)
+            sections_[s].header->setGeometry(placement_.sections[s].header->translated(origin).toAlignedRect());
+    setMinimumHeight(int(std::ceil(placement_.height + style_.padding.top() + style_.padding.bottom())));
+    updateCells();
+}
+
+QRectF SectionGrid::window(double screens) const
+{
+    if (!scrollArea_)
+        return QRectF(rect()).adjusted(0, -1, 0, 1);
+    const QWidget *viewport = scrollArea_->viewport();
+    const QRectF visible(mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    const double reach = visible.height() * screens;
+    return visible.adjusted(0, -reach, 0, reach);
+}
+
+void SectionGrid::updateCells()
+{
+    // Nothing is made before the grid shows in its place.
+    if (!isVisible())
+        return;
+    const QPointF origin(style_.padding.left(), style_.padding.top());
+    const QRectF keep = window(keepScreens).translated(-origin);
+    const QRectF make = window(makeScreens).translated(-origin);
+    for (auto it = live_.begin(); it != live_.end();) {
+        const auto [s, i] = it->first;
+        const bool placed = std::size_t(s) < placement_.sections.size()
+                         && std::size_t(i) < placement_.sections[std::size_t(s)].cells.size();
+        if (!placed || !placement_.sections[std::size_t(s)].cells[std::size_t(i)].intersects(keep)) {
+            delete it->second;
+            it = live_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int columns = placement_.columns.count;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto &rows = placement_.sections[s].rows;
+        // Rows are ordered: the first that ends below the window's top, up to the last that starts above its bottom.
+        auto row = std::lower_bound(rows.begin(), rows.end(), make.top(),
+                                    [](const auto &r, double top) { return r.second < top; });
+        for (; row != rows.end() && row->first <= make.bottom(); ++row) {
+            const int first = int(row - rows.begin()) * columns;
+            const int last = std::min(sections_[s].count, first + columns);
+            for (int i = first; i < last; ++i) {
+                if (live_.count({int(s), i}) || !sections_[s].make)
+                    continue;
+                QWidget *made = sections_[s].make(i);
+                if (!made)
+                    continue;
+                made->setParent(this);
+                live_[{int(s), i}] = made;
+                made->setGeometry(placement_.sections[s].cells[std::size_t(i)].translated(origin).toAlignedRect());
+                made->show();
+            }
+        }
+    }
+    for (const auto &[key, widget] : live_)
+        widget->setGeometry(
+            placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)].translated(origin).toAlignedRect());
+}
+
+void SectionGrid::scrollToSection(int section)
+{
+    if (!scrollArea_ || section < 0 || std::size_t(section) >= placement_.sections.size())
+        return;
+    const auto &placed = placement_.sections[std::size_t(section)];
+    double top = placed.header ? placed.header->top() : placed.rows.empty() ? 0 : placed.rows.front().first;
+    top += style_.padding.top();
+    const QWidget *viewport = scrollArea_->viewport();
+    QScrollBar *bar = scrollArea_->verticalScrollBar();
+    // The header's position in the scrolled content, whatever lies between it and the grid.
+    const double target = mapTo(viewport, QPoint(0, int(top))).y() + bar->value();
+    scrollPosition_.setValue(bar->value());
+    scrollPosition_.animate(std::clamp(target, double(bar->minimum()), double(bar->maximum())), style_.scrollAnimation);
+}
+
+void SectionGrid::watchScrollArea()
+{
+    QAbstractScrollArea *found = nullptr;
+    for (QWidget *w = parentWidget(); w && !found; w = w->parentWidget())
+        found = qobject_cast<QAbstractScrollArea *>(w);
+    if (found == scrollArea_)
+        return;
+    if (scrollArea_) {
+        scrollArea_->verticalScrollBar()->disconnect(this);
+        scrollArea_->viewport()->removeEventFilter(this);
+    }
+    scrollArea_ = found;
+    if (scrollArea_) {
+        connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
+        scrollArea_->viewport()->installEventFilter(this);
+    }
+    updateCells();
+}
+
+bool SectionGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        watchScrollArea();
+    else if (event->type() == QEvent::Move)
+        updateCells();
+    return QWidget::event(event);
+}
+
+void SectionGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool viewport = scrollArea_ && watched == scrollArea_->viewport();
+    if (viewport && event->type() == QEvent::Resize)
+        updateCells();
+    else if (!viewport && event->type() == QEvent::LayoutRequest)
+        relayoutLater_.request();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/runtime/CoalescedCall.h"
+#include "ui-kit/AnimatedValue.h"
+#include "ui-kit/GlobalLayout.h"
+#include "ui-kit/WaterfallLayout.h"
+
+#include <QMarginsF>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class QAbstractScrollArea;
+
+// The kit's lazy grid of sections: adaptive columns between two widths, leading-aligned; rows as
+// tall as their tallest cell; each section with an optional header across the grid. Cells are made
+// by their section's factory only when their row comes within a screen of the enclosing scroll
+// view's viewport, and deleted when they are two screens away; the heights of cells not yet made
+// come from the section's height function. Without an enclosing scroll view every cell is made; no
+// cell is made while the grid is hidden.
+class SectionGrid : public QWidget {
+    Q_OBJECT
+public:
+    struct Style {
+        waterfall::ColumnBounds columns;
+        double spacing = defaultSpacing;
+        QMarginsF padding;
+        Animation scrollAnimation = Animation::standard();
+    };
+    using CellFactory = std::function<QWidget *(int index)>;
+    using CellHeight = std::function<double(int index, double columnWidth)>;
+    struct Section {
+        QWidget *header = nullptr; // taken by the grid; none for a section without header
+        int count = 0;
+        CellHeight height;
+        CellFactory make;
+    };
+
+    explicit SectionGrid(Style style, QWidget *parent = nullptr);
+
+    // Replaces every section, deleting the cells and headers of the old ones.
+    void setSections(std::vector<Section> sections);
+    int sectionCount() const { return int(sections_.size()); }
+
+    // The cell at index of section; null while it is not made.
+    QWidget *cell(int section, int index) const;
+    std::size_t cellWidgetCount() const { return live_.size(); }
+    // The placement in force, in the grid's coordinates less its padding.
+    const waterfall::GridPlacement &placement() const { return placement_; }
+
+    // Scrolls the enclosing scroll view, animated, until the section's header (its first row when it
+    // has none) stands at the viewport's top, or as near as the scroll range allows.
+    void scrollToSection(int section);
+
+    // The grid's height at a width, padding included; the grid keeps its minimum height at the height
+    // for its own width, so the page that scrolls it grows with it.
+    int heightFor(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Key = std::pair<int, int>; // section, index
+
+    waterfall::GridPlacement place(double width) const;
+    void relayout();
+    void updateCells();
+    // The part of the grid that cells must exist for, and beyond which they go.
+    QRectF window(double screens) const;
+    void watchScrollArea();
+
+    Style style_;
+    std::vector<Section> sections_;
+    waterfall::GridPlacement placement_;
+    std::map<Key, QWidget *> live_;
+    QPointer<QAbstractScrollArea> scrollArea_;
+    AnimatedValue scrollPosition_{0};
+    CoalescedCall relayoutLater_{this, [this] { relayout(); }};
+};
