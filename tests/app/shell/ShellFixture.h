@@ -4,6 +4,7 @@
 #include "tests/app/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 
 #include "app/PelmoxMultiplatformApp.h"
 
@@ -30,6 +31,9 @@ protected:
         settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
         service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}"));
     }
+
+    // The application registers the device as it starts; no test ends with that request open.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
 
     void makeApp()
     {
