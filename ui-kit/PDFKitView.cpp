@@ -3,6 +3,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
 
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,7 +23,13 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     setUrl(url);
 }
 
-PDFKitView::~PDFKitView() = default;
+PDFKitView::~PDFKitView()
+{
+    // The view's page renderer stops its render thread when destroyed but never deletes it. Made
+    // single-threaded, it stops, joins and deletes the thread here, while the document still lives.
+    if (auto *renderer = view_->findChild<QPdfPageRenderer *>(QString(), Qt::FindDirectChildrenOnly))
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+}
 
 void PDFKitView::setUrl(const QUrl &url)
 {

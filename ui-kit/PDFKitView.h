@@ -38,8 +38,8 @@ private:
 
     QUrl url_;
     std::uint64_t generation_ = 0;
-    // Destroyed bottom-up: the view stops its render thread before the document it draws goes, and
-    // the document goes before the buffer it reads from.
+    // Destroyed bottom-up, after the destructor has stopped the render thread: the view goes before
+    // the document it draws, and the document before the buffer it reads from.
     QBuffer buffer_;
     QPdfDocument document_;
     std::unique_ptr<QPdfView> view_;

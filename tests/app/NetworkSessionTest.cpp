@@ -2,6 +2,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 
 #include "app/Engine.h"
 #include "app/Network.h"
@@ -46,6 +47,8 @@ protected:
         network->setPositionSourceFactory([](QObject *) { return nullptr; });
         engine = std::make_unique<Engine>(network.get());
     }
+    // The session registers the device as it starts; no test ends with that request open.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
 
     std::optional<NotificationItem> shownNotification()
     {

@@ -4,6 +4,7 @@
 #include "tests/app/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 
 #include "app/PelmoxMultiplatformApp.h"
 
@@ -34,6 +35,9 @@ protected:
         SettingsStore::shared().setValue(QString::fromLatin1(geo::MapSettings::tileURLTemplateKey),
                                          (service.baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png")).toStdString());
     }
+
+    // The application registers the device as it starts; no test ends with that request open.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
 
     void makeApp()
     {

@@ -74,8 +74,8 @@ protected:
         service.on("GET", "/skies/third.png", body(png(served)));
         service.on("GET", "/skies/third-light.png", body(png(servedLight)));
         service.on("GET", "/skies/dawn.hdr", body(hdr()));
-        network.download = [](const QUrl &url, SpatialNetwork::CachedFile completion) {
-            auto *job = new Downloader(url);
+        network.download = [this](const QUrl &url, SpatialNetwork::CachedFile completion) {
+            auto *job = new Downloader(url, &downloads);
             job->setCompletion([job, completion](std::optional<QByteArray> bytes) {
                 completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
                 job->deleteLater();
@@ -124,6 +124,8 @@ protected:
     DeliveryLog log;
     ManualScheduler scheduler;
     HubNetwork network;
+    // Owns the downloads still running when a test ends; destroying one stops it without a completion.
+    QObject downloads;
     HubEngine engine;
     EnvironmentModule *environment = nullptr;
     std::unique_ptr<Spatial> spatial;
