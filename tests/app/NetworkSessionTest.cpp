@@ -160,7 +160,7 @@ TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
     qunsetenv("PELMOX_PREVIEW");
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(completions, 0);
-    EXPECT_EQ(requestsTo("/curation").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
 }
 
 TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
