@@ -119,14 +119,6 @@ protected:
         drainMainThread();
     }
 
-    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
 
     static void click(QWidget *target)
     {
@@ -178,9 +170,9 @@ TEST_F(DiscoveryFeed, ThePlaceholderTakesNoClicksUntilAFeedArrives)
     drainMainThread();
     // Newest edit first: Ridge House (never edited) leads.
     click(featuredCell(*view, 0));
-    ASSERT_TRUE(waitFor([&] { return !requestsTo("/showcase/5D4C3B2A-1908-4F7E-8D6C-5B4A39281706").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/showcase/5D4C3B2A-1908-4F7E-8D6C-5B4A39281706").empty(); }));
     click(view->dailyCard());
-    EXPECT_TRUE(waitFor([&] { return !requestsTo("/showcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B").empty(); }));
+    EXPECT_TRUE(waitFor([&] { return !service.requestsTo("/showcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B").empty(); }));
 }
 
 TEST_F(DiscoveryFeed, GreetingAndAnnouncementsShowOnlyWhileSignedIn)
@@ -318,7 +310,7 @@ TEST_F(DiscoveryFeed, PullToRefreshEndsWhetherTheFeedArrivesOrNot)
     pull();
     EXPECT_EQ(scroll.state(), RefreshState::loading);
     ASSERT_TRUE(waitFor([&] { return scroll.state() == RefreshState::waiting; }));
-    EXPECT_EQ(requestsTo("/curation").size(), 2u);
+    EXPECT_EQ(service.requestsTo("/curation").size(), 2u);
     EXPECT_EQ(network->curationResponse(), changed);   // the feed keeps what it showed
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
 }
@@ -364,7 +356,7 @@ TEST_F(DiscoveryFeed, SaveSendsThePutAndTheCardThenOffersRemoval)
     ASSERT_EQ(save->text(), QStringLiteral("Save"));
     save->trigger();
     ASSERT_TRUE(waitFor([&] { return card.isSaved(); }));
-    const auto puts = requestsTo("/saveShowcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B");
+    const auto puts = service.requestsTo("/saveShowcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B");
     ASSERT_EQ(puts.size(), 1u);
     EXPECT_EQ(puts[0].method, "PUT");
     EXPECT_EQ(menuTexts(card).front(), QStringLiteral("Remove from saved"));
@@ -487,7 +479,7 @@ TEST_F(DiscoveryFeed, TheShowcaseGridOpensItsCardsAndHandsThemAllowEdit)
     EXPECT_TRUE(cell->showcaseCard().isSaved());   // Granary Mews is saved
     EXPECT_FALSE(qobject_cast<ShowcaseCell *>(grid->grid().cell(0, 1))->showcaseCard().isSaved());   // absent
     click(cell);
-    EXPECT_TRUE(waitFor([&] { return !requestsTo("/showcase/9A8B7C6D-5E4F-4031-9213-243546576879").empty(); }));
+    EXPECT_TRUE(waitFor([&] { return !service.requestsTo("/showcase/9A8B7C6D-5E4F-4031-9213-243546576879").empty(); }));
 
     ShowcaseGrid empty({}, false, *network);
     empty.resize(800, 10);

@@ -72,14 +72,14 @@ TEST_F(GeoSearchTest, RegionChangesInQuickSuccessionSendOneRequestForTheCentreHe
     clock.advance(1ms);
     ASSERT_TRUE(waitFor([&] { return searches().size() == 1; }));
     EXPECT_EQ(searches().front(), "GET " + nearby("12.0,-111.0"));
-    EXPECT_EQ(requestsTo(nearby("12.0,-111.0")).front().header("authorization"), "Bearer tok-123");
+    EXPECT_EQ(service.requestsTo(nearby("12.0,-111.0")).front().header("authorization"), "Bearer tok-123");
 
     // Nothing more was waiting: the next request is for the next place, and goes without a token now.
     clock.advance(10s);
     ASSERT_TRUE(network->removeToken());
     settleAt({30, 10});
     EXPECT_EQ(searches(), (std::vector<std::string>{"GET " + nearby("12.0,-111.0"), "GET " + nearby("30.0,10.0")}));
-    EXPECT_FALSE(requestsTo(nearby("30.0,10.0")).front().hasHeader("authorization"));
+    EXPECT_FALSE(service.requestsTo(nearby("30.0,10.0")).front().hasHeader("authorization"));
 }
 
 TEST_F(GeoSearchTest, AnEqualRegionSendsNothing)

@@ -61,7 +61,7 @@ TEST_F(SearchViewTest, EachKeystrokeSendsTheTextAndClearingSendsNothing)
     // The next text's request is the next one the service sees.
     type(QStringLiteral("z"));
     EXPECT_EQ(searches(), (std::vector<std::string>{"GET /search/a", "GET /search/ab", "GET /search/z"}));
-    EXPECT_EQ(requestsTo("/search/ab").front().header("authorization"), "Bearer tok-123");
+    EXPECT_EQ(service.requestsTo("/search/ab").front().header("authorization"), "Bearer tok-123");
 }
 
 TEST_F(SearchViewTest, FocusAndReturnOnAnEmptyFieldSendNothing)
