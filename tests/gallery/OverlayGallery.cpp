@@ -23,15 +23,10 @@
 
 namespace {
 
-void useScheme(OverlayEngine &engine, ColorScheme scheme)
+void useScheme(ColorScheme scheme)
 {
     ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
                                                                           : ColorSchemeSetting::dark);
-    engine.colors_ = ColorSet{appPalette::bgOn().resolved(scheme), appPalette::bgOff().resolved(scheme),
-                              appPalette::hierarchyHigh().resolved(scheme), appPalette::hierarchyMedium().resolved(scheme),
-                              appPalette::hierarchyLow().resolved(scheme), appPalette::blueAccent().resolved(scheme),
-                              QColor(Qt::yellow), palette::dreamRed(), palette::dreamGreen(),
-                              QColor(0, 0, 0, 77), QColor(Qt::white)};
 }
 
 void paintPage(QWidget &widget, ColorScheme scheme)
@@ -83,14 +78,12 @@ void save(QWidget &window, const QString &path)
     window.grab().save(path);
 }
 
-struct Scene {
-    explicit Scene(ColorScheme scheme) : overlay(contentPage(scheme), account, engine, sheets)
+struct Scene : StandIns {
+    explicit Scene(ColorScheme scheme) : overlay(contentPage(scheme), network, interface, sheets)
     {
-        useScheme(engine, scheme);
+        useScheme(scheme);
         overlay.resize(1000, 700);
     }
-    OverlayEngine engine;
-    TestAccount account{&engine};
     TestSheets sheets;
     OrvMain overlay;
 };
@@ -128,17 +121,17 @@ int main(int argc, char **argv)
         const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
         {
             Scene s(scheme);
-            s.engine.setNotification(errorItem());
-            s.engine.setEdgeColor(palette::dreamRed());
+            s.interface.setNotification(errorItem());
+            s.interface.setEdgeColor(palette::dreamRed());
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-banner") + suffix));
         }
         {
             Scene s(scheme);
-            s.engine.setToast(renameToast());
+            s.interface.setToast(renameToast());
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-toast") + suffix));
-            s.engine.setToast(ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
+            s.interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
                                                         QStringLiteral("You will have to re-download any model previously cached."),
                                                         QStringLiteral("checkmark.circle"), {}, {}}));
             s.overlay.refresh();
@@ -146,17 +139,17 @@ int main(int argc, char **argv)
         }
         {
             Scene s(scheme);
-            s.engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf,
+            s.interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf,
                                                                       QUrl::fromLocalFile(pdfPath)));
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-pdf") + suffix));
         }
         {
             Scene s(scheme);
-            s.engine.setNotification(errorItem());
-            s.engine.setToast(renameToast());
-            s.engine.setEdgeColor(palette::dreamRed());
-            s.engine.setLoadIndefinite(true);
+            s.interface.setNotification(errorItem());
+            s.interface.setToast(renameToast());
+            s.interface.setEdgeColor(palette::dreamRed());
+            s.interface.setLoadIndefinite(true);
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-all") + suffix));
         }
