@@ -1,6 +1,8 @@
 #include "OrvAuth/InterfaceEngine.h"
 
 #include "platform/runtime/ConsoleLog.h"
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/Palette.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -8,6 +10,21 @@
 
 #include <filesystem>
 #include <system_error>
+
+ColorSet ColorSet::ofAppPalette(ColorScheme scheme)
+{
+    return ColorSet{appPalette::bgOn().resolved(scheme),
+                    appPalette::bgOff().resolved(scheme),
+                    appPalette::hierarchyHigh().resolved(scheme),
+                    appPalette::hierarchyMedium().resolved(scheme),
+                    appPalette::hierarchyLow().resolved(scheme),
+                    appPalette::blueAccent().resolved(scheme),
+                    QColor(Qt::yellow),
+                    palette::dreamRed(),
+                    palette::dreamGreen(),
+                    QColor(0, 0, 0, int(0.3 * 255 + 0.5)),
+                    QColor(Qt::white)};
+}
 
 QString InterfaceEngine::cachesFolder() const
 {

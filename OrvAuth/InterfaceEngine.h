@@ -14,10 +14,16 @@
 #include <memory>
 #include <optional>
 
+enum class ColorScheme;
+
 // The eleven theme colours the client packages draw with.
 struct ColorSet {
     QColor bgOn, bgOff, hierarchyHigh, hierarchyMedium, hierarchyLow, accent, warning, error, success, shadow,
         highlight;
+
+    // The application palette's colours in scheme, with the kit's yellow, red and green states, a black
+    // 0.3 shadow and a white highlight.
+    static ColorSet ofAppPalette(ColorScheme scheme);
 };
 
 // The kinds of value the engine's state holds.

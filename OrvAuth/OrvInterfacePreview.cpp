@@ -15,32 +15,12 @@ const ColorSet &OrvInterfacePreview::colorsUsed()
     return colors;
 }
 
-OrvInterfacePreview::OrvInterfacePreview(QObject *parent) : InterfaceEngine(parent) {}
+OrvInterfacePreview::OrvInterfacePreview(QObject *parent)
+    : HistoryInterfaceEngine(std::make_shared<const BaseViewMode>(), parent)
+{
+}
 
 OrvInterfacePreview::~OrvInterfacePreview() = default;
-
-template <class T>
-void OrvInterfacePreview::publish(History<T> &history, T value)
-{
-    Q_EMIT changed();
-    history.push(std::move(value));
-}
-
-void OrvInterfacePreview::setModal(ModalValue modal) { publish(modal_, std::move(modal)); }
-void OrvInterfacePreview::setToast(std::optional<ToastType> toast) { publish(toast_, std::move(toast)); }
-void OrvInterfacePreview::setNavigationView(NavigationPage page) { publish(navigationView_, std::move(page)); }
-void OrvInterfacePreview::setOverlayView(OverlayValue overlay) { publish(overlayView_, std::move(overlay)); }
-
-void OrvInterfacePreview::setNotification(std::optional<NotificationItem> item)
-{
-    publish(notification_, std::move(item));
-}
-
-void OrvInterfacePreview::setBaseView(BaseViewValue view)
-{
-    publish(navigationView_, NavigationPage());
-    publish(baseView_, std::move(view));
-}
 
 void OrvInterfacePreview::setNetwork(std::unique_ptr<OrvNetworkPreview> network)
 {

@@ -54,10 +54,22 @@ geo::Coordinate parseCoordinateString(std::string_view text)
     if (parts.size() >= 2) {
         const auto latitude = parseNumber(parts[0]);
         const auto longitude = parseNumber(parts[1]);
-        if (latitude && longitude)
+        // NaN fails both range checks.
+        if (latitude && longitude && std::abs(*latitude) <= 90 && std::abs(*longitude) <= 180)
             return {*latitude, *longitude};
     }
     throw DecodingError("Could not convert string to CLLocationCoordinate2D for " + std::string(text));
+}
+
+std::optional<geo::Coordinate> positionOf(const std::optional<std::string> &text)
+{
+    if (!text)
+        return std::nullopt;
+    try {
+        return parseCoordinateString(*text);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
 }
 
 std::string shortestDecimal(double value)

@@ -4,8 +4,7 @@
 #include "app/Network.h"
 #include "scene/Spatial.h"
 
-#include "ui-kit/Palette.h"
-#include "ui-kit/AppPalette.h"
+#include "ui-kit/ColorScheme.h"
 
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/PreviewMode.h"
@@ -16,24 +15,17 @@ using engine::MainViewMode;
 Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> baseView,
                std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
                QObject *parent)
-    : InterfaceEngine(parent), network_(network), spatial_(spatial),
-      baseView_(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)))
+    : HistoryInterfaceEngine(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)), parent),
+      network_(network), spatial_(spatial)
 {
-    modal_.setLimit(transientHistoryLimit);
-    toast_.setLimit(transientHistoryLimit);
-    overlayView_.setLimit(transientHistoryLimit);
-    notification_.setLimit(transientHistoryLimit);
-    baseView_.setLimit(transientHistoryLimit);
+    limitTransientHistories(transientHistoryLimit);
 
     if (network_)
         network_->setEngine(this);
     if (spatial_)
         spatial_->setEngine(WeakLink<SpatialEngine>(this));
-    if (baseView) {
-        auto value = std::make_shared<BaseViewMode>(*baseView);
-        prepareBaseViewChange(value);
-        baseView_.push(std::move(value));
-    }
+    if (baseView)
+        setBaseViewMode(*baseView);
     if (navigationView)
         pushPage(std::move(*navigationView));
     if (user && network_)
@@ -44,43 +36,20 @@ Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> b
 
 const ColorSet &Engine::colors() const
 {
-    const ColorScheme dark = ColorSchemeProvider::shared().scheme();
-    colors_ = ColorSet{appPalette::bgOn().resolved(dark),
-                        appPalette::bgOff().resolved(dark),
-                        appPalette::hierarchyHigh().resolved(dark),
-                        appPalette::hierarchyMedium().resolved(dark),
-                        appPalette::hierarchyLow().resolved(dark),
-                        appPalette::blueAccent().resolved(dark),
-                        QColor(Qt::yellow),
-                        palette::dreamRed(),
-                        palette::dreamGreen(),
-                        QColor(0, 0, 0, int(0.3 * 255 + 0.5)),
-                        QColor(Qt::white)};
+    colors_ = ColorSet::ofAppPalette(ColorSchemeProvider::shared().scheme());
     return colors_;
-}
-
-void Engine::setModal(ModalValue modal) { publish(modal_, std::move(modal)); }
-void Engine::setToast(std::optional<ToastType> toast) { publish(toast_, std::move(toast)); }
-void Engine::setNavigationView(NavigationPage page) { publish(navigationView_, std::move(page)); }
-void Engine::setOverlayView(OverlayValue overlay) { publish(overlayView_, std::move(overlay)); }
-void Engine::setNotification(std::optional<NotificationItem> item) { publish(notification_, std::move(item)); }
-
-void Engine::setBaseView(BaseViewValue view)
-{
-    prepareBaseViewChange(view);
-    baseView_.push(std::move(view));
 }
 
 std::optional<BaseViewMode> Engine::baseViewMode() const
 {
-    if (const auto *mode = dynamic_cast<const BaseViewMode *>(baseView_.value().get()))
+    if (const auto *mode = dynamic_cast<const BaseViewMode *>(baseView().get()))
         return *mode;
     return std::nullopt;
 }
 
 const engine::NavigationViewMode *Engine::navigationViewMode() const
 {
-    return dynamic_cast<const engine::NavigationViewMode *>(navigationView_.value().get());
+    return dynamic_cast<const engine::NavigationViewMode *>(navigationView().get());
 }
 
 bool Engine::isNotOnboarding() const
@@ -107,13 +76,9 @@ void Engine::setEdgeColor(std::optional<QColor> color)
     edgeColor_ = color;
 }
 
-void Engine::prepareBaseViewChange(const BaseViewValue &newValue)
+void Engine::baseViewWillChange(const BaseViewValue &next)
 {
-    Q_EMIT changed();
-    navigationView_.push(nullptr);
-    Q_EMIT changed();
-
-    const auto *mode = dynamic_cast<const BaseViewMode *>(newValue.get());
+    const auto *mode = dynamic_cast<const BaseViewMode *>(next.get());
     if (mode && *mode == BaseViewMode::main(MainViewMode::map) && network_ && !network_->userLocation())
         network_->setUpLocationManager();
 }

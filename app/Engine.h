@@ -4,7 +4,7 @@
 #include "client-media/FilePickerEvent.h"
 #include "views/ShareEngine.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "OrvAuth/HistoryInterfaceEngine.h"
 #include "scene/SpatialEngine.h"
 #include "OrvCore/History.h"
 
@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/Network.h"
+#include "scene/Spatial.h"
 
 // The application's UI state: base view, page, overlay, modal sheet, toast and notification, each
 // kept in a History, plus the loading flag, edge colour, file-picker request and share items.
 // Lives on the main thread.
-#include "scene/Spatial.h"
 
-class Engine : public InterfaceEngine, public SpatialEngine, public ShareEngine {
+class Engine : public HistoryInterfaceEngine, public SpatialEngine, public ShareEngine {
     Q_OBJECT
 public:
     // Transient histories keep at most this many entries; the navigation history is never trimmed.
@@ -41,19 +41,6 @@ public:
 
     // InterfaceEngine
     const ColorSet &colors() const override;
-    ModalValue modal() const override { return modal_.value(); }
-    void setModal(ModalValue modal) override;
-    std::optional<ToastType> currentToast() const override { return toast_.value(); }
-    void setToast(std::optional<ToastType> toast) override;
-    BaseViewValue baseView() const override { return baseView_.value(); }
-    void setBaseView(BaseViewValue view) override;
-    NavigationPage navigationView() const override { return navigationView_.value(); }
-    void setNavigationView(NavigationPage page) override;
-    History<NavigationPage> &navigationHistory() override { return navigationView_; }
-    OverlayValue overlayView() const override { return overlayView_.value(); }
-    void setOverlayView(OverlayValue overlay) override;
-    std::optional<NotificationItem> notification() const override { return notification_.value(); }
-    void setNotification(std::optional<NotificationItem> item) override;
     bool isNotOnboarding() const override;
     bool isMainView() const override;
     bool loadIndefinite() const override { return loadIndefinite_; }
@@ -67,10 +54,6 @@ public:
     // The current page as the application's mode; none when no page is open.
     const engine::NavigationViewMode *navigationViewMode() const;
     void pushPage(engine::NavigationViewMode page) { setNavigationView(std::make_shared<engine::NavigationViewMode>(std::move(page))); }
-
-    // Closes the open page and, for the map tab without a known location, starts location services.
-    // Every writer of the base view runs it before pushing.
-    void prepareBaseViewChange(const BaseViewValue &newValue);
 
     bool showSystemPopover() const { return showSystemPopover_; }
     void setShowSystemPopover(bool shown);
@@ -88,26 +71,17 @@ public:
     // Clears the state that belongs to the signed-in user: open page, sheets, toasts.
     void clearUserScopedState();
 
-private:
-    template <class T>
-    void publish(History<T> &history, T value)
-    {
-        Q_EMIT changed();
-        history.push(std::move(value));
-    }
+protected:
+    // For the map tab without a known location, starts location services.
+    void baseViewWillChange(const BaseViewValue &next) override;
 
+private:
     QPointer<Network> network_;
     QPointer<Spatial> spatial_;
     mutable ColorSet colors_;
     bool loadIndefinite_ = false;
     std::optional<QColor> edgeColor_;
-    History<ModalValue> modal_{nullptr};
-    History<std::optional<ToastType>> toast_{std::nullopt};
     bool showSystemPopover_ = false;
     FilePickerEvent filePicker_;
     std::optional<std::vector<ShareItem>> shareSheet_;
-    History<BaseViewValue> baseView_;
-    History<NavigationPage> navigationView_{nullptr};
-    History<OverlayValue> overlayView_{nullptr};
-    History<std::optional<NotificationItem>> notification_{std::nullopt};
 };

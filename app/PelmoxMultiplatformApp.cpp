@@ -9,6 +9,7 @@
 #include "scene/modules/AssetModule.h"
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/MaterialsModule.h"
+#include "scene/modules/MediaModule.h"
 #include "scene/modules/ModelModule.h"
 #include "scene/modules/SceneContent.h"
 #include "scene/modules/TourModule.h"
@@ -25,7 +26,7 @@ constexpr double snapshotQuality = 0.8;
 const QColor successAccent(52, 199, 89);
 const QColor failureAccent(255, 59, 48);
 
-// The hub's modules that exist so far; the other slots stay inert until their modules land.
+// The hub's eight modules.
 Spatial::Modules sceneModules()
 {
     registerSceneWriters(); // exports write what these modules put in the scene
@@ -37,6 +38,7 @@ Spatial::Modules sceneModules()
     modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
     modules.materials = std::make_unique<MaterialsModule>();
     modules.asset = std::make_unique<AssetModule>();
+    modules.media = std::make_unique<MediaModule>();
     modules.tourModule = std::make_unique<TourModule>();
     return modules;
 }

@@ -5,6 +5,8 @@
 // window and report its first paint.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_cold_start [--benchmark_repetitions=N]
+#include "FreshProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,14 +28,6 @@ namespace {
 
 constexpr double targetMilliseconds = 500;
 std::map<std::string, std::vector<double>> results;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The floor: an empty main window of the same size, reporting its first paint.
 class EmptyWindow : public QMainWindow {
@@ -137,8 +131,8 @@ BENCHMARK(BM_EmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 void printSummary()
 {
-    const double ours = median(results["pelmox"]);
-    const double floor = median(results["empty"]);
+    const double ours = bench::median(results["pelmox"]);
+    const double floor = bench::median(results["empty"]);
     std::printf("\nCold start to the main window's first frame, fresh process, preview mode, medians\n");
     std::printf("  %-28s %10.1f ms\n", "pelmox", ours);
     std::printf("  %-28s %10.1f ms\n", "empty Qt main window", floor);

@@ -182,14 +182,6 @@ struct Options {
 // Figures of every measured run, by name.
 std::map<std::string, std::vector<double>> results;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void ours(benchmark::State &state, const Options &options, const QString &output, const QString &programs)
 {
     const std::vector<std::string> arguments{"--child-first-frame", options.package.toStdString(), output.toStdString(),
@@ -213,8 +205,8 @@ void ours(benchmark::State &state, const Options &options, const QString &output
         results["draw_elements"].push_back(run.figure("draw_elements"));
     }
     for (const Stage &s : stages)
-        state.counters[s.figure] = median(results[s.figure]);
-    state.counters["peak_MB"] = median(results["ours_peak_bytes"]) / 1e6;
+        state.counters[s.figure] = bench::median(results[s.figure]);
+    state.counters["peak_MB"] = bench::median(results["ours_peak_bytes"]) / 1e6;
 }
 
 void viewer(benchmark::State &state, const Options &options, const QString &output)
@@ -235,18 +227,18 @@ void viewer(benchmark::State &state, const Options &options, const QString &outp
         results["viewer_process_ms"].push_back(run.milliseconds);
         results["viewer_peak_bytes"].push_back(run.peakBytes);
     }
-    state.counters["peak_MB"] = median(results["viewer_peak_bytes"]) / 1e6;
+    state.counters["peak_MB"] = bench::median(results["viewer_peak_bytes"]) / 1e6;
 }
 
 void printSummary(const Options &options)
 {
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
-                qPrintable(options.package), median(results["triangles"]), median(results["draw_elements"]));
+                qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
     std::printf("  %-24s %10s  %s\n", "stage", "ms", "target");
-    const bool small = median(results["triangles"]) <= 100'000;
+    const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
-        const double ms = median(results[s.figure]);
+        const double ms = bench::median(results[s.figure]);
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
         if (s.target > 0 && (small || !perTriangles))
             std::printf("  %-24s %10.1f  <= %.0f ms%s: %s\n", s.name, ms, s.target,
@@ -258,8 +250,8 @@ void printSummary(const Options &options)
     }
     if (options.viewer.isEmpty())
         return;
-    const double ourMs = median(results["ours_process_ms"]), theirMs = median(results["viewer_process_ms"]);
-    const double ourPeak = median(results["ours_peak_bytes"]), theirPeak = median(results["viewer_peak_bytes"]);
+    const double ourMs = bench::median(results["ours_process_ms"]), theirMs = bench::median(results["viewer_process_ms"]);
+    const double ourPeak = bench::median(results["ours_peak_bytes"]), theirPeak = bench::median(results["viewer_peak_bytes"]);
     std::printf("\nFile to saved 1280 x 720 PNG, each process measured from outside (start to exit, peak resident "
                 "memory)\n");
     std::printf("  %-12s %12s %12s\n", "", "ms", "peak MB");

@@ -32,4 +32,7 @@ ProcessRun runSelf(const std::vector<std::string> &arguments);
 
 void printFigure(const char *name, double value);
 
+// The middle of the figures of several runs (the upper one of an even count); NaN for none.
+double median(std::vector<double> values);
+
 } // namespace bench

@@ -1,6 +1,9 @@
 // What a user waits for when a showcase's model package loads: a 1 GiB package streamed from the (local)
 // service into the cache, against a plain read of the same bytes that discards them, with the peak resident
 // growth of the streamed download; and a cache hit among 1,000 cached packages.
+#include "FreshProcess.h"
+#include "SpinUntil.h"
+
 #include "tests/support/TestService.h"
 
 #include "app/ModelCache.h"
@@ -18,29 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 
 constexpr std::size_t packageSize = std::size_t(1) << 30;
-
-// VmRSS or VmHWM of this process, in bytes.
-qint64 memoryField(const char *name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoll(line.substr(std::string(name).size())) * 1024;
-    return 0;
-}
-
-void spinUntil(const bool &done)
-{
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
 
 // Streams first, in a fresh process, so the peak it reaches is its own.
 void BM_StreamedPackage(benchmark::State &state)
@@ -50,7 +33,7 @@ void BM_StreamedPackage(benchmark::State &state)
     const QUrl url = storage.url(QStringLiteral("/big.pelmoxmodel"));
     QTemporaryDir dir;
     for (auto _ : state) {
-        const qint64 rssBefore = memoryField("VmRSS:");
+        const qint64 rssBefore = qint64(bench::residentBytes());
         QElapsedTimer streamed;
         streamed.start();
         bool done = false;
@@ -62,9 +45,9 @@ void BM_StreamedPackage(benchmark::State &state)
                                       ok = reply.isSuccess();
                                       done = true;
                                   });
-        spinUntil(done);
+        bench::spinUntil(done);
         const double streamSeconds = streamed.elapsed() / 1000.0;
-        const qint64 peakGrowth = memoryField("VmHWM:") - rssBefore;
+        const qint64 peakGrowth = qint64(bench::peakResidentBytes()) - rssBefore;
         if (!ok || QFileInfo(dir.filePath(QStringLiteral("big.pelmoxmodel"))).size() != qint64(packageSize))
             state.SkipWithError("the package did not arrive whole");
         QFile::remove(dir.filePath(QStringLiteral("big.pelmoxmodel")));
@@ -81,7 +64,7 @@ void BM_StreamedPackage(benchmark::State &state)
             discarded += reply->readAll().size();
             plainDone = true;
         });
-        spinUntil(plainDone);
+        bench::spinUntil(plainDone);
         const double plainSeconds = plain.elapsed() / 1000.0;
         reply->deleteLater();
 

@@ -270,14 +270,6 @@ struct Fresh {
 };
 std::map<std::pair<std::string, std::string>, Fresh> freshResults; // (reader, model)
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void measureFresh(benchmark::State &state, const Reader &reader, const Model &model, int warm)
 {
     const std::string file = model.path();
@@ -298,10 +290,10 @@ void measureFresh(benchmark::State &state, const Reader &reader, const Model &mo
             fresh.warmMs.push_back(run.figure("warm_ms"));
         state.counters["triangles"] = run.figure("triangles");
     }
-    state.counters["peak_B_per_input_B"] = median(fresh.peakPerByte);
+    state.counters["peak_B_per_input_B"] = bench::median(fresh.peakPerByte);
     state.counters["file_MB"] = size / 1e6;
     if (warm > 0)
-        state.counters["warm_ms"] = median(fresh.warmMs);
+        state.counters["warm_ms"] = bench::median(fresh.warmMs);
     state.SetBytesProcessed(std::int64_t(state.iterations() * size));
 }
 
@@ -317,12 +309,12 @@ void printComparison(const std::vector<Model> &list)
     for (const Model &model : list) {
         if (!model.family.empty() || !measured(model.name))
             continue;
-        const double ours = median(freshResults[{"Pelmox", model.name}].freshMs);
+        const double ours = bench::median(freshResults[{"Pelmox", model.name}].freshMs);
         for (const Reader &reader : readers) {
             const Fresh &f = freshResults[{reader.name, model.name}];
-            const double fresh = median(f.freshMs), warm = median(f.warmMs);
+            const double fresh = bench::median(f.freshMs), warm = bench::median(f.warmMs);
             std::printf("%-16s %-15s %10.1f %10.1f %9.2fx %14.2f %13.2fx\n", model.name.c_str(), reader.name, fresh,
-                        warm, fresh / warm, median(f.peakPerByte), ours / fresh);
+                        warm, fresh / warm, bench::median(f.peakPerByte), ours / fresh);
         }
     }
 }
@@ -341,9 +333,9 @@ void printGrowth(const std::vector<Model> &list, const std::string &family)
         if (model.family != family)
             continue;
         const Fresh &f = freshResults[{"Pelmox", model.name}];
-        const double ms = median(f.freshMs);
+        const double ms = bench::median(f.freshMs);
         std::printf("%10.1f %10.1f %11.2fx %16.2f\n", double(fs::file_size(model.path())) / 1e6, ms, ms / previous,
-                    median(f.peakPerByte));
+                    bench::median(f.peakPerByte));
         previous = ms;
         first = std::isnan(first) ? ms : first;
         ++doublings;

@@ -64,14 +64,6 @@ int childSpatialView(int argc, char **argv)
 
 std::map<std::string, std::vector<double>> results;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_SpatialViewCreation(benchmark::State &state)
 {
     const std::vector<std::string> arguments{childFlag};
@@ -110,8 +102,8 @@ int main(int argc, char **argv)
     const double mostSetUp = *std::max_element(results["set_up_at_return"].begin(), results["set_up_at_return"].end());
     std::printf("\nSpatialView in a fresh process, medians of %zu runs\n", results["creation_ms"].size());
     std::printf("  creation returned after %.1f ms with %.0f of 2 modules set up (target 0): %s\n",
-                median(results["creation_ms"]), mostSetUp, mostSetUp == 0 ? "met" : "NOT MET");
+                bench::median(results["creation_ms"]), mostSetUp, mostSetUp == 0 ? "met" : "NOT MET");
     std::printf("  modules set up %.1f ms after it returned; first frame %.1f ms after it returned\n",
-                median(results["set_up_ms"]), median(results["first_frame_ms"]));
+                bench::median(results["set_up_ms"]), bench::median(results["first_frame_ms"]));
     return 0;
 }

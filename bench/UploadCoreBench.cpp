@@ -1,6 +1,9 @@
 // What a user waits for when a large file uploads: the upload core sending a 256 MiB file (slot request, then the
 // PUT streamed from disk) to the (local) service, against a bare PUT of the same file through Qt's network access
 // in the same run, with the peak resident growth of the core's upload.
+#include "FreshProcess.h"
+#include "SpinUntil.h"
+
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/client-media/PackageNetwork.h"
 #include "tests/support/TestService.h"
@@ -22,23 +25,6 @@
 namespace {
 
 constexpr qint64 fileSize = qint64(256) << 20;
-
-// VmRSS or VmHWM of this process, in bytes.
-qint64 memoryField(const char *name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoll(line.substr(std::string(name).size())) * 1024;
-    return 0;
-}
-
-void spinUntil(const bool &done)
-{
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
 
 QString writeFile(const QTemporaryDir &dir)
 {
@@ -73,7 +59,7 @@ void BM_UploadCoreAgainstBarePut(benchmark::State &state)
 
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5";   // the peak from here on
-        const qint64 rssBefore = memoryField("VmHWM:");
+        const qint64 rssBefore = qint64(bench::peakResidentBytes());
         QElapsedTimer core;
         core.start();
         auto job = std::make_shared<OrvMedia::Uploader>(UrmMedia::MediaType::data, QStringLiteral("large.bin"),
@@ -81,9 +67,9 @@ void BM_UploadCoreAgainstBarePut(benchmark::State &state)
                                                         QStringLiteral("Large"), std::nullopt, std::nullopt, network);
         bool done = false;
         network.startUploads(OrvMediaCore::Uploads{job}, [&](OrvMediaCore::Uploads) { done = true; });
-        spinUntil(done);
+        bench::spinUntil(done);
         const double coreSeconds = core.elapsed() / 1000.0;
-        const qint64 peakGrowth = memoryField("VmHWM:") - rssBefore;
+        const qint64 peakGrowth = qint64(bench::peakResidentBytes()) - rssBefore;
         if (!job->completedURL())
             state.SkipWithError("the core's upload failed");
 
@@ -97,7 +83,7 @@ void BM_UploadCoreAgainstBarePut(benchmark::State &state)
         QNetworkReply *reply = manager.put(request, &file);
         bool bareDone = false;
         QObject::connect(reply, &QNetworkReply::finished, [&] { bareDone = true; });
-        spinUntil(bareDone);
+        bench::spinUntil(bareDone);
         const double bareSeconds = bare.elapsed() / 1000.0;
         if (reply->error() != QNetworkReply::NoError)
             state.SkipWithError("the bare PUT failed");

@@ -4,10 +4,6 @@
 
 namespace UrmMedia::Media {
 
-PELMOX_JSON_RECORD(Global, id, filename, mediaURL, totalBytes, mediaType)
-
-PELMOX_JSON_RECORD(Personal, putUploadRequestURL, global)
-
 PELMOX_JSON_RECORD(UploadData, bucketID, filename, totalBytes, mediaType)
 
 } // namespace UrmMedia::Media

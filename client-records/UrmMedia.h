@@ -1,9 +1,9 @@
 #pragma once
 
+#include "client-records/StoredMedia.h"
 #include "client-records/UrmMediaType.h"
 
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <cstdint>
@@ -13,23 +13,8 @@
 // The media package's wire records of uploaded files.
 namespace UrmMedia::Media {
 
-// A file stored by the service.
-struct Global {
-    Uuid id{};
-    std::string filename{};
-    std::string mediaURL{};
-    std::optional<std::int64_t> totalBytes{};
-    MediaType mediaType = MediaType::data;
-};
-PELMOX_JSON_DECLARE(Global)
-PELMOX_RECORD_EQUALITY(Global, id, filename, mediaURL, totalBytes, mediaType)
-
-// The owner's view of a file: the answer to an upload-slot request, with where to PUT its bytes.
-struct Personal {
-    std::optional<std::string> putUploadRequestURL{};
-    Global global{};
-};
-PELMOX_JSON_DECLARE(Personal)
+using Global = stored_media::Global<MediaType>;
+using Personal = stored_media::Personal<MediaType>;
 
 // The body of an upload-slot request.
 struct UploadData {

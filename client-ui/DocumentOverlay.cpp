@@ -1,8 +1,8 @@
 #include "client-ui/DocumentOverlay.h"
 
-#include "client-ui/OverlayMetrics.h"
 #include "client-ui/OverlaySheets.h"
 #include "platform/http/WebUrl.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/TeraButtonStyle.h"
@@ -92,7 +92,7 @@ void DocumentOverlay::placeCloseButton()
     if (!closeButton_)
         return;
     closeButton_->adjustSize();
-    const int margin = int(overlay_metrics::defaultPadding);
+    const int margin = defaultPadding;
     closeButton_->move(width() - closeButton_->width() - margin, margin);
     closeButton_->raise();
 }

@@ -3,6 +3,7 @@
 #include "OrvAuth/InterfaceEngine.h"
 #include "client-ui/OverlayMetrics.h"
 #include "ui-kit/FormControls.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -20,16 +21,16 @@ NotificationView::NotificationView(const InterfaceEngine &engine, NotificationIt
 {
     const ColorSet &colors = engine.colors();
     auto *row = new QHBoxLayout(this);
-    const int padding = int(overlay_metrics::defaultPadding);
+    const int padding = defaultPadding;
     row->setContentsMargins(padding, padding, padding, padding);
-    row->setSpacing(int(overlay_metrics::defaultSpacing));
+    row->setSpacing(defaultSpacing);
 
     if (item_.iconImage)
         row->addWidget(new SymbolView(*item_.iconImage, rawValue(Fibonacci::large),
                                       item_.accentColor.value_or(colors.hierarchyLow), this));
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(int(overlay_metrics::defaultSpacing / 2));
+    texts->setSpacing(defaultSpacing / 2);
     texts->addWidget(form_controls::label(item_.headline, TextStyle::headline, colors.hierarchyHigh, this));
     message_ = form_controls::label(item_.message, TextStyle::subheadline, colors.hierarchyMedium, this);
     message_->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "client-ui/ToastView.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ClipEffect.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
@@ -258,9 +259,9 @@ void OrvMain::layoutLayers()
                          + toastLayer_->rect().center());
     }
     if (bannerFrame_) {
-        // The banner with its padding is at most bannerMaxWidth wide, at the top centre.
-        const double padding = overlay_metrics::defaultPadding;
-        const int outer = std::min(width(), int(overlay_metrics::bannerMaxWidth));
+        // The banner with its padding is at most globalColumnWidth wide, at the top centre.
+        const double padding = defaultPadding;
+        const int outer = std::min(width(), int(globalColumnWidth));
         const int bannerWidth = std::max(0, int(outer - 2 * padding));
         const int bannerHeight = banner_->hasHeightForWidth() ? banner_->heightForWidth(bannerWidth)
                                                                : banner_->sizeHint().height();

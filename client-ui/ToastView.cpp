@@ -2,7 +2,7 @@
 
 #include "OrvAuth/InterfaceEngine.h"
 #include "client-ui/DividerView.h"
-#include "client-ui/OverlayMetrics.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -34,12 +34,12 @@ ToastView::ToastView(const InterfaceEngine &engine, ToastType type, QWidget *par
     const ColorSet &colors = engine.colors();
     const ToastItem &item = type_.item();
     auto *stack = new QVBoxLayout(this);
-    const int padding = int(overlay_metrics::defaultPadding);
+    const int padding = defaultPadding;
     stack->setContentsMargins(padding, padding, padding, padding);
-    stack->setSpacing(int(overlay_metrics::defaultSpacing));
+    stack->setSpacing(defaultSpacing);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(int(overlay_metrics::defaultSpacing));
+    header->setSpacing(defaultSpacing);
     if (item.iconImage)
         header->addWidget(new SymbolView(*item.iconImage, 18, colors.hierarchyLow, this));
     header->addWidget(label(item.headline,
@@ -71,7 +71,7 @@ ToastView::ToastView(const InterfaceEngine &engine, ToastType type, QWidget *par
     }
 
     bar_ = new QHBoxLayout;
-    bar_->setSpacing(int(overlay_metrics::defaultSpacing));
+    bar_->setSpacing(defaultSpacing);
     stack->addLayout(bar_);
 
     const QString dismissTitle = item.cancelDismiss ? tr("Confirm") : tr("Dismiss");
@@ -101,7 +101,7 @@ KitButton *ToastView::addButton(const InterfaceEngine &engine, const QString &ti
     button->setText(title);
     button->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
                                            KerningLevel::narrow));
-    const double padding = overlay_metrics::defaultPadding / 2;
+    const double padding = defaultPadding / 2.0;
     button->setLabelPadding(QMarginsF(2 * padding, padding, 2 * padding, padding));
     // The actions are read when clicked: setType() may have replaced them.
     connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });

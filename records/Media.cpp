@@ -4,10 +4,6 @@
 
 namespace Media {
 
-PELMOX_JSON_RECORD(Global, id, filename, mediaURL, totalBytes, mediaType)
-
-PELMOX_JSON_RECORD(Personal, putUploadRequestURL, global)
-
 PELMOX_JSON_RECORD(UploadData, filename, totalBytes, businessID, projectID, mediaType)
 
 } // namespace Media

@@ -2,8 +2,9 @@
 
 #include "records/MediaType.h"
 
+#include "client-records/StoredMedia.h"
+
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <cstdint>
@@ -13,23 +14,8 @@
 // Files stored by the service.
 namespace Media {
 
-// A stored file as anyone may see it.
-struct Global {
-    Uuid id{};
-    std::string filename{};
-    std::string mediaURL{};
-    std::optional<std::int64_t> totalBytes{};
-    MediaType mediaType = MediaType::data;
-};
-PELMOX_JSON_DECLARE(Global)
-PELMOX_RECORD_EQUALITY(Global, id, filename, mediaURL, totalBytes, mediaType)
-
-// The answer to an upload-slot request: the stored file and where to PUT its bytes.
-struct Personal {
-    std::optional<std::string> putUploadRequestURL{};
-    Global global{};
-};
-PELMOX_JSON_DECLARE(Personal)
+using Global = stored_media::Global<MediaType>;
+using Personal = stored_media::Personal<MediaType>;
 
 // The body of an upload-slot request.
 struct UploadData {

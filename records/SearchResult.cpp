@@ -24,6 +24,55 @@ void decodeCase(const Json &j, std::size_t found, SearchResult &result)
 
 } // namespace
 
+namespace {
+
+template <class... Handlers>
+struct Cases : Handlers... {
+    using Handlers::operator()...;
+};
+
+std::optional<std::string> nonEmpty(const std::optional<std::string> &text)
+{
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+} // namespace
+
+std::string title(const SearchResult &result)
+{
+    return std::visit(Cases{
+                          [](const User::Micro &user) { return user.username; },
+                          [](const Business::Micro &business) { return business.displayName; },
+                          [](const auto &titled) { return titled.title; },
+                      },
+                      result.value);
+}
+
+std::string subtitle(const SearchResult &result)
+{
+    return std::visit(Cases{
+                          [](const User::Micro &user) {
+                              return user.firstName.value_or("") + " " + user.lastName.value_or("");
+                          },
+                          [](const Business::Micro &business) { return business.legalName.value_or(""); },
+                          [](const Showcase::Micro &showcase) { return "by " + showcase.business.displayName; },
+                          [](const TourItem &stop) { return stop.showcase ? stop.showcase->title : std::string(); },
+                      },
+                      result.value);
+}
+
+std::optional<std::string> imageURL(const SearchResult &result)
+{
+    return std::visit(Cases{
+                          [](const Showcase::Micro &showcase) {
+                              return showcase.imageURLs.empty() ? std::nullopt : nonEmpty(showcase.imageURLs.front());
+                          },
+                          [](const TourItem &stop) { return nonEmpty(stop.imageURL); },
+                          [](const auto &account) { return nonEmpty(account.profilePicURL); },
+                      },
+                      result.value);
+}
+
 std::optional<std::string> SearchResult::id() const
 {
     const auto &recordID = std::visit([](const auto &record) -> const std::optional<Uuid> & { return record.id; }, value);

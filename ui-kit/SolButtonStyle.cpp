@@ -40,9 +40,9 @@ SolButtonStyle::Parts SolButtonStyle::parts(const QRectF &inner, QSizeF labelSiz
     if (mode == ButtonMode::leadingLineCircle) {
         const double side = labelSize.height();
         arrow = QRectF(inner.right() - side, inner.center().y() - side / 2, side, side);
-        lineEnd = arrow.left() - spacing;
+        lineEnd = arrow.left() - defaultSpacing;
     }
-    const double lineStart = label.right() + spacing;
+    const double lineStart = label.right() + defaultSpacing;
     const QRectF lineRect(lineStart, inner.center().y() - lineHeight / 2, std::max(0.0, lineEnd - lineStart),
                           lineHeight);
     return {label, lineRect, arrow};

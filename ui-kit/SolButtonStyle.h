@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/VaroButtonStyle.h"
 
 class QWidget;
@@ -36,8 +37,6 @@ public:
     std::optional<double> padding;           // absent: defaultPadding
     std::optional<double> horizontalPadding; // absent: padding plus 15 at the sides in every mode but standard
 
-    static constexpr double defaultPadding = 16;
-    static constexpr double spacing = 8;
     static constexpr double lineHeight = 1.5;
 };
 

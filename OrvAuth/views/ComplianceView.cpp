@@ -3,6 +3,7 @@
 #include "platform/http/WebUrl.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/FormControls.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// The spacing of the platform's default padding.
-constexpr int defaultPadding = 16;
 constexpr int panelMaxHeight = 180;
 
 // A URL from the service that may be opened; empty for any other text.

@@ -5,6 +5,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/NavigationStackView.h"
 
+#include "features/discovery/SearchView.h"
 #include "views/ShareMenu.h"
 
 #include "client-media/views/OrvMediaMain.h"
@@ -68,6 +69,11 @@ void ContentView::paintEvent(QPaintEvent *)
 
 ContentView::~ContentView() = default;
 
+SearchView *ContentView::searchPane() const
+{
+    return search_;
+}
+
 double ContentView::contentBlurRadius() const
 {
     return blurRadius_->target();
@@ -110,10 +116,19 @@ void ContentView::refresh()
         accountMenu_->hide();
         accountMenu_ = nullptr;
     }
+    if (!onboarding && !search_) {
+        search_ = new SearchView(network_, this);
+        search_->show();
+    } else if (onboarding && search_) {
+        search_->deleteLater();
+        search_->hide();
+        search_ = nullptr;
+    }
 
     refreshShareMenu();
 
-    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(uploadsOverlay_)})
+    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(search_.data()),
+                           static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
     layOut();
@@ -140,12 +155,25 @@ void ContentView::layOut()
                            scrim_.data(), accountMenu_.data()})
         if (layer)
             layer->setGeometry(layer->parentWidget()->rect());
+    if (search_) {
+        // Centred at the top, a sixth of the page's top padding down, as tall as its content.
+        const QSize size = search_->sizeHint().boundedTo(QSize(width(), height()));
+        search_->setGeometry((width() - size.width()) / 2, int(globalPageTopPadding / 6), size.width(), size.height());
+    }
 }
 
 void ContentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+bool ContentView::event(QEvent *event)
+{
+    // The search pane grows and shrinks with its hits.
+    if (event->type() == QEvent::LayoutRequest)
+        layOut();
+    return QWidget::event(event);
 }
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)

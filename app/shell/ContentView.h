@@ -14,6 +14,7 @@ class NavigationStackView;
 class Network;
 class OrvMediaMain;
 class QGraphicsBlurEffect;
+class SearchView;
 
 // The root view of the main window, inside the root overlay (which draws the document, the banner and
 // the toast): on the palette's bgOff, back to front, the main content (the base view with the tab bar, and the open page over
@@ -36,6 +37,8 @@ public:
     QWidget *scrim() const { return scrim_; }
     // The account menu's layer; null during onboarding.
     QWidget *accountMenuLayer() const { return accountMenu_; }
+    // The search pane at the top of the window; null during onboarding.
+    SearchView *searchPane() const;
     // The uploads overlay; hidden while no batch runs.
     OrvMediaMain *uploadsOverlay() const { return uploadsOverlay_; }
     // The share menu while it is open.
@@ -45,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void refresh();
@@ -62,6 +66,7 @@ private:
     AnimatedValue *mainViewOpacity_;
     QPointer<QWidget> scrim_;
     QPointer<QWidget> accountMenu_;
+    QPointer<SearchView> search_;
     OrvMediaMain *uploadsOverlay_;
     QPointer<QMenu> shareMenu_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};

@@ -4,6 +4,7 @@
 #include "app/Network.h"
 #include "app/shell/TabBarView.h"
 
+#include "features/discovery/MainMenuMapsView.h"
 #include "views/LoadingIndefiniteView.h"
 
 #include "ui-kit/SpringVisibility.h"
@@ -30,9 +31,11 @@ void setShown(QWidget &layer, bool shown)
 } // namespace
 
 MainView::MainView(Engine &engine, Network &network, QWidget *parent)
-    : QWidget(parent), engine_(engine), network_(network), homeFeed_(layer(this)), map_(layer(this)),
+    : QWidget(parent), engine_(engine), network_(network), homeFeed_(layer(this)),
+      map_(new MainMenuMapsView(network, this)),
       loading_(new LoadingIndefiniteView(this))
 {
+    map_->show();
     loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
     connect(&engine_, &InterfaceEngine::changed, this, &MainView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &MainView::scheduleRefresh);

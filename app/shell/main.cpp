@@ -40,13 +40,17 @@ int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it would load the GL driver now. The context GL widgets and web pages
+    // share is made when the first of them is.
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmox"));
     QApplication::setOrganizationName(QStringLiteral("Pelmox"));
     QApplication::setOrganizationDomain(QStringLiteral("pelmox.com"));
     QApplication::setApplicationVersion(QStringLiteral(PELMOX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("pelmox"));
+    // Modules loaded on first use (the in-app browser): beside the program in the build, in the library
+    // folder once installed.
+    QApplication::addLibraryPath(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(PELMOX_MODULE_FOLDER)));
 
     // One instance per user: a later launch hands its link to the running one and is done.
     const QString link = launchLink(QApplication::arguments());

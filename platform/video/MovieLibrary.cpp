@@ -14,23 +14,23 @@ QString MovieLibrary::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
 }
 
-MovieLibrary::Added MovieLibrary::add(const QString &file) const
+MovieLibrary::Added MovieLibrary::add(const QString &file, const QString &name) const
 {
     const QFileInfo source(file);
+    const QFileInfo named(name.isEmpty() ? source.fileName() : name);
     if (!source.isFile())
         return {{}, QStringLiteral("There is no video at %1").arg(file)};
     if (!QDir().mkpath(folder_))
         return {{}, QStringLiteral("Cannot create the folder %1").arg(folder_)};
 
     const QDir folder(folder_);
-    const QString base = source.completeBaseName();
-    const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
+    const QString base = named.completeBaseName();
+    const QString suffix = named.suffix().isEmpty() ? QString() : QLatin1Char('.') + named.suffix();
     // QFile::copy writes a temporary file and renames it into place only when complete, and it never
     // replaces an existing file; a name taken meanwhile just moves on to the next one.
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const QString name =
-            attempt == 1 ? base + suffix : QStringLiteral("%1-%2%3").arg(base).arg(attempt).arg(suffix);
-        const QString target = folder.filePath(name);
+        const QString target = folder.filePath(
+            attempt == 1 ? base + suffix : QStringLiteral("%1-%2%3").arg(base).arg(attempt).arg(suffix));
         if (QFileInfo::exists(target))
             continue;
         QFile copy(file);

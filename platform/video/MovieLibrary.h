@@ -18,8 +18,9 @@ public:
     static QString defaultFolder();
     const QString &folder() const { return folder_; }
 
-    // Copies the file into the folder (made when missing). The copy appears complete or not at all.
-    Added add(const QString &file) const;
+    // Copies the file into the folder (made when missing) under name, by default the file's own.
+    // The copy appears complete or not at all.
+    Added add(const QString &file, const QString &name = {}) const;
 
 private:
     QString folder_;

@@ -1,11 +1,15 @@
 #include "platform/video/VideoWriter.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -108,7 +112,7 @@ public:
         return open_ && error_.isEmpty() && !ending_ && queue_.size() < std::size_t(queueCapacity);
     }
 
-    bool append(const QImage &frame, qint64 presentationTime)
+    bool append(const QImage &frame, qint64 presentationTime, RowOrder rows)
     {
         std::unique_lock lock(mutex_);
         if (!open_ || !error_.isEmpty() || ending_)
@@ -123,7 +127,7 @@ public:
         if (!error_.isEmpty())
             return false;
         lastPresentationTime_ = presentationTime;
-        queue_.push_back({frame, presentationTime});
+        queue_.push_back({frame, presentationTime, rows});
         lock.unlock();
         queueChanged_.notify_one();
         return true;
@@ -131,26 +135,78 @@ public:
 
     bool finish()
     {
-        {
-            std::lock_guard lock(mutex_);
-            if (!open_ || ending_) {
-                if (error_.isEmpty())
-                    error_ = QStringLiteral("The video writer has already finished");
-                return false;
-            }
-            ending_ = true;
-        }
+        if (!beginEnding())
+            return false;
         queueChanged_.notify_all();
         thread_.join();
         std::lock_guard lock(mutex_);
         return error_.isEmpty();
     }
 
+    void finish(std::function<void(Finished)> deliver)
+    {
+        const auto shared = std::make_shared<std::function<void(Finished)>>(std::move(deliver));
+        const auto post = [shared](Finished finished) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [shared, finished] { (*shared)(finished); }, Qt::QueuedConnection);
+        };
+        std::optional<Finished> failed;
+        {
+            std::lock_guard lock(mutex_);
+            if (open_ && !ending_ && !threadDone_) {
+                deliver_ = post;
+                ending_ = true;
+            } else {
+                if (error_.isEmpty())
+                    error_ = QStringLiteral("The video writer has already finished");
+                failed = Finished{{}, error_};
+            }
+        }
+        if (failed)
+            return post(*failed);
+        queueChanged_.notify_all();
+    }
+
+    VideoWriter::Timings timings() const
+    {
+        std::lock_guard lock(mutex_);
+        return timings_;
+    }
+
 private:
     struct QueuedFrame {
         QImage image;
         qint64 presentationTime;
+        RowOrder rows;
     };
+
+    // Marks the end of the frames; false (with the reason in error_) when the writer cannot finish.
+    bool beginEnding()
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || ending_) {
+            if (error_.isEmpty())
+                error_ = QStringLiteral("The video writer has already finished");
+            return false;
+        }
+        ending_ = true;
+        return true;
+    }
+
+    // Tells an asynchronous finish how the file ended; runs last on the encoding thread.
+    void deliver()
+    {
+        std::function<void(Finished)> deliver;
+        Finished finished;
+        {
+            std::lock_guard lock(mutex_);
+            threadDone_ = true;
+            deliver = std::move(deliver_);
+            finished = error_.isEmpty() ? Finished{file_.fileName(), {}} : Finished{{}, error_};
+        }
+        if (deliver)
+            deliver(std::move(finished));
+    }
 
     // Called with mutex_ held.
     bool reject(const QString &message)
@@ -222,8 +278,13 @@ private:
         stream_->avg_frame_rate = codecContext_->framerate;
         if (const int rc = avcodec_parameters_from_context(stream_->codecpar, codecContext_.get()); rc < 0)
             return setUpFailed("Cannot describe the video stream", rc);
-        if (const int rc = avformat_write_header(muxer_.get(), nullptr); rc < 0)
-            return setUpFailed("Cannot write the video header", rc);
+        // The MP4 track keeps the format's clock (the muxer would otherwise pick a finer one).
+        AVDictionary *muxerOptions = nullptr;
+        av_dict_set_int(&muxerOptions, "video_track_timescale", format_.timeScale, 0);
+        const int written = avformat_write_header(muxer_.get(), &muxerOptions);
+        av_dict_free(&muxerOptions);
+        if (written < 0)
+            return setUpFailed("Cannot write the video header", written);
 
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
@@ -251,11 +312,20 @@ private:
 
     void run()
     {
+        work();
+        deliver();
+    }
+
+    void work()
+    {
         for (;;) {
             std::unique_lock lock(mutex_);
             queueChanged_.wait(lock, [this] { return !queue_.empty() || ending_ || !error_.isEmpty(); });
-            if (abandoned_)
+            if (abandoned_) {
+                if (error_.isEmpty())
+                    error_ = QStringLiteral("The video writer was closed before the file was complete");
                 return;
+            }
             if (!error_.isEmpty()) {
                 queue_.clear();
                 lock.unlock();
@@ -272,14 +342,26 @@ private:
                 return abandon();
             }
         }
-        if (const auto problem = complete()) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto problem = complete();
+        addTime(&Timings::encodingSeconds, timer);
+        if (problem) {
             failFromEncoder(*problem);
             return abandon();
         }
     }
 
+    void addTime(double Timings::*stage, const QElapsedTimer &timer)
+    {
+        std::lock_guard lock(mutex_);
+        timings_.*stage += double(timer.nsecsElapsed()) / 1e9;
+    }
+
     std::optional<QString> encode(const QueuedFrame &queued)
     {
+        QElapsedTimer timer;
+        timer.start();
         const QImage image = queued.image.format() == QImage::Format_RGB32 ||
                                      queued.image.format() == QImage::Format_ARGB32_Premultiplied
                                  ? queued.image
@@ -291,11 +373,24 @@ private:
             return QStringLiteral("Cannot convert a %1 × %2 frame").arg(image.width()).arg(image.height());
         if (const int rc = av_frame_make_writable(frame_.get()); rc < 0)
             return describe("Cannot prepare a video frame", rc);
-        const uint8_t *source[] = {image.constBits()};
-        const int sourceStride[] = {int(image.bytesPerLine())};
-        sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
+        // A frame that repeats the one before (the same image) keeps its conversion.
+        const std::pair<qint64, RowOrder> converted{image.cacheKey(), queued.rows};
+        if (converted != lastConverted_) {
+            // Bottom-first rows are read from the last row upwards.
+            const bool turn = queued.rows == RowOrder::bottomFirst;
+            const uint8_t *source[] = {turn ? image.constScanLine(image.height() - 1) : image.constBits()};
+            const int sourceStride[] = {int(turn ? -image.bytesPerLine() : image.bytesPerLine())};
+            sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
+            lastConverted_ = converted;
+        }
         frame_->pts = queued.presentationTime;
-        return sendToEncoder(frame_.get());
+        addTime(&Timings::conversionSeconds, timer);
+        timer.restart();
+        auto problem = sendToEncoder(frame_.get());
+        addTime(&Timings::encodingSeconds, timer);
+        std::lock_guard lock(mutex_);
+        ++timings_.frames;
+        return problem;
     }
 
     // Sends a frame (or nullptr to drain) and writes every packet the encoder gives back.
@@ -381,6 +476,7 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     std::unique_ptr<SwsContext, ScaleContextDeleter> scaler_;
+    std::pair<qint64, RowOrder> lastConverted_{0, RowOrder::topFirst}; // encoding thread only
     AVStream *stream_ = nullptr;
 
     mutable std::mutex mutex_;
@@ -389,8 +485,11 @@ private:
     std::deque<QueuedFrame> queue_;
     std::optional<qint64> lastPresentationTime_;
     QString error_;
+    std::function<void(Finished)> deliver_;
+    Timings timings_;
     bool ending_ = false;
     bool abandoned_ = false;
+    bool threadDone_ = false;
     std::thread thread_;
 };
 
@@ -406,11 +505,22 @@ QString VideoWriter::error() const { return encoder_->error(); }
 const VideoFormat &VideoWriter::format() const { return encoder_->format(); }
 bool VideoWriter::readyForMoreFrames() const { return encoder_->readyForMoreFrames(); }
 
-bool VideoWriter::append(const QImage &frame, qint64 presentationTime)
+bool VideoWriter::append(const QImage &frame, qint64 presentationTime, RowOrder rows)
 {
-    return encoder_->append(frame, presentationTime);
+    return encoder_->append(frame, presentationTime, rows);
 }
 
 bool VideoWriter::finish() { return encoder_->finish(); }
+
+void VideoWriter::finish(QObject *context, std::function<void(Finished)> done)
+{
+    // The guard is made and read on the main thread only.
+    encoder_->finish([guard = QPointer<QObject>(context), done = std::move(done)](Finished finished) {
+        if (guard)
+            done(std::move(finished));
+    });
+}
+
+VideoWriter::Timings VideoWriter::timings() const { return encoder_->timings(); }
 
 } // namespace video

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace video {
 
@@ -22,6 +25,23 @@ public:
     static constexpr int constantRateFactor = 20;
     static constexpr int queueCapacity = 8;
 
+    // The order of a frame's rows: as shown, or bottom first as a GL framebuffer is read. The
+    // encoding thread turns bottom-first frames while it converts them.
+    enum class RowOrder { topFirst, bottomFirst };
+
+    // How a finished (or failed) file ended.
+    struct Finished {
+        QString path;   // the file; empty on failure
+        QString error;  // why it failed; empty on success
+    };
+
+    // Time the encoding thread spent on the frames so far.
+    struct Timings {
+        int frames = 0;
+        double conversionSeconds = 0;  // RGB to 4:2:0 (rows turned where asked)
+        double encodingSeconds = 0;    // H.264 encoding and writing, the final drain included
+    };
+
     VideoWriter(const QString &path, const VideoFormat &format);
     ~VideoWriter();
     VideoWriter(const VideoWriter &) = delete;
@@ -36,9 +56,16 @@ public:
     bool readyForMoreFrames() const;
     // Queues a frame shown from presentationTime (units of 1/timeScale s). Times must increase. A frame
     // of another size is scaled to the video size.
-    bool append(const QImage &frame, qint64 presentationTime);
+    bool append(const QImage &frame, qint64 presentationTime, RowOrder rows = RowOrder::topFirst);
     // Encodes every queued frame, completes the file and moves it into place. Blocks until done.
     bool finish();
+    // The same without blocking: the encoding thread drains the queue and completes the file, then
+    // done runs on context's thread with the outcome (never when context is gone first). Destroying
+    // the writer before then abandons the file, and done hears of it as a failure. Returns at once;
+    // when the writer has already failed or finished, done is still posted, with the failure.
+    void finish(QObject *context, std::function<void(Finished)> done);
+
+    Timings timings() const;
 
 private:
     class Encoder;

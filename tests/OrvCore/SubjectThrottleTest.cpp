@@ -1,5 +1,6 @@
 #include "tests/support/ManualScheduler.h"
 
+#include "OrvCore/Debounce.h"
 #include "OrvCore/Subject.h"
 #include "OrvCore/Throttle.h"
 
@@ -65,4 +66,53 @@ TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
     clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
     throttle.push(4);
     EXPECT_EQ(out, (std::vector<int>{1, 3, 4}));
+}
+
+TEST(Debounce, PassesTheLatestValueOnceTheIntervalIsQuiet)
+{
+    ManualScheduler clock;
+    std::vector<int> out;
+    Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
+    for (int v = 1; v <= 5; ++v) {
+        debounce.push(v);
+        clock.advance(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(out.empty());
+    clock.advance(std::chrono::milliseconds(399));
+    EXPECT_TRUE(out.empty());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(out, std::vector<int>{5});
+    EXPECT_FALSE(debounce.isWaiting());
+    clock.advance(std::chrono::seconds(5));   // nothing held: nothing more goes out
+    EXPECT_EQ(out, std::vector<int>{5});
+}
+
+TEST(Debounce, ValuePushedFromTheHandlerStartsANewWait)
+{
+    ManualScheduler clock;
+    std::vector<int> out;
+    std::function<void(int)> push;
+    Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) {
+        out.push_back(v);
+        if (v == 1)
+            push(2);
+    }, clock);
+    push = [&](int v) { debounce.push(v); };
+    debounce.push(1);
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(out, std::vector<int>{1});
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(out, (std::vector<int>{1, 2}));
+}
+
+TEST(Debounce, DestroyedWhileWaitingSendsNothing)
+{
+    ManualScheduler clock;
+    std::vector<int> out;
+    {
+        Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
+        debounce.push(1);
+    }
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(out.empty());
 }

@@ -5,18 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cmath>
 #include <optional>
 
 namespace {
 
 std::optional<geo::Coordinate> parsed(std::string_view text)
 {
-    try {
-        return parseCoordinateString(text);
-    } catch (const DecodingError &) {
-        return std::nullopt;
-    }
+    return positionOf(std::string(text));
 }
 
 } // namespace
@@ -29,7 +24,15 @@ TEST(CoordinateString, ParsingTable)
     } cases[] = {
         {"40.5,-111.25", geo::Coordinate{40.5, -111.25}},
         {"40.5,-111.25,12", geo::Coordinate{40.5, -111.25}},
-        {"95,200", geo::Coordinate{95, 200}},
+        {"90,180", geo::Coordinate{90, 180}},
+        {"-90,-180", geo::Coordinate{-90, -180}},
+        {"95,20", std::nullopt},
+        {"45,200", std::nullopt},
+        {"-90.000001,0", std::nullopt},
+        {"0,-180.5", std::nullopt},
+        {"nan,0", std::nullopt},
+        {"0,inf", std::nullopt},
+        {"1e400,0", std::nullopt},
         {"+1e1,0x10", geo::Coordinate{10, 16}},
         {"40.5", std::nullopt},
         {"", std::nullopt},
@@ -46,15 +49,12 @@ TEST(CoordinateString, ParsingTable)
         SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(parsed(c.text), c.coordinate);
     }
-    const auto nan = parsed("nan,inf");
-    ASSERT_TRUE(nan);
-    EXPECT_TRUE(std::isnan(nan->latitude));
-    EXPECT_TRUE(std::isinf(nan->longitude));
+    EXPECT_EQ(positionOf(std::nullopt), std::nullopt);
 }
 
 TEST(CoordinateString, FailureDescriptionNamesTheInput)
 {
-    for (const std::string text : {"", "40.5", "north,east"}) {
+    for (const std::string text : {"", "40.5", "north,east", "91,0"}) {
         try {
             parseCoordinateString(text);
             ADD_FAILURE() << text;

@@ -1,3 +1,4 @@
+#include "tests/support/FileDialogs.h"
 #include "tests/support/QtWait.h"
 
 #include "app/Engine.h"
@@ -12,18 +13,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-QList<QFileDialog *> openDialogs()
-{
-    QList<QFileDialog *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
-
 void closeAll()
 {
-    for (QFileDialog *d : openDialogs())
+    for (QFileDialog *d : openFileDialogs())
         d->reject();
     QCoreApplication::processEvents();
 }
@@ -33,7 +25,7 @@ TEST(FilePicker, NoneShowsNothing)
 {
     Engine engine(nullptr);
     engine.setFilePicker(FilePickerEvent::none());
-    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(openFileDialogs().isEmpty());
 }
 
 TEST(FilePicker, DialogPerKind)
@@ -56,7 +48,7 @@ TEST(FilePicker, DialogPerKind)
     Engine engine(nullptr);
     for (const auto &c : cases) {
         engine.setFilePicker(FilePickerEvent::showFilePicker(c.type, c.title, {}));
-        const auto dialogs = openDialogs();
+        const auto dialogs = openFileDialogs();
         ASSERT_EQ(dialogs.size(), 1);
         QFileDialog *d = dialogs.first();
         EXPECT_EQ(d->windowTitle(), c.windowTitle);
@@ -90,7 +82,7 @@ TEST(FilePicker, EachRequestReportsToItsOwnCompletionAndCancelCallsNothing)
         FilePickerPresenter::present(request([&](const QList<QUrl> &u) { second = u; })),
         FilePickerPresenter::present(request([&](const QList<QUrl> &) { ++cancelled; })),
     };
-    EXPECT_EQ(openDialogs().size(), 3);
+    EXPECT_EQ(openFileDialogs().size(), 3);
     dialogs[0]->selectFile(a);
     static_cast<QDialog *>(dialogs[0])->accept();
     dialogs[1]->selectFile(b);

@@ -57,14 +57,6 @@ protected:
                 out.push_back(r);
         return out;
     }
-    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
 
     static void drainMainThread() { ::drainMainThread(); }
 

@@ -206,7 +206,7 @@ TEST_F(NetworkRequests, ToggleBannersUseTheirAccentAndRefreshTheUser)
     EXPECT_EQ(engine->notification()->accentColor, engine->colors().hierarchyLow);
     ASSERT_TRUE(waitFor([&] { return network->personal() != nullptr; })) << "the user is read again";
     EXPECT_EQ(network->personal()->micro.username, "ada");
-    EXPECT_EQ(requestsTo("/v1/auth/token").front().header("Authorization"), "Bearer tok-123");
+    EXPECT_EQ(service.requestsTo("/v1/auth/token").front().header("Authorization"), "Bearer tok-123");
 }
 
 TEST_F(NetworkRequests, SearchEncodesTheQueryAsOnePathSegment)
@@ -446,7 +446,7 @@ TEST_F(NetworkRequests, APostedShowcaseOpensOnItsOwnPage)
     service.on("POST", "/showcases", TestService::Reply::json(ok(showcase(true))));
     service.on("GET", "/showcase/" + showcaseText, TestService::Reply::json(ok(showcase(true))));
     network->postShowcase(showcase(false));
-    ASSERT_TRUE(waitFor([&] { return !requestsTo("/showcase/" + showcaseText).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/showcase/" + showcaseText).empty(); }));
     drainMainThread();
     ASSERT_NE(engine->navigationViewMode(), nullptr);
     EXPECT_TRUE(std::holds_alternative<NavigationViewMode::ShowcaseView>(engine->navigationViewMode()->page()));
@@ -532,9 +532,9 @@ TEST_F(NetworkRequests, DeletingAsksFirstAndReturnsToTheWindowItReplaced)
         const auto *page = engine->navigationViewMode();
         EXPECT_EQ(page && std::holds_alternative<NavigationViewMode::BusinessViewPersonal>(page->page()), c.dashboard);
         if (c.dashboard) // the dashboard's own request must land before the next case clears the log
-            ASSERT_TRUE(waitFor([&] { return !requestsTo("/business/private/" + businessText).empty(); }));
-        ASSERT_FALSE(requestsTo(path).empty());
-        EXPECT_EQ(requestsTo(path).front().method, "DELETE");
+            ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/business/private/" + businessText).empty(); }));
+        ASSERT_FALSE(service.requestsTo(path).empty());
+        EXPECT_EQ(service.requestsTo(path).front().method, "DELETE");
     }
 
     // Cancelling only takes the question away.
@@ -588,9 +588,9 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         network->fetchShowcase(QString::fromStdString(showcaseText));
         network->startGreetFlow();
 
-        ASSERT_TRUE(waitFor([&] { return !requestsTo("/p/loft.pelmoxmodel").empty(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/p/loft.pelmoxmodel").empty(); }, 30000));
         if (c.token) {
-            ASSERT_TRUE(waitFor([&] { return !requestsTo("/v1/auth/token").empty(); }));
+            ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/v1/auth/token").empty(); }));
         }
         EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); })) << "loading ends without a model module";
         drainMainThread();
@@ -599,7 +599,7 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         const auto *page = std::get_if<NavigationViewMode::ShowcaseView>(&engine->navigationViewMode()->page());
         ASSERT_NE(page, nullptr) << "the linked page stays";
         EXPECT_TRUE(page->loader->value().has_value());
-        EXPECT_TRUE(requestsTo("/curation").empty());
+        EXPECT_TRUE(service.requestsTo("/curation").empty());
         ASSERT_TRUE(spatial->tour());
         EXPECT_EQ(spatial->tour()->front().title, "Entry");
     }
@@ -613,7 +613,7 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
                TestService::Reply::redirect(307, other.url(QStringLiteral("/mirror/") + QString::fromStdString(showcaseText))));
     network->fetchShowcase(QString::fromStdString(showcaseText));
     ASSERT_TRUE(waitFor([&] { return other.requestCount() > 0; }));
-    EXPECT_EQ(requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
+    EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
     EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
 }

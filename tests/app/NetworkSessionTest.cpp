@@ -47,15 +47,6 @@ protected:
         engine = std::make_unique<Engine>(network.get());
     }
 
-    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
-
     std::optional<NotificationItem> shownNotification()
     {
         waitFor([&] { return engine->notification().has_value(); }, 2000);
@@ -93,7 +84,7 @@ TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
     EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
     EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
     EXPECT_FALSE(offlineEngine.loadIndefinite());
-    EXPECT_TRUE(requestsTo("/curation").empty());
+    EXPECT_TRUE(service.requestsTo("/curation").empty());
 }
 
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
@@ -124,7 +115,7 @@ TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
     engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
     EXPECT_TRUE(waitFor([&] { return engine->baseViewMode() == BaseViewMode::main(MainViewMode::curation); }));
-    const auto feeds = requestsTo("/curation");
+    const auto feeds = service.requestsTo("/curation");
     EXPECT_EQ(feeds.size(), 1u);   // a stored feed is reused
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
@@ -140,7 +131,7 @@ TEST_F(NetworkSession, FailedFeedClearsTheLoadingFlag)
     ASSERT_TRUE(waitFor([&] { return output.text().find("dataTask Error: ") != std::string::npos; }));
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
     EXPECT_FALSE(network->curationResponse());
-    EXPECT_EQ(requestsTo("/curation").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
 }
 
 TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
@@ -175,7 +166,7 @@ TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)
     }
     EXPECT_NE(printed.find("received metric payload: hang report"), std::string::npos) << printed;
     EXPECT_NE(printed.find("received metric payload: crash report"), std::string::npos) << printed;
-    const auto requests = requestsTo("/v1/stat/diagnostic");
+    const auto requests = service.requestsTo("/v1/stat/diagnostic");
     ASSERT_EQ(requests.size(), 2u);
     std::set<std::string> bodies;
     for (const auto &r : requests) {   // the two posts may reach the service in either order

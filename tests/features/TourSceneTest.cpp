@@ -1,6 +1,7 @@
 #include "features/viewer/TourItemCard.h"
 
 #include "../scene/modules/HubDoubles.h"
+#include "../scene/modules/TourModules.h"
 
 #include "scene/CameraModule.h"
 #include "scene/Spatial.h"
@@ -44,21 +45,13 @@ protected:
         floor->setGeometry(scene::Primitives::box(40, 0.1f, 40));
         floor->setPosition({0, -0.05f, 0});
         scene->rootNode()->addChild(floor);
-        Spatial::Modules modules;
-        auto camera = std::make_unique<CameraModule>();
-        cameraModule = camera.get();
-        modules.camera = std::move(camera);
-        auto environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
-        environmentModule = environment.get();
-        modules.environment = std::move(environment);
-        auto tourModule = std::make_unique<TourModule>();
-        tour = tourModule.get();
+        TourModules parts;
+        cameraModule = parts.camera;
+        environmentModule = parts.environment;
+        tour = parts.tour;
         tour->setCardPainter(TourItemCard::painter());
-        modules.tourModule = std::move(tourModule);
-        spatial = std::make_unique<Spatial>(std::move(modules));
-        engine.network = &network;
-        spatial->setEngine(&engine);
-        spatial->setNetwork(&network);
+        spatial = std::make_unique<Spatial>(std::move(parts.modules));
+        linkHub(*spatial, network, engine);
         network.download = [this](const QUrl &url, SpatialNetwork::CachedFile done) {
             done(skyFiles.contains(url.toString()) ? std::optional<QString>(skyFiles.value(url.toString()))
                                                    : std::nullopt);

@@ -3,6 +3,7 @@
 // first argument, for a person to look at.
 #include "tests/OrvAuth/TestAuthService.h"
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
@@ -10,7 +11,6 @@
 #include "client-moderation/views/ReportPresentation.h"
 #include "client-ui/OrvMain.h"
 #include "client-ui/sheets/ClientOverlaySheets.h"
-#include "ui-kit/ColorScheme.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -56,10 +56,9 @@ int main(int argc, char **argv)
     const ComplianceResponse terms{service.url(QStringLiteral("/terms.pdf")).toString().toStdString(),
                                    "https://pelmox.com/legal/terms", "Terms and Conditions", "March 3, 2025"};
 
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString suffix = schemeSuffix(scheme);
+        useColorScheme(scheme);
         {
             Scene s(service);
             s.auth.setUser(signedIn());

@@ -1,6 +1,7 @@
 #include "tests/gallery/ControlsGallery.h"
 
 #include "tests/gallery/GalleryPage.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "ui-kit/BottomSheetView.h"
 #include "ui-kit/DreamButtonCellStyle.h"
 #include "ui-kit/DreamButtonCircleStyle.h"
@@ -338,7 +339,7 @@ QString testClip()
 
 void renderControlsPages(ColorScheme scheme, const QDir &dir)
 {
-    const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    const QString suffix = schemeSuffix(scheme);
     slidersPage(scheme, dir.filePath(QStringLiteral("sliders") + suffix));
     solDreamButtonsPage(scheme, dir.filePath(QStringLiteral("sol-dream-buttons") + suffix));
     containersPage(scheme, dir.filePath(QStringLiteral("containers") + suffix));

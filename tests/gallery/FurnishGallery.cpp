@@ -4,6 +4,8 @@
 // the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the generated
 // resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
+#include "tests/support/QtWait.h"
 #include "tests/scene/modules/FurniturePackage.h"
 
 #include "scene/CameraModule.h"
@@ -21,7 +23,6 @@
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/SceneView.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,15 +55,6 @@ private:
     double pausedFor_ = 0;
     std::optional<double> held_;
 };
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
 
 // The first point of a grid over the view (top-left coordinates) whose nearest hit passes the test,
 // from the centre outwards and from firstRow (in twentieths of the height from the bottom) upwards.
@@ -132,10 +124,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not write the chair package\n");
         return 1;
     }
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         Spatial::Modules modules;
         modules.model = std::make_unique<ModelModule>();
         modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
@@ -148,7 +139,7 @@ int main(int argc, char **argv)
         SpatialView view(spatial);
         view.resize(1280, 800);
         view.show();
-        if (!waitUntil([&] { return spatial.boundingBox().has_value(); }, 30000)) {
+        if (!waitFor([&] { return spatial.boundingBox().has_value(); }, 30000)) {
             std::fprintf(stderr, "the sample loft did not load\n");
             return 1;
         }
@@ -172,7 +163,7 @@ int main(int argc, char **argv)
         const std::size_t before = sceneView.scene()->rootNode()->children().size();
         clock->hold();
         spatial.event().send(E::AddFurniture{QUrl::fromLocalFile(package), *floor});
-        waitUntil([&] { return sceneView.scene()->rootNode()->children().size() > before; }, 30000);
+        waitFor([&] { return sceneView.scene()->rootNode()->children().size() > before; }, 30000);
         sceneView.scene()->update();
         clock->step(0.2);
         sceneView.scene()->update();

@@ -2,6 +2,7 @@
 // to PNG files in the folder given as the first argument, for a person to look at. Needs a display
 // with OpenGL (run under xvfb-run).
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 
 #include "scene/CameraModule.h"
 #include "scene/Spatial.h"
@@ -78,14 +79,13 @@ QWidget *drawer(ColorScheme scheme)
 int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
     const std::pair<PelmoxCameraType, const char *> cameras[] = {
         {PelmoxCameraType::firstPerson, "first-person"},
         {PelmoxCameraType::thirdPerson, "third-person"},
         {PelmoxCameraType::thirdPersonOrthographic, "orthographic"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         Spatial::Modules modules;
         modules.camera = std::make_unique<CameraModule>();
         Spatial spatial(std::move(modules));

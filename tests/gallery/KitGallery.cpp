@@ -8,6 +8,7 @@
 #include "tests/gallery/ControlsGallery.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/KitButton.h"
@@ -32,7 +33,6 @@
 #include <functional>
 
 namespace {
-
 
 // A page of the gallery: a window-coloured widget with a grid.
 struct Page {
@@ -298,10 +298,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     const QDir &dir = app.folder();
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        useColorScheme(scheme);
+        const QString suffix = schemeSuffix(scheme);
         typographyPage(scheme, dir.filePath(QStringLiteral("typography") + suffix));
         symbolsPage(scheme, dir.filePath(QStringLiteral("symbols") + suffix));
         buttonsPage(scheme, dir.filePath(QStringLiteral("buttons") + suffix));

@@ -4,6 +4,8 @@
 // dawn sky, in the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the
 // generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
+#include "tests/support/QtWait.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
@@ -20,7 +22,6 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -43,25 +44,15 @@ bool showsBackground(const SpatialView &view, bool hdr)
     return image && !image->isNull() && (!hdr || image->format() == QImage::Format_RGBX32FPx4);
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     const std::vector<TourItem> tour = sampleTour();
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         const auto save = [&](SpatialView &view, const QString &name) {
             view.grab().save(app.folder().filePath(QStringLiteral("model-%1-%2.png").arg(name, schemeName)));
         };
@@ -78,7 +69,7 @@ int main(int argc, char **argv)
             SpatialView view(spatial);
             view.resize(1280, 800);
             view.show();
-            waitUntil([&] { return showsBackground(view, false); }, 30000);
+            waitFor([&] { return showsBackground(view, false); }, 30000);
             spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
                                                                std::nullopt});
             QTest::qWait(800);
@@ -91,11 +82,11 @@ int main(int argc, char **argv)
         view.resize(1280, 800);
         view.show();
         spatial.setTour(tour);
-        if (!waitUntil([&] { return spatial.boundingBox().has_value(); }, 30000)) {
+        if (!waitFor([&] { return spatial.boundingBox().has_value(); }, 30000)) {
             std::fprintf(stderr, "the sample loft did not load\n");
             return 1;
         }
-        waitUntil([&] { return showsBackground(view, true); }, 30000); // the default sky
+        waitFor([&] { return showsBackground(view, true); }, 30000); // the default sky
         QTest::qWait(800);                                             // the entrance
         save(view, QStringLiteral("loft-preview"));
         for (std::size_t i = 0; i < tour.size(); ++i) {

@@ -3,6 +3,7 @@
 // look at.
 #include "tests/client-ui/OverlayFixtures.h"
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/ui-kit/PdfFixture.h"
 
 #include "OrvCore/NetworkLoader.h"
@@ -22,12 +23,6 @@
 #include <QTest>
 
 namespace {
-
-void useScheme(ColorScheme scheme)
-{
-    ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                          : ColorSchemeSetting::dark);
-}
 
 void paintPage(QWidget &widget, ColorScheme scheme)
 {
@@ -81,7 +76,7 @@ void save(QWidget &window, const QString &path)
 struct Scene : StandIns {
     explicit Scene(ColorScheme scheme) : overlay(contentPage(scheme), network, interface, sheets)
     {
-        useScheme(scheme);
+        useColorScheme(scheme);
         overlay.resize(1000, 700);
     }
     TestSheets sheets;
@@ -117,8 +112,8 @@ int main(int argc, char **argv)
         file.write(makePdf(3));
     }
 
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString suffix = schemeSuffix(scheme);
         {
             Scene s(scheme);
             s.interface.setNotification(errorItem());

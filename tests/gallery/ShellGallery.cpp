@@ -6,6 +6,8 @@
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TileFixtures.h"
+#include "features/discovery/GeoSearchResultsView.h"
 
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/Uploader.h"
@@ -17,14 +19,11 @@
 #include "OrvCore/SettingsStore.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/PDFKitView.h"
-#include "views/web/PelmoxSafariView.h"
-#include "views/web/WebViewStore.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QWebEngineView>
 
 namespace {
 
@@ -53,8 +52,9 @@ void writeBrochure(const QString &path)
 int main(int argc, char **argv)
 {
     qputenv("PELMOX_PREVIEW", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GalleryApp gallery(argc, argv);
+    // The browser module, loaded as the program loads it.
+    QCoreApplication::addLibraryPath(QStringLiteral(PELMOX_MODULE_BUILD_FOLDER));
     const bool onScreen = QGuiApplication::platformName() == u"xcb";
 
     TestService service;
@@ -70,6 +70,10 @@ int main(int argc, char **argv)
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
     // The upload jobs ask this service for their slots.
     settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
+    // The map tab shows stub tiles of the local service.
+    serveTilesAround(service, GeoSearchResultsView::startRegion.center, 0, 6, 4);
+    SettingsStore::shared().setValue(QString::fromLatin1(geo::MapSettings::tileURLTemplateKey),
+                                     testMapSettings(service).tileURLTemplate.toStdString());
     MemorySecretStore secrets;
 
     const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
@@ -128,8 +132,11 @@ int main(int argc, char **argv)
         app.engine().setOverlayView(std::make_shared<OverlayViewMode>(
             OverlayViewMode::Kind::website, QUrl(service.baseURL() + QStringLiteral("/loft.html"))));
         waitFor([&] {
-            auto *web = qobject_cast<PelmoxSafariView *>(document.webPage());
-            return web && web->store().webView()->title() == QStringLiteral("Harbour Loft");
+            QWidget *page = document.webPage();
+            for (auto *child : page ? page->findChildren<QWidget *>() : QList<QWidget *>{})
+                if (child->inherits("QWebEngineView"))
+                    return child->property("title").toString() == QStringLiteral("Harbour Loft");
+            return false;
         }, 60000);
         QTest::qWait(500);   // the page's first paint
         shot("web");

@@ -4,6 +4,8 @@
 // sample stops with their cards, in the light and the dark scheme. Needs a display with OpenGL (run
 // under xvfb-run) and the generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
+#include "tests/gallery/GallerySchemes.h"
+#include "tests/support/QtWait.h"
 
 #include "features/SpatialView.h"
 #include "features/viewer/TourItemCard.h"
@@ -20,7 +22,6 @@
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/SceneView.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <glm/gtc/quaternion.hpp>
@@ -28,15 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
 
 glm::vec3 position(const TourItem &stop) { return {stop.camPosition.x, stop.camPosition.y, stop.camPosition.z}; }
 
@@ -46,10 +38,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     qputenv("PELMOX_PREVIEW", "1");
-    const std::pair<ColorScheme, const char *> schemes[] = {{ColorScheme::light, "light"}, {ColorScheme::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
+    for (ColorScheme scheme : galleryColorSchemes) {
+        const QString schemeName = colorSchemeName(scheme);
+        useColorScheme(scheme);
         Spatial::Modules modules;
         modules.model = std::make_unique<ModelModule>();
         modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
@@ -85,17 +76,17 @@ int main(int argc, char **argv)
 
         // Preview mode: the loft loads, the tour module sets the sample tour, and the camera module
         // goes to its first stop.
-        if (!waitUntil([&] { return spatial.boundingBox().has_value() && spatial.tour(); }, 60000)) {
+        if (!waitFor([&] { return spatial.boundingBox().has_value() && spatial.tour(); }, 60000)) {
             std::fprintf(stderr, "the sample loft or its tour did not load\n");
             return 1;
         }
         const std::vector<TourItem> stops = *spatial.tour();
-        if (stops.size() != 3 || !waitUntil([&] { return walkerAt(position(stops[0])); }, 30000)) {
+        if (stops.size() != 3 || !waitFor([&] { return walkerAt(position(stops[0])); }, 30000)) {
             std::fprintf(stderr, "the first stop was not reached\n");
             return 1;
         }
         // The default dawn sky lights the loft once it has been decoded.
-        waitUntil([&] {
+        waitFor([&] {
             const QImage *sky = std::get_if<QImage>(&sceneView.scene()->background.contents);
             return sky && sky->format() == QImage::Format_RGBX32FPx4;
         }, 60000);
@@ -110,7 +101,7 @@ int main(int argc, char **argv)
                     sceneView.scene()->rootNode()->hasActions() ? "yes" : "no");
         capture(start + duration / 2, "goto-middle");
         capture(start + duration, "goto-end");
-        waitUntil([&] { return walkerAt(position(stops[1])); }, 30000);
+        waitFor([&] { return walkerAt(position(stops[1])); }, 30000);
         QTest::qWait(500);
 
         // Kitchen to a stop whose path crosses a wall: the first sample stop behind geometry, else one
@@ -127,7 +118,7 @@ int main(int argc, char **argv)
         std::printf("kitchen to %s: %.3f s, faded: %s\n", across.title.c_str(), tour->transitionDuration(),
                     sceneView.scene()->rootNode()->hasActions() ? "yes" : "no");
         capture(crossing + tour->transitionDuration() / 2, "through-wall-middle");
-        waitUntil([&] { return walkerAt(position(across)); }, 30000);
+        waitFor([&] { return walkerAt(position(across)); }, 30000);
 
         // The billboards of the three stops from the kitchen's corner, then the kitchen's up close.
         const auto lookFrom = [&](const glm::vec3 &from, const glm::vec3 &at, const char *what) {
@@ -137,7 +128,7 @@ int main(int argc, char **argv)
             vantage.camOrientation = {look.x, look.y, look.z, look.w};
             vantage.camPov = 60;
             spatial.event().send(SpatialEventBridge::GoToTourItem{vantage});
-            waitUntil([&] { return walkerAt(from); }, 30000);
+            waitFor([&] { return walkerAt(from); }, 30000);
             if (tour->billboardNodes().empty())
                 spatial.event().send(SpatialEventBridge::RenderTourBillboards{true});
             QTest::qWait(1500);

@@ -8,6 +8,7 @@
 #include "client-media/views/UploadItemView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
+#include "tests/gallery/GallerySchemes.h"
 #include "tests/gallery/SharingPages.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Shapes.h"
@@ -349,11 +350,9 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     const QDir &dir = app.folder();
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        ColorSchemeProvider::shared().setSetting(scheme == ColorScheme::light ? ColorSchemeSetting::light
-                                                                              : ColorSchemeSetting::dark);
-        const QString suffix =
-            scheme == ColorScheme::light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png");
+    for (ColorScheme scheme : galleryColorSchemes) {
+        useColorScheme(scheme);
+        const QString suffix = schemeSuffix(scheme);
         softPage(scheme, dir.filePath(QStringLiteral("soft") + suffix));
         artPage(scheme, dir.filePath(QStringLiteral("art") + suffix));
         progressPage(scheme, dir.filePath(QStringLiteral("progress") + suffix));

@@ -126,3 +126,37 @@ TEST(Curation, OrderAndWholeFeedFailure)
     for (const auto &bad : badFeeds)
         EXPECT_FALSE(decodingFailure<Curation::Global>(bad).empty()) << bad;
 }
+
+TEST(SearchResult, TitleSubtitleAndPictureOfEachCase)
+{
+    User::Micro named{.username = "ingrid", .profilePicURL = "https://c/u.jpg", .firstName = "Ingrid", .lastName = "Dahl"};
+    User::Micro unnamed{.username = "anon"};
+    Business::Micro legal{.displayName = "Halden & Roe", .profilePicURL = "https://c/b.png", .legalName = "Halden & Roe LLC"};
+    Business::Micro bare{.displayName = "Bare", .profilePicURL = ""};
+    Showcase::Micro pictured{.title = "Loft", .imageURLs = {"https://c/1.jpg", "https://c/2.jpg"}, .business = legal,
+                             .featuredImageURL = "https://c/featured.jpg"};
+    Showcase::Micro unpictured{.title = "Barn", .business = bare, .featuredImageURL = "https://c/featured.jpg"};
+    TourItem stop{.showcase = pictured, .title = "Entry", .imageURL = "https://c/stop.jpg"};
+    TourItem orphan{.title = "Hall"};
+    const struct {
+        SearchResult result;
+        std::string title;
+        std::string subtitle;
+        std::optional<std::string> picture;
+    } cases[] = {
+        {{named}, "ingrid", "Ingrid Dahl", "https://c/u.jpg"},
+        {{unnamed}, "anon", " ", std::nullopt},
+        {{legal}, "Halden & Roe", "Halden & Roe LLC", "https://c/b.png"},
+        {{bare}, "Bare", "", std::nullopt},
+        {{pictured}, "Loft", "by Halden & Roe", "https://c/1.jpg"},
+        {{unpictured}, "Barn", "by Bare", std::nullopt},
+        {{stop}, "Entry", "Loft", "https://c/stop.jpg"},
+        {{orphan}, "Hall", "", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(title(c.result), c.title);
+        EXPECT_EQ(subtitle(c.result), c.subtitle);
+        EXPECT_EQ(imageURL(c.result), c.picture);
+    }
+}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -312,6 +313,15 @@ std::vector<TestService::ReceivedRequest> TestService::requests() const
 {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+std::vector<TestService::ReceivedRequest> TestService::requestsTo(const std::string &path) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<ReceivedRequest> found;
+    std::copy_if(log_.begin(), log_.end(), std::back_inserter(found),
+                 [&](const ReceivedRequest &request) { return request.path == path; });
+    return found;
 }
 
 std::size_t TestService::requestCount() const

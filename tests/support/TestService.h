@@ -93,6 +93,8 @@ public:
     void onSequence(const std::string &method, const std::string &path, std::vector<Reply> replies);
 
     std::vector<ReceivedRequest> requests() const;
+    // The logged requests to path, in the order received.
+    std::vector<ReceivedRequest> requestsTo(const std::string &path) const;
     std::size_t requestCount() const;
     void clearLog();
 

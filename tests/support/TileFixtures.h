@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/map/MapSettings.h"
+#include "platform/map/WebMercator.h"
 #include "tests/support/TileImages.h"
 #include "tests/support/TestService.h"
 
@@ -20,6 +21,24 @@ inline void serveTiles(TestService &service, int z, std::chrono::milliseconds de
             reply.headers.emplace("Content-Type", "image/png");
             reply.delay = delay;
             service.on("GET", tilePath({z, x, y}), reply);
+        }
+    }
+}
+
+// The tiles within radius tiles of centre at each zoom from firstZoom to lastZoom.
+inline void serveTilesAround(TestService &service, const geo::Coordinate &centre, int firstZoom, int lastZoom, int radius)
+{
+    for (int z = firstZoom; z <= lastZoom; ++z) {
+        const QPointF at = geo::web_mercator::project(centre, z) / 256;
+        for (int x = int(at.x()) - radius; x <= int(at.x()) + radius; ++x) {
+            for (int y = int(at.y()) - radius; y <= int(at.y()) + radius; ++y) {
+                if (x < 0 || y < 0 || x >= (1 << z) || y >= (1 << z))
+                    continue;
+                TestService::Reply reply;
+                reply.body = tilePNG({z, x, y});
+                reply.headers.emplace("Content-Type", "image/png");
+                service.on("GET", tilePath({z, x, y}), reply);
+            }
         }
     }
 }

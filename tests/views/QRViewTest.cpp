@@ -1,4 +1,5 @@
 #include "tests/app/NoticeLog.h"
+#include "tests/support/FileDialogs.h"
 #include "tests/support/QtWait.h"
 
 #include "app/Engine.h"
@@ -27,14 +28,6 @@ QString scanned(const QString &path)
     if (text.endsWith(u'\n'))
         text.chop(1);
     return text;
-}
-
-QFileDialog *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            return d;
-    return nullptr;
 }
 
 const QColor lightAccent(255, 214, 10);   // a yellow accent: too pale on white
@@ -125,7 +118,7 @@ protected:
 
     void TearDown() override
     {
-        while (QFileDialog *dialog = openDialog())
+        while (QFileDialog *dialog = openFileDialogs().value(0))
             dialog->reject();
     }
 
@@ -182,7 +175,7 @@ TEST_F(QRViewTest, DownloadSavesIntoThePickedFolderAndCancelWritesNothing)
 {
     QTemporaryDir dir;
     trigger(QStringLiteral("Download Image"));
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialogs().value(0);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     dialog->reject();
@@ -191,7 +184,7 @@ TEST_F(QRViewTest, DownloadSavesIntoThePickedFolderAndCancelWritesNothing)
     EXPECT_TRUE(notices.messages.isEmpty());
 
     trigger(QStringLiteral("Download Image"));
-    dialog = openDialog();
+    dialog = openFileDialogs().value(0);
     ASSERT_TRUE(dialog);
     dialog->selectFile(dir.path());
     static_cast<QDialog *>(dialog)->accept();

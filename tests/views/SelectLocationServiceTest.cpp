@@ -77,14 +77,7 @@ protected:
         }
     }
 
-    std::vector<TestService::ReceivedRequest> searches() const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == searchPath)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<TestService::ReceivedRequest> searches() const { return service.requestsTo(searchPath); }
 
     void search(const QString &text)
     {

@@ -14,7 +14,7 @@ FrameReadback::~FrameReadback()
         gl_.glDeleteBuffers(GLsizei(freeBuffers_.size()), freeBuffers_.data());
 }
 
-void FrameReadback::read(QSize size, Done done)
+void FrameReadback::read(QSize size, RowOrder order, Done done)
 {
     if (pending_.size() >= ringSize) {
         Read oldest = std::move(pending_.front());
@@ -23,6 +23,7 @@ void FrameReadback::read(QSize size, Done done)
     }
     Read read;
     read.size = size;
+    read.order = order;
     read.done = std::move(done);
     if (freeBuffers_.empty()) {
         gl_.glGenBuffers(1, &read.buffer);
@@ -61,11 +62,15 @@ void FrameReadback::finish(Read &read)
     gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer);
     const auto bytes = GLsizeiptr(read.size.width()) * read.size.height() * 4;
     if (const void *mapped = gl_.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT)) {
-        // GL's first row is the bottom one.
+        // GL's first row is the bottom one. RGB32 rows are packed (width × 4 bytes, 4-aligned).
         const auto rowBytes = std::size_t(read.size.width()) * 4;
-        for (int y = 0; y < read.size.height(); ++y)
-            std::memcpy(image.scanLine(read.size.height() - 1 - y),
-                        static_cast<const unsigned char *>(mapped) + rowBytes * std::size_t(y), rowBytes);
+        if (read.order == RowOrder::bottomFirst) {
+            std::memcpy(image.bits(), mapped, rowBytes * std::size_t(read.size.height()));
+        } else {
+            for (int y = 0; y < read.size.height(); ++y)
+                std::memcpy(image.scanLine(read.size.height() - 1 - y),
+                            static_cast<const unsigned char *>(mapped) + rowBytes * std::size_t(y), rowBytes);
+        }
         gl_.glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     } else {
         image = QImage();

@@ -18,15 +18,18 @@ class FrameReadback {
 public:
     static constexpr std::size_t ringSize = 3;
     using Done = std::function<void(QImage)>;
+    // The order of the image's rows: as shown, or as the GL stores them (bottom row first), for a
+    // consumer that turns them on a thread of its own.
+    enum class RowOrder { topFirst, bottomFirst };
 
     explicit FrameReadback(Gl &gl) : gl_(gl) {}
     ~FrameReadback();
     FrameReadback(const FrameReadback &) = delete;
     FrameReadback &operator=(const FrameReadback &) = delete;
 
-    // Starts reading size pixels from the bound read framebuffer; done gets the image (top row first,
-    // RGB32) from a later collect().
-    void read(QSize size, Done done);
+    // Starts reading size pixels from the bound read framebuffer; done gets the image (RGB32, rows in
+    // the order asked) from a later collect().
+    void read(QSize size, RowOrder order, Done done);
     // Hands over the images whose reads have finished, in order; with wait, all of them.
     void collect(bool wait);
     bool hasPending() const { return !pending_.empty(); }
@@ -36,6 +39,7 @@ private:
         GLuint buffer = 0;
         GLsync fence = nullptr;
         QSize size;
+        RowOrder order = RowOrder::topFirst;
         Done done;
     };
     void finish(Read &read);

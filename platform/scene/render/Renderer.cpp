@@ -124,8 +124,11 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_ = {};
     if (target.size.isEmpty())
         return;
-    textures_->beginFrame();
-    meshes_->collectGarbage();
+    const std::uint64_t textureUploadsBefore = textures_->uploadCount();
+    if (!target.repeatsLastFrame) {
+        textures_->beginFrame();
+        meshes_->collectGarbage();
+    }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     timer_->beginFrame();
 
@@ -158,6 +161,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.lights = int(collected.lights.size());
     statistics_.shadowCascades = int(frame.shadows.cascades.size());
     statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
+    statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

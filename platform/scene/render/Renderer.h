@@ -54,6 +54,9 @@ public:
         QSize size;
         GLuint framebuffer = 0;
         AntialiasingMode antialiasing = AntialiasingMode::none;
+        // Draws the frame just drawn once more, into another target: images that arrived since wait
+        // for the next frame, so that both pictures are the same.
+        bool repeatsLastFrame = false;
     };
 
     // Throws std::runtime_error when the current context offers no OpenGL 3.3 core.

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/FrameReadback.h"
 #include "platform/scene/render/FrameSignature.h"
+#include "platform/scene/render/GlobalShareContext.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SurfaceFormat.h"
 
@@ -26,6 +27,8 @@ constexpr int capturePollInterval = 4; // ms
 
 SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
 {
+    // Before the window's first GL widget, so that a web page shown later in the window shares with it.
+    ensureGlobalShareContext();
     setFormat(surfaceFormat());
     driver_.setExtraActivity([this] {
         return cameraController_.isInertiaRunning() || glide_.isRunning()
@@ -94,10 +97,18 @@ FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback
     return frameCallbacks_.add(std::move(callback));
 }
 
-const FrameStatistics &SceneView::statistics() const
+FrameCallbackToken SceneView::addFrameRecorder(FrameRecorder recorder)
 {
-    static const FrameStatistics none;
-    return renderer_ ? renderer_->statistics() : none;
+    // A recording starts with a frame of what the view shows now.
+    requestFrame();
+    return recorders_.add([this, recorder = std::move(recorder)](double sceneTime) {
+        renderRecording(recorder, sceneTime);
+    });
+}
+
+bool SceneView::hasFramesInFlight() const
+{
+    return readback_ && readback_->hasPending();
 }
 
 void SceneView::requestFrame()
@@ -135,6 +146,7 @@ void SceneView::releaseRenderer()
     readback_->collect(true);
     readback_.reset();
     captureTarget_.reset();
+    recordingTarget_.reset();
     renderer_.reset();
     doneCurrent();
     captureTimer_.stop();
@@ -149,6 +161,7 @@ void SceneView::paintGL()
     if (!scene_) {
         static const Scene empty;
         renderer_->render(empty, nullptr, {size, defaultFramebufferObject(), antialiasing_}, time);
+        statistics_ = renderer_->statistics();
         drawnSignature_ = 0;
         return;
     }
@@ -159,6 +172,12 @@ void SceneView::paintGL()
     else
         drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
     renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_}, time);
+    statistics_ = renderer_->statistics();
+    if (!recorders_.isEmpty()) {
+        recorders_.call(time);
+        currentGl()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        captureTimer_.start();
+    }
     if (showsStatistics_)
         paintStatistics();
 }
@@ -210,16 +229,35 @@ void SceneView::renderCapture(const FrameRequest &request, std::function<void(QI
         SceneClock::install(std::make_shared<ManualSceneClock>(*request.sceneTime));
         scene_->update();
     }
-    if (!captureTarget_ || captureTarget_->size() != request.size)
-        captureTarget_ = std::make_unique<QOpenGLFramebufferObject>(request.size, QOpenGLFramebufferObject::NoAttachment,
-                                                                    GL_TEXTURE_2D, GL_RGBA8);
-    const Renderer::Target target{request.size, captureTarget_->handle(), request.antialiasing};
+    QOpenGLFramebufferObject &captureTarget = offscreenTarget(captureTarget_, request.size);
+    const Renderer::Target target{request.size, captureTarget.handle(), request.antialiasing};
     renderer_->render(*scene_, presentedPointOfView(), target, SceneClock::time());
     if (request.sceneTime)
         SceneClock::install(previous);
-    captureTarget_->bind();
-    readback_->read(request.size, std::move(done));
-    captureTarget_->release();
+    captureTarget.bind();
+    readback_->read(request.size, FrameReadback::RowOrder::topFirst, std::move(done));
+    captureTarget.release();
+}
+
+void SceneView::renderRecording(const FrameRecorder &recorder, double sceneTime)
+{
+    if (recorder.size.isEmpty())
+        return;
+    QOpenGLFramebufferObject &recordingTarget = offscreenTarget(recordingTarget_, recorder.size);
+    renderer_->render(*scene_, presentedPointOfView(),
+                      {recorder.size, recordingTarget.handle(), recorder.antialiasing, true}, sceneTime);
+    recordingStatistics_ = renderer_->statistics();
+    recordingTarget.bind();
+    readback_->read(recorder.size, FrameReadback::RowOrder::bottomFirst,
+                    [frame = recorder.frame, sceneTime](QImage image) { frame(std::move(image), sceneTime); });
+}
+
+QOpenGLFramebufferObject &SceneView::offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size)
+{
+    if (!slot || slot->size() != size)
+        slot = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
+                                                          GL_RGBA8);
+    return *slot;
 }
 
 void SceneView::collectCaptures(bool wait)
@@ -240,7 +278,7 @@ void SceneView::collectCaptures(bool wait)
 
 void SceneView::paintStatistics()
 {
-    const FrameStatistics &statistics = renderer_->statistics();
+    const FrameStatistics &statistics = statistics_;
     QStringList lines;
     lines << QStringLiteral("%1 ms  %2 draws  %3 triangles  %4 lights  frame %5")
                  .arg(statistics.milliseconds, 0, 'f', 1)

@@ -35,6 +35,17 @@ struct FrameRequest {
     std::optional<double> sceneTime;
 };
 
+// A recording that follows the view: right after each frame the view draws, the same scene at the
+// same scene time through the same eye is drawn again into a target of the recording's own size and
+// read back without stalling. The image reaches frame on the main thread a frame or two later, in the
+// order drawn, with its rows bottom first as the GL stores them (the consumer turns them on its own
+// thread).
+struct FrameRecorder {
+    QSize size;
+    AntialiasingMode antialiasing = AntialiasingMode::multisampling4X;
+    std::function<void(QImage bottomFirst, double sceneTime)> frame;
+};
+
 // The widget that shows a scene through the point of view's camera. It draws on demand: when what
 // it shows changed (checked after each batch of events), while actions, transaction animations or
 // the camera's inertia run, and when images arrive; an idle view draws nothing. The scene's time,
@@ -72,10 +83,18 @@ public:
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
     [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
+    // Draws every later frame for the recorder too, with the view's GL resources (meshes, textures
+    // and lighting environment are shared, never sent again), while the token lives. Images still
+    // being read when the token ends are delivered all the same.
+    [[nodiscard]] FrameCallbackToken addFrameRecorder(FrameRecorder recorder);
+    // Whether captured or recorded frames are still being read back.
+    bool hasFramesInFlight() const;
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // What the last frame drew and how long its passes took.
-    const FrameStatistics &statistics() const;
+    const FrameStatistics &statistics() const { return statistics_; }
+    // The same for the last frame drawn for a recorder.
+    const FrameStatistics &recordingStatistics() const { return recordingStatistics_; }
 
     // What the view shows now, drawn afresh at its antialiasing mode (capped at what the driver
     // offers) in an image of its size in device pixels, without the statistics overlay. A null image
@@ -110,6 +129,9 @@ private:
     void drawIfChanged();
     void requestFrame();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
+    void renderRecording(const FrameRecorder &recorder, double sceneTime);
+    // The target in slot, made anew when it has another size.
+    static QOpenGLFramebufferObject &offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size);
     void collectCaptures(bool wait);
 
     std::shared_ptr<Scene> scene_;
@@ -121,9 +143,13 @@ private:
     CameraController cameraController_;
     SceneDriver driver_;
     FrameCallbacks frameCallbacks_;
+    FrameCallbacks recorders_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<FrameReadback> readback_;
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
+    std::unique_ptr<QOpenGLFramebufferObject> recordingTarget_;
+    FrameStatistics statistics_;
+    FrameStatistics recordingStatistics_;
     QTimer captureTimer_;
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;

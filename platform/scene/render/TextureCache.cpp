@@ -218,6 +218,7 @@ void TextureCache::uploadArrived()
 
 GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
 {
+    ++uploadCount_;
     GLuint texture = 0;
     gl_.glGenTextures(1, &texture);
     gl_.glActiveTexture(GL_TEXTURE0 + uploadUnit);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -55,6 +56,8 @@ public:
     void finishPending();
     // Marks the start of a frame: uploads images that arrived and frees textures unused for a while.
     void beginFrame();
+    // Textures uploaded since the cache was made.
+    std::uint64_t uploadCount() const { return uploadCount_; }
 
 Q_SIGNALS:
     void textureReady();
@@ -78,6 +81,7 @@ private:
     Gl &gl_;
     int maxSize_ = 4096;
     quint64 frame_ = 0;
+    std::uint64_t uploadCount_ = 0;
     std::map<Key, Entry> entries_;
     std::set<QString> failures_; // paths already reported
 };

@@ -1,10 +1,11 @@
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileDialogs.h"
 
 #include "app/FileSystem.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
-#include "scene/InertModule.h"
+#include "scene/modules/MediaModule.h"
 #include "scene/modules/AssetModule.h"
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/MaterialsModule.h"
@@ -18,15 +19,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QList<QFileDialog *> openDialogs()
-{
-    QList<QFileDialog *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
 
 QImage sceneImage()
 {
@@ -59,7 +51,7 @@ TEST_F(AppObject, StartUpLinksTheThreeObjectsWithTheModulesThatExist)
     EXPECT_TRUE(app->spatial().moduleAs<MaterialsModule>(Spatial::Slot::materials));
     EXPECT_TRUE(app->spatial().moduleAs<AssetModule>(Spatial::Slot::asset));
     EXPECT_TRUE(app->spatial().moduleAs<TourModule>(Spatial::Slot::tourModule));
-    EXPECT_TRUE(app->spatial().moduleAs<InertModule>(Spatial::Slot::media));
+    EXPECT_TRUE(app->spatial().moduleAs<MediaModule>(Spatial::Slot::media));
     // The window starts on the home feed, with no page.
     ASSERT_TRUE(app->engine().baseViewMode());
     EXPECT_EQ(*app->engine().baseViewMode(), engine::BaseViewMode::main(engine::MainViewMode::curation));
@@ -177,18 +169,18 @@ TEST_F(AppObject, SnapshotAsksForAFolderOnlyWithAnImage)
     // No scene shown: the snapshot command reaches no module, so nothing opens.
     app->captureSnapshot();
     drainMainThread();
-    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(openFileDialogs().isEmpty());
     EXPECT_TRUE(notices->messages.isEmpty());
     // A snapshot without an image (no view to take it from) is a failure the user is told of.
     app->requestSnapshotFolder(QImage());
     ASSERT_TRUE(waitFor([&] { return notices->messages.size() == 1; }));
-    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_TRUE(openFileDialogs().isEmpty());
     EXPECT_TRUE(notices->messages.first().startsWith(QStringLiteral("Snapshot Failed")));
     notices->messages.clear();
 
     QTemporaryDir folder;
     app->requestSnapshotFolder(sceneImage());
-    const auto dialogs = openDialogs();
+    const auto dialogs = openFileDialogs();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first()->fileMode(), QFileDialog::Directory);
     dialogs.first()->setDirectory(folder.path());
@@ -200,8 +192,8 @@ TEST_F(AppObject, SnapshotAsksForAFolderOnlyWithAnImage)
 
     // A cancelled panel writes nothing and says nothing.
     app->requestSnapshotFolder(sceneImage());
-    ASSERT_EQ(openDialogs().size(), 1);
-    openDialogs().first()->reject();
+    ASSERT_EQ(openFileDialogs().size(), 1);
+    openFileDialogs().first()->reject();
     drainMainThread();
     EXPECT_EQ(snapshotFiles(folder.path()).size(), 1);
     EXPECT_EQ(notices->messages.size(), 1);

@@ -8,6 +8,7 @@
 #include "app/PelmoxMultiplatformApp.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "platform/map/MapSettings.h"
 
 #include <QTemporaryDir>
 
@@ -29,6 +30,9 @@ protected:
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
         settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
         service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}"));
+        // The map tab's tiles come from the local service too (unscripted, they fail harmlessly).
+        SettingsStore::shared().setValue(QString::fromLatin1(geo::MapSettings::tileURLTemplateKey),
+                                         (service.baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png")).toStdString());
     }
 
     void makeApp()
@@ -44,14 +48,6 @@ protected:
             QStringLiteral("tok-123");
     }
 
-    std::vector<TestService::ReceivedRequest> requestsTo(const std::string &path) const
-    {
-        std::vector<TestService::ReceivedRequest> out;
-        for (const auto &r : service.requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
     std::vector<TestService::ReceivedRequest> requestsStartingWith(const std::string &prefix) const
     {
         std::vector<TestService::ReceivedRequest> out;

@@ -1,44 +1,17 @@
+// Runs as the program does: no web engine linked, so the browser module is loaded on first use.
 #include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/support/BrowserStandIn.h"
 
 #include "client-ui/DocumentOverlay.h"
 #include "scene/PelmoxSceneCoordinator.h"
-#include "ui-kit/KitButton.h"
-#include "views/web/PelmoxSafariView.h"
-#include "views/web/PelmoxWebView.h"
-#include "views/web/WebViewStore.h"
 
 #include "platform/scene/render/SceneView.h"
 
-#include <QDesktopServices>
-#include <QSignalSpy>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QAbstractButton>
+#include <QOpenGLContext>
+#include <QTemporaryDir>
 
 using Kind = SpatialEventBridge::Case;
-
-namespace {
-
-// Stands in for the system browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    BrowserStandIn()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
-} // namespace
 
 using ShellGl = ShellWindowFixture;
 
@@ -68,38 +41,104 @@ TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Kind::takeSnapshot), 1);
 }
 
-TEST_F(ShellGl, WebOverlayLoadsAServicePageAndSendsNewWindowsToTheBrowser)
+namespace {
+
+constexpr QRgb pageColor = 0xff2a7f62;
+
+bool near(QRgb a, QRgb b)
 {
-    TestService::Reply page = TestService::Reply::json(
-        "<html><head><title>Showcase Brochure</title></head><body><p>Three rooms</p></body></html>");
-    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    service.on("GET", "/brochure.html", page);
-    BrowserStandIn browser;
-    openWindow();
-    DocumentOverlay &document = window->rootOverlay()->documentOverlay();
-    const QUrl url(service.baseURL() + QStringLiteral("/brochure.html"));
-    app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
-    ASSERT_TRUE(waitFor([&] { return document.webPage() != nullptr; }));
-    auto *web = qobject_cast<PelmoxSafariView *>(document.webPage());
-    ASSERT_TRUE(web);
-    EXPECT_EQ(web->geometry(), document.rect());
-    QWebEngineView *view = web->store().webView();
-    ASSERT_TRUE(waitFor([&] { return view->title() == QStringLiteral("Showcase Brochure"); }, 60000));
-    EXPECT_EQ(requestsTo("/brochure.html").size(), 1u);
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+} // namespace
+
+class ShellBrowserGl : public ShellWindowFixture {
+protected:
+    ShellBrowserGl() { QCoreApplication::addLibraryPath(QStringLiteral(PELMOX_MODULE_BUILD_FOLDER)); }
+
+    // A page in one colour that opens a second window as it loads.
+    QUrl servePage()
+    {
+        const std::string other = service.baseURL().toStdString() + "/elsewhere";
+        TestService::Reply page = TestService::Reply::json(
+            "<html><head><title>Showcase Brochure</title></head>"
+            "<body style=\"background:#2a7f62\" onload=\"window.open('" + other + "')\"><p>Three rooms</p></body></html>");
+        page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        service.on("GET", "/brochure.html", page);
+        return QUrl(service.baseURL() + QStringLiteral("/brochure.html"));
+    }
+
+    void openWindowWithSceneView()
+    {
+        openWindow([&] {
+            auto *view = PelmoxSceneCoordinator::makeView(app->spatial(), window->contentView());
+            view->setGeometry(0, 0, 320, 200);
+        });
+    }
+
+    void showPage(const QUrl &url)
+    {
+        app->engine().setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    }
+
+    DocumentOverlay &document() const { return window->rootOverlay()->documentOverlay(); }
+};
+
+TEST_F(ShellBrowserGl, WebPageLoadsOnFirstUseAndDrawsBesideASceneView)
+{
+    const QUrl url = servePage();
+    BrowserStandIn systemBrowser;
+    // The scene view makes the context everything shares, before its window shows.
+    openWindowWithSceneView();
+    EXPECT_TRUE(QOpenGLContext::globalShareContext());
+
+    showPage(url);
+    ASSERT_TRUE(waitFor([&] { return document().webPage() != nullptr; }));
+    QWidget *page = document().webPage();
+    EXPECT_STREQ(page->metaObject()->className(), "PelmoxSafariView");
+    EXPECT_EQ(page->geometry(), document().rect());
+    QWidget *webView = nullptr;
+    for (auto *child : page->findChildren<QWidget *>())
+        if (child->inherits("QWebEngineView"))
+            webView = child;
+    ASSERT_TRUE(webView);
+    ASSERT_TRUE(waitFor([&] { return webView->property("title").toString() == QStringLiteral("Showcase Brochure"); },
+                        60000));
+    EXPECT_EQ(service.requestsTo("/brochure.html").size(), 1u);
+    // The window the page opens goes to the system browser.
+    ASSERT_TRUE(waitFor([&] { return !systemBrowser.opened.isEmpty(); }, 30000));
+    EXPECT_EQ(systemBrowser.opened, QList<QUrl>{QUrl(service.baseURL() + QStringLiteral("/elsewhere"))});
+    // The page's own pixels reach the window, through the context the scene view made.
+    const QPoint inside = webView->mapTo(window.get(), webView->rect().center());
+    EXPECT_TRUE(waitFor([&] { return near(window->grab().toImage().pixel(inside), pageColor); }, 30000));
+
     // The browser's toolbar closes the page; the layer adds no control of its own.
-    EXPECT_FALSE(document.closeButton());
-
-    // A window the page opens goes to the system browser, not into the application.
-    const QString other = service.baseURL() + QStringLiteral("/elsewhere");
-    view->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(other));
-    ASSERT_TRUE(waitFor([&] { return !browser.opened.isEmpty(); }, 30000));
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(other)});
-
-    KitButton *close = web->browser()->closeButton();
+    EXPECT_FALSE(document().closeButton());
+    QAbstractButton *close = nullptr;
+    for (auto *button : page->findChildren<QAbstractButton *>())
+        if (button->toolTip() == QStringLiteral("Close"))
+            close = button;
+    ASSERT_TRUE(close);
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_FALSE(app->engine().overlayView());
     drainMainThread();
-    EXPECT_FALSE(document.webPage());
+    EXPECT_FALSE(document().webPage());
 }
 
-#include "ShellGlTest.moc"
+TEST_F(ShellBrowserGl, WithoutTheBrowserModuleThePageOpensInTheSystemBrowser)
+{
+    QTemporaryDir empty;
+    QCoreApplication::setLibraryPaths({empty.path()});
+    const QUrl url = servePage();
+    BrowserStandIn systemBrowser;
+    openWindow();
+
+    showPage(url);
+    ASSERT_TRUE(waitFor([&] { return !app->engine().overlayView(); }));
+    EXPECT_FALSE(document().webPage());
+    EXPECT_EQ(systemBrowser.opened, QList<QUrl>{url});
+    ASSERT_EQ(notices->messages.size(), 1);
+    EXPECT_TRUE(notices->messages[0].startsWith(QStringLiteral("Page Not Opened / The in-app browser is not available (")));
+    EXPECT_TRUE(notices->messages[0].endsWith(QStringLiteral("The page opened in your web browser.")));
+}
+

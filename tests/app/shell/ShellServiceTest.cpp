@@ -45,10 +45,10 @@ TEST_F(ShellService, ShowingTheWindowStartsOneGreetFlow)
     service.on("GET", "/v1/auth/token", TestService::Reply::json(signedInUser()));
     service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
     openWindow();
-    ASSERT_TRUE(waitFor([&] { return !requestsTo("/curation").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/curation").empty(); }));
     drainMainThread();
-    EXPECT_EQ(requestsTo("/v1/auth/token").size(), 1u);
-    EXPECT_EQ(requestsTo("/curation").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/v1/auth/token").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
     ASSERT_TRUE(waitFor([&] { return mainView().profileLayer() != nullptr; }));
 }
 
@@ -105,7 +105,7 @@ TEST_F(ShellService, ALinkWithoutIdOnlyKeepsTheGreetFlowFromTheHomeFeed)
     app->network().startGreetFlow();
     ASSERT_TRUE(waitFor([&] { return app->network().personal() != nullptr; }));
     drainMainThread();
-    EXPECT_TRUE(requestsTo("/curation").empty());
+    EXPECT_TRUE(service.requestsTo("/curation").empty());
     EXPECT_TRUE(requestsStartingWith("/showcase").empty());
 }
 
@@ -117,17 +117,17 @@ TEST_F(ShellService, HomeOnTheHomeFeedFetchesItAgain)
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->currentTab(), TabBarView::Tab::home);
     bar->button(TabBarView::Tab::home)->click();
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/curation").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return service.requestsTo("/curation").size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return app->network().curationResponse().has_value(); }));
     // Stored and forced again while the home feed shows; from the map, the stored feed is kept.
     bar->button(TabBarView::Tab::home)->click();
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/curation").size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return service.requestsTo("/curation").size() == 2; }));
     bar->button(TabBarView::Tab::map)->click();
     ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::map; }));
     bar->button(TabBarView::Tab::home)->click();
     ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::home; }));
     drainMainThread();
-    EXPECT_EQ(requestsTo("/curation").size(), 2u);
+    EXPECT_EQ(service.requestsTo("/curation").size(), 2u);
 }
 
 TEST_F(ShellService, UploadPanelShowsOneRowPerUploadWhileTheBatchRuns)

@@ -37,7 +37,10 @@ TEST(MovieLibrary, AddsCopiesWithoutReplacing)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "first");
     EXPECT_TRUE(QFile::exists(first));
-    EXPECT_EQ(QDir(library.folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // Under a name of the caller's, taken names likewise moved past.
+    EXPECT_EQ(library.add(first, "PelmoxRender-1.mp4").path, home.filePath("Movies/PelmoxRender-1.mp4"));
+    EXPECT_EQ(library.add(first, "PelmoxRender-1.mp4").path, home.filePath("Movies/PelmoxRender-1-2.mp4"));
+    EXPECT_EQ(QDir(library.folder()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 TEST(MovieLibrary, ReportsWhatCannotBeAdded)

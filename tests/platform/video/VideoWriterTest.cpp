@@ -1,54 +1,24 @@
 #include "platform/video/VideoWriter.h"
 
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/VideoProbe.h"
+
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 using video::VideoFormat;
 using video::VideoWriter;
 
 namespace {
-
-struct Probe {
-    QString codec;
-    int width = 0;
-    int height = 0;
-    int frames = 0;
-    double duration = 0;
-};
-
-Probe probe(const QString &path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                   "stream=codec_name,width,height,nb_read_frames,duration", "-of", "json", path});
-    EXPECT_TRUE(ffprobe.waitForFinished(30000));
-    const QJsonObject stream =
-        QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object()["streams"].toArray().first().toObject();
-    return {stream["codec_name"].toString(), stream["width"].toInt(), stream["height"].toInt(),
-            stream["nb_read_frames"].toString().toInt(), stream["duration"].toString().toDouble()};
-}
-
-QImage frameOfVideo(const QString &video, int index, const QString &png)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", video, "-vf",
-                                            QStringLiteral("select=eq(n\\,%1)").arg(index), "-frames:v", "1", png});
-    EXPECT_TRUE(ffmpeg.waitForFinished(30000));
-    return QImage(png);
-}
 
 // Frame n: red for the first half of the clip, blue for the second, with a moving white bar.
 QImage generatedFrame(QSize size, int n, int count)
@@ -92,7 +62,7 @@ TEST_P(VideoWriterClip, WritesThreeSecondsOfH264)
     ASSERT_TRUE(writer.finish()) << writer.error().toStdString();
 
     EXPECT_EQ(entries(dir.path()), QStringList{"clip.mp4"});
-    const Probe result = probe(path);
+    const VideoProbe result = VideoProbe::of(path);
     EXPECT_EQ(result.codec, "h264");
     EXPECT_EQ(result.width, clip.format.size.width());
     EXPECT_EQ(result.height, clip.format.size.height());
@@ -101,8 +71,8 @@ TEST_P(VideoWriterClip, WritesThreeSecondsOfH264)
     EXPECT_NEAR(result.duration, clip.frames * frameDuration, frameDuration + 1e-3);
 
     // Colours survive the RGB to YUV conversion: red at the start, blue at the end.
-    const QImage first = frameOfVideo(path, 0, dir.filePath("first.png"));
-    const QImage last = frameOfVideo(path, clip.frames - 1, dir.filePath("last.png"));
+    const QImage first = decodedFrame(path, 0, dir.filePath("first.png"));
+    const QImage last = decodedFrame(path, clip.frames - 1, dir.filePath("last.png"));
     const QPoint probePoint(clip.format.size.width() - 8, clip.format.size.height() / 2);
     EXPECT_TRUE(sameColour(first.pixelColor(probePoint), QColor(220, 30, 30)))
         << first.pixelColor(probePoint).name().toStdString();
@@ -134,7 +104,7 @@ TEST(VideoWriter, ScalesFramesOfAnotherSize)
     for (int n = 0; n < 10; ++n)
         ASSERT_TRUE(writer.append(generatedFrame(QSize(64, 48), 0, 10), n * 60));
     ASSERT_TRUE(writer.finish()) << writer.error().toStdString();
-    const Probe result = probe(path);
+    const VideoProbe result = VideoProbe::of(path);
     EXPECT_EQ(result.width, 128);
     EXPECT_EQ(result.frames, 10);
 }
@@ -169,23 +139,6 @@ TEST(VideoWriter, ABadFormatOrFolderFailsToOpenAndWritesNothing)
     }
     EXPECT_EQ(entries(dir.path()), QStringList{"plain"});
 }
-
-// A file size limit makes every write past it fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 TEST(VideoWriter, AFullDiskFailsAndLeavesNoFile)
 {
@@ -268,7 +221,100 @@ TEST(VideoWriter, TheQueueIsBounded)
         ASSERT_TRUE(writer.append(generatedFrame(QSize(64, 48), n, 40), n * 60));
     EXPECT_TRUE(writer.finish());
     EXPECT_FALSE(writer.readyForMoreFrames());
-    EXPECT_EQ(probe(dir.filePath("queue.mp4")).frames, 40);
+    EXPECT_EQ(VideoProbe::of(dir.filePath("queue.mp4")).frames, 40);
+}
+
+// A frame as a GL framebuffer is read: the bottom row first.
+QImage bottomFirst(const QImage &upright)
+{
+    return upright.mirrored();
+}
+
+TEST(VideoWriter, TurnsBottomFirstFramesAndFinishesWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("turned.mp4");
+    QImage upright(160, 96, QImage::Format_RGB32);
+    upright.fill(QColor(220, 30, 30));
+    QPainter(&upright).fillRect(QRect(0, 48, 160, 48), QColor(30, 30, 220));
+
+    VideoWriter writer(path, {upright.size(), 42, 600});
+    for (int n = 0; n < 12; ++n)
+        ASSERT_TRUE(writer.append(bottomFirst(upright), n * 14, VideoWriter::RowOrder::bottomFirst));
+    QObject context;
+    std::optional<VideoWriter::Finished> finished;
+    bool onMainThread = false;
+    writer.finish(&context, [&](VideoWriter::Finished result) {
+        onMainThread = QThread::currentThread() == context.thread();
+        finished = std::move(result);
+    });
+    EXPECT_FALSE(finished) << "the outcome is posted, never delivered inside finish()";
+    ASSERT_TRUE(waitFor([&] { return finished.has_value(); }, 30000));
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(finished->path, path);
+    EXPECT_TRUE(finished->error.isEmpty()) << finished->error.toStdString();
+    EXPECT_EQ(writer.timings().frames, 12);
+    EXPECT_GT(writer.timings().conversionSeconds, 0);
+    EXPECT_GT(writer.timings().encodingSeconds, 0);
+
+    // The same image twelve times: converted once, every frame still the whole picture.
+    for (const int n : {0, 11}) {
+        const QImage decoded = decodedFrame(path, n, dir.filePath(QStringLiteral("%1.png").arg(n)));
+        EXPECT_TRUE(sameColour(decoded.pixelColor(80, 10), QColor(220, 30, 30))) << "red stays on top, frame " << n;
+        EXPECT_TRUE(sameColour(decoded.pixelColor(80, 86), QColor(30, 30, 220))) << "blue stays below, frame " << n;
+    }
+}
+
+TEST(VideoWriter, EveryFailureReachesTheAsynchronousFinish)
+{
+    QTemporaryDir dir;
+    QObject context;
+    const auto finishOf = [&context](VideoWriter &writer) {
+        std::optional<VideoWriter::Finished> finished;
+        writer.finish(&context, [&finished](VideoWriter::Finished result) { finished = std::move(result); });
+        EXPECT_TRUE(waitFor([&] { return finished.has_value(); }, 30000));
+        return finished.value_or(VideoWriter::Finished{});
+    };
+    {
+        VideoWriter unopened(dir.filePath("odd.mp4"), {QSize(33, 24), 30, 600});
+        const VideoWriter::Finished finished = finishOf(unopened);
+        EXPECT_TRUE(finished.path.isEmpty());
+        EXPECT_TRUE(finished.error.contains("even")) << finished.error.toStdString();
+    }
+    {
+        VideoWriter twice(dir.filePath("twice.mp4"), {QSize(32, 24), 30, 600});
+        EXPECT_TRUE(finishOf(twice).error.isEmpty());
+        EXPECT_TRUE(finishOf(twice).error.contains("already finished"));
+    }
+    {
+        const FileSizeLimit limit(32 * 1024);
+        VideoWriter full(dir.filePath("full.mp4"), {QSize(320, 240), 30, 600});
+        QImage noise(320, 240, QImage::Format_RGB32);
+        for (int n = 0; n < 90 && full.error().isEmpty(); ++n) {
+            for (int y = 0; y < noise.height(); ++y)
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+            full.append(noise, n * 20);
+        }
+        const VideoWriter::Finished finished = finishOf(full);
+        EXPECT_TRUE(finished.path.isEmpty());
+        EXPECT_TRUE(finished.error.contains("File too large")) << finished.error.toStdString();
+    }
+    {
+        // A context gone before the outcome arrives is not called.
+        bool called = false;
+        {
+            auto gone = std::make_unique<QObject>();
+            VideoWriter writer(dir.filePath("gone.mp4"), {QSize(32, 24), 30, 600});
+            writer.finish(gone.get(), [&called](VideoWriter::Finished) { called = true; });
+            gone.reset();
+            drainMainThread();
+        }
+        drainMainThread();
+        EXPECT_FALSE(called);
+    }
+    QFile::remove(dir.filePath("twice.mp4"));
+    QFile::remove(dir.filePath("gone.mp4"));
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << entries(dir.path()).join(' ').toStdString();
 }
 
 } // namespace

@@ -88,9 +88,7 @@ protected:
         environment = module.get();
         modules.environment = std::move(module);
         spatial = std::make_unique<Spatial>(std::move(modules));
-        engine.network = &network;
-        spatial->setEngine(&engine);
-        spatial->setNetwork(&network);
+        linkHub(*spatial, network, engine);
         view.setScene(scene);
         spatial->setUpModules(&view);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/Spatial.h"
 #include "scene/SpatialEngine.h"
 #include "scene/SpatialNetwork.h"
 
@@ -69,3 +70,11 @@ private:
     mutable std::mutex mutex;
     std::vector<NotificationItem> notifications;
 };
+
+// Links spatial to the doubles as the application links it to its network and engine.
+inline void linkHub(Spatial &spatial, HubNetwork &network, HubEngine &engine)
+{
+    engine.network = &network;
+    spatial.setEngine(&engine);
+    spatial.setNetwork(&network);
+}

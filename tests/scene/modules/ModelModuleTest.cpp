@@ -55,9 +55,7 @@ protected:
         model = module.get();
         modules.model = std::move(module);
         spatial = std::make_unique<Spatial>(std::move(modules));
-        engine.network = &network;
-        spatial->setEngine(&engine);
-        spatial->setNetwork(&network);
+        linkHub(*spatial, network, engine);
         events = spatial->event().subscribe([this](const E &value) { sent.push_back(value.kind()); });
         view.setScene(scene);
         spatial->setUpModules(&view);

@@ -1,6 +1,7 @@
 #include "scene/modules/TourModule.h"
 
 #include "HubDoubles.h"
+#include "TourModules.h"
 
 #include "../../platform/scene/SceneTesting.h"
 
@@ -52,20 +53,12 @@ protected:
         SceneClockTest::SetUp();
         addBox("floor", 40, 0.1f, 40, {0, -0.05f, 0});
         addBox("wall", 0.2f, 6, 40, {5.1f, 3, 0});
-        Spatial::Modules modules;
-        auto camera = std::make_unique<CameraModule>();
-        cameraModule = camera.get();
-        modules.camera = std::move(camera);
-        auto environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled(), scheduler);
-        environmentModule = environment.get();
-        modules.environment = std::move(environment);
-        auto tourModule = std::make_unique<TourModule>();
-        tour = tourModule.get();
-        modules.tourModule = std::move(tourModule);
-        spatial = std::make_unique<Spatial>(std::move(modules));
-        engine.network = &network;
-        spatial->setEngine(&engine);
-        spatial->setNetwork(&network);
+        TourModules parts(scheduler);
+        cameraModule = parts.camera;
+        environmentModule = parts.environment;
+        tour = parts.tour;
+        spatial = std::make_unique<Spatial>(std::move(parts.modules));
+        linkHub(*spatial, network, engine);
         network.download = [this](const QUrl &url, SpatialNetwork::CachedFile done) {
             requested.push_back(url.toString());
             done(std::nullopt);

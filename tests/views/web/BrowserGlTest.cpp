@@ -1,4 +1,5 @@
 #include "tests/app/NoticeLog.h"
+#include "tests/support/BrowserStandIn.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
@@ -10,7 +11,6 @@
 #include "views/web/PelmoxWebView.h"
 #include "views/web/WebViewStore.h"
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -21,26 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the system browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    BrowserStandIn()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 TestService::Reply html(const std::string &body)
 {
@@ -96,14 +76,6 @@ protected:
         return result.value_or(QVariant());
     }
 
-    std::size_t requestsTo(const std::string &path) const
-    {
-        std::size_t count = 0;
-        for (const auto &r : service.requests())
-            count += r.path == path;
-        return count;
-    }
-
     // A real click (a user gesture) on an element of the page.
     // Clicks the element with the mouse until done() holds: a click that reaches the page before it
     // routes input is dropped by the web engine, so one click alone is not enough.
@@ -134,7 +106,7 @@ TEST_F(BrowserGl, TitleAndHistoryFollowLinksBackAndForward)
 {
     open(QStringLiteral("/site/a.html"));
     ASSERT_TRUE(waitFor([&] { return title() == QStringLiteral("Harbour Loft"); }, webTimeout));
-    EXPECT_EQ(requestsTo("/site/a.html"), 1u);
+    EXPECT_EQ(service.requestsTo("/site/a.html").size(), 1u);
     EXPECT_FALSE(bar()->backButton()->isEnabled());
     EXPECT_FALSE(bar()->forwardButton()->isEnabled());
 
@@ -163,7 +135,7 @@ TEST_F(BrowserGl, NewWindowsGoToTheSystemBrowserAndOtherSchemesAreRefused)
     evaluate(QStringLiteral("document.getElementById('away').click()"));
     ASSERT_TRUE(waitFor([&] { return !browser.opened.isEmpty(); }, webTimeout));
     EXPECT_EQ(browser.opened, QList<QUrl>{service.url(QStringLiteral("/site/elsewhere.html"))});
-    EXPECT_EQ(requestsTo("/site/elsewhere.html"), 0u);
+    EXPECT_TRUE(service.requestsTo("/site/elsewhere.html").empty());
 
     ASSERT_TRUE(clickElementUntil(QStringLiteral("mail"), [&] { return !notices.messages.isEmpty(); }));
     EXPECT_TRUE(notices.messages.front().startsWith(QStringLiteral("Page Not Opened / ")));
@@ -208,5 +180,3 @@ TEST_F(BrowserGl, BackgroundFollowsTheSchemeAndThePageBottomStaysVisible)
                   QStringLiteral("red"));
     }
 }
-
-#include "BrowserGlTest.moc"

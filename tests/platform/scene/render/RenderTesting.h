@@ -107,3 +107,14 @@ inline QImage uniformEnvironment(const glm::vec3 &colour, int width = 64, int he
     image.fill(QColor::fromRgbF(colour.r, colour.g, colour.b));
     return image;
 }
+
+// How many pixels are neither dark nor light: the blend along a smoothed edge.
+inline int partlyCoveredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const int v = qGray(image.pixel(x, y)); v > 25 && v < 230)
+                ++count;
+    return count;
+}

@@ -80,18 +80,10 @@ TEST_F(OffscreenRenderTest, MultisamplingSmoothsAnEdge)
     square->setEulerAngles({0, 0, 0.3f});
     lookAt({0, 0, 3}, {0, 0, 0});
 
-    const auto partlyCovered = [](const QImage &image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (const int v = qGray(image.pixel(x, y)); v > 25 && v < 230)
-                    ++count;
-        return count;
-    };
-    EXPECT_EQ(partlyCovered(snapshot(AntialiasingMode::none)), 0);
-    EXPECT_GT(partlyCovered(snapshot(AntialiasingMode::multisampling4X)), 40);
+    EXPECT_EQ(partlyCoveredPixels(snapshot(AntialiasingMode::none)), 0);
+    EXPECT_GT(partlyCoveredPixels(snapshot(AntialiasingMode::multisampling4X)), 40);
     // More samples than the driver offers are capped, not refused.
-    EXPECT_GT(partlyCovered(snapshot(AntialiasingMode::multisampling16X)), 40);
+    EXPECT_GT(partlyCoveredPixels(snapshot(AntialiasingMode::multisampling16X)), 40);
 }
 
 TEST_F(OffscreenRenderTest, TransparentMaterialShowsWhatIsBehindIt)

@@ -5,6 +5,7 @@
 #include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
 
+#include "RenderTesting.h"
 #include "tests/support/QtWait.h"
 
 #include <QOpenGLContext>
@@ -125,6 +126,16 @@ struct ViewFixture {
     }
 };
 
+// Shows view, 160 x 120, on scene from camera; true once it is exposed and has drawn a frame.
+bool showUntilFirstFrame(SceneView &view, const std::shared_ptr<scene::Scene> &scene, const scene::Node::Ptr &camera)
+{
+    view.resize(160, 120);
+    view.setScene(scene);
+    view.setPointOfView(camera);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) && waitFor([&view] { return view.frameCount() > 0; });
+}
+
 // Runs the event loop until an action of the given length on a scene of its own has finished: time
 // passes and events flow, without a fixed wait.
 void letTimePass(double seconds)
@@ -145,12 +156,7 @@ TEST(SceneViewTest, AnIdleViewDrawsNoFrameUntilWhatItShowsChanges)
 {
     ViewFixture fixture;
     SceneView view;
-    view.resize(160, 120);
-    view.setScene(fixture.scene);
-    view.setPointOfView(fixture.camera);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
     letTimePass(0.05); // the first frames settle (expose, resize)
 
     const std::uint64_t idle = view.frameCount();
@@ -186,11 +192,7 @@ TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
 {
     ViewFixture fixture;
     SceneView view;
-    view.resize(160, 120);
-    view.setScene(fixture.scene);
-    view.setPointOfView(fixture.camera);
-    view.show();
-    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
 
     std::vector<double> frameTimes;
     const auto token = view.addFrameCallback([&frameTimes](double time) { frameTimes.push_back(time); });
@@ -270,11 +272,7 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
     fixture.material->lightingModel = scene::LightingModel::physicallyBased;
 
     SceneView view;
-    view.resize(160, 120);
-    view.setScene(fixture.scene);
-    view.setPointOfView(fixture.camera);
-    view.show();
-    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
 
     const QImage onScreen = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     const scene::render::FrameRequest request{onScreen.size(), view.antialiasingMode(), std::nullopt};
@@ -311,20 +309,8 @@ TEST(SceneViewTest, SnapshotsAtTheViewsAntialiasingCappedAtWhatTheDriverOffers)
     scene->rootNode()->addChild(square);
 
     SceneView view;
-    view.resize(160, 120);
-    view.setScene(scene);
-    view.setPointOfView(camera);
-    view.show();
-    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    ASSERT_TRUE(showUntilFirstFrame(view, scene, camera));
 
-    const auto partlyCovered = [](const QImage &image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (const int v = qGray(image.pixel(x, y)); v > 25 && v < 230)
-                    ++count;
-        return count;
-    };
     const auto glErrors = [&view] {
         view.makeCurrent();
         std::vector<GLenum> errors;
@@ -351,9 +337,9 @@ TEST(SceneViewTest, SnapshotsAtTheViewsAntialiasingCappedAtWhatTheDriverOffers)
         EXPECT_TRUE(glErrors().empty());
         ASSERT_EQ(image.size(), view.size() * view.devicePixelRatio());
         if (smooth)
-            EXPECT_GT(partlyCovered(image), 40);
+            EXPECT_GT(partlyCoveredPixels(image), 40);
         else
-            EXPECT_EQ(partlyCovered(image), 0);
+            EXPECT_EQ(partlyCoveredPixels(image), 0);
     }
 }
 
@@ -366,11 +352,7 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     lens.exposureAdaptationBrighteningSpeedFactor = 8;
     lens.exposureAdaptationDarkeningSpeedFactor = 8;
     SceneView view;
-    view.resize(160, 120);
-    view.setScene(fixture.scene);
-    view.setPointOfView(fixture.camera);
-    view.show();
-    ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
 
     const auto settles = [&view] {
         for (int i = 0; i < 40; ++i) {

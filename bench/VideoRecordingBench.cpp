@@ -1,0 +1,269 @@
+// Recording the live view to a 1920 x 1080 video at 42 frames per second, as the media module does:
+//  - the sustained rate of recorded frames while the camera moves through the reference interior and
+//    through the sample loft, against the 42 frames per second of the video, with the stages the main
+//    thread runs per recorded frame (the recording's draw; its readback and handover) beside the
+//    view's own frame;
+//  - the encoder side (1920 x 1080 frames in memory, rows bottom first as read back, to a finished
+//    file: conversion and H.264 encoding on the writer's thread) against the ffmpeg command line
+//    encoding the same frames with the same settings in the same run; goal within 1.1 x its time.
+// Needs a display (xvfb-run -a bench/bench_video_recording) and the generated resources.
+#include "../tests/platform/scene/render/ReferenceScene.h"
+#include "RatioReporter.h"
+
+#include "scene/CameraModule.h"
+#include "scene/ContextModule.h"
+#include "scene/PelmoxSceneCoordinator.h"
+#include "scene/Spatial.h"
+#include "scene/modules/EnvironmentModule.h"
+#include "scene/modules/ModelModule.h"
+
+#include "SceneVideoEngine/VideoRecording.h"
+#include "SceneVideoEngine/VideoRenderer.h"
+
+#include "platform/scene/SceneClock.h"
+#include "platform/scene/render/OffscreenRenderer.h"
+#include "platform/scene/render/SceneView.h"
+#include "platform/video/VideoWriter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using scene::render::SceneView;
+
+namespace {
+
+constexpr QSize videoSize{1920, 1080};
+constexpr int videoFps = 42;
+constexpr QSize viewSize{480, 270};
+constexpr int encodedFrames = 84; // two seconds of video
+
+
+void waitForFrame(const SceneView &view, std::uint64_t after)
+{
+    while (view.frameCount() <= after)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Moves the camera a little for every frame and waits for the frame; answers the main thread's
+// milliseconds per frame over count frames.
+class CameraWalk {
+public:
+    CameraWalk(SceneView &view, scene::Node::Ptr camera)
+        : view_(view), camera_(std::move(camera)), start_(camera_->orientation()), position_(camera_->position())
+    {
+    }
+    double frames(int count, const std::function<void()> &eachFrame = {})
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int n = 0; n < count; ++n) {
+            ++step_;
+            const float phase = float(step_ % 120) / 120.0f * 6.2832f;
+            camera_->setOrientation(start_ * glm::angleAxis(0.15f * std::sin(phase), glm::vec3(0, 1, 0)));
+            camera_->setPosition(position_ + glm::vec3(0.3f * std::sin(phase), 0, 0.2f * std::cos(phase)));
+            waitForFrame(view_, view_.frameCount());
+            if (eachFrame)
+                eachFrame();
+        }
+        return double(elapsed.nsecsElapsed()) / 1e6 / count;
+    }
+
+private:
+    SceneView &view_;
+    scene::Node::Ptr camera_;
+    glm::quat start_;
+    glm::vec3 position_;
+    int step_ = 0;
+};
+
+// Records the view while the camera walks: one recording frame per view frame.
+void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::Ptr &camera, const char *name)
+{
+    CameraWalk walk(view, camera);
+    walk.frames(3); // textures arrive
+    const double plain = walk.frames(6);
+
+    VideoRenderer renderer;
+    const auto follow = view.addFrameCallback([&renderer](double time) { renderer.setTime(time); });
+    bool record = true;
+    std::optional<VideoRenderResult> delivered;
+    VideoRenderer::CleanUp cleanUp;
+    renderer.render(&view, VideoRendererOptions(videoSize, videoFps), [&record] { return !record; },
+                    [&](VideoRenderResult result, VideoRenderer::CleanUp action) {
+                        delivered = std::move(result);
+                        cleanUp = std::move(action);
+                    });
+    walk.frames(1); // the first recording frame makes its target
+    double drawMs = 0;
+    double recorded = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        recorded += walk.frames(1, [&] { drawMs += view.recordingStatistics().milliseconds; });
+        ++frames;
+    }
+    renderer.setTime(scene::SceneClock::time());
+    record = false;
+    QElapsedTimer finishing;
+    finishing.start();
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const double finishMs = double(finishing.nsecsElapsed()) / 1e6;
+    if (!delivered->succeeded())
+        state.SkipWithError(delivered->error.toUtf8().constData());
+    if (cleanUp)
+        cleanUp();
+
+    const double perFrame = recorded / frames;
+    const double draw = drawMs / frames;
+    const double extra = perFrame - plain;
+    const double rate = 1000.0 / perFrame;
+    state.counters["recorded_fps"] = rate;
+    std::printf("%s, 1920 x 1080 recording (view %d x %d):\n"
+                "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
+                "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
+                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms)\n"
+                "  after the stop: %.0f ms to the finished file\n",
+                name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
+                rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw,
+                extra, finishMs);
+}
+
+void BM_RecordReferenceInterior(benchmark::State &state)
+{
+    const ReferenceScene reference = ReferenceScene::make();
+    SceneView view;
+    view.resize(viewSize);
+    view.setScene(reference.scene);
+    view.setPointOfView(reference.camera);
+    view.show();
+    waitForFrame(view, 0);
+    recordWalking(state, view, reference.camera, "Reference interior");
+}
+BENCHMARK(BM_RecordReferenceInterior)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+void BM_RecordSampleLoft(benchmark::State &state)
+{
+    Spatial::Modules modules;
+    modules.model = std::make_unique<ModelModule>();
+    modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
+    modules.camera = std::make_unique<CameraModule>();
+    modules.context = std::make_unique<ContextModule>(QColor(0, 122, 255));
+    Spatial spatial(std::move(modules));
+    qputenv("PELMOX_PREVIEW", "1");
+    std::unique_ptr<SceneView> view(PelmoxSceneCoordinator::makeView(spatial));
+    view->resize(viewSize);
+    view->show();
+    QElapsedTimer loading;
+    loading.start();
+    while (!spatial.boundingBox() && loading.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    qunsetenv("PELMOX_PREVIEW");
+    const glm::quat turn = glm::angleAxis(0.05f, glm::vec3(1, 0, 0));
+    spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.7f, 2),
+                                                       glm::vec4(turn.x, turn.y, turn.z, turn.w)});
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 3000 || !view->pointOfView())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    recordWalking(state, *view, view->pointOfView(), "Sample loft");
+}
+BENCHMARK(BM_RecordSampleLoft)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// Two seconds of the reference interior at 1920 x 1080, the camera turning, rows bottom first.
+const std::vector<QImage> &renderedFrames()
+{
+    static const std::vector<QImage> frames = [] {
+        const ReferenceScene reference = ReferenceScene::make();
+        scene::render::OffscreenRenderer renderer;
+        renderer.scene = reference.scene;
+        renderer.pointOfView = reference.camera;
+        const glm::quat start = reference.camera->orientation();
+        std::vector<QImage> result;
+        for (int n = 0; n < encodedFrames; ++n) {
+            reference.camera->setOrientation(start * glm::angleAxis(0.004f * n, glm::vec3(0, 1, 0)));
+            result.push_back(renderer.snapshot(n / double(videoFps), videoSize,
+                                               scene::render::AntialiasingMode::multisampling4X)
+                                 .mirrored());
+        }
+        return result;
+    }();
+    return frames;
+}
+
+void BM_EncodeRecordedFrames(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const std::vector<QImage> &frames = renderedFrames();
+    const int duration = VideoRecording::frameDuration(videoFps);
+    video::VideoWriter::Timings timings;
+    for (auto _ : state) {
+        video::VideoWriter writer(dir.filePath("recording.mp4"), {videoSize, videoFps, VideoRecording::timeScale});
+        for (int n = 0; n < encodedFrames; ++n)
+            writer.append(frames[n], qint64(n) * duration, video::VideoWriter::RowOrder::bottomFirst);
+        bool done = false;
+        QObject context;
+        writer.finish(&context, [&](video::VideoWriter::Finished finished) {
+            done = true;
+            if (!finished.error.isEmpty())
+                state.SkipWithError(finished.error.toUtf8().constData());
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        timings = writer.timings();
+    }
+    std::printf("Writer thread per frame: conversion %.1f ms, encoding %.1f ms\n",
+                timings.conversionSeconds * 1e3 / timings.frames, timings.encodingSeconds * 1e3 / timings.frames);
+}
+BENCHMARK(BM_EncodeRecordedFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FfmpegCommandLine(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QFile raw(dir.filePath("frames.bgra"));
+    raw.open(QIODevice::WriteOnly);
+    for (const QImage &image : renderedFrames())
+        raw.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    raw.close();
+    const QStringList arguments = {
+        "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+        QStringLiteral("%1x%2").arg(videoSize.width()).arg(videoSize.height()), "-framerate", "300/7", "-i",
+        raw.fileName(), "-vf", "vflip", "-c:v", "libx264", "-preset", video::VideoWriter::encoderPreset, "-crf",
+        QString::number(video::VideoWriter::constantRateFactor), "-pix_fmt", "yuv420p", "-video_track_timescale",
+        "600", dir.filePath("ffmpeg.mp4")};
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0)
+            state.SkipWithError("ffmpeg failed");
+    }
+}
+BENCHMARK(BM_FfmpegCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter ratios;
+    benchmark::RunSpecifiedBenchmarks(&ratios);
+    const double writer = ratios.time("BM_EncodeRecordedFrames");
+    const double ffmpeg = ratios.time("BM_FfmpegCommandLine");
+    if (writer > 0 && ffmpeg > 0)
+        std::printf("Encoder side, %d frames of 1920 x 1080 in memory to a finished file: %.0f ms against the ffmpeg "
+                    "command line's %.0f ms: %.2f x (goal <= 1.10: %s)\n",
+                    encodedFrames, writer, ffmpeg, writer / ffmpeg, writer / ffmpeg <= 1.10 ? "met" : "NOT MET");
+    benchmark::Shutdown();
+    return 0;
+}
