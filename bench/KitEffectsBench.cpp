@@ -1,7 +1,6 @@
 // Kit drawing runs on the main thread inside paint events: each frame of a 60 Hz window has about
 // 16 ms for everything. These measure the blur and glow paths at window-typical sizes.
-#include "tests/support/ColorEngine.h"
-
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-ui/EdgeMaskView.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
 #include "ui-kit/BlurView.h"
@@ -92,7 +91,7 @@ BENCHMARK_CAPTURE(BM_GlowCardCached, dynamic, ShaGlow{8, 0.9, {0, 3}, ShaGlow::D
 // only turned, then the two panels are filled.
 void BM_LoadingIndicatorFrame(benchmark::State &state)
 {
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     FullScreenLoadingIndicatorIndefiniteView view(engine);
     for (auto _ : state) {
         QImage frame = view.render(QSizeF(1280, 800), 1);

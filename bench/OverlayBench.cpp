@@ -1,7 +1,6 @@
 // The overlay shell repaints on the main thread: the loading indicator every frame while it runs, a
 // skeleton every frame while it shimmers. These measure one such frame at window-typical sizes.
-#include "tests/support/ColorEngine.h"
-
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "OrvCore/views/SkeletonView.h"
 #include "client-ui/EdgeMaskEffect.h"
 #include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
@@ -15,7 +14,7 @@
 // One frame of the 1280 x 800 loading indicator, masked to the window's edge.
 void BM_MaskedLoadingFrame(benchmark::State &state)
 {
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     FullScreenLoadingIndicatorIndefiniteView view(engine);
     view.resize(1280, 800);
     EdgeMaskEffect::apply(view);

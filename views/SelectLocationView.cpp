@@ -55,6 +55,20 @@ KitButton *resultRow(const geo::Place &place)
     return row;
 }
 
+// The result list: as tall as its rows, shrinking to nothing when the picker has less room.
+class ResultList : public QWidget {
+public:
+    ResultList(QWidget *rows, QWidget *parent) : QWidget(parent), rows_(rows)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+    QSize sizeHint() const override { return {0, rows_->sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+private:
+    QWidget *rows_;
+};
+
 } // namespace
 
 geo::MapSettings SelectLocationView::storedMapSettings()
@@ -86,6 +100,15 @@ SelectLocationView::SelectLocationView(std::optional<geo::Coordinate> existingLo
     auto *fieldLayout = new QVBoxLayout(fieldBox_);
     fieldLayout->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
     fieldLayout->addWidget(field_);
+
+    // Over the map, top down: the padded field, then the list (while there are results) as tall as its rows
+    // while the picker has room. A layout, so that the list moves down whenever the field grows.
+    overlay_ = new QVBoxLayout(this);
+    overlay_->setSizeConstraint(QLayout::SetNoConstraint);   // the embedding screen sizes the picker
+    overlay_->setContentsMargins(0, 0, 0, 0);
+    overlay_->setSpacing(defaultSpacing);
+    overlay_->addWidget(fieldBox_);
+    overlay_->addStretch(1);
 
     connect(controller_, &MapSearchController::resultsChanged, this, &SelectLocationView::showResults);
     connect(controller_, &MapSearchController::locationChosen, this, &SelectLocationView::dropPin);
@@ -120,6 +143,7 @@ void SelectLocationView::dropPin(const geo::Coordinate &coordinate)
 void SelectLocationView::showResults()
 {
     if (list_) {
+        overlay_->removeWidget(list_);
         list_->hide();
         list_->deleteLater();
         list_ = nullptr;
@@ -146,29 +170,15 @@ void SelectLocationView::showResults()
         rows->setAutoFillBackground(false);   // the blur shows through
 
         // The rows over the blur, both filling the list; the list as tall as its rows at most.
-        list_ = new QWidget(this);
+        list_ = new ResultList(rows, this);
         auto *layers = new QStackedLayout(list_);
         layers->setStackingMode(QStackedLayout::StackAll);
         layers->addWidget(new BlurView);
         layers->addWidget(scroll);
         layers->setCurrentWidget(scroll);
         ClipEffect::apply(*list_, globalCornerRadius);
+        overlay_->insertWidget(1, list_);
         list_->show();
-    }
-    placeOverlay();
-}
-
-void SelectLocationView::placeOverlay()
-{
-    // The field on top, the list below it as tall as its rows while the picker has room.
-    const int fieldHeight = fieldBox_->sizeHint().height();
-    fieldBox_->setGeometry(0, 0, width(), fieldHeight);
-    fieldBox_->raise();
-    if (list_) {
-        const int rowsHeight = list_->findChild<QScrollArea *>()->widget()->sizeHint().height();
-        const int top = fieldHeight + defaultSpacing;
-        list_->setGeometry(0, top, width(), std::max(0, std::min(rowsHeight, height() - top)));
-        list_->raise();
     }
 }
 
@@ -176,5 +186,4 @@ void SelectLocationView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     map_->setGeometry(rect());
-    placeOverlay();
 }

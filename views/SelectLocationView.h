@@ -11,6 +11,7 @@
 class InterfaceEngine;
 class MapSearchController;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace geo {
 class Geocoder;
@@ -52,7 +53,6 @@ protected:
 
 private:
     void showResults();
-    void placeOverlay();
 
     Callback selectedLocation_;
     InterfaceEngine &engine_;
@@ -61,6 +61,7 @@ private:
     geo::MapView *map_;
     QWidget *fieldBox_;
     QLineEdit *field_;
+    QVBoxLayout *overlay_;
     QWidget *list_ = nullptr;
     geo::Region region_;
     std::optional<int> pin_;

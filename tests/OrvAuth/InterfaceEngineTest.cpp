@@ -1,8 +1,9 @@
-#include "tests/OrvAuth/TestEngine.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "OrvAuth/OrvInterfacePreview.h"
+
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +39,34 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// The stand-in with its cache folder in a place the test chooses and one entry whose removal fails, which no
+// file permission makes happen for root.
+class CacheEngine : public OrvInterfacePreview {
+public:
+    QString cachesFolder() const override { return caches; }
+    QString removeCacheEntry(const QString &path) override
+    {
+        if (QFileInfo(path).fileName() == refusedCacheEntry)
+            return QStringLiteral("Permission denied");
+        return OrvInterfacePreview::removeCacheEntry(path);
+    }
+
+    QString caches;
+    QString refusedCacheEntry;
+};
+
 } // namespace
 
-class InterfaceEngineTest : public ::testing::Test {
+template <class Engine>
+class EngineTest : public ::testing::Test {
 protected:
-    InterfaceEngineTest() { engine.setScheduler(clock); }
+    EngineTest() { engine.setScheduler(clock); }
+    const ColorSet &colors = OrvInterfacePreview::colorsUsed();
     ManualScheduler clock;
-    TestEngine engine;
+    Engine engine;
 };
+
+using InterfaceEngineTest = EngineTest<OrvInterfacePreview>;
 
 TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
 {
@@ -53,7 +74,7 @@ TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
     EXPECT_FALSE(engine.notification());   // posted, not yet shown
     settle();
     ASSERT_TRUE(engine.notification());
-    EXPECT_EQ(engine.edgeColor(), QColor(Qt::red));
+    EXPECT_EQ(engine.edgeColor(), colors.error);
     clock.advance(3199ms);
     EXPECT_TRUE(engine.notification());
     clock.advance(1ms);
@@ -73,7 +94,7 @@ TEST_F(InterfaceEngineTest, OlderClearNeverRemovesNewerNotification)
     clock.advance(1200ms);   // A's clear is due
     ASSERT_TRUE(engine.notification());
     EXPECT_EQ(engine.notification()->headline, QStringLiteral("B"));
-    EXPECT_EQ(engine.edgeColor(), QColor(Qt::green));
+    EXPECT_EQ(engine.edgeColor(), colors.success);
     clock.advance(2000ms);   // B's clear
     EXPECT_FALSE(engine.notification());
     EXPECT_FALSE(engine.edgeColor());
@@ -94,7 +115,7 @@ TEST_F(InterfaceEngineTest, NotifyFromAnotherThreadLandsOnMainThread)
     std::thread worker([&] { engine.notify(item(QStringLiteral("W"), NotificationItem::NotificationType::warning)); });
     worker.join();
     ASSERT_TRUE(waitFor([&] { return engine.notification().has_value(); }));
-    EXPECT_EQ(engine.edgeColor(), QColor(Qt::yellow));
+    EXPECT_EQ(engine.edgeColor(), colors.warning);
 }
 
 TEST_F(InterfaceEngineTest, ToastClearsRules)
@@ -162,7 +183,7 @@ TEST_F(InterfaceEngineTest, ModalPresentedBinding)
     EXPECT_FALSE(engine.isModalPresented());
 }
 
-class ClearCachesTest : public InterfaceEngineTest {
+class ClearCachesTest : public EngineTest<CacheEngine> {
 protected:
     QTemporaryDir root;
     QString cache() const { return root.filePath(QStringLiteral("cache")); }

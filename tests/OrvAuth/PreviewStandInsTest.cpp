@@ -11,10 +11,13 @@
 #include "ui-kit/Palette.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unordered_set>
+#include <vector>
 
 using Micro = OrvAuthUserPreview::AuthUserMicro;
 using Global = OrvAuthUserPreview::AuthUserGlobal;
@@ -23,6 +26,12 @@ using Personal = OrvAuthUserPreview::AuthUserPersonal;
 namespace {
 
 const char *const id = "9C5B94B1-35AD-49BB-B118-8E8FC24ABF80";
+
+struct SamplePage : NavigationViewRepresentable {
+    bool stepsBackInHistory() const override { return true; }
+    std::optional<QString> title() const override { return QStringLiteral("Page"); }
+    std::optional<QString> subtitle() const override { return std::nullopt; }
+};
 
 template <class T>
 std::size_t hashOf(const T &value)
@@ -139,13 +148,29 @@ TEST_F(PreviewObjects, StartsWithTheDeclaredValuesAndNoService)
     EXPECT_TRUE(network->authTokenAccount().isEmpty());
     EXPECT_EQ(network->interface(), interface.get());
 
+}
+
+TEST(PreviewColors, TheElevenColoursInTheirOrder)
+{
     const ColorSet &colors = OrvInterfacePreview::colorsUsed();
-    EXPECT_EQ(colors.warning, QColor(Qt::yellow));
+    const std::vector<std::pair<QColor, QColor>> fields{
+        {colors.bgOn, QColor(Qt::white)},
+        {colors.bgOff, QColor(Qt::gray)},
+        {colors.hierarchyHigh, QColor(Qt::black)},
+        {colors.hierarchyMedium, QColor(0, 0, 0, 204)},
+        {colors.hierarchyLow, QColor(Qt::gray)},
+        {colors.accent, QColor(Qt::blue)},
+        {colors.warning, QColor(Qt::yellow)},
+        {colors.error, QColor(247, 51, 99)},
+        {colors.success, QColor(0, 178, 139)},
+        {colors.shadow, QColor(0, 0, 0, 71)},
+        {colors.highlight, QColor(255, 255, 255, 153)},
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].first, fields[i].second) << "position " << i + 1;
     EXPECT_EQ(colors.error, palette::dreamRed());
-    EXPECT_EQ(colors.error, QColor(247, 51, 99));
-    EXPECT_EQ(colors.success, QColor(0, 178, 139));
-    EXPECT_EQ(colors.hierarchyMedium, QColor(0, 0, 0, 204));
-    EXPECT_EQ(colors.accent, QColor(Qt::blue));
+    EXPECT_EQ(colors.success, palette::dreamGreen());
+    EXPECT_EQ(&colors, &OrvInterfacePreview().colors());
 }
 
 TEST_F(PreviewObjects, EveryWriteAnnouncesAndAddsToItsHistory)
@@ -171,15 +196,87 @@ TEST_F(PreviewObjects, EveryWriteAnnouncesAndAddsToItsHistory)
     EXPECT_EQ(announcements, 4);
 }
 
+TEST_F(PreviewObjects, EachHistoryWriteAnnouncesOnceAndAddsAnEntryAlsoForTheSameValue)
+{
+    int announcements = 0;
+    QObject::connect(interface.get(), &InterfaceEngine::changed, [&] { ++announcements; });
+    const auto page = std::make_shared<const SamplePage>();
+    const auto overlay = std::make_shared<const OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl());
+    const NotificationItem banner{QStringLiteral("Saved"), {}, {}, {}, NotificationItem::NotificationType::success, {}};
+    const ToastType toast = ToastType::toast(ToastItem{QStringLiteral("Saved"), {}, {}, {}, {}});
+
+    struct Case {
+        const char *value;
+        std::function<void()> write;
+        std::function<std::size_t()> entries;
+    };
+    const std::vector<Case> cases{
+        {"modal", [&] { interface->setModal(nullptr); }, [&] { return interface->modalHistory().values.size(); }},
+        {"toast", [&] { interface->setToast(toast); }, [&] { return interface->toastHistory().values.size(); }},
+        {"navigationView", [&] { interface->setNavigationView(page); },
+         [&] { return interface->navigationHistory().values.size(); }},
+        {"overlayView", [&] { interface->setOverlayView(overlay); },
+         [&] { return interface->overlayHistory().values.size(); }},
+        {"notification", [&] { interface->setNotification(banner); },
+         [&] { return interface->notificationHistory().values.size(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const int announced = announcements;
+        const std::size_t entries = c.entries();
+        c.write();
+        c.write();
+        EXPECT_EQ(announcements, announced + 2);
+        EXPECT_EQ(c.entries(), entries + 2);
+    }
+}
+
+TEST_F(PreviewObjects, AlwaysMainWhateverTheBaseViewHolds)
+{
+    struct Onboarding : BaseViewRepresentable {};
+    interface->setBaseView(std::make_shared<const Onboarding>());
+    EXPECT_TRUE(interface->isNotOnboarding());
+    EXPECT_TRUE(interface->isMainView());
+
+    interface->setNavigationView(std::make_shared<const SamplePage>());
+    interface->setBaseView(std::make_shared<const OrvInterfacePreview::BaseViewMode>());
+    EXPECT_FALSE(interface->navigationView()) << "a new base view closes the open page";
+}
+
+TEST_F(PreviewObjects, TheInterfaceHoldsItsNetworkAndTheNetworkHoldsItOnlyWeakly)
+{
+    auto owned = std::make_unique<OrvNetworkPreview>(interface.get(), http::Transport::manager());
+    const QPointer<OrvNetworkPreview> held = owned.get();
+    interface->setNetwork(std::move(owned));
+    EXPECT_EQ(interface->network(), held);
+    EXPECT_EQ(held->interface(), interface.get());
+    interface.reset();
+    EXPECT_FALSE(held) << "released with the interface: no cycle";
+}
+
 TEST_F(PreviewObjects, NetworkErrorsShowAtEveryLevelUntilTheirTimeIsUp)
 {
-    for (const OrvDebugLevel level : {OrvDebugLevel::development, OrvDebugLevel::production}) {
-        network->handleNetworkError(std::nullopt, level);
+    struct Case {
+        OrvDebugLevel level;
+        std::optional<QString> message;
+    };
+    const std::vector<Case> cases{
+        {OrvDebugLevel::development, std::nullopt},
+        {OrvDebugLevel::internalBeta, QStringLiteral("The service did not answer.")},
+        {OrvDebugLevel::publicBeta, QString()},
+        {OrvDebugLevel::production, std::nullopt},
+    };
+    for (const auto &[level, message] : cases) {
+        SCOPED_TRACE(int(level));
+        network->handleNetworkError(message, level);
         QCoreApplication::processEvents();
         ASSERT_TRUE(interface->notification());
         EXPECT_EQ(interface->notification()->headline, QStringLiteral("Networking Error"));
-        EXPECT_EQ(interface->notification()->message, QString());
+        EXPECT_EQ(interface->notification()->message, message.value_or(QString()));
         EXPECT_EQ(interface->notification()->iconImage, QStringLiteral("globe"));
+        EXPECT_EQ(interface->notification()->accentColor, QColor(Qt::blue));
+        EXPECT_EQ(interface->notification()->notificationType, NotificationItem::NotificationType::error);
+        EXPECT_FALSE(interface->notification()->tapAction);
         EXPECT_EQ(interface->edgeColor(), palette::dreamRed());
         clock.advance(std::chrono::milliseconds(3199));
         EXPECT_TRUE(interface->notification());
@@ -200,10 +297,17 @@ TEST_F(PreviewObjects, OnceTheInterfaceIsGoneNothingHappens)
 
 TEST_F(PreviewObjects, TheGreetFlowOnlyGreets)
 {
+    int announcements = 0;
+    QObject::connect(interface.get(), &InterfaceEngine::changed, [&] { ++announcements; });
+    QObject::connect(network.get(), &OrvAuthCore::changed, [&] { ++announcements; });
     StdoutCapture output;
     network->startGreetFlow();
     network->startGreetFlow();
+    QCoreApplication::processEvents();
     EXPECT_EQ(output.text(), "Greetings\nGreetings\n");
+    EXPECT_EQ(announcements, 0);
     EXPECT_EQ(interface->navigationHistory().values.size(), 1u);
     EXPECT_FALSE(network->user());
+    EXPECT_FALSE(network->terms());
+    EXPECT_FALSE(network->privacy());
 }

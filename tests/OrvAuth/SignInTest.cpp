@@ -1,7 +1,7 @@
 #include "tests/OrvAuth/AccountTesting.h"
-#include "tests/OrvAuth/TestEngine.h"
 #include "tests/support/StdoutCapture.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "platform/notifications/PushProvider.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +183,7 @@ TEST_F(SignIn, SavingReplacesTheItemAndARefusedStoreIsReportedWhileTheSessionGoe
     EXPECT_EQ(storedToken(), QStringLiteral("new"));
     EXPECT_EQ(auth.memory.items.size(), 1u);
 
-    TestEngine engine;
+    OrvInterfacePreview engine;
     auth.engine = &engine;
     auth.memory.refuseChanges = true;
     service.on("POST", "/v1/auth/login", TestService::Reply::json(personalJson("tok-2")));

@@ -39,10 +39,13 @@ public:
         const std::optional<QString> stored = token();
         if (!stored)
             return;
-        checkToken(*stored, [this](Personal record) {
-            setUser(std::move(record));
-            fetchTerms();
-            fetchPrivacy();
+        // The answer may come after this service is gone (a test that ended first).
+        checkToken(*stored, [self = QPointer<TestAuthService>(this)](Personal record) {
+            if (!self)
+                return;
+            self->setUser(std::move(record));
+            self->fetchTerms();
+            self->fetchPrivacy();
         });
     }
 

@@ -1,6 +1,6 @@
-#include "tests/support/ColorEngine.h"
 #include "tests/support/ManualScheduler.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-ui/DividerView.h"
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
@@ -81,7 +81,7 @@ TEST(EdgeColorView, ColourChangeRunsLinearlyOverTheDurationUnlessUnanimated)
 TEST(FullScreenLoadingIndicator, AngleRunsDownEveryTurnOnceShown)
 {
     ManualScheduler clock;
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     FullScreenLoadingIndicatorIndefiniteView view(engine, nullptr, clock);
     view.resize(400, 300);
     EXPECT_FALSE(view.animating());
@@ -102,8 +102,8 @@ TEST(FullScreenLoadingIndicator, AngleRunsDownEveryTurnOnceShown)
 TEST(FullScreenLoadingIndicator, GlowLightsTheEdgeItHasTurnedTo)
 {
     ManualScheduler clock;
-    ColorEngine engine;
-    engine.colors_.accent = QColor(0, 0, 255);
+    OrvInterfacePreview engine;
+    ASSERT_EQ(engine.colors().accent, QColor(0, 0, 255));
     FullScreenLoadingIndicatorIndefiniteView view(engine, nullptr, clock);
     const QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -130,7 +130,7 @@ TEST(FullScreenLoadingIndicator, GlowLightsTheEdgeItHasTurnedTo)
 
 TEST(DividerView, TwoPointsHighFullWidthRoundEnds)
 {
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     QWidget container;
     auto *layout = new QVBoxLayout(&container);
     layout->setContentsMargins(0, 0, 0, 0);

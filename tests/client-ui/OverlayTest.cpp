@@ -1,5 +1,6 @@
 #include "tests/client-ui/OverlayFixtures.h"
 #include "tests/support/QtWait.h"
+#include "tests/support/StdoutCapture.h"
 
 #include "client-ui/DocumentOverlay.h"
 #include "client-ui/EdgeColorView.h"
@@ -51,7 +52,7 @@ void sendMouse(QWidget *target, QEvent::Type type, QPointF local)
 
 TEST(NotificationView, IconColourAndCopyButtonFollowTheItem)
 {
-    OverlayEngine engine;
+    OrvInterfacePreview engine;
     struct Case {
         Kind kind;
         std::optional<QString> icon;
@@ -84,7 +85,7 @@ TEST(NotificationView, IconColourAndCopyButtonFollowTheItem)
 
 TEST(NotificationView, CopyPutsOnlyTheMessageOnTheClipboardAndTapRunsTheAction)
 {
-    OverlayEngine engine;
+    OrvInterfacePreview engine;
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
     int taps = 0;
     NotificationItem item = notification(Kind::error);
@@ -105,7 +106,7 @@ TEST(NotificationView, CopyPutsOnlyTheMessageOnTheClipboardAndTapRunsTheAction)
 
 TEST(NotificationView, LongMessageIsCutAfterTwoLines)
 {
-    OverlayEngine engine;
+    OrvInterfacePreview engine;
     NotificationItem item = notification(Kind::warning);
     item.message = QString(QStringLiteral("A rather long explanation of what went wrong. ")).repeated(12);
     NotificationView view(engine, item);
@@ -117,7 +118,7 @@ TEST(NotificationView, LongMessageIsCutAfterTwoLines)
 
 TEST(ToastView, ButtonsFollowTheActionsAndOnlyOneCarriesTheShortcut)
 {
-    OverlayEngine engine;
+    OrvInterfacePreview engine;
     struct Case {
         ToastType::Kind kind;
         bool manual;
@@ -178,7 +179,7 @@ TEST(ToastView, ButtonsFollowTheActionsAndOnlyOneCarriesTheShortcut)
 
 TEST(ToastView, ReturnAloneConfirmsNothingAndCtrlReturnConfirms)
 {
-    OverlayEngine engine;
+    OrvInterfacePreview engine;
     QStringList typed;
     ToastView view(engine, ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
                                            [&](const QString &t) { typed << t; }));
@@ -194,20 +195,18 @@ TEST(ToastView, ReturnAloneConfirmsNothingAndCtrlReturnConfirms)
     EXPECT_EQ(typed, QStringList{QStringLiteral("Atrium")});
 }
 
-class OrvMainTest : public ::testing::Test {
+class OrvMainTest : public ::testing::Test, protected StandIns {
 protected:
     OrvMainTest()
     {
         content = new QPushButton(QStringLiteral("Content"));
         QObject::connect(content, &QPushButton::clicked, [this] { ++contentClicks; });
-        overlay = std::make_unique<OrvMain>(content, account, engine, sheets);
+        overlay = std::make_unique<OrvMain>(content, network, interface, sheets);
         overlay->resize(1000, 700);
     }
 
     void settle() { QTest::qWait(20); }
 
-    OverlayEngine engine;
-    TestAccount account{&engine};
     TestSheets sheets;
     QPushButton *content;
     int contentClicks = 0;
@@ -217,7 +216,7 @@ protected:
 TEST_F(OrvMainTest, BannerStandsAtTheTopCentreAndIsAtMost424Wide)
 {
     overlay->show();
-    engine.setNotification(notification(Kind::warning));
+    interface.setNotification(notification(Kind::warning));
     settle();
     ASSERT_TRUE(overlay->bannerFrame());
     const QRect frame = overlay->bannerFrame()->geometry();
@@ -229,7 +228,7 @@ TEST_F(OrvMainTest, BannerStandsAtTheTopCentreAndIsAtMost424Wide)
     overlay->resize(300, 500);
     EXPECT_EQ(overlay->bannerFrame()->width(), 300 - 32);
 
-    engine.setNotification(std::nullopt);
+    interface.setNotification(std::nullopt);
     settle();
     EXPECT_FALSE(overlay->bannerFrame());
 }
@@ -240,16 +239,16 @@ TEST_F(OrvMainTest, DraggingTheBanner10PointsDismissesItWithoutATap)
     int taps = 0;
     NotificationItem item = notification(Kind::notification);
     item.tapAction = [&] { ++taps; };
-    engine.setNotification(item);
+    interface.setNotification(item);
     settle();
     NotificationView *banner = overlay->banner();
     ASSERT_TRUE(banner);
     const QPointF start(60, 30);
     sendMouse(banner, QEvent::MouseButtonPress, start);
     sendMouse(banner, QEvent::MouseMove, start + QPointF(0, -9));
-    EXPECT_TRUE(engine.notification());
+    EXPECT_TRUE(interface.notification());
     sendMouse(banner, QEvent::MouseMove, start + QPointF(-6, 8));
-    EXPECT_FALSE(engine.notification());
+    EXPECT_FALSE(interface.notification());
     sendMouse(banner, QEvent::MouseButtonRelease, start + QPointF(-6, 8));
     EXPECT_EQ(taps, 0);
     settle();
@@ -259,8 +258,8 @@ TEST_F(OrvMainTest, DraggingTheBanner10PointsDismissesItWithoutATap)
 TEST_F(OrvMainTest, ToastCardCentredOverABlurOfTheWholeWindowAboveTheBanner)
 {
     overlay->show();
-    engine.setNotification(notification(Kind::error));
-    engine.setToast(ToastType::toast(ToastItem{QStringLiteral("Saved"), QStringLiteral("Done."), {}, {}, {}}));
+    interface.setNotification(notification(Kind::error));
+    interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Saved"), QStringLiteral("Done."), {}, {}, {}}));
     settle();
     ASSERT_TRUE(overlay->toastView());
     EXPECT_EQ(overlay->toastLayer()->geometry(), overlay->rect());
@@ -273,7 +272,7 @@ TEST_F(OrvMainTest, ToastCardCentredOverABlurOfTheWholeWindowAboveTheBanner)
     QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, QPoint(50, 650));
     EXPECT_EQ(contentClicks, 0);
 
-    engine.setToast(std::nullopt);
+    interface.setToast(std::nullopt);
     settle();
     EXPECT_FALSE(overlay->toastLayer());
 }
@@ -282,12 +281,13 @@ TEST_F(OrvMainTest, TextTypedIntoAToastSurvivesUnrelatedChanges)
 {
     overlay->show();
     QString received;
-    engine.setToast(ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
+    interface.setToast(ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
                                     [&](const QString &t) { received = t; }));
     settle();
     ToastView *view = overlay->toastView();
     QTest::keyClicks(view->textEntry(), QStringLiteral("Loft"));
-    engine.setLoadIndefinite(true);
+    interface.setLoadIndefinite(true);
+    interface.setNotification(notification(Kind::warning));
     settle();
     EXPECT_EQ(overlay->toastView(), view);
     QTest::mouseClick(view->buttons().back(), Qt::LeftButton, {}, view->buttons().back()->rect().center());
@@ -297,9 +297,10 @@ TEST_F(OrvMainTest, TextTypedIntoAToastSurvivesUnrelatedChanges)
 TEST_F(OrvMainTest, ClicksPassThroughTheEdgeGlowAndLoadingIndicator)
 {
     overlay->show();
-    engine.setEdgeColor(QColor(Qt::red));
-    engine.setLoadIndefinite(true);
-    settle();
+    // Plain values: their writes announce nothing, the next refresh shows them.
+    interface.setEdgeColor(QColor(Qt::red));
+    interface.setLoadIndefinite(true);
+    overlay->refresh();
     ASSERT_TRUE(overlay->edgeGlow() && overlay->loadingIndicator());
     EXPECT_TRUE(overlay->edgeGlow()->isVisible());
     EXPECT_TRUE(overlay->loadingIndicator()->isVisible());
@@ -310,9 +311,9 @@ TEST_F(OrvMainTest, ClicksPassThroughTheEdgeGlowAndLoadingIndicator)
         QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(contentClicks, 2);
 
-    engine.setEdgeColor(std::nullopt);
-    engine.setLoadIndefinite(false);
-    settle();
+    interface.setEdgeColor(std::nullopt);
+    interface.setLoadIndefinite(false);
+    overlay->refresh();
     EXPECT_FALSE(overlay->edgeGlow()->isVisible());
     EXPECT_FALSE(overlay->loadingIndicator()->isVisible());
 }
@@ -320,7 +321,7 @@ TEST_F(OrvMainTest, ClicksPassThroughTheEdgeGlowAndLoadingIndicator)
 TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
 {
     overlay->show();
-    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website,
+    interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website,
                                                             QUrl(QStringLiteral("https://example.com"))));
     settle();
     DocumentOverlay &document = overlay->documentOverlay();
@@ -330,7 +331,7 @@ TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
     EXPECT_EQ(contentClicks, 1); // the text takes no clicks
 
     const QUrl missing = QUrl::fromLocalFile(QStringLiteral("/nonexistent/brochure.pdf"));
-    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
+    interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
     settle();
     ASSERT_TRUE(document.pdfView());
     EXPECT_EQ(document.geometry(), overlay->rect());
@@ -338,18 +339,18 @@ TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
     EXPECT_EQ(document.pdfView()->pageCount(), 0);
 
     QTest::mouseClick(document.closeButton(), Qt::LeftButton, {}, document.closeButton()->rect().center());
-    EXPECT_FALSE(engine.overlayView());
+    EXPECT_FALSE(interface.overlayView());
     settle();
     EXPECT_FALSE(document.pdfView());
 
-    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
+    interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
     settle();
     QApplication::setActiveWindow(overlay.get());
     QTest::keyClick(document.pdfView(), Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] { return !engine.overlayView(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !interface.overlayView(); }, 2000));
 
     struct Foreign : OverlayViewRepresentable {};
-    engine.setOverlayView(std::make_shared<Foreign>());
+    interface.setOverlayView(std::make_shared<Foreign>());
     settle();
     EXPECT_FALSE(document.pdfView());
     EXPECT_FALSE(document.webText());
@@ -358,35 +359,34 @@ TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
 TEST_F(OrvMainTest, ModalSheetShowsTheReportOrTheApplicationsContentAndClosingClearsIt)
 {
     overlay->show();
-    engine.setModal(std::make_shared<ReportRequest>());
+    interface.setModal(std::make_shared<ReportRequest>());
     settle();
     ASSERT_TRUE(overlay->modalSheet());
     EXPECT_TRUE(overlay->modalSheet()->isVisible());
     EXPECT_EQ(sheetText(overlay->modalSheet()->content()), QStringLiteral("Report"));
 
-    engine.setModal(std::make_shared<OtherModal>());
+    interface.setModal(std::make_shared<OtherModal>());
     settle();
     EXPECT_EQ(sheetText(overlay->modalSheet()->content()), QStringLiteral("App modal"));
 
-    const int writes = engine.modalWrites;
+    const std::size_t writes = interface.modalHistory().values.size();
     overlay->modalSheet()->reject(); // Escape
-    EXPECT_FALSE(engine.modal());
-    EXPECT_EQ(engine.modalWrites, writes + 1);
+    EXPECT_FALSE(interface.modal());
+    EXPECT_EQ(interface.modalHistory().values.size(), writes + 1);
     settle();
     EXPECT_FALSE(overlay->modalSheet());
 
-    engine.setModal(std::make_shared<OtherModal>());
+    interface.setModal(std::make_shared<OtherModal>());
     settle();
     ASSERT_TRUE(overlay->modalSheet());
-    engine.setModal(nullptr);
+    interface.setModal(nullptr);
     settle();
     EXPECT_TRUE(waitFor([&] { return !overlay->modalSheet(); }, 1000));
 }
 
 TEST(OrvMainCompliance, SheetDocumentFollowsTheAcceptanceFlags)
 {
-    OverlayEngine engine;
-    TestAccount account(&engine);
+    StandIns standIns;
     using C = OverlaySheets::Compliance;
     struct Case {
         bool signedIn, terms, privacy;
@@ -397,30 +397,29 @@ TEST(OrvMainCompliance, SheetDocumentFollowsTheAcceptanceFlags)
         {true, true, false, C::privacy},     {true, true, true, std::nullopt},
     };
     for (const Case &c : cases) {
-        account.signedIn = c.signedIn;
-        account.account.terms = c.terms;
-        account.account.privacy = c.privacy;
-        EXPECT_EQ(OrvMain::complianceDocument(account), c.document) << c.signedIn << c.terms << c.privacy;
+        if (c.signedIn)
+            standIns.signIn(c.terms, c.privacy);
+        else
+            standIns.signOut();
+        EXPECT_EQ(OrvMain::complianceDocument(standIns.network), c.document) << c.signedIn << c.terms << c.privacy;
     }
 }
 
 TEST_F(OrvMainTest, AcceptanceSheetShowsTermsThenPrivacyThenCloses)
 {
-    account.signedIn = true;
-    overlay->refresh();
+    signIn(false, false);
+    settle();
     overlay->show();
     ASSERT_TRUE(overlay->complianceSheet());
     EXPECT_EQ(sheetText(overlay->complianceSheet()->content()), QStringLiteral("Terms"));
     overlay->complianceSheet()->reject(); // no dismissal
     EXPECT_TRUE(overlay->complianceSheet()->isVisible());
 
-    account.account.terms = true;
-    overlay->refresh();
+    signIn(true, false);
     settle();
     EXPECT_EQ(sheetText(overlay->complianceSheet()->content()), QStringLiteral("Privacy"));
 
-    account.account.privacy = true;
-    overlay->refresh();
+    signIn(true, true);
     EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet(); }, 1000));
     EXPECT_EQ(sheets.built, (std::vector<OverlaySheets::Compliance>{OverlaySheets::Compliance::terms,
                                                                    OverlaySheets::Compliance::privacy}));
@@ -428,9 +427,11 @@ TEST_F(OrvMainTest, AcceptanceSheetShowsTermsThenPrivacyThenCloses)
 
 TEST_F(OrvMainTest, GreetFlowStartsOnEveryAppearance)
 {
-    EXPECT_EQ(account.greetFlows, 0);
+    StdoutCapture output;
+    const auto greetings = [&] { return QString::fromStdString(output.text()).count(QStringLiteral("Greetings\n")); };
+    EXPECT_EQ(greetings(), 0);
     overlay->show();
     overlay->hide();
     overlay->show();
-    EXPECT_EQ(account.greetFlows, 2);
+    EXPECT_EQ(greetings(), 2);
 }

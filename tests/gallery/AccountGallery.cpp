@@ -2,12 +2,12 @@
 // the block confirmation in the light and the dark scheme to PNG files in the folder given as the
 // first argument, for a person to look at.
 #include "tests/OrvAuth/TestAuthService.h"
-#include "tests/OrvAuth/TestEngine.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-moderation/views/ReportPresentation.h"
 #include "client-ui/OrvMain.h"
 #include "client-ui/sheets/ClientOverlaySheets.h"
@@ -16,17 +16,6 @@
 #include <QTest>
 
 namespace {
-
-class SchemeEngine : public TestEngine {
-public:
-    explicit SchemeEngine(ColorScheme scheme)
-    {
-        useColorScheme(scheme);
-        set = ColorSet::ofAppPalette(scheme);
-    }
-    const ColorSet &colors() const override { return set; }
-    ColorSet set;
-};
 
 User::Personal signedIn()
 {
@@ -44,13 +33,13 @@ void save(QWidget &widget, const QString &path)
 }
 
 struct Scene {
-    Scene(ColorScheme scheme, TestService &service) : engine(scheme), auth(service.baseURL())
+    explicit Scene(TestService &service) : auth(service.baseURL())
     {
         auth.engine = &engine;
         overlay.resize(900, 720);
         overlay.show();
     }
-    SchemeEngine engine;
+    OrvInterfacePreview engine;
     TestAuthService auth;
     ClientOverlaySheets<TestAuthService> sheets{auth, engine};
     OrvMain overlay{new QWidget, auth, engine, sheets};
@@ -69,8 +58,9 @@ int main(int argc, char **argv)
 
     for (ColorScheme scheme : galleryColorSchemes) {
         const QString suffix = schemeSuffix(scheme);
+        useColorScheme(scheme);
         {
-            Scene s(scheme, service);
+            Scene s(service);
             s.auth.setUser(signedIn());
             QTest::qWait(50);
             if (!s.overlay.complianceSheet())
@@ -81,7 +71,7 @@ int main(int argc, char **argv)
             save(*s.overlay.complianceSheet(), dir.filePath(QStringLiteral("compliance") + suffix));
         }
         {
-            Scene s(scheme, service);
+            Scene s(service);
             presentReport(s.auth, signedIn().micro, {});
             QTest::qWait(50);
             auto *form = qobject_cast<ReportView *>(s.overlay.modalSheet()->content());
@@ -92,7 +82,7 @@ int main(int argc, char **argv)
             save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("report-chosen") + suffix));
         }
         {
-            Scene s(scheme, service);
+            Scene s(service);
             s.engine.setModal(std::make_shared<ModerateModal<TestAuthService>>(
                 ModerateModal<TestAuthService>::block(signedIn().micro, {})));
             QTest::qWait(50);

@@ -1,5 +1,6 @@
 // Renders every kit style, effect and control in the light and the dark scheme to PNG files in the folder
 // given as the first argument, for a person to look at.
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-ui/DividerView.h"
 #include "client-ui/EdgeColorView.h"
 #include "client-ui/EdgeMaskView.h"
@@ -8,7 +9,6 @@
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
 #include "tests/gallery/GallerySchemes.h"
-#include "tests/support/ColorEngine.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/KitButton.h"
@@ -33,7 +33,6 @@
 #include <functional>
 
 namespace {
-
 
 // A page of the gallery: a window-coloured widget with a grid.
 struct Page {
@@ -219,7 +218,7 @@ void effectsPage(ColorScheme scheme, const QString &out)
     VaroTextFieldStyle{TextStyle::title3, FontWeight::bold, palette::dreamRed()}.apply(*field);
     page.grid->addWidget(field, 1, 2);
 
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     auto *divider = new DividerView(engine);
     page.grid->addWidget(divider, 1, 3);
 
@@ -276,7 +275,7 @@ void blurPage(ColorScheme scheme, const QString &out)
 
 void edgePage(const QString &out)
 {
-    ColorEngine engine;
+    OrvInterfacePreview engine;
     const QSizeF size(640, 400);
     QImage sheet(1300, 420, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(245, 245, 247));

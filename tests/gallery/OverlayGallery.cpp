@@ -24,12 +24,6 @@
 
 namespace {
 
-void useScheme(OverlayEngine &engine, ColorScheme scheme)
-{
-    useColorScheme(scheme);
-    engine.colors_ = ColorSet::ofAppPalette(scheme);
-}
-
 void paintPage(QWidget &widget, ColorScheme scheme)
 {
     widget.setAutoFillBackground(true);
@@ -79,14 +73,12 @@ void save(QWidget &window, const QString &path)
     window.grab().save(path);
 }
 
-struct Scene {
-    explicit Scene(ColorScheme scheme) : overlay(contentPage(scheme), account, engine, sheets)
+struct Scene : StandIns {
+    explicit Scene(ColorScheme scheme) : overlay(contentPage(scheme), network, interface, sheets)
     {
-        useScheme(engine, scheme);
+        useColorScheme(scheme);
         overlay.resize(1000, 700);
     }
-    OverlayEngine engine;
-    TestAccount account{&engine};
     TestSheets sheets;
     OrvMain overlay;
 };
@@ -124,17 +116,17 @@ int main(int argc, char **argv)
         const QString suffix = schemeSuffix(scheme);
         {
             Scene s(scheme);
-            s.engine.setNotification(errorItem());
-            s.engine.setEdgeColor(palette::dreamRed());
+            s.interface.setNotification(errorItem());
+            s.interface.setEdgeColor(palette::dreamRed());
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-banner") + suffix));
         }
         {
             Scene s(scheme);
-            s.engine.setToast(renameToast());
+            s.interface.setToast(renameToast());
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-toast") + suffix));
-            s.engine.setToast(ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
+            s.interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
                                                         QStringLiteral("You will have to re-download any model previously cached."),
                                                         QStringLiteral("checkmark.circle"), {}, {}}));
             s.overlay.refresh();
@@ -142,17 +134,17 @@ int main(int argc, char **argv)
         }
         {
             Scene s(scheme);
-            s.engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf,
+            s.interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf,
                                                                       QUrl::fromLocalFile(pdfPath)));
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-pdf") + suffix));
         }
         {
             Scene s(scheme);
-            s.engine.setNotification(errorItem());
-            s.engine.setToast(renameToast());
-            s.engine.setEdgeColor(palette::dreamRed());
-            s.engine.setLoadIndefinite(true);
+            s.interface.setNotification(errorItem());
+            s.interface.setToast(renameToast());
+            s.interface.setEdgeColor(palette::dreamRed());
+            s.interface.setLoadIndefinite(true);
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-all") + suffix));
         }

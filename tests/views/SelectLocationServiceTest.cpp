@@ -5,6 +5,7 @@
 #include "app/Engine.h"
 #include "platform/map/Geocoder.h"
 #include "platform/map/MapView.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "views/MapSearchController.h"
 #include "views/SelectLocationView.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,50 @@ TEST_F(SelectLocationServiceTest, ChoosingARowCallsBackOncePinsItAndHidesTheList
     EXPECT_FALSE(view->resultList());
     EXPECT_TRUE(view->searchController()->results().empty());
     EXPECT_EQ(view->searchField()->text(), QStringLiteral("eiffel"));
+}
+
+TEST_F(SelectLocationServiceTest, TheFieldStandsWhollyAboveTheList)
+{
+    service.on("GET", searchPath, TestService::Reply::json(threePlaces));
+    struct Case {
+        const char *name;
+        bool shownBeforeResults;
+        QSize sizeAfterResults;
+        int fieldPointSizeAfterResults;   // 0: unchanged
+    };
+    const std::vector<Case> cases{
+        {"shown, then results", true, {640, 480}, 0},
+        {"results, then shown", false, {640, 480}, 0},
+        {"results, then made low", true, {480, 160}, 0},
+        {"results, then a larger field font", true, {640, 480}, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(std::nullopt, c.shownBeforeResults);
+        search(QStringLiteral("places"));
+        ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }));
+        view->resize(c.sizeAfterResults);
+        if (c.fieldPointSizeAfterResults) {
+            QFont font = view->searchField()->font();
+            font.setPointSize(c.fieldPointSizeAfterResults);
+            view->searchField()->setFont(font);
+        }
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QLineEdit *field = view->searchField();
+        waitFor([&] { return field->height() == field->sizeHint().height(); });   // the layout has followed
+
+        // The field padded on every edge, then the list after the default spacing, as wide as the picker.
+        const QRect fieldArea(field->mapTo(view.get(), QPoint(0, 0)), field->size());
+        EXPECT_EQ(fieldArea, QRect(defaultPadding, defaultPadding, view->width() - 2 * defaultPadding,
+                                   field->sizeHint().height()));
+        const QRect list = view->resultList()->geometry();
+        EXPECT_EQ(list.top(), fieldArea.bottom() + 1 + defaultPadding + defaultSpacing);
+        EXPECT_EQ(list.left(), 0);
+        EXPECT_EQ(list.width(), view->width());
+        EXPECT_LE(list.bottom(), view->height() - 1);
+        EXPECT_GT(list.height(), 0);
+    }
 }
 
 TEST_F(SelectLocationServiceTest, ClicksGiveMercatorCoordinatesAndLeaveOnePin)

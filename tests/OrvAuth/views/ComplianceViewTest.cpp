@@ -1,7 +1,7 @@
 #include "tests/OrvAuth/AccountTesting.h"
-#include "tests/OrvAuth/TestEngine.h"
 #include "tests/ui-kit/PdfFixture.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "OrvAuth/views/ComplianceView.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
@@ -69,7 +69,7 @@ protected:
 
     IsolatedHome home;
     TestService service;
-    TestEngine engine;
+    OrvInterfacePreview engine;
     TestAuthService auth{service.baseURL()};
 };
 

@@ -1,6 +1,6 @@
 #include "tests/OrvAuth/AccountTesting.h"
-#include "tests/OrvAuth/TestEngine.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-moderation/views/ReportPresentation.h"
 #include "client-moderation/views/ReportView.h"
 #include "ui-kit/KitButton.h"
@@ -28,7 +28,7 @@ protected:
 
     IsolatedHome home;
     TestService service;
-    TestEngine engine;
+    OrvInterfacePreview engine;
     TestAuthService auth{service.baseURL()};
     User::Micro reported = personal(std::nullopt).micro;
 };

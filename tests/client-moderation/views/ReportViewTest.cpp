@@ -1,5 +1,4 @@
-#include "tests/OrvAuth/TestEngine.h"
-
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-moderation/views/BlockView.h"
 #include "client-moderation/views/ReportView.h"
 #include "ui-kit/KitButton.h"
@@ -13,26 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <set>
 
 namespace {
 
 struct ReportedItem : ModalRepresentable {};
-
-// Distinct colours 3 to 6, so a button's colour tells which one it uses.
-ColorSet distinctColors()
-{
-    ColorSet set;
-    std::tie(set.hierarchyHigh, set.hierarchyMedium, set.hierarchyLow, set.accent) =
-        std::tuple(QColor(10, 10, 10), QColor(90, 90, 90), QColor(150, 150, 150), QColor(40, 90, 250));
-    return set;
-}
-
-class ColoredEngine : public TestEngine {
-public:
-    const ColorSet &colors() const override { return set; }
-    ColorSet set = distinctColors();
-};
 
 class ReportViewTest : public ::testing::Test {
 protected:
@@ -62,7 +46,8 @@ protected:
         return found;
     }
 
-    ColoredEngine engine;
+    OrvInterfacePreview engine;
+    const ColorSet &colors = engine.colors();
     std::vector<Report::Put> reports;
 };
 
@@ -70,6 +55,10 @@ protected:
 
 TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChosen)
 {
+    // Colours 3 to 6 differ, so a button's colour tells which one it uses.
+    ASSERT_EQ((std::set<QRgb>{colors.hierarchyHigh.rgba(), colors.hierarchyMedium.rgba(), colors.hierarchyLow.rgba(),
+                              colors.accent.rgba()}.size()),
+              4u);
     auto view = form();
     const QStringList shown = texts(*view);
     for (const char *text : {"Report", "Harbour Loft", "Please select a reason."})
@@ -88,7 +77,7 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
         const int y = button->mapTo(view.get(), QPoint(0, 0)).y();
         EXPECT_GT(y, lastY) << "listed top to bottom in order";
         lastY = y;
-        EXPECT_EQ(accentOf(button), engine.set.hierarchyMedium);
+        EXPECT_EQ(accentOf(button), colors.hierarchyMedium);
     }
     EXPECT_EQ(titles, expected);
     EXPECT_EQ(view->textEditor(), nullptr);
@@ -96,8 +85,8 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
 
     QTest::mouseClick(view->reasonButton(ReportCategory::spam), Qt::LeftButton);
     EXPECT_EQ(view->category(), ReportCategory::spam);
-    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::spam)), engine.set.accent);
-    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::other)), engine.set.hierarchyMedium);
+    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::spam)), colors.accent);
+    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::other)), colors.hierarchyMedium);
     ASSERT_NE(view->textEditor(), nullptr);
     ASSERT_NE(view->reportButton(), nullptr);
     EXPECT_TRUE(texts(*view).contains(QStringLiteral("Please share any additional information.")));
@@ -106,8 +95,8 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
 
     QTest::keyClicks(view->textEditor(), QStringLiteral("Same photos as another listing."));
     QTest::mouseClick(view->reasonButton(ReportCategory::other), Qt::LeftButton);
-    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::other)), engine.set.accent);
-    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::spam)), engine.set.hierarchyMedium);
+    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::other)), colors.accent);
+    EXPECT_EQ(accentOf(view->reasonButton(ReportCategory::spam)), colors.hierarchyMedium);
     EXPECT_EQ(view->additionalInformation(), std::optional<std::string>("Same photos as another listing."));
     EXPECT_EQ(view->findChildren<QPlainTextEdit *>().size(), 1) << "one editor, whatever the reason";
     EXPECT_TRUE(reports.empty());

@@ -1,6 +1,6 @@
 #include "tests/OrvAuth/AccountTesting.h"
-#include "tests/OrvAuth/TestEngine.h"
 
+#include "OrvAuth/OrvInterfacePreview.h"
 #include "client-moderation/views/ReportPresentation.h"
 #include "client-ui/OrvMain.h"
 #include "client-ui/sheets/ClientOverlaySheets.h"
@@ -62,7 +62,7 @@ protected:
 
     IsolatedHome home;
     TestService service;
-    TestEngine engine;
+    OrvInterfacePreview engine;
     TestAuthService auth{service.baseURL()};
     ClientOverlaySheets<TestAuthService> sheets{auth, engine, [](const ModalRepresentable &) {
                                                     return new QLabel(QStringLiteral("App modal"));
