@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "tests/support/QtWait.h"
 
 #include "platform/http/HttpTransport.h"
@@ -12,5 +14,9 @@
 // of a request still open when the process exits, and the sanitizer build reports that as a leak.
 inline bool waitForIdleTransport()
 {
-    return waitFor([] { return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty(); });
+    if (waitFor([] { return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty(); }))
+        return true;
+    for (const QNetworkReply *reply : http::Transport::manager().findChildren<QNetworkReply *>())
+        std::fprintf(stderr, "still open: %s\n", qPrintable(reply->url().toString()));
+    return false;
 }

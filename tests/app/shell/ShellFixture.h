@@ -9,6 +9,9 @@
 #include "app/PelmoxMultiplatformApp.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "resources/samples/GeneratedResources.h"
+
+#include "platform/image/RemoteImageLoader.h"
 #include "platform/map/MapSettings.h"
 
 #include <QTemporaryDir>
@@ -34,6 +37,10 @@ protected:
         // The map tab's tiles come from the local service too (unscripted, they fail harmlessly).
         SettingsStore::shared().setValue(QString::fromLatin1(geo::MapSettings::tileURLTemplateKey),
                                          (service.baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png")).toStdString());
+        // The home feed's placeholder names the sample records' pictures: they come from the generated
+        // ones, as in preview mode, so that no test reaches the internet.
+        imaging::RemoteImageLoader::shared().serveOnlyFrom(
+            imaging::ImageCache(generatedResource(QStringLiteral("samples/pictures"))));
     }
 
     // The application registers the device as it starts; no test ends with that request open.
