@@ -3,6 +3,7 @@
 // for a person to look at: a recording asked for while no scene is on screen, and one whose chosen
 // folder refused the file, which then went to the Movies folder. Run it under xvfb-run.
 #include "GalleryApp.h"
+#include "GallerySchemes.h"
 
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/SceneVideoEngine/RecordedScene.h"
@@ -32,10 +33,9 @@ int main(int argc, char **argv)
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
     MemorySecretStore secrets;
 
-    const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
-                                                                   {ColorSchemeSetting::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme);
+    for (const ColorScheme scheme : galleryColorSchemes) {
+        useColorScheme(scheme);
+        const QString schemeName = colorSchemeName(scheme);
         PelmoxMultiplatformApp app(settings, nullptr, &secrets);
         MainWindow window(app);
         window.resize(1280, 800);
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
             QTest::qWait(900); // the banner's spring settles
             const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
             pixels.save(gallery.folder().filePath(
-                QStringLiteral("media-%1-%2.png").arg(QLatin1String(name), QLatin1String(schemeName))));
+                QStringLiteral("media-%1-%2.png").arg(QLatin1String(name), schemeName)));
         };
         auto *media = app.spatial().moduleAs<MediaModule>(Spatial::Slot::media);
         QSignalSpy failed(media, &MediaModule::recordingFailed);

@@ -2,6 +2,7 @@
 // overlays) in the light and dark schemes to PNG files for a person to look at. Run it under
 // xvfb-run: the web overlay and the window are read back from the screen.
 #include "GalleryApp.h"
+#include "GallerySchemes.h"
 
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
@@ -76,10 +77,9 @@ int main(int argc, char **argv)
                                      testMapSettings(service).tileURLTemplate.toStdString());
     MemorySecretStore secrets;
 
-    const std::pair<ColorSchemeSetting, const char *> schemes[] = {{ColorSchemeSetting::light, "light"},
-                                                                   {ColorSchemeSetting::dark, "dark"}};
-    for (const auto &[scheme, schemeName] : schemes) {
-        ColorSchemeProvider::shared().setSetting(scheme);
+    for (const ColorScheme scheme : galleryColorSchemes) {
+        useColorScheme(scheme);
+        const QString schemeName = colorSchemeName(scheme);
         PelmoxMultiplatformApp app(settings, nullptr, &secrets);
         MainWindow window(app);
         window.resize(1280, 800);
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
             QTest::qWait(700);   // springs settle
             const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
             pixels.save(gallery.folder().filePath(QStringLiteral("shell-%1-%2.png").arg(QLatin1String(name),
-                                                                                          QLatin1String(schemeName))));
+                                                                                          schemeName)));
         };
         using engine::BaseViewMode;
         using engine::MainViewMode;
