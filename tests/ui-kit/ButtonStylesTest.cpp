@@ -1,6 +1,8 @@
+#include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
+#include "ui-kit/AnimatedValue.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -227,12 +229,26 @@ TEST_F(KitButtonTest, TeraPressSpringsToFullAndBack)
     button.resize(120, 40);
     button.show();
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
-    double highest = 0;
-    EXPECT_TRUE(waitFor([&] {
-        highest = std::max(highest, button.pressAmount());
-        return highest > 1 && button.pressAmount() == 1;
-    }));
-    EXPECT_GT(highest, 1.05); // the 0.4 damping overshoots before settling
+    EXPECT_TRUE(waitFor([&] { return button.pressAmount() == 1; }));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_TRUE(waitFor([&] { return button.pressAmount() == 0; }));
+}
+
+// The press spring, stepped frame by frame on a manual clock: the 0.4 damping overshoots, then settles.
+TEST(TeraButtonStyleTest, PressSpringOvershootsBeforeSettling)
+{
+    const auto animation =
+        TeraButtonStyle(accent, std::nullopt, background, std::nullopt, 9, false, std::nullopt).pressAnimation();
+    ASSERT_TRUE(animation.has_value());
+    ManualScheduler clock;
+    AnimatedValue amount(0, nullptr, clock);
+    amount.animate(1, *animation);
+    double highest = 0;
+    for (int frame = 0; frame < 600 && amount.isAnimating(); ++frame) {
+        clock.advance(AnimatedValue::frameInterval);
+        highest = std::max(highest, amount.value());
+    }
+    EXPECT_GT(highest, 1.05);
+    EXPECT_FALSE(amount.isAnimating());
+    EXPECT_EQ(amount.value(), 1);
 }
