@@ -181,9 +181,10 @@ void SectionGrid::watchScrollArea()
         scrollArea_->viewport()->removeEventFilter(this);
     }
     scrollArea_ = found;
+    viewport_ = found ? found->viewport() : nullptr;
     if (scrollArea_) {
         connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
-        scrollArea_->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
     updateCells();
 }
@@ -205,7 +206,7 @@ void SectionGrid::resizeEvent(QResizeEvent *event)
 
 bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool viewport = scrollArea_ && watched == scrollArea_->viewport();
+    const bool viewport = viewport_ && watched == viewport_.data();
     if (viewport && event->type() == QEvent::Resize)
         updateCells();
     else if (!viewport && event->type() == QEvent::LayoutRequest)

@@ -83,6 +83,9 @@ private:
     waterfall::GridPlacement placement_;
     std::map<Key, QWidget *> live_;
     QPointer<QAbstractScrollArea> scrollArea_;
+    // The watched viewport, held as a plain object: its events still arrive while it and the scroll
+    // area around it are being destroyed, when neither may be cast to its own type.
+    QPointer<QObject> viewport_;
     AnimatedValue scrollPosition_{0};
     CoalescedCall relayoutLater_{this, [this] { relayout(); }};
 };
