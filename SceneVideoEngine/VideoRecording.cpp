@@ -6,6 +6,7 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,7 +29,8 @@ VideoRecording::~VideoRecording() = default;
 
 int VideoRecording::frameDuration(int fps)
 {
-    return int(std::floor(float(timeScale) / float(fps)));
+    // Out-of-range rates are refused by start(); until then they must not divide by zero.
+    return int(std::floor(float(timeScale) / float(std::clamp(fps, 1, timeScale))));
 }
 
 void VideoRecording::start()

@@ -14,18 +14,28 @@ else()
   set(PELMOX_TEST_TIMEOUT 120)
 endif()
 
-# pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> [WEB_ENGINE] SOURCES ... [DEPS ...])
+# pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> [WEB_ENGINE] [BOUNDS_MEMORY] SOURCES ... [DEPS ...])
 # A GoogleTest binary run under the Qt test main; each test case becomes a CTest test with the label.
 # WEB_ENGINE marks a binary whose tests open web pages. Chromium inside Qt WebEngine deletes some of
 # its own objects through a pointer to a smaller type, which AddressSanitizer stops on as a
 # new-delete-type-mismatch; in the sanitizer build these processes alone run without that one check.
+# BOUNDS_MEMORY marks a binary whose tests assert a bound on resident memory. AddressSanitizer keeps
+# freed memory in a quarantine of up to 256 MB, which such a bound would measure; in the sanitizer build
+# these processes reuse freed memory at once.
 function(pelmox_test target)
-  cmake_parse_arguments(ARG "WEB_ENGINE" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WEB_ENGINE;BOUNDS_MEMORY" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} pelmox_test_support GTest::gtest GTest::gmock)
+  set(sanitizer_options "")
+  if(ARG_WEB_ENGINE)
+    string(APPEND sanitizer_options ":new_delete_type_mismatch=0")
+  endif()
+  if(ARG_BOUNDS_MEMORY)
+    string(APPEND sanitizer_options ":quarantine_size_mb=0")
+  endif()
   set(sanitizer_environment "")
-  if(PELMOX_SANITIZE AND ARG_WEB_ENGINE)
-    set(sanitizer_environment ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  if(PELMOX_SANITIZE AND sanitizer_options)
+    set(sanitizer_environment ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append:${sanitizer_options}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -2,6 +2,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 
 #include "app/Engine.h"
 #include "app/Network.h"
@@ -42,6 +43,9 @@ const char *documentJSON = R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t"
 
 class GreetFlow : public ::testing::Test {
 protected:
+    // Requests the flow sent on its own (device registration, documents) end before the test does.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
+
     GreetFlow()
     {
         qunsetenv("PELMOX_BASE_URL");

@@ -1,6 +1,7 @@
 #include "tests/features/DiscoveryFixtures.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TileFixtures.h"
+#include "tests/support/TransportIdle.h"
 
 #include "features/discovery/SearchAnnotationMap.h"
 #include "features/discovery/SinglePinView.h"
@@ -29,6 +30,9 @@ std::vector<geo::Coordinate> pinPlaces(const geo::MapView &map)
 // Tiles are not scripted: the maps' tile requests get 404 from the local service.
 class PinMapsTest : public DiscoveryHarness {
 protected:
+    // The maps' tile requests end with the maps; their replies are freed before the test ends.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
+
     geo::MapSettings settings = testMapSettings(service);
 };
 
