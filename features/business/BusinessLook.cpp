@@ -1,0 +1,149 @@
+#include "features/business/BusinessLook.h"
+
+#include "features/discovery/DiscoveryText.h"
+
+#include "platform/image/RemoteImage.h"
+#include "ui-kit/Fibonacci.h"
+#include "ui-kit/GlobalLayout.h"
+#include "ui-kit/Shapes.h"
+#include "ui-kit/SymbolView.h"
+#include "ui-kit/TemplateArt.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace business_look {
+
+namespace {
+
+// The art of a placeholder circle, drawn at the widget's device pixel ratio.
+class ArtView : public QWidget {
+public:
+    ArtView(QString name, int side, std::optional<QColor> tint) : name_(std::move(name)), tint_(tint)
+    {
+        setFixedSize(side, side);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QImage art = template_art::image(name_, size(), devicePixelRatioF(), tint_);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!art.isNull()) {
+            painter.drawImage(QRectF(rect()), art);
+            return;
+        }
+        // Without the art: a plain disc in the tint.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint_.value_or(appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QString name_;
+    std::optional<QColor> tint_;
+};
+
+} // namespace
+
+QFont kerned(TextStyle style, FontWeight weight)
+{
+    return typography::kernedFont(style, FontDesign::standard, weight, KerningLevel::narrow);
+}
+
+QFont kerned(double pixelSize, FontWeight weight)
+{
+    QFont base = typography::systemFont(TextStyle::body, FontDesign::standard);
+    base.setPixelSize(int(pixelSize));
+    return typography::kernedFont(base, weight, KerningLevel::narrow);
+}
+
+QLabel *text(const QString &string, const QFont &font, const DynamicColor &color, QWidget *parent)
+{
+    return discovery_text::label(string, {font, color}, parent);
+}
+
+imaging::RemoteImage *circlePicture(const std::optional<std::string> &url, int side, QWidget *placeholder,
+                                    QWidget *parent)
+{
+    auto *picture = new imaging::RemoteImage(parent);
+    picture->setFixedSize(side, side);
+    picture->setContentMode(imaging::RemoteImage::ContentMode::fill);
+    picture->setCornerRadius(side / 2.0);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPlaceholder(placeholder);
+    picture->setUrl(QUrl(QString::fromStdString(url.value_or(std::string()))));
+    return picture;
+}
+
+QWidget *symbol(const QString &name, int side)
+{
+    auto *view = new SymbolView(name, side, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    view->setFixedSize(side, side);
+    return view;
+}
+
+QWidget *matrixCircle(int side, std::optional<QColor> tint) { return new ArtView(QStringLiteral("MatrixCircle"), side, tint); }
+
+VaroButtonStyle linkStyle(std::optional<double> cornerRadius)
+{
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    const double xxSmall = rawValue(Fibonacci::xxSmall);
+    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), appPalette::hierarchyHigh().resolved(scheme),
+                           std::nullopt, std::nullopt, std::nullopt, xxSmall, cornerRadius, false, true, std::nullopt,
+                           std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
+}
+
+std::optional<QUrl> websiteURL(const std::optional<std::string> &text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+void styleEditor(QPlainTextEdit &editor, const DynamicColor &color, std::optional<QColor> background)
+{
+    editor.setFont(typography::weightedSystemFont(TextStyle::body, FontDesign::standard, FontWeight::regular));
+    editor.setFrameShape(QFrame::NoFrame);
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, background.value_or(QColor(Qt::transparent)));
+    palette.setColor(QPalette::Text, color.resolved(ColorSchemeProvider::shared().scheme()));
+    editor.setPalette(palette);
+    editor.viewport()->setAutoFillBackground(background.has_value());
+    editor.setTabChangesFocus(true);
+}
+
+QScrollArea *scrollArea(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    area->setWidget(content);
+    return area;
+}
+
+Card::Card(QWidget *parent) : QWidget(parent) {}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
+}
+
+} // namespace business_look
