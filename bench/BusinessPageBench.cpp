@@ -4,6 +4,7 @@
 // Target: a median frame within 16 ms. encodePicture: a 24-megapixel PNG decoded and encoded as JPEG at quality
 // 0.8 off the main thread, as a picture button does, timed; beside it the longest pause of the main thread's
 // event loop meanwhile (target: within one 16 ms frame).
+#include "CardScroll.h"
 #include "RatioReporter.h"
 
 #include "features/business/BusinessView.h"
@@ -48,22 +49,6 @@ constexpr int notch = 120;
 constexpr double frameBudgetMs = 16;
 constexpr QSize largePicture(6000, 4000);   // 24 megapixels
 
-QByteArray photo(int index)
-{
-    QImage image(1600, 1000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient fill(0, 0, 1600, 1000);
-    fill.setColorAt(0, QColor::fromHsv(index * 15 % 360, 90, 220));
-    fill.setColorAt(1, QColor::fromHsv((index * 15 + 120) % 360, 140, 90));
-    painter.fillRect(image.rect(), fill);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
 struct Page {
     QTemporaryDir folder;
     SettingsStore settings{QDir(folder.path()).filePath(QStringLiteral("settings.json"))};
@@ -77,7 +62,7 @@ struct Page {
         imaging::RemoteImageLoader::shared().serveOnlyFrom(imaging::ImageCache(pictures));
         std::vector<QByteArray> photos;
         for (int i = 0; i < distinctPictures; ++i)
-            photos.push_back(photo(i));
+            photos.push_back(card_scroll::photo(i));
         auto store = [&](const QUrl &url, int index) {
             QFile file(QDir(pictures).filePath(imaging::ImageCache::fileName(url)));
             file.open(QIODevice::WriteOnly);
@@ -121,25 +106,9 @@ struct Page {
 
     QScrollBar &bar() const { return *view->scrollArea().verticalScrollBar(); }
 
-    void settle() const
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            QApplication::processEvents();
-            const auto cards = view->findChildren<LargeShowcaseCellView *>();
-            if (std::all_of(cards.begin(), cards.end(), [](auto *card) { return card->picture().hasImage(); })
-                || waited.elapsed() > 10000)
-                return;
-        }
-    }
+    void settle() const { card_scroll::settle(*view); }
 };
 
-double percentile(std::vector<double> samples, double p)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
-}
 
 std::vector<double> frameTimes;
 double encodeMs = 0;
@@ -165,11 +134,11 @@ void scrollBusinessPage(benchmark::State &state)
             page.view->render(&frame);
             frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        state.SetIterationTime(percentile(frameTimes, 0.5) / 1e3);
+        state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());
-    state.counters["median ms"] = percentile(frameTimes, 0.5);
-    state.counters["p95 ms"] = percentile(frameTimes, 0.95);
+    state.counters["median ms"] = card_scroll::percentile(frameTimes, 0.5);
+    state.counters["p95 ms"] = card_scroll::percentile(frameTimes, 0.95);
 }
 
 // A photo-like 24-megapixel picture: gradients and grain, so the PNG and the JPEG do real work.
@@ -241,10 +210,10 @@ int main(int argc, char **argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!frameTimes.empty()) {
-        const double median = percentile(frameTimes, 0.5);
+        const double median = card_scroll::percentile(frameTimes, 0.5);
         std::printf("business page with %d showcases and %d members at 1280x800: median frame %.2f ms, 95th "
                     "percentile %.2f ms (target: median within %.0f ms; %.2f of the target)\n",
-                    showcaseCount, memberCount, median, percentile(frameTimes, 0.95), frameBudgetMs,
+                    showcaseCount, memberCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs,
                     median / frameBudgetMs);
     }
     if (encodeMs > 0)

@@ -9,6 +9,7 @@
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/TemplateArt.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,26 @@ private:
     std::optional<QColor> tint_;
 };
 
+// A label on the bgOff background inside a continuous rounded rectangle.
+class PillLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+        painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+constexpr double promptOpacity = 0.68;
+
 } // namespace
 
 QFont kerned(TextStyle style, FontWeight weight)
@@ -89,7 +110,27 @@ QWidget *symbol(const QString &name, int side)
     return view;
 }
 
-QWidget *matrixCircle(int side, std::optional<QColor> tint) { return new ArtView(QStringLiteral("MatrixCircle"), side, tint); }
+QWidget *matrixCircle(int side, std::optional<QColor> tint)
+{
+    return new ArtView(QStringLiteral("MatrixCircle"), side, tint);
+}
+
+void addPicturePrompt(QHBoxLayout &row, int side)
+{
+    const QColor low = appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
+    QColor tint = low;
+    tint.setAlphaF(promptOpacity);
+    row.addWidget(matrixCircle(side, tint));
+    auto *label = new PillLabel(QObject::tr("Select profile picture"));
+    label->setFont(kerned(TextStyle::headline, FontWeight::light));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, low);
+    label->setPalette(palette);
+    label->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row.addWidget(label);
+    row.addSpacing(defaultPadding);
+}
 
 VaroButtonStyle linkStyle(std::optional<double> cornerRadius)
 {
@@ -132,6 +173,20 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     area->setWidget(content);
+    return area;
+}
+
+QScrollArea *horizontalStrip(QWidget *row, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    row->setAutoFillBackground(false);
+    area->setWidget(row);
+    area->setFixedHeight(row->sizeHint().height());
     return area;
 }
 

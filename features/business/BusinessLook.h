@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -38,6 +39,10 @@ QWidget *symbol(const QString &name, int side);
 // The "MatrixCircle" art at side, tinted when a tint is given.
 QWidget *matrixCircle(int side, std::optional<QColor> tint = std::nullopt);
 
+// The prompt of a picture button without a picture: the "MatrixCircle" art at side, tinted hierarchyLow
+// at 0.68, beside "Select profile picture" on bgOff.
+void addPicturePrompt(QHBoxLayout &row, int side);
+
 // The website buttons: a hierarchyLow label, hierarchyHigh while pressed, no background, a soft shadow.
 VaroButtonStyle linkStyle(std::optional<double> cornerRadius);
 
@@ -49,6 +54,8 @@ void styleEditor(QPlainTextEdit &editor, const DynamicColor &color, std::optiona
 
 // A vertical scroll area without indicators over content, drawing no background of its own.
 QScrollArea *scrollArea(QWidget *content, QWidget *parent = nullptr);
+// A row of buttons scrolling sideways without indicators, as tall as the row.
+QScrollArea *horizontalStrip(QWidget *row, QWidget *parent = nullptr);
 
 // Content on the bgOn background inside a continuous rounded rectangle of globalCornerRadius.
 class Card : public QWidget {

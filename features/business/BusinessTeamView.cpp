@@ -62,14 +62,5 @@ BusinessTeamView::BusinessTeamView(const std::vector<BusinessTeamMember::Global>
         row->addWidget(buttons_.back());
     }
     row->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
-    scroll->setWidget(strip);
-    scroll->setFixedHeight(strip->sizeHint().height());
-    column->addWidget(scroll);
+    column->addWidget(horizontalStrip(strip));
 }

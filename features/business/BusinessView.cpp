@@ -41,7 +41,8 @@ public:
         setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
         setFont(descriptionFont());
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()));
+        palette.setColor(QPalette::WindowText,
+                         appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()));
         setPalette(palette);
         setMaximumHeight(limit(lines));
         setCursor(Qt::PointingHandCursor);
@@ -123,7 +124,8 @@ BusinessView::BusinessView(Business::Global business, bool allowEdit, Network &n
     buildSections();
 
     const int xxLarge = int(rawValue(Fibonacci::xxLarge));
-    showcasesHeader_ = text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
+    showcasesHeader_ =
+        text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
     showcasesHeader_->setContentsMargins(xxLarge, xxLarge, xxLarge, xxLarge);
     column->addWidget(showcasesHeader_);
     if (business_.showcases) {

@@ -10,7 +10,6 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "ui-kit/Shapes.h"
 #include "ui-kit/VaroTextFieldStyle.h"
 #include "views/SelectLocationView.h"
 
@@ -29,7 +28,6 @@ using namespace business_look;
 
 namespace {
 
-constexpr double placeholderOpacity = 0.68;
 constexpr int locationMinimumHeight = 240;
 constexpr int addressMinimumHeight = 180;
 constexpr int descriptionMinimumHeight = 220;
@@ -58,24 +56,6 @@ protected:
 
 private:
     QImage image_;
-};
-
-// A label on the bgOff background inside a continuous rounded rectangle.
-class PillLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
-        painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
-        painter.end();
-        QLabel::paintEvent(event);
-    }
 };
 
 int graphemeCount(const QString &text)
@@ -161,6 +141,16 @@ Card *card(QLayout *content)
 CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget *parent)
     : QWidget(parent), network_(network), engine_(engine)
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &CreateBusinessView::build);
+}
+
+void CreateBusinessView::build()
+{
+    // The entries live in createData_ and profilePic_; the controls are made from them.
+    delete content_;
     auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
 
     auto *intro = text(tr("Pelmox gives businesses a suite of professional tools enabling them to market their brands, "
@@ -177,23 +167,30 @@ CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget
     pictureButton_->setToolTip(tr("Select a profile picture"));
     showPicture();
 
+    auto shown = [](const std::optional<std::string> &text) { return QString::fromStdString(text.value_or(std::string())); };
     displayName_ = field(tr("Example: Halden Lofts"));
+    displayName_->setText(QString::fromStdString(createData_.displayName));
     connect(displayName_, &QLineEdit::textEdited, this,
             [this](const QString &text) { createData_.displayName = text.toStdString(); });
     legalName_ = field(tr("Example: Halden Lofts Interiors LLC"));
+    legalName_->setText(shown(createData_.legalName));
     bindOptional(*legalName_, createData_.legalName);
     website_ = field(tr("Example: https://haldenlofts.com"));
+    website_->setText(shown(createData_.websiteURL));
     bindOptional(*website_, createData_.websiteURL);
 
     location_ = new SelectLocationView(
-        std::nullopt, [this](const geo::Coordinate &picked) { createData_.coordinates = coordinateString(picked); },
+        positionOf(createData_.coordinates),
+        [this](const geo::Coordinate &picked) { createData_.coordinates = coordinateString(picked); },
         engine_);
     location_->setMinimumHeight(locationMinimumHeight);
     address_ = editor(addressMinimumHeight, std::nullopt);
+    address_->setPlainText(shown(createData_.address));
     bindOptional(*address_, createData_.address);
     QColor gray = QApplication::palette().color(QPalette::Mid);
     gray.setAlphaF(0.25);
     description_ = editor(descriptionMinimumHeight, gray);
+    description_->setPlainText(shown(createData_.description));
     bindOptional(*description_, createData_.description);
 
     auto *form = new QVBoxLayout;
@@ -237,16 +234,16 @@ CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget
     columnLayout->addWidget(submit_);
     columnLayout->addStretch(1);
 
-    auto *content = new QWidget;
-    auto *centred = new QHBoxLayout(content);
+    auto *page = new QWidget;
+    auto *centred = new QHBoxLayout(page);
     centred->setContentsMargins(defaultPadding, int(globalPageTopPadding) + defaultPadding, defaultPadding, defaultPadding);
     centred->addStretch(1);
     centred->addWidget(column, int(globalColumnWidth));
     centred->addStretch(1);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(business_look::scrollArea(content));
+    content_ = business_look::scrollArea(page);
+    layout()->addWidget(content_);
+    submit_->setEnabled(!busy_);
 }
 
 std::optional<QString> CreateBusinessView::problem(const Business::CreateData &data, bool hasPicture)
@@ -278,22 +275,10 @@ void CreateBusinessView::showPicture()
         delete item->widget();
         delete item;
     }
-    if (profilePic_) {
+    if (profilePic_)
         row->addWidget(new PictureCircle(*profilePic_, pictureSide));
-    } else {
-        QColor tint = appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
-        tint.setAlphaF(placeholderOpacity);
-        row->addWidget(matrixCircle(pictureSide, tint));
-        auto *label = new PillLabel(tr("Select profile picture"));
-        label->setFont(kerned(TextStyle::headline, FontWeight::light));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
-        label->setPalette(palette);
-        label->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(label);
-        row->addSpacing(defaultPadding);
-    }
+    else
+        addPicturePrompt(*row, pictureSide);
     row->addStretch(1);
     pictureButton_->updateGeometry();
 }

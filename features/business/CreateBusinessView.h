@@ -3,6 +3,7 @@
 #include "records/Business.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -17,7 +18,8 @@ class SelectLocationView;
 // The form on which a user applies for a new business: picture, display, legal and website names, map
 // position, address and description. Submitting checks the entries, asks to confirm, uploads the picture as
 // JPEG and sends the application; the page closes once the service has taken it, and otherwise keeps every
-// entry. Submit waits while the picture uploads or the application is sent.
+// entry. Submit waits while the picture uploads or the application is sent. A change of colour scheme
+// makes the controls anew from the entries.
 class CreateBusinessView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
     KitButton &submitButton() const { return *submit_; }
 
 private:
+    void build();
     void choosePicture();
     void showPicture();
     void submit();
@@ -55,6 +58,7 @@ private:
     Business::CreateData createData_;
     std::optional<QImage> profilePic_;
     bool busy_ = false;
+    QPointer<QWidget> content_;
     KitButton *pictureButton_;
     QWidget *pictureLabel_;
     QLineEdit *displayName_;

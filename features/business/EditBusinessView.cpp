@@ -54,6 +54,11 @@ EditBusinessView::EditBusinessView(engine::Loader<Business::Personal> loader, Ne
 {
     layout()->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
     connect(loader_.get(), &NetworkLoaderBase::changed, this, &EditBusinessView::refresh);
+    // The form is made anew in a new colour scheme; what it shows lives in the record.
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, [this] {
+        form_ = nullptr;
+        refresh();
+    });
     refresh();
 }
 
@@ -151,7 +156,8 @@ QWidget *EditBusinessView::makeForm()
     descriptionLayout->addWidget(description_);
     ClipEffect::apply(*descriptionBox, globalSmallCornerRadius);
     auto *descriptionStack = new QVBoxLayout;
-    descriptionStack->addWidget(text(tr("description"), kerned(TextStyle::body, FontWeight::light), appPalette::hierarchyLow()));
+    descriptionStack->addWidget(
+        text(tr("description"), kerned(TextStyle::body, FontWeight::light), appPalette::hierarchyLow()));
     descriptionStack->addWidget(descriptionBox);
 
     // The map starts on the stored position when it reads as one; each pick replaces it.

@@ -4,6 +4,7 @@
 
 #include "app/Constants.h"
 #include "OrvCore/views/LoaderView.h"
+#include "ui-kit/ColorScheme.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -13,13 +14,24 @@ GlobalBusinessView::GlobalBusinessView(engine::Loader<Business::Global> loader, 
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    build(network);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            [this, network = QPointer(&network)] {
+                if (network)
+                    build(*network);
+            });
+}
+
+void GlobalBusinessView::build(Network &network)
+{
+    delete view_;
     // The content follows the loader's own record; the skeleton record draws nothing.
-    auto *view = new LoaderView<Business::Global>(
+    view_ = new LoaderView<Business::Global>(
         *loader_, Constants::sampleGlobalBusiness(),
         [loader = loader_.get(), network = QPointer(&network)](const Business::Global &) -> QWidget * {
             if (!loader->value() || !network)
                 return new QWidget;
             return new BusinessView(*loader->value(), false, *network);
         });
-    layout->addWidget(view);
+    layout()->addWidget(view_);
 }

@@ -2,6 +2,7 @@
 
 #include "app/EngineViewModes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Network;
@@ -15,5 +16,9 @@ public:
     const engine::Loader<Business::Global> &loader() const { return loader_; }
 
 private:
+    // Makes the page anew, as a new colour scheme needs.
+    void build(Network &network);
+
     engine::Loader<Business::Global> loader_;
+    QPointer<QWidget> view_;
 };

@@ -73,7 +73,18 @@ PersonalBusinessView::PersonalBusinessView(engine::Loader<Business::Personal> lo
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *view = new LoaderView<Business::Personal>(
+    build(network);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            [this, network = QPointer(&network)] {
+                if (network)
+                    build(*network);
+            });
+}
+
+void PersonalBusinessView::build(Network &network)
+{
+    delete view_;
+    view_ = new LoaderView<Business::Personal>(
         *loader_, Constants::samplePersonalBusiness(),
         [loader = loader_.get(), network = QPointer(&network)](const Business::Personal &) -> QWidget * {
             if (!loader->value() || !network)
@@ -86,7 +97,7 @@ PersonalBusinessView::PersonalBusinessView(engine::Loader<Business::Personal> lo
             column->addWidget(new BusinessView(loader->value()->global(), true, *network), 1);
             return page;
         });
-    layout->addWidget(view);
+    layout()->addWidget(view_);
 }
 
 QString PersonalBusinessView::storageText(const Business::Personal &business)

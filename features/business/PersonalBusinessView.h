@@ -2,6 +2,7 @@
 
 #include "app/EngineViewModes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Network;
@@ -20,5 +21,9 @@ public:
     static QString storageText(const Business::Personal &business);
 
 private:
+    // Makes the page anew, as a new colour scheme needs.
+    void build(Network &network);
+
     engine::Loader<Business::Personal> loader_;
+    QPointer<QWidget> view_;
 };

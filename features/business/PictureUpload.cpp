@@ -59,10 +59,13 @@ void pick(Engine &engine, std::optional<QString> title, QObject &context, std::f
 void upload(Network &network, const QImage &picture, Job job, QObject &context, std::function<void(Outcome)> done)
 {
     QPointer<Network> weakNetwork(&network);
-    QtConcurrent::run([picture] {
+    auto encode = [picture] {
         return std::make_pair(imaging::ImageEncoder::jpeg(picture, jpegQuality),
-                              picture.scaled(rowPictureSide, rowPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }).then(&context, [weakNetwork, context = &context, job = std::move(job), done = std::move(done)](std::pair<QByteArray, QImage> encoded) {
+                              picture.scaled(rowPictureSide, rowPictureSide, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
+    };
+    auto send = [weakNetwork, context = &context, job = std::move(job),
+                 done = std::move(done)](std::pair<QByteArray, QImage> encoded) {
         if (!weakNetwork)
             return done({});
         if (encoded.first.isEmpty()) {
@@ -75,14 +78,16 @@ void upload(Network &network, const QImage &picture, Job job, QObject &context, 
                                                    QStringLiteral("public-read"), job.taskName,
                                                    std::move(encoded.second), *weakNetwork);
         QPointer<QObject> weakContext(context);
-        weakNetwork->startUploads(std::vector{uploader}, [weakContext, done](std::vector<std::shared_ptr<Uploader>> finished) {
-            if (!weakContext)
-                return;
-            if (finished.empty() || !finished.front()->completedURL())
-                return done({});
-            done({finished.front()->completedURL()});
-        });
-    });
+        weakNetwork->startUploads(std::vector{uploader},
+                                  [weakContext, done](std::vector<std::shared_ptr<Uploader>> finished) {
+                                      if (!weakContext)
+                                          return;
+                                      if (finished.empty() || !finished.front()->completedURL())
+                                          return done({});
+                                      done({finished.front()->completedURL()});
+                                  });
+    };
+    QtConcurrent::run(std::move(encode)).then(&context, std::move(send));
 }
 
 QString newFileName() { return QString::fromStdString(Uuid::random().string()).toUpper(); }

@@ -14,14 +14,12 @@
 #include "ui-kit/FormControls.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "ui-kit/Shapes.h"
 #include "ui-kit/TeraButtonStyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,26 +28,7 @@ using namespace business_look;
 
 namespace {
 
-constexpr double promptOpacity = 0.68;
 constexpr double menuOpacity = 0.4;
-
-// A label on the bgOff background in a continuous rounded rectangle.
-class PromptLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
-        painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
-        painter.end();
-        QLabel::paintEvent(event);
-    }
-};
 
 QColor withOpacity(const DynamicColor &color, double opacity)
 {
@@ -72,7 +51,8 @@ KitButton *teamButton(const BusinessTeamMember::Global &membership, Network &net
     names->setSpacing(0);
     names->addWidget(text(QString::fromStdString(membership.business.displayName),
                           kerned(TextStyle::title3, FontWeight::regular), appPalette::hierarchyMedium()));
-    names->addWidget(text(QString::fromLatin1(json_coding::caseName(membership.role)), kerned(TextStyle::headline, FontWeight::medium),
+    names->addWidget(text(QString::fromLatin1(json_coding::caseName(membership.role)),
+                          kerned(TextStyle::headline, FontWeight::medium),
                           appPalette::hierarchyMedium()));
     row->addLayout(names);
     button->setEnabled(membership.business.id.has_value());
@@ -96,20 +76,10 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
     auto *pictureLabel = new QWidget;
     auto *pictureRow = new QHBoxLayout(pictureLabel);
     pictureRow->setContentsMargins(0, 0, 0, 0);
-    if (!user.micro.profilePicURL && signedIn && signedIn->global == user) {
-        pictureRow->addWidget(matrixCircle(promptPictureSide, withOpacity(appPalette::hierarchyLow(), promptOpacity)));
-        auto *prompt = new PromptLabel(tr("Select profile picture"));
-        prompt->setFont(kerned(TextStyle::headline, FontWeight::light));
-        QPalette palette = prompt->palette();
-        palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
-        prompt->setPalette(palette);
-        prompt->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
-        prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
-        pictureRow->addWidget(prompt);
-        pictureRow->addSpacing(defaultPadding);
-    } else {
+    if (!user.micro.profilePicURL && signedIn && signedIn->global == user)
+        addPicturePrompt(*pictureRow, promptPictureSide);
+    else
         pictureRow->addWidget(circlePicture(user.micro.profilePicURL, pictureSide, matrixCircle(pictureSide)));
-    }
     pictureButton_ = new MediaSelectionMenu([this](MediaSelectionCompletionType) { choosePicture(); }, pictureLabel);
     // Only the signed-in user's own picture can be changed.
     const bool ownPicture = signedIn && signedIn->id() && isOwnProfile();
@@ -191,16 +161,7 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
             row->addWidget(teamButtons_.back());
         }
         row->addStretch(1);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        strip->setAutoFillBackground(false);
-        scroll->setWidget(strip);
-        scroll->setFixedHeight(strip->sizeHint().height());
-        teamsColumn->addWidget(scroll);
+        teamsColumn->addWidget(horizontalStrip(strip));
         column->addWidget(teams);
         redactable_.push_back(teams);
     }

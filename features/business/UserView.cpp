@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "OrvCore/views/LoaderView.h"
+#include "ui-kit/ColorScheme.h"
 #include "app/Constants.h"
 
 #include <QGridLayout>
@@ -19,6 +20,17 @@ UserView::UserView(engine::Loader<User::Global> loader, Network &network, Engine
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    build(network, engine);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            [this, network = QPointer(&network), engine = QPointer(&engine)] {
+                if (network && engine)
+                    build(*network, *engine);
+            });
+}
+
+void UserView::build(Network &network, Engine &engine)
+{
+    delete loaderView_;
     loaderView_ = new LoaderView<User::Global>(
         *loader_, Constants::sampleGlobalUser(),
         [loader = std::weak_ptr(loader_), network = QPointer(&network), engine = QPointer(&engine)](
@@ -40,7 +52,7 @@ UserView::UserView(engine::Loader<User::Global> loader, Network &network, Engine
             }
             return page;
         });
-    layout->addWidget(loaderView_);
+    layout()->addWidget(loaderView_);
 }
 
 UserProfileView *UserView::profile() const { return loaderView_->findChild<UserProfileView *>(); }

@@ -2,6 +2,7 @@
 
 #include "app/EngineViewModes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Engine;
@@ -27,6 +28,9 @@ public:
     static QString noticeText(const std::optional<RelationshipStatus> &relationship);
 
 private:
+    // Makes the page anew, as a new colour scheme needs.
+    void build(Network &network, Engine &engine);
+
     engine::Loader<User::Global> loader_;
-    QWidget *loaderView_;
+    QPointer<QWidget> loaderView_;
 };

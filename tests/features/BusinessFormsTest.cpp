@@ -136,6 +136,24 @@ TEST_F(CreateBusinessForm, ConfirmUploadsTheLogoAsJpegThenApplies)
     ASSERT_TRUE(waitFor([&] { return !pageOpen(); }));
 }
 
+TEST_F(CreateBusinessForm, ASchemeChangeKeepsEveryEntry)
+{
+    QTest::keyClicks(&view->displayNameField(), QStringLiteral("Loft Works"));
+    QTest::keyClicks(&view->legalNameField(), QStringLiteral("Loft Works LLC"));
+    QTest::keyClicks(&view->addressEditor(), QStringLiteral("214 South 400 West"));
+    view->locationPicker().dropPin({40.25, -111.5});
+    const ColorSchemeSetting before = ColorSchemeProvider::shared().setting();
+    ColorSchemeProvider::shared().setSetting(ColorSchemeProvider::shared().scheme() == ColorScheme::dark
+                                                 ? ColorSchemeSetting::light
+                                                 : ColorSchemeSetting::dark);
+    EXPECT_EQ(view->displayNameField().text(), QStringLiteral("Loft Works"));
+    EXPECT_EQ(view->legalNameField().text(), QStringLiteral("Loft Works LLC"));
+    EXPECT_EQ(view->addressEditor().toPlainText(), QStringLiteral("214 South 400 West"));
+    EXPECT_EQ(view->locationPicker().pinnedCoordinate(), (geo::Coordinate{40.25, -111.5}));
+    EXPECT_EQ(view->createData().coordinates, "40.25,-111.5");
+    ColorSchemeProvider::shared().setSetting(before);
+}
+
 TEST_F(CreateBusinessForm, CancellingTheConfirmationSendsNothing)
 {
     serveSlot("logo", "https://content.example/logo.jpg");
@@ -179,7 +197,8 @@ TEST_F(CreateBusinessForm, AFileThatIsNoPictureIsRefusedWithAMessage)
     view->pictureButton().click();
     choose(textFile());
     ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); }));
-    EXPECT_EQ(notices->messages.last(), QStringLiteral("Picture Error / The chosen file is not a picture that can be read."));
+    EXPECT_EQ(notices->messages.last(),
+              QStringLiteral("Picture Error / The chosen file is not a picture that can be read."));
     EXPECT_FALSE(view->profilePic());
 }
 
@@ -259,7 +278,8 @@ TEST_F(EditBusinessForm, SaveSendsThePutAndOpensTheDashboard)
     EXPECT_EQ(body["displayName"], "Halden");
     EXPECT_EQ(body["coordinates"], "40.0,-111.5");
     ASSERT_TRUE(engine->navigationViewMode());
-    EXPECT_TRUE(std::holds_alternative<engine::NavigationViewMode::BusinessViewPersonal>(engine->navigationViewMode()->page()));
+    using Page = engine::NavigationViewMode;
+    EXPECT_TRUE(std::holds_alternative<Page::BusinessViewPersonal>(engine->navigationViewMode()->page()));
 }
 
 TEST_F(EditBusinessForm, AFailedSaveClearsLoadingAndSaysSo)
@@ -267,7 +287,8 @@ TEST_F(EditBusinessForm, AFailedSaveClearsLoadingAndSaysSo)
     const std::string path = std::string("/business/") + businessID;
     service.on("PUT", path, TestService::Reply::json(R"({"reason":"down"})", 500));
     view->saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return notices->messages.contains(QStringLiteral("Networking Error / Could not post business.")); }));
+    const QString failed = QStringLiteral("Networking Error / Could not post business.");
+    ASSERT_TRUE(waitFor([&] { return notices->messages.contains(failed); }));
     drainMainThread();
     EXPECT_FALSE(engine->loadIndefinite());
 }
