@@ -8,8 +8,11 @@
 #include "ui-kit/Shapes.h"
 #include "ui-kit/SymbolView.h"
 #include "ui-kit/TemplateArt.h"
+#include "ui-kit/VaroTextFieldStyle.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,22 +54,38 @@ private:
     std::optional<QColor> tint_;
 };
 
-// A label on the bgOff background inside a continuous rounded rectangle.
-class PillLabel : public QLabel {
+// A text in its own colour on the bgOff background inside a continuous rounded rectangle. It draws the text
+// itself: the buttons it sits in hand their own label colour down to their children's palettes.
+class PillText : public QWidget {
 public:
-    using QLabel::QLabel;
+    PillText(QString text, QFont font, QColor color) : text_(std::move(text)), color_(color)
+    {
+        setFont(font);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text_) + 2 * defaultPadding, metrics.height() + 2 * defaultPadding};
+    }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
-        painter.end();
-        QLabel::paintEvent(event);
+        painter.setPen(color_);
+        painter.drawText(rect(), Qt::AlignCenter, text_);
     }
+
+private:
+    QString text_;
+    QColor color_;
 };
 
 constexpr double promptOpacity = 0.68;
@@ -121,13 +140,8 @@ void addPicturePrompt(QHBoxLayout &row, int side)
     QColor tint = low;
     tint.setAlphaF(promptOpacity);
     row.addWidget(matrixCircle(side, tint));
-    auto *label = new PillLabel(QObject::tr("Select profile picture"));
-    label->setFont(kerned(TextStyle::headline, FontWeight::light));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, low);
-    label->setPalette(palette);
-    label->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *label =
+        new PillText(QObject::tr("Select profile picture"), kerned(TextStyle::headline, FontWeight::light), low);
     row.addWidget(label);
     row.addSpacing(defaultPadding);
 }
@@ -149,6 +163,18 @@ std::optional<QUrl> websiteURL(const std::optional<std::string> &text)
     if (!url.isValid())
         return std::nullopt;
     return url;
+}
+
+QLineEdit *lineField(const QString &placeholder, TextStyle style, FontWeight weight, const DynamicColor &color)
+{
+    auto *line = new QLineEdit;
+    line->setPlaceholderText(placeholder);
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    VaroTextFieldStyle{style, weight, color.resolved(scheme)}.apply(*line);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::PlaceholderText, appPalette::hierarchyLow().resolved(scheme));
+    line->setPalette(palette);
+    return line;
 }
 
 void styleEditor(QPlainTextEdit &editor, const DynamicColor &color, std::optional<QColor> background)

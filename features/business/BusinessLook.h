@@ -13,6 +13,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 namespace imaging {
@@ -48,6 +49,9 @@ VaroButtonStyle linkStyle(std::optional<double> cornerRadius);
 
 // A website text as an address to open: none unless it parses strictly.
 std::optional<QUrl> websiteURL(const std::optional<std::string> &text);
+
+// A single-line field of the kit's text-field look, its placeholder in hierarchyLow.
+QLineEdit *lineField(const QString &placeholder, TextStyle style, FontWeight weight, const DynamicColor &color);
 
 // A frameless multi-line editor in the body font and a palette colour, on background (none: transparent).
 void styleEditor(QPlainTextEdit &editor, const DynamicColor &color, std::optional<QColor> background = std::nullopt);

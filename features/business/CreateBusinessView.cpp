@@ -10,7 +10,6 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "ui-kit/VaroTextFieldStyle.h"
 #include "views/SelectLocationView.h"
 
 #include <QApplication>
@@ -76,12 +75,7 @@ QLabel *prompt(const QString &string)
 
 QLineEdit *field(const QString &placeholder)
 {
-    auto *line = new QLineEdit;
-    line->setPlaceholderText(placeholder);
-    VaroTextFieldStyle{TextStyle::title3, FontWeight::regular,
-                       appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme())}
-        .apply(*line);
-    return line;
+    return lineField(placeholder, TextStyle::title3, FontWeight::regular, appPalette::hierarchyMedium());
 }
 
 // Optional text fields store an emptied text as absent.

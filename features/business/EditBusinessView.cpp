@@ -13,7 +13,6 @@
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "ui-kit/VaroTextFieldStyle.h"
 #include "views/FormBindings.h"
 #include "views/FormButtonStyle.h"
 #include "views/SelectLocationView.h"
@@ -32,14 +31,6 @@ namespace {
 constexpr int editPictureSide = 60;
 constexpr int mapMinimumHeight = 380;
 constexpr int editorMinimumHeight = 160;
-
-QLineEdit *field(const QString &placeholder, TextStyle style, FontWeight weight, const DynamicColor &color)
-{
-    auto *line = new QLineEdit;
-    line->setPlaceholderText(placeholder);
-    VaroTextFieldStyle{style, weight, color.resolved(ColorSchemeProvider::shared().scheme())}.apply(*line);
-    return line;
-}
 
 std::optional<QString> qtText(const std::optional<std::string> &text)
 {
@@ -113,9 +104,9 @@ QWidget *EditBusinessView::makeForm()
     pictureButton_ = new MediaSelectionMenu([this](MediaSelectionCompletionType) { choosePicture(); }, pictureLabel);
     pictureButton_->setToolTip(tr("Change the business's picture"));
 
-    displayName_ = field(tr("display name"), TextStyle::title, FontWeight::regular, appPalette::hierarchyHigh());
-    legalName_ = field(tr("legal name"), TextStyle::headline, FontWeight::light, appPalette::hierarchyHigh());
-    website_ = field(shareAddress(QString::fromStdString(micro.displayName)), TextStyle::body, FontWeight::regular,
+    displayName_ = lineField(tr("display name"), TextStyle::title, FontWeight::regular, appPalette::hierarchyHigh());
+    legalName_ = lineField(tr("legal name"), TextStyle::headline, FontWeight::light, appPalette::hierarchyHigh());
+    website_ = lineField(shareAddress(QString::fromStdString(micro.displayName)), TextStyle::body, FontWeight::regular,
                      appPalette::hierarchyLow());
     bindLineEdit(*displayName_, {[this] { return QString::fromStdString(loader_->value()->micro.displayName); },
                                  [this](const QString &text) {

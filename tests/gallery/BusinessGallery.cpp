@@ -12,11 +12,14 @@
 #include "app/Constants.h"
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/shell/MainWindow.h"
+#include "features/business/CreateBusinessView.h"
 #include "OrvCore/SettingsStore.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,6 +162,13 @@ int main(int argc, char **argv)
         shot(Page::BusinessView{holding(global)}, "page");
         shot(Page::BusinessViewPersonal{holding(r.business)}, "dashboard");
         shot(Page::BusinessCreate{}, "create");
+        // The rest of the form: its editors and the submit button.
+        if (auto *form = window.findChild<CreateBusinessView *>()) {
+            QScrollBar *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QTest::qWait(300);
+            window.grab().save(gallery.folder().filePath(QStringLiteral("business-create-end") + schemeSuffix(scheme)));
+        }
         shot(Page::BusinessEdit{holding(r.business)}, "edit");
         shot(Page::UserViewPersonal{*app.network().personal()}, "profile-own");
         shot(Page::UserView{holding(r.other)}, "profile-other");
