@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QPainter>
@@ -111,6 +112,8 @@ struct Page {
 
 
 std::vector<double> frameTimes;
+std::vector<double> frameCpuTimes;
+double encodeMainCpuMs = 0;
 double encodeMs = 0;
 double longestPauseMs = 0;
 qsizetype jpegBytes = 0;
@@ -126,13 +129,16 @@ void scrollBusinessPage(benchmark::State &state)
     frame.setDevicePixelRatio(page.view->devicePixelRatio());
     for (auto _ : state) {
         frameTimes.clear();
+        frameCpuTimes.clear();
         for (int y = 0; y <= page.bar().maximum(); y += notch) {
             QElapsedTimer timer;
             timer.start();
+            const double cpu = card_scroll::threadCpuMs();
             page.bar().setValue(y);
             QApplication::processEvents();
             page.view->render(&frame);
             frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            frameCpuTimes.push_back(card_scroll::threadCpuMs() - cpu);
         }
         state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
@@ -173,20 +179,30 @@ void encodePicture(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double mainCpu = card_scroll::threadCpuMs();
         auto future = QtConcurrent::run([path] {
             return imaging::ImageEncoder::jpeg(picture_upload::decodeFile(path), picture_upload::jpegQuality);
         });
-        // The main thread keeps turning its event loop meanwhile; its longest pause is what a user would feel.
+        // The main thread waits in its event loop, a 1 ms timer ticking; the longest gap between ticks is the
+        // longest time it could not have answered the user.
+        QFutureWatcher<QByteArray> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcher<QByteArray>::finished, &loop, &QEventLoop::quit);
+        QTimer tick;
+        tick.setInterval(1);
         QElapsedTimer gap;
-        gap.start();
         double longest = 0;
-        while (!future.isFinished()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
             longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
             gap.restart();
-        }
+        });
+        watcher.setFuture(future);
+        gap.start();
+        tick.start();
+        loop.exec();
         const QByteArray jpeg = future.result();
         encodeMs = double(timer.nsecsElapsed()) / 1e6;
+        encodeMainCpuMs = card_scroll::threadCpuMs() - mainCpu;
         longestPauseMs = longest;
         jpegBytes = jpeg.size();
         state.SetIterationTime(encodeMs / 1e3);
@@ -215,12 +231,17 @@ int main(int argc, char **argv)
                     "percentile %.2f ms (target: median within %.0f ms; %.2f of the target)\n",
                     showcaseCount, memberCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs,
                     median / frameBudgetMs);
+        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
+                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
+                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
     }
     if (encodeMs > 0)
         std::printf("24-megapixel PNG decoded and encoded as JPEG (%lld bytes) off the main thread: %.0f ms; longest "
                     "main-thread pause meanwhile %.2f ms (target: within %.0f ms; %.2f of the target)\n",
                     static_cast<long long>(jpegBytes), encodeMs, longestPauseMs, frameBudgetMs,
                     longestPauseMs / frameBudgetMs);
+    if (encodeMs > 0)
+        std::printf("main thread CPU meanwhile: %.1f ms of %.0f ms\n", encodeMainCpuMs, encodeMs);
     benchmark::Shutdown();
     return 0;
 }

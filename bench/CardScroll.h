@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 // What the benchmarks that scroll pages of showcase cards share.
@@ -46,6 +47,14 @@ inline void settle(const QWidget &view)
             || waited.elapsed() > 10000)
             return;
     }
+}
+
+// The calling thread's own CPU time: what a frame costs it on an idle machine.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 inline double percentile(std::vector<double> samples, double p)

@@ -86,13 +86,6 @@ struct Feed {
 std::vector<double> frameTimes;
 std::vector<double> frameCpuTimes; // the main thread's own CPU time: the frame's cost on an idle machine
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void scrollThrough(benchmark::State &state)
 {
     Feed feed;
@@ -109,12 +102,12 @@ void scrollThrough(benchmark::State &state)
         for (int y = 0; y <= feed.bar().maximum(); y += notch) {
             QElapsedTimer timer;
             timer.start();
-            const double cpu = threadCpuMs();
+            const double cpu = card_scroll::threadCpuMs();
             feed.bar().setValue(y);
             QApplication::processEvents();
             feed.view->render(&frame);
             frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            frameCpuTimes.push_back(threadCpuMs() - cpu);
+            frameCpuTimes.push_back(card_scroll::threadCpuMs() - cpu);
         }
         state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
