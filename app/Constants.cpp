@@ -52,6 +52,21 @@ BusinessTeamMember::Global sampleTeamMember()
     return {Uuid::random(), sampleBusiness(), user, TeamRole::owner};
 }
 
+User::Global sampleGlobalUser()
+{
+    User::Global user;
+    user.relationship = RelationshipStatus::following;
+    user.businessTeams.emplace();
+    for (int i = 0; i < sampleCount; ++i)
+        user.businessTeams->push_back(sampleTeamMember());
+    user.micro = sampleTeamMember().user;
+    user.micro.id = Uuid::random();
+    user.savedShowcases.emplace();
+    if (auto showcase = sampleShowcase())
+        user.savedShowcases->push_back(showcase->micro);
+    return user;
+}
+
 std::optional<Showcase::Global> sampleShowcase()
 {
     return sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));

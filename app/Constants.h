@@ -3,6 +3,7 @@
 #include "records/Business.h"
 #include "records/BusinessTeamMember.h"
 #include "records/Showcase.h"
+#include "records/User.h"
 
 #include <optional>
 
@@ -16,6 +17,8 @@ Business::Global sampleGlobalBusiness();
 // A business summary, a user summary and an owner's membership joining them.
 Business::Micro sampleBusiness();
 BusinessTeamMember::Global sampleTeamMember();
+// A followed user with three memberships and one saved showcase.
+User::Global sampleGlobalUser();
 
 // The showcase of the bundled resource "ShowcaseResponse.json"; absent when it cannot be read.
 std::optional<Showcase::Global> sampleShowcase();

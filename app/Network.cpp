@@ -605,34 +605,40 @@ void Network::completeBusinessPost()
     refreshSignedInUser();
 }
 
-void Network::applyForBusiness(const Business::CreateData &data)
+void Network::applyForBusiness(const Business::CreateData &data, std::function<void(bool applied)> applied)
 {
+    auto report = [applied](bool outcome) {
+        if (applied)
+            applied(outcome);
+    };
     const auto url = pathURL(QStringLiteral("/business"));
     if (!url)
-        return;
+        return report(false);
     QByteArray body;
     try {
         body = encodeBody(data);
     } catch (const std::exception &) {
-        return;
+        return report(false);
     }
     setLoading(true);
     QPointer<Network> self(this);
     jsonDataTask<Business::Personal>(
         *url, token(), QStringLiteral("POST"), body,
-        [self](const Business::Personal &) {
-            if (!self)
-                return;
-            self->refreshSignedInUser();
-            self->notify(banner(QStringLiteral("Business Application Received"),
-                                QStringLiteral("Your application is now awaiting review. You will receive a "
-                                               "notification when approved."),
-                                QStringLiteral("checkmark.circle"), palette::dreamDarkGreen()));
-            self->setLoading(false);
+        [self, report](const Business::Personal &) {
+            if (self) {
+                self->refreshSignedInUser();
+                self->notify(banner(QStringLiteral("Business Application Received"),
+                                    QStringLiteral("Your application is now awaiting review. You will receive a "
+                                                   "notification when approved."),
+                                    QStringLiteral("checkmark.circle"), palette::dreamDarkGreen()));
+                self->setLoading(false);
+            }
+            report(true);
         },
-        [self](const RequestError &) {
+        [self, report](const RequestError &) {
             if (self)
                 self->failUserRequest(unknownError);
+            report(false);
         });
 }
 

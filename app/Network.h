@@ -142,7 +142,8 @@ public:
     void openPrivateBusiness(const Uuid &businessID);
     // Saves the business (new without id) and shows the service's reply on the dashboard page.
     void postBusiness(const Business::Personal &business);
-    void applyForBusiness(const Business::CreateData &data);
+    // Sends the application; applied learns whether the service took it (false also when nothing could be sent).
+    void applyForBusiness(const Business::CreateData &data, std::function<void(bool applied)> applied = {});
 
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
     void fetchShowcase(const QString &showcaseID);

@@ -2,6 +2,7 @@
 // 1280x800 window, offscreen: every frame moves the page by one wheel notch and draws the window. The
 // feed makes and drops cards as they come near the viewport, so a frame includes that work. Target:
 // a median frame within 16 ms (60 frames a second); the 95th percentile is reported beside it.
+#include "CardScroll.h"
 #include "RatioReporter.h"
 
 #include "features/discovery/CurationView.h"
@@ -39,23 +40,6 @@ constexpr int distinctPictures = 24;
 constexpr int notch = 120; // points per frame
 constexpr double frameBudgetMs = 16;
 
-// A photo-sized picture; distinct ones so the decoded-picture cache does real work.
-QByteArray photo(int index)
-{
-    QImage image(1600, 1000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient fill(0, 0, 1600, 1000);
-    fill.setColorAt(0, QColor::fromHsv(index * 15 % 360, 90, 220));
-    fill.setColorAt(1, QColor::fromHsv((index * 15 + 120) % 360, 140, 90));
-    painter.fillRect(image.rect(), fill);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
 struct Feed {
     QTemporaryDir folder;
     SettingsStore settings{QDir(folder.path()).filePath(QStringLiteral("settings.json"))};
@@ -70,7 +54,7 @@ struct Feed {
         imaging::RemoteImageLoader::shared().serveOnlyFrom(imaging::ImageCache(pictures));
         std::vector<QByteArray> photos;
         for (int i = 0; i < distinctPictures; ++i)
-            photos.push_back(photo(i));
+            photos.push_back(card_scroll::photo(i));
         Curation::Global feed = loadSampleFeed();
         const Showcase::Global model = feed.showcases->front();
         feed.showcases->clear();
@@ -95,36 +79,12 @@ struct Feed {
 
     QScrollBar &bar() const { return *view->scrollView().verticalScrollBar(); }
 
-    // Runs queued work until every card on the page shows its picture.
-    void settle() const
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            QApplication::processEvents();
-            const auto cards = view->findChildren<LargeShowcaseCellView *>();
-            if (std::all_of(cards.begin(), cards.end(), [](auto *card) { return card->picture().hasImage(); })
-                || waited.elapsed() > 10000)
-                return;
-        }
-    }
+    void settle() const { card_scroll::settle(*view); }
 };
 
-double percentile(std::vector<double> samples, double p)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
-}
 
 std::vector<double> frameTimes;
 std::vector<double> frameCpuTimes; // the main thread's own CPU time: the frame's cost on an idle machine
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 void scrollThrough(benchmark::State &state)
 {
@@ -142,19 +102,19 @@ void scrollThrough(benchmark::State &state)
         for (int y = 0; y <= feed.bar().maximum(); y += notch) {
             QElapsedTimer timer;
             timer.start();
-            const double cpu = threadCpuMs();
+            const double cpu = card_scroll::threadCpuMs();
             feed.bar().setValue(y);
             QApplication::processEvents();
             feed.view->render(&frame);
             frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            frameCpuTimes.push_back(threadCpuMs() - cpu);
+            frameCpuTimes.push_back(card_scroll::threadCpuMs() - cpu);
         }
-        state.SetIterationTime(percentile(frameTimes, 0.5) / 1e3);
+        state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());
-    state.counters["median ms"] = percentile(frameTimes, 0.5);
-    state.counters["p95 ms"] = percentile(frameTimes, 0.95);
-    state.counters["main cpu median ms"] = percentile(frameCpuTimes, 0.5);
+    state.counters["median ms"] = card_scroll::percentile(frameTimes, 0.5);
+    state.counters["p95 ms"] = card_scroll::percentile(frameTimes, 0.95);
+    state.counters["main cpu median ms"] = card_scroll::percentile(frameCpuTimes, 0.5);
 }
 
 } // namespace
@@ -172,13 +132,13 @@ int main(int argc, char **argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!frameTimes.empty()) {
-        const double median = percentile(frameTimes, 0.5);
+        const double median = card_scroll::percentile(frameTimes, 0.5);
         std::printf("feed of %d cards at 1280x800: median frame %.2f ms, 95th percentile %.2f ms "
                     "(target: median within %.0f ms; %.2f of the target)\n",
-                    cardCount, median, percentile(frameTimes, 0.95), frameBudgetMs, median / frameBudgetMs);
+                    cardCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs, median / frameBudgetMs);
         std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
-                    percentile(frameCpuTimes, 0.5), percentile(frameCpuTimes, 0.95),
-                    percentile(frameCpuTimes, 0.5) / frameBudgetMs);
+                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
+                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
     }
     benchmark::Shutdown();
     return 0;

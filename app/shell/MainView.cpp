@@ -5,6 +5,7 @@
 #include "app/shell/TabBarView.h"
 
 #include "features/discovery/CurationView.h"
+#include "features/business/UserView.h"
 #include "features/discovery/MainMenuMapsView.h"
 #include "views/LoadingIndefiniteView.h"
 
@@ -83,7 +84,14 @@ void MainView::refresh()
     setShown(*homeFeed_, isMain(MainViewMode::curation));
     keep(signIn_, signingIn, [this] { return new QWidget(this); });
     setShown(*map_, isMain(MainViewMode::map));
-    keep(profile_, network_.personal() != nullptr, [this] { return new QWidget(this); });
+    // The own profile follows the signed-in user's record: a new record makes it anew.
+    const User::Personal *user = network_.personal();
+    if (!user || profileUser_ != user->global)
+        keep(profile_, false, [] { return nullptr; });
+    keep(profile_, user != nullptr, [this, user] {
+        profileUser_ = user->global;
+        return new UserView(std::make_shared<NetworkLoader<User::Global>>(user->global), network_, engine_, this);
+    });
     if (profile_)
         setShown(*profile_, isMain(MainViewMode::personal));
     setShown(*loading_, mode && mode->kind() == BaseViewMode::Kind::loading);

@@ -4,6 +4,8 @@
 
 #include "app/shell/TabBarView.h"
 
+#include "records/User.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +52,7 @@ private:
     QPointer<QWidget> signIn_;
     QWidget *map_;
     QPointer<QWidget> profile_;
+    std::optional<User::Global> profileUser_;   // the record profile_ shows
     QWidget *loading_;
     QPointer<TabBarView> tabBar_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};

@@ -1,6 +1,11 @@
 #include "app/shell/NavigationStackView.h"
 
 #include "app/Engine.h"
+#include "features/business/CreateBusinessView.h"
+#include "features/business/EditBusinessView.h"
+#include "features/business/GlobalBusinessView.h"
+#include "features/business/PersonalBusinessView.h"
+#include "features/business/UserView.h"
 
 #include "ui-kit/AppPalette.h"
 
@@ -43,7 +48,29 @@ QWidget *NavigationStackView::makeScreen() const
         return text(tr("Default view"));
     if (std::holds_alternative<Page::UserEdit>(page->page()))
         return text(tr("Edit User"));
-    return nullptr;
+    Network *network = engine_.network();
+    if (!network)
+        return nullptr;
+    Engine &engine = engine_;
+    return std::visit(
+        [&](const auto &mode) -> QWidget * {
+            using Mode = std::decay_t<decltype(mode)>;
+            if constexpr (std::is_same_v<Mode, Page::UserView>)
+                return new UserView(mode.loader, *network, engine);
+            else if constexpr (std::is_same_v<Mode, Page::UserViewPersonal>)
+                return new UserView(std::make_shared<NetworkLoader<User::Global>>(mode.user.global), *network, engine);
+            else if constexpr (std::is_same_v<Mode, Page::BusinessView>)
+                return new GlobalBusinessView(mode.loader, *network);
+            else if constexpr (std::is_same_v<Mode, Page::BusinessViewPersonal>)
+                return new PersonalBusinessView(mode.loader, *network);
+            else if constexpr (std::is_same_v<Mode, Page::BusinessEdit>)
+                return new EditBusinessView(mode.loader, *network, engine);
+            else if constexpr (std::is_same_v<Mode, Page::BusinessCreate>)
+                return new CreateBusinessView(*network, engine);
+            else
+                return nullptr;
+        },
+        page->page());
 }
 
 void NavigationStackView::refresh()

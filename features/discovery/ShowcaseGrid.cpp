@@ -8,10 +8,16 @@
 #include <QVBoxLayout>
 
 ShowcaseGrid::ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEdit, Network &network, QWidget *parent)
+    : ShowcaseGrid(std::move(showcases), allowEdit, {minimumColumnWidth, maximumColumnWidth}, network, parent)
+{
+}
+
+ShowcaseGrid::ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEdit, waterfall::ColumnBounds columns,
+                           Network &network, QWidget *parent)
     : QWidget(parent), showcases_(std::move(showcases)), allowEdit_(allowEdit)
 {
     SectionGrid::Style style;
-    style.columns = {minimumColumnWidth, maximumColumnWidth};
+    style.columns = columns;
     const double side = rawValue(Fibonacci::xxLarge);
     style.padding = QMarginsF(side, defaultPadding, side, defaultPadding);
     grid_ = new SectionGrid(style, this);

@@ -4,6 +4,8 @@
 
 #include "records/Showcase.h"
 
+#include "ui-kit/WaterfallLayout.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -11,8 +13,8 @@
 class Network;
 class SectionGrid;
 
-// A business's showcases as a lazy grid of showcase cards, columns 360 to 720 points wide, in the
-// given order; a click opens the showcase, and each card keeps its context menu ("Edit" and "Delete"
+// Showcases as a lazy grid of showcase cards, columns 360 to 720 points wide unless others are given, in
+// the given order; a click opens the showcase, and each card keeps its context menu ("Edit" and "Delete"
 // only with allowEdit). The list and the flag are taken once, when the grid is made.
 class ShowcaseGrid : public QWidget {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     static constexpr double maximumColumnWidth = 720;
 
     ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEdit, Network &network, QWidget *parent = nullptr);
+    ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEdit, waterfall::ColumnBounds columns,
+                 Network &network, QWidget *parent = nullptr);
 
     SectionGrid &grid() const { return *grid_; }
     const std::vector<Showcase::Global> &showcases() const { return showcases_; }

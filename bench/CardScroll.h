@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/discovery/LargeShowcaseCellView.h"
+
+#include "platform/image/RemoteImage.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+// What the benchmarks that scroll pages of showcase cards share.
+namespace card_scroll {
+
+// A photo-sized JPEG; distinct indexes give distinct pictures, so the decoded-picture cache does real work.
+inline QByteArray photo(int index)
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 1600, 1000);
+    fill.setColorAt(0, QColor::fromHsv(index * 15 % 360, 90, 220));
+    fill.setColorAt(1, QColor::fromHsv((index * 15 + 120) % 360, 140, 90));
+    painter.fillRect(image.rect(), fill);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// Runs queued work until every card in view shows its picture (ten seconds at most).
+inline void settle(const QWidget &view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QApplication::processEvents();
+        const auto cards = view.findChildren<LargeShowcaseCellView *>();
+        if (std::all_of(cards.begin(), cards.end(), [](auto *card) { return card->picture().hasImage(); })
+            || waited.elapsed() > 10000)
+            return;
+    }
+}
+
+// The calling thread's own CPU time: what a frame costs it on an idle machine.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline double percentile(std::vector<double> samples, double p)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
+}
+
+} // namespace card_scroll
