@@ -4,6 +4,7 @@
 #include "FakeFileManager.h"
 
 #include "features/editing/CameraDrawerView.h"
+#include "features/editing/EnvironmentControlsPage.h"
 #include "features/editing/SliderRow.h"
 
 #include "scene/CameraModule.h"
@@ -83,14 +84,20 @@ double meanLinear(const QImage &image, QRect area, int channel)
     return sum / (area.width() * area.height());
 }
 
-// The corners of the bright spot's outline: peaks of its radius around the spot's centroid.
+// The corners of the bright spot in the middle of the image: peaks of its outline's radius around
+// the spot's centroid.
 int cornerCount(const QImage &image)
 {
     int peak = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             peak = std::max(peak, qGray(image.pixel(x, y)));
-    const double threshold = peak / 2.0;
+    // Halfway between the spot's peak and what lies around it (the crop's edge).
+    double around = 0;
+    for (int i = 0; i < image.width(); ++i)
+        around += qGray(image.pixel(i, 0)) + qGray(image.pixel(i, image.height() - 1));
+    around /= 2.0 * image.width();
+    const double threshold = (peak + around) / 2;
     QPointF centroid;
     int area = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -114,8 +121,9 @@ int cornerCount(const QImage &image)
     std::vector<double> radius(steps);
     for (int a = 0; a < steps; ++a) {
         const QPointF direction(std::cos(a * 2 * M_PI / steps), std::sin(a * 2 * M_PI / steps));
-        double previous = grey(centroid), r = 0;
-        for (double step = 0.1;; step += 0.1) {
+        const double farthest = std::hypot(image.width(), image.height());
+        double previous = grey(centroid), r = farthest;
+        for (double step = 0.1; step < farthest; step += 0.1) {
             const double now = grey(centroid + direction * step);
             if (now < threshold) {
                 r = step - 0.1 * (threshold - now) / (previous - now);
@@ -459,4 +467,48 @@ TEST_F(CameraDrawerTest, ARecordingEndsInOneVideoThatRenderSavedNamesAndItsTapSh
     notice->tapAction();
     ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+}
+
+TEST_F(CameraDrawerTest, TheReflectionsToggleMirrorsTheRedBoxInTheGlossyFloorInTheViewAndItsSnapshot)
+{
+    auto floorMaterial = scene::Material::make();
+    floorMaterial->lightingModel = scene::LightingModel::physicallyBased;
+    floorMaterial->diffuse.contents = glm::vec4(0.6f, 0.6f, 0.6f, 1);
+    floorMaterial->roughness.contents = 0.05f;
+    floorMaterial->metalness.contents = 1.0f;
+    auto floorGeometry = scene::Primitives::plane(8, 8);
+    floorGeometry->materials = {floorMaterial};
+    auto floor = scene::Node::make();
+    floor->setGeometry(floorGeometry);
+    floor->setPosition({0, 0, -2});
+    floor->setEulerAngles({-float(M_PI) / 2, 0, 0});
+    scene->rootNode()->addChild(floor);
+    add(scene::Primitives::box(0.6f, 1, 0.6f), {0, 0.5f, -3}, {4, 0, 0, 1});
+    walker()->setPosition({0, 1, 2});
+    walker()->setOrientation(glm::quatLookAt(glm::normalize(glm::vec3(0, -1, -4)), glm::vec3(0, 1, 0)));
+
+    EnvironmentControlsPage controls(*session.spatial);
+    controls.resize(424, 600);
+    controls.show();
+    // The box's middle mirrors where the line to (0, -0.5, -3) crosses the floor.
+    const QPoint mirrored = pixelOf({0, 0, -1.33f});
+    const auto redness = [&mirrored](const QImage &image) {
+        const QRgb pixel = image.pixel(mirrored);
+        return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel));
+    };
+    const QImage plain = frame();
+    EXPECT_LT(redness(plain), 30);
+
+    controls.reflectionsToggle()->click();
+    EXPECT_TRUE(controls.reflectionsWarning()->isVisible());
+    const QImage reflecting = frame();
+    EXPECT_GT(redness(reflecting), 80);
+    QImage snapshot;
+    session.spatial->event().send(E::TakeSnapshot{[&snapshot](const QImage &image) { snapshot = image; }});
+    ASSERT_TRUE(waitFor([&snapshot] { return !snapshot.isNull(); }, 60000));
+    EXPECT_GT(redness(snapshot.convertToFormat(QImage::Format_RGB32).scaled(viewSize)), 80);
+
+    controls.reflectionsToggle()->click();
+    EXPECT_FALSE(controls.reflectionsWarning()->isVisible());
+    EXPECT_LT(redness(frame()), 30);
 }
