@@ -74,20 +74,14 @@ CameraDrawerView::CameraDrawerView(Spatial &spatial, Engine &engine, QWidget *pa
       media_(spatial.moduleAs<MediaModule>(Spatial::Slot::media)),
       reveal_([](const QString &path) { desktop::FileManager().reveal(path); })
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     const int side = pagePadding;
     column->setContentsMargins(side, int(topPadding), side, int(bottomPadding));
     buildHeader(content);
     buildControls(content);
     column->addStretch(1);
-    setWidget(content);
-    viewport()->setAutoFillBackground(false);
+    setTransparentContent(*this, content, Qt::ScrollBarAsNeeded);
 
     if (const auto *context = spatial.moduleAs<ContextModule>(Spatial::Slot::context))
         clippingPlane_->setChecked(context->clippingPlaneInstalled());
@@ -127,8 +121,7 @@ void CameraDrawerView::buildHeader(QWidget *content)
     }
     header->addStretch(1);
     recordButton_ = new KitButton(iconButtonStyle(Qt::black, Qt::black, rawValue(Fibonacci::large)), content);
-    recordButton_->setToolTip(tr("Record the scene to a video (Ctrl+R)"));
-    recordButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    recordButton_->setToolTip(tr("Record the scene to a video"));
     connect(recordButton_, &KitButton::clicked, this, &CameraDrawerView::record);
     header->addWidget(recordButton_);
     static_cast<QVBoxLayout *>(content->layout())->addLayout(header);

@@ -1,6 +1,7 @@
 #include "features/editing/EditingStyle.h"
 
 #include <QPalette>
+#include <QScrollArea>
 #include <QWidget>
 
 void setTextColour(QWidget &widget, const QColor &colour)
@@ -17,3 +18,16 @@ QString shownText(std::string_view text) { return QString::fromUtf8(text.data(),
 QUrl recordAddress(const std::string &address) { return QUrl(QString::fromStdString(address), QUrl::StrictMode); }
 
 ColorScheme shownScheme() { return ColorSchemeProvider::shared().scheme(); }
+
+void setTransparentContent(QScrollArea &scroll, QWidget *content, Qt::ScrollBarPolicy vertical,
+                           Qt::ScrollBarPolicy horizontal)
+{
+    scroll.setWidgetResizable(true);
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setVerticalScrollBarPolicy(vertical);
+    scroll.setHorizontalScrollBarPolicy(horizontal);
+    scroll.setWidget(content); // which makes the content fill its background
+    content->setAutoFillBackground(false);
+    scroll.viewport()->setAutoFillBackground(false);
+    scroll.setAutoFillBackground(false);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QScrollArea;
 class QWidget;
 
 // What the editing pages share of their look.
@@ -27,3 +28,8 @@ QString shownText(std::string_view text);
 QUrl recordAddress(const std::string &address);
 // The colour scheme in force.
 ColorScheme shownScheme();
+
+// Puts content in scroll without a frame or a background of its own, so that the drawer's backdrop
+// shows through; the scroll bars as given.
+void setTransparentContent(QScrollArea &scroll, QWidget *content, Qt::ScrollBarPolicy vertical,
+                           Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);

@@ -48,10 +48,6 @@ const QString ringAbove = QString(QChar(u'\u02DA'));
 EnvironmentControlsPage::EnvironmentControlsPage(Spatial &spatial, QWidget *parent)
     : QScrollArea(parent), spatial_(spatial)
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     const int side = pagePadding;
@@ -105,9 +101,7 @@ EnvironmentControlsPage::EnvironmentControlsPage(Spatial &spatial, QWidget *pare
                                              KerningLevel::narrow));
     column->addWidget(warning_);
     column->addStretch(1);
-    setWidget(content);
-    viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    setTransparentContent(*this, content, Qt::ScrollBarAlwaysOff);
 
     // The hub announces a change before making it: read it on the next turn.
     connect(&spatial_, &Spatial::changed, this, [this] {

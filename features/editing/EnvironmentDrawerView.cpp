@@ -54,13 +54,7 @@ VaroButtonStyle tabStyle(QColor accent, QColor pressedAccent)
 QScrollArea *pageScroll(QWidget *page)
 {
     auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
+    setTransparentContent(*scroll, page, Qt::ScrollBarAlwaysOff);
     return scroll;
 }
 
@@ -119,13 +113,8 @@ QWidget *EnvironmentDrawerView::makeTabBar()
         categoryButtons_.emplace_back(category, button);
     }
     auto *categoryScroll = new QScrollArea;
-    categoryScroll->setWidget(categories);
-    categoryScroll->setFrameShape(QFrame::NoFrame);
-    categoryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    categoryScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     categoryScroll->setFixedHeight(categories->sizeHint().height());
-    categoryScroll->viewport()->setAutoFillBackground(false);
-    categories->setAutoFillBackground(false);
+    setTransparentContent(*categoryScroll, categories, Qt::ScrollBarAlwaysOff);
     row->addWidget(categoryScroll, 1);
 
     for (std::size_t i = 0; i < modeTabs.size(); ++i) {

@@ -116,11 +116,6 @@ void FurnitureCell::mouseMoveEvent(QMouseEvent *event)
 FurnishDrawerView::FurnishDrawerView(Spatial &spatial, DownloadRegistry &registry, QWidget *parent)
     : QScrollArea(parent), spatial_(spatial), registry_(registry)
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
     connect(&spatial_, &Spatial::changed, this, [this] {
         QMetaObject::invokeMethod(this, &FurnishDrawerView::rebuild, Qt::QueuedConnection);
     });
@@ -139,7 +134,6 @@ void FurnishDrawerView::rebuild()
         return;
     shown_ = spatial_.furnitureGroups();
     auto *strip = new QWidget;
-    strip->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(strip);
     for (const FurnitureGroup &group : shown_.value_or(std::vector<FurnitureGroup>{})) {
         auto *column = new QVBoxLayout;
@@ -153,5 +147,5 @@ void FurnishDrawerView::rebuild()
         row->addLayout(column);
     }
     row->addStretch(1);
-    setWidget(strip);
+    setTransparentContent(*this, strip, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
 }

@@ -114,13 +114,8 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
         categoryButtons_.push_back(button);
     }
     auto *barScroll = new QScrollArea;
-    barScroll->setWidget(bar_);
-    barScroll->setFrameShape(QFrame::NoFrame);
-    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     barScroll->setFixedHeight(bar_->sizeHint().height());
-    barScroll->viewport()->setAutoFillBackground(false);
-    bar_->setAutoFillBackground(false);
+    setTransparentContent(*barScroll, bar_, Qt::ScrollBarAlwaysOff);
 
     SectionGrid::Style gridStyle;
     gridStyle.columns = {rawValue(Fibonacci::xxLarge), rawValue(Fibonacci::xxxLarge)};
@@ -128,13 +123,7 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     gridStyle.padding = QMarginsF(side, 0, side, gridBottomPadding);
     grid_ = new SectionGrid(gridStyle);
     scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(grid_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    grid_->setAutoFillBackground(false);
+    setTransparentContent(*scroll_, grid_, Qt::ScrollBarAlwaysOff);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -122,9 +122,7 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("skyboxFormPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#skyboxFormPanel { background: %1; border-radius: %2px; }")
-                             .arg(appPalette::bgOff().resolved(colours).name(QColor::HexArgb))
-                             .arg(globalCornerRadius));
+    panel_ = panel;
     auto *form = new QVBoxLayout(panel);
     form->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
 
@@ -132,7 +130,6 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     title_->setPlaceholderText(tr("Title"));
     title_->setFrame(false);
     title_->setFont(typography::weightedSystemFont(TextStyle::title, FontDesign::standard, FontWeight::regular));
-    setTextColour(*title_, appPalette::hierarchyHigh().resolved(colours));
     connect(title_, &QLineEdit::textEdited, this, [this](const QString &text) {
         creator_.modify([&text](AssetCreator::SkyboxUploadData &record) { record.data.micro.title = text.toStdString(); });
     });
@@ -200,6 +197,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     column->addWidget(panel);
     column->addStretch(1);
 
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &SkyboxUploadPage::applyScheme);
+    applyScheme();
     connect(&creator_, &AssetCreator::changed, this, &SkyboxUploadPage::refresh);
     connect(&creator_, &AssetCreator::creatingChanged, this, &SkyboxUploadPage::refresh);
     connect(&network_, &Network::changed, this, [this] {
@@ -290,6 +289,23 @@ void SkyboxUploadPage::refresh()
     create_->setVisible(titled && !record.backgroundImage.isNull() && !record.thumbnailImage.isNull());
     create_->setEnabled(!creator_.isCreating());
     prompt_->setVisible(!titled);
+}
+
+void SkyboxUploadPage::applyScheme()
+{
+    const ColorScheme colours = shownScheme();
+    panel_->setStyleSheet(QStringLiteral("#skyboxFormPanel { background: %1; border-radius: %2px; }")
+                              .arg(appPalette::bgOff().resolved(colours).name(QColor::HexArgb))
+                              .arg(globalCornerRadius));
+    const QColor high = appPalette::hierarchyHigh().resolved(colours);
+    // Inside the styled panel the field takes a style sheet, not the palette's base.
+    title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(high.name()));
+    QPalette field = title_->palette();
+    field.setColor(QPalette::PlaceholderText, appPalette::hierarchyLow().resolved(colours));
+    title_->setPalette(field);
+    for (QWidget *menu : {static_cast<QWidget *>(category_), static_cast<QWidget *>(visibility_),
+                          static_cast<QWidget *>(owner_)})
+        setTextColour(*menu, high);
 }
 
 void SkyboxUploadPage::refreshOwners()

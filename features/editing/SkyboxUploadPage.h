@@ -49,12 +49,14 @@ private:
     void confirm();
     void refresh();
     void refreshOwners();
+    void applyScheme();
 
     AssetCreator &creator_;
     Spatial &spatial_;
     Engine &engine_;
     Network &network_;
     std::function<void()> created_;
+    QWidget *panel_;
     KitButton *backgroundPicker_;
     KitButton *lightingPicker_;
     QLineEdit *title_;
