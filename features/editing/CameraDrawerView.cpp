@@ -89,7 +89,8 @@ CameraDrawerView::CameraDrawerView(Spatial &spatial, Engine &engine, QWidget *pa
         isRecording_ = media_->isRecording();
         connect(media_, &MediaModule::recordingChanged, this, &CameraDrawerView::setRecording);
     }
-    connect(&spatial_, &Spatial::changed, this, &CameraDrawerView::refreshLater);
+    // The hub announces a change before making it: read it on the next turn.
+    connect(&spatial_, &Spatial::changed, this, [this] { refreshLater_.request(); });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &CameraDrawerView::refresh);
     refresh();
 }
@@ -252,21 +253,6 @@ void CameraDrawerView::setRecording(bool recording)
 {
     isRecording_ = recording;
     refresh();
-}
-
-void CameraDrawerView::refreshLater()
-{
-    // The hub announces a change before making it: read it on the next turn.
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void CameraDrawerView::refresh()

@@ -2,6 +2,8 @@
 
 #include "scene/PelmoxCameraType.h"
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include <QPointer>
 #include <QScrollArea>
 
@@ -65,7 +67,6 @@ private:
     void sendBladeCount();
     void sendClippingElevation();
     void refresh();
-    void refreshLater();
 
     Spatial &spatial_;
     Engine &engine_;
@@ -74,7 +75,7 @@ private:
     double apertureBladeCount_ = defaultBladeCount;
     double clippingPlaneElevation_ = defaultClippingElevation;
     bool isRecording_ = false;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
     QLabel *cameraName_ = nullptr;
     std::array<KitButton *, 3> cameraButtons_{};
     KitButton *recordButton_ = nullptr;

@@ -104,18 +104,7 @@ EnvironmentControlsPage::EnvironmentControlsPage(Spatial &spatial, QWidget *pare
     setTransparentContent(*this, content, Qt::ScrollBarAlwaysOff);
 
     // The hub announces a change before making it: read it on the next turn.
-    connect(&spatial_, &Spatial::changed, this, [this] {
-        if (refreshQueued_)
-            return;
-        refreshQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refreshQueued_ = false;
-                refresh();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(&spatial_, &Spatial::changed, this, [this] { refreshLater_.request(); });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &EnvironmentControlsPage::refresh);
     refresh();
 }

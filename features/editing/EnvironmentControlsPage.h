@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include <QScrollArea>
 
 #include <array>
@@ -32,5 +34,5 @@ private:
     std::array<SliderRow *, rowCount> rows_{};
     QCheckBox *reflections_;
     QLabel *warning_;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

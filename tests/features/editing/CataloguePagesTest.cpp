@@ -32,12 +32,6 @@ namespace {
 
 using E = SpatialEventBridge;
 
-Spatial::Modules inertModules()
-{
-    auto inert = [] { return std::make_unique<InertModule>(); };
-    return {inert(), inert(), inert(), inert(), inert(), inert(), inert(), inert()};
-}
-
 TestService::Reply png(QColor colour)
 {
     QImage image(16, 16, QImage::Format_RGB32);
@@ -66,7 +60,7 @@ protected:
     QString address(const QString &path) const { return service.baseURL() + path; }
 
     TestService service;
-    EditingSession session{inertModules(), service.baseURL()};
+    EditingSession session{editingModules(), service.baseURL()};
     DownloadRegistry registry;
 };
 

@@ -4,6 +4,8 @@
 #include "tests/app/NoticeLog.h"
 
 #include "app/Engine.h"
+#include "scene/InertModule.h"
+#include "scene/modules/EnvironmentModule.h"
 #include "app/Network.h"
 #include "scene/Spatial.h"
 
@@ -12,6 +14,19 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// A hub's modules: inert slots, and the real environment (on the bundled resources) when asked for.
+inline Spatial::Modules editingModules(EnvironmentModule **environment = nullptr)
+{
+    auto inert = [] { return std::make_unique<InertModule>(); };
+    Spatial::Modules modules{inert(), inert(), inert(), inert(), inert(), inert(), inert(), inert()};
+    if (environment) {
+        auto real = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
+        *environment = real.get();
+        modules.environment = std::move(real);
+    }
+    return modules;
+}
 
 // The application's three shared objects as a drawer page gets them: a REST client (against
 // baseURL, or none, signed in with token when one is given), the engine with every notification

@@ -70,16 +70,6 @@ SkyboxData::Micro sky(const QString &background, const QString &lighting, const 
 
 class EnvironmentDrawerTest : public ::testing::Test {
 protected:
-    static Spatial::Modules modules(EnvironmentDrawerTest &test)
-    {
-        auto inert = [] { return std::make_unique<InertModule>(); };
-        Spatial::Modules made{inert(), nullptr, inert(), inert(), inert(), inert(), inert(), inert()};
-        auto environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
-        test.environment = environment.get();
-        made.environment = std::move(environment);
-        return made;
-    }
-
     void SetUp() override
     {
         token = session.spatial->event().subscribe([this](const E &value) { sent.push_back(value.kind()); });
@@ -91,7 +81,7 @@ protected:
 
     TestService service;
     EnvironmentModule *environment = nullptr;
-    EditingSession session{modules(*this), service.baseURL()};
+    EditingSession session{editingModules(&environment), service.baseURL()};
     DownloadRegistry registry;
     std::vector<E::Case> sent;
     Subscription token;

@@ -62,16 +62,6 @@ User::Personal signedInUser()
 
 class SkyboxUploadTest : public ::testing::Test {
 protected:
-    static Spatial::Modules modules(SkyboxUploadTest &test)
-    {
-        auto inert = [] { return std::make_unique<InertModule>(); };
-        Spatial::Modules made{inert(), nullptr, inert(), inert(), inert(), inert(), inert(), inert()};
-        auto environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
-        test.environment = environment.get();
-        made.environment = std::move(environment);
-        return made;
-    }
-
     void SetUp() override
     {
         service.on("PUT", "/v1/notify/update", TestService::Reply::json("{}"));
@@ -120,7 +110,7 @@ protected:
 
     TestService service;
     EnvironmentModule *environment = nullptr;
-    EditingSession session{modules(*this), service.baseURL(), QStringLiteral("tok-9")};
+    EditingSession session{editingModules(&environment), service.baseURL(), QStringLiteral("tok-9")};
     DownloadRegistry registry;
     std::unique_ptr<EnvironmentDrawerView> drawer;
     SkyboxUploadPage *page = nullptr;
