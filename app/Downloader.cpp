@@ -44,17 +44,14 @@ QString Downloader::cacheFileName(const QUrl &url)
 
 void Downloader::start()
 {
-    QFile cached(completedURL_);
-    if (cached.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = cached.readAll();
-        if (cached.error() == QFileDevice::NoError) {
-            QMetaObject::invokeMethod(this, [this, bytes] { finish(bytes); }, Qt::QueuedConnection);
-            return;
-        }
+    // An unreadable cached file is fetched again.
+    if (const QFileInfo cached(completedURL_); cached.isFile() && cached.isReadable()) {
+        QMetaObject::invokeMethod(this, [this] { finish(true); }, Qt::QueuedConnection);
+        return;
     }
     if (!url_.isValid() || !http::isWebURL(url_)) {
         consoleLine(QStringLiteral("Refused to download a URL that is not http or https"));
-        QMetaObject::invokeMethod(this, [this] { finish(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
 
@@ -74,21 +71,31 @@ void Downloader::start()
                 const QString why =
                     reply.transportFailed() ? reply.errorString : QStringLiteral("status %1").arg(reply.status);
                 consoleLine(QStringLiteral("Download failed: ") + why);
-                self->finish(std::nullopt);
+                self->finish(false);
                 return;
             }
-            QFile stored(self->completedURL_);
-            if (!stored.open(QIODevice::ReadOnly)) {
-                consoleLine(QStringLiteral("Could not read the download: ") + stored.errorString());
-                self->finish(std::nullopt);
-                return;
-            }
-            self->finish(stored.readAll());
+            self->finish(true);
         });
 }
 
-void Downloader::finish(std::optional<QByteArray> bytes)
+void Downloader::finish(bool stored)
 {
+    if (fileCompletion_) {
+        if (stored)
+            setDownloadProgress(1.0);
+        fileCompletion_(stored ? std::optional<QString>(completedURL_) : std::nullopt);
+        return;
+    }
+    std::optional<QByteArray> bytes;
+    if (stored) {
+        QFile file(completedURL_);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!bytes || file.error() != QFileDevice::NoError) {
+            consoleLine(QStringLiteral("Could not read the download: ") + file.errorString());
+            bytes.reset();
+        }
+    }
     if (bytes)
         setDownloadProgress(1.0);
     if (completion_)

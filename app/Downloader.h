@@ -31,6 +31,10 @@ public:
 
     // Receives the file's bytes, or nothing when the download failed. Set it before start().
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
+    // Receives the stored file's path instead, without reading it, or nothing when the download
+    // failed. Set it before start(); it takes the place of a bytes completion.
+    using FileCompletion = std::function<void(std::optional<QString> path)>;
+    void setFileCompletion(FileCompletion completion) { fileCompletion_ = std::move(completion); }
     // Serves the cached file when there is one; otherwise downloads it (http and https only) into the cache.
     // The completion runs once per call, on a later turn of the main thread.
     void start();
@@ -42,12 +46,14 @@ Q_SIGNALS:
     void downloadProgressChanged();
 
 private:
-    void finish(std::optional<QByteArray> bytes);
+    // The file is stored (or not); hands it to the completion set.
+    void finish(bool stored);
     void setDownloadProgress(std::optional<double> progress);
 
     std::optional<double> downloadProgress_ = 0.0;
     QUrl url_;
     Completion completion_;
+    FileCompletion fileCompletion_;
     QString completedURL_;
     http::Transfer transfer_;
 };

@@ -82,12 +82,12 @@ void SceneGraph::setWantsDepthOfField(bool value) const
 
 std::optional<double> SceneGraph::fStop() const
 {
-    return readLens(spatial, [](scene::Camera &lens) { return lens.fStop; });
+    return readLens(spatial, [](scene::Camera &lens) { return lens.fStop / apertureUnit; });
 }
 
 void SceneGraph::setFStop(double value) const
 {
-    writeLens(spatial, [value](scene::Camera &lens) { lens.fStop = value; });
+    writeLens(spatial, [value](scene::Camera &lens) { lens.fStop = value * apertureUnit; });
 }
 
 std::optional<double> SceneGraph::focusDistance() const

@@ -37,6 +37,8 @@ struct SceneGraph {
     void setExposureOffset(double value) const;
     std::optional<bool> wantsDepthOfField() const;
     void setWantsDepthOfField(bool value) const;
+    // The aperture in f-number / 100 (0.22 is f/22), the unit of the camera drawer's aperture row.
+    static constexpr double apertureUnit = 100;
     std::optional<double> fStop() const;
     void setFStop(double value) const;
     std::optional<double> focusDistance() const;

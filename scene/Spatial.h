@@ -23,6 +23,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,6 +119,13 @@ public:
     // The serialisable scene state; its back reference always names this hub.
     const SceneGraph &graph() const { return graph_; }
     void setGraph(SceneGraph graph);
+    // Writes through the graph's live bridges (lens, sun, lighting, reflections), announced as a
+    // change of the graph.
+    void modifyGraph(const std::function<void(const SceneGraph &)> &write)
+    {
+        Q_EMIT changed();
+        write(graph_);
+    }
 
     // A stop chosen before its showcase's scene exists (a tour-stop search result). Setting one
     // replaces the earlier; taking it for its showcase clears it.

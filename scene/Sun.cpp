@@ -65,6 +65,8 @@ void Sun::setProperties(const SunProperties &properties)
         updateShadowColor(*properties.shadowOpacity);
     if (properties.shadowRadius && sunLightNode_->light())
         sunLightNode_->light()->shadowRadius = *properties.shadowRadius;
+    if (properties.intensity && sunLightNode_->light())
+        sunLightNode_->light()->intensity = *properties.intensity;
 }
 
 void Sun::updateShadowColor(float opacity)

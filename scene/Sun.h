@@ -30,8 +30,7 @@ public:
 
     // Every field present; intensity and shadow radius read 1 when the light node has no light.
     SunProperties properties() const;
-    // Applies the angles, shadow opacity and shadow radius that are present. The intensity is not
-    // applied here: the environment sets the light's brightness itself.
+    // Applies the angles, shadow opacity, shadow radius and light intensity that are present.
     void setProperties(const SunProperties &properties);
     // Stores the opacity and makes the shadow colour black with that alpha.
     void updateShadowColor(float opacity);

@@ -191,10 +191,15 @@ void SectionGrid::watchScrollArea()
 
 bool SectionGrid::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+    if (event->type() == QEvent::ParentChange) {
         watchScrollArea();
-    else if (event->type() == QEvent::Move)
+    } else if (event->type() == QEvent::Show) {
+        // Laid out while hidden, the grid makes its cells once it shows.
+        watchScrollArea();
         updateCells();
+    } else if (event->type() == QEvent::Move) {
+        updateCells();
+    }
     return QWidget::event(event);
 }
 

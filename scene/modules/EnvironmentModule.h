@@ -72,6 +72,8 @@ public:
 
     // The intensity last given by a command or a catalogue sky; an applied image's 4.0 is not one.
     std::optional<double> lightingEnvironmentIntensity() const { return lightingEnvironmentIntensity_; }
+    // Records a catalogue sky's intensity without applying it (its image brings its own).
+    void setLightingEnvironmentIntensity(std::optional<double> intensity) { lightingEnvironmentIntensity_ = intensity; }
     const std::optional<QString> &activeSkyboxBackgroundImageURL() const { return activeBackgroundURL_; }
     void setActiveSkyboxBackgroundImageURL(std::optional<QString> address) { activeBackgroundURL_ = std::move(address); }
     const std::optional<QString> &activeSkyboxLightingEnvironmentImageURL() const { return activeLightingURL_; }

@@ -151,13 +151,13 @@ void TourModule::addTourItem(const QString &title,
     stop.imageURL = std::string();
     if (spatial_) {
         const auto rig = spatial_->camera() ? spatial_->camera()->currentCamera() : nullptr;
-        if (const scene::Camera::Ptr lens = rig ? rig->lens() : nullptr)
+        if (const scene::Camera::Ptr lens = rig ? rig->lens() : nullptr) {
             stop.exposureOffset = float(lens->exposureOffset.value());
+            stop.aperture = float(lens->fStop);
+        }
         const SceneGraph &graph = spatial_->graph();
         if (const auto depth = graph.wantsDepthOfField())
             stop.enableDepthOfField = *depth;
-        if (const auto fStop = graph.fStop())
-            stop.aperture = float(*fStop);
         if (const auto focus = graph.focusDistance())
             stop.focusDistance = float(*focus);
         if (const auto *environment = spatial_->moduleAs<EnvironmentModule>(Spatial::Slot::environment)) {

@@ -148,15 +148,15 @@ TEST_F(SceneGraphBridgeTest, CameraBridgesReachTheLensOfEachRig)
         SCOPED_TRACE(std::string(caseName(type)));
         switchTo(type);
         const scene::Camera &drawn = *view.pointOfView()->camera();
-        graph.setFStop(5.6);
+        graph.setFStop(0.056); // f/5.6, in f-number / 100
         graph.setFocusDistance(4);
         graph.setWantsDepthOfField(true);
         graph.setExposureOffset(-1);
-        EXPECT_EQ(drawn.fStop, 5.6);
+        EXPECT_NEAR(drawn.fStop, 5.6, 1e-12);
         EXPECT_EQ(drawn.focusDistance, 4);
         EXPECT_TRUE(drawn.wantsDepthOfField);
         EXPECT_EQ(drawn.exposureOffset.value(), -1);
-        EXPECT_EQ(graph.fStop(), 5.6);
+        EXPECT_NEAR(*graph.fStop(), 0.056, 1e-12);
         EXPECT_EQ(graph.focusDistance(), 4);
         EXPECT_EQ(graph.wantsDepthOfField(), true);
         EXPECT_EQ(graph.exposureOffset(), -1);

@@ -174,7 +174,8 @@ TEST_F(SunTest, PropertiesApplyOnlyWhatIsPresent)
     EXPECT_EQ(sun->sunLightNode()->light()->shadowColor, glm::vec4(0, 0, 0, 0.5f));
 
     sun->setProperties(SunProperties{.intensity = 40});
-    EXPECT_EQ(sun->sunLightNode()->light()->intensity.value(), 1.0f);
+    EXPECT_EQ(sun->sunLightNode()->light()->intensity.value(), 40.0f);
+    EXPECT_EQ(sun->properties().intensity, 40.0f);
 
     sun->setProperties(SunProperties{.azimuth = 1.0f, .altitude = 0.5f, .shadowRadius = 6});
     EXPECT_NEAR(sun->eulerAngles().y, std::numbers::pi - 1.0, 1e-5);

@@ -148,6 +148,33 @@ TEST(SectionGrid, RelaysOutWhenTheWidthChangesTheColumns)
     EXPECT_EQ(g.grid->cell(0, 1)->geometry(), QRect(218, 10, 200, 50));
 }
 
+TEST(SectionGrid, AGridLaidOutWhileHiddenMakesItsCellsWhenItShows)
+{
+    // Inside a window sized before it shows, as a page made inside a drawer: nothing moves or
+    // resizes after the show.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *scroll = new QScrollArea;
+    layout->addWidget(scroll);
+    SectionGrid::Style style;
+    style.columns = {150, 200};
+    auto *grid = new SectionGrid(style);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(grid);
+    SectionGrid::Section cells;
+    cells.count = 20;
+    cells.height = [](int, double) { return 50.0; };
+    cells.make = [](int index) -> QWidget * { return new QLabel(QString::number(index)); };
+    grid->setSections({cells});
+    window.resize(220, 300);
+    layout->activate();
+    EXPECT_EQ(grid->cellWidgetCount(), 0u);
+    window.show();
+    EXPECT_GT(grid->cellWidgetCount(), 0u);
+    ASSERT_TRUE(grid->cell(0, 0));
+    EXPECT_TRUE(grid->cell(0, 0)->isVisible());
+}
+
 TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
 {
     QWidget window;

@@ -1,0 +1,33 @@
+#include "features/editing/EditingStyle.h"
+
+#include <QPalette>
+#include <QScrollArea>
+#include <QWidget>
+
+void setTextColour(QWidget &widget, const QColor &colour)
+{
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::WindowText, colour);
+    colours.setColor(QPalette::Text, colour);
+    colours.setColor(QPalette::ButtonText, colour);
+    widget.setPalette(colours);
+}
+
+QString shownText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QUrl recordAddress(const std::string &address) { return QUrl(QString::fromStdString(address), QUrl::StrictMode); }
+
+ColorScheme shownScheme() { return ColorSchemeProvider::shared().scheme(); }
+
+void setTransparentContent(QScrollArea &scroll, QWidget *content, Qt::ScrollBarPolicy vertical,
+                           Qt::ScrollBarPolicy horizontal)
+{
+    scroll.setWidgetResizable(true);
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setVerticalScrollBarPolicy(vertical);
+    scroll.setHorizontalScrollBarPolicy(horizontal);
+    scroll.setWidget(content); // which makes the content fill its background
+    content->setAutoFillBackground(false);
+    scroll.viewport()->setAutoFillBackground(false);
+    scroll.setAutoFillBackground(false);
+}
