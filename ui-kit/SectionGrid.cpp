@@ -174,17 +174,18 @@ void SectionGrid::watchScrollArea()
     QAbstractScrollArea *found = nullptr;
     for (QWidget *w = parentWidget(); w && !found; w = w->parentWidget())
         found = qobject_cast<QAbstractScrollArea *>(w);
-    if (found == scrollArea_)
-        return;
-    if (scrollArea_) {
-        scrollArea_->verticalScrollBar()->disconnect(this);
-        scrollArea_->viewport()->removeEventFilter(this);
+    if (found != scrollArea_) {
+        if (scrollArea_) {
+            scrollArea_->verticalScrollBar()->disconnect(this);
+            scrollArea_->viewport()->removeEventFilter(this);
+        }
+        scrollArea_ = found;
+        if (scrollArea_) {
+            connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
+            scrollArea_->viewport()->installEventFilter(this);
+        }
     }
-    scrollArea_ = found;
-    if (scrollArea_) {
-        connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
-        scrollArea_->viewport()->installEventFilter(this);
-    }
+    // Also when shown again in the same place: nothing was made while hidden.
     updateCells();
 }
 
