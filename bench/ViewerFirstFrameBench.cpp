@@ -58,7 +58,7 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
     scene::render::SceneView *view = nullptr;
     if (onScreen) {
         auto *screen = new ShowcaseView(app.engine(), app.network(), app.spatial(), loader);
-        view = screen->spatialView().sceneView();
+        view = screen->spatialView()->sceneView();
         window.reset(screen);
     } else {
         auto *host = new SpatialView(app.spatial());

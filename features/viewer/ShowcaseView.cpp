@@ -7,12 +7,37 @@
 #include "app/Network.h"
 #include "views/LoadingIndefiniteView.h"
 
+#include "ui-kit/GlobalLayout.h"
+
+#include <QOpenGLContext>
+
+#include <algorithm>
+
+namespace {
+
+// Whether this platform makes OpenGL contexts (an offscreen platform does not).
+bool openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
+
+} // namespace
+
 ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, engine::Loader<Showcase::Global> loader,
                            QWidget *parent)
-    : QWidget(parent), spatial_(spatial), loader_(std::move(loader)), spatialView_(new SpatialView(spatial, this)),
+    : QWidget(parent), spatial_(spatial), loader_(std::move(loader)),
       drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this))
 {
-    spatialView_->setDrawer(drawer_);
+    if (openGLAvailable()) {
+        spatialView_ = new SpatialView(spatial, this);
+        spatialView_->setDrawer(drawer_);
+    } else {
+        drawer_->setParent(this);
+    }
     indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&spatial_, &Spatial::changed, this, [this] { refreshLater_.request(); });
     if (loader_) {
@@ -42,7 +67,10 @@ void ShowcaseView::refresh()
 
 void ShowcaseView::resizeEvent(QResizeEvent *)
 {
-    spatialView_->setGeometry(rect());
+    if (spatialView_)
+        spatialView_->setGeometry(rect());
+    else
+        drawer_->setGeometry(0, 0, std::min(width(), int(globalColumnWidth)), height());
     const int side = int(indicatorSide);
     indicator_->setGeometry(QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
     indicator_->raise();
