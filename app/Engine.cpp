@@ -110,6 +110,8 @@ void Engine::share(std::vector<ShareItem> items)
 void Engine::setShareSheet(std::optional<std::vector<ShareItem>> items)
 {
     Q_EMIT changed();
+    if (items)
+        ++shareRequest_;
     shareSheet_ = std::move(items);
 }
 

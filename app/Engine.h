@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     void share(std::vector<ShareItem> items) override;
     const std::optional<std::vector<ShareItem>> &shareSheet() const { return shareSheet_; }
     void setShareSheet(std::optional<std::vector<ShareItem>> items);
+    // Numbers the share requests: each assignment of items is a new one, even of the same items.
+    std::uint64_t shareRequest() const { return shareRequest_; }
 
     // Clears the state that belongs to the signed-in user: open page, sheets, toasts.
     void clearUserScopedState();
@@ -84,4 +87,5 @@ private:
     bool showSystemPopover_ = false;
     FilePickerEvent filePicker_;
     std::optional<std::vector<ShareItem>> shareSheet_;
+    std::uint64_t shareRequest_ = 0;
 };

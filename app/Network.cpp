@@ -109,6 +109,12 @@ void Network::failUserRequest(const QString &message)
     notifyError(message);
 }
 
+void Network::failModelLoad(const QString &message)
+{
+    failUserRequest(message);
+    Q_EMIT modelLoadFailed();
+}
+
 std::optional<QUrl> Network::pathURL(const QString &path)
 {
     return serviceURL(path, {});
@@ -648,6 +654,14 @@ void Network::fetchShowcase(const QString &showcaseID)
     const std::optional<Uuid> id = Uuid::parse(showcaseID.toStdString());
     if (!id)
         return;
+    if (isPreviewMode()) {
+        // The sample showcase on the sample scene, without a request.
+        if (auto sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse")))
+            pushPageLater([sample = std::move(*sample)] {
+                return NavigationViewMode::ShowcaseView{std::make_shared<NetworkLoader<Showcase::Global>>(sample)};
+            });
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
     if (!url)
         return;
@@ -675,7 +689,7 @@ void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
 {
     const QUrl modelURL(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
     if (!http::isWebURL(modelURL)) {
-        failUserRequest(QStringLiteral("Could not decode model URL"));
+        failModelLoad(QStringLiteral("Could not decode model URL"));
         return;
     }
     if (engine_ && engine_->spatial())
@@ -689,7 +703,7 @@ void Network::loadRemoteModel(const QUrl &url)
         this,
         [this, url] {
             if (!http::isWebURL(url)) {
-                failUserRequest(QStringLiteral("Could not decode model URL"));
+                failModelLoad(QStringLiteral("Could not decode model URL"));
                 return;
             }
             QPointer<Network> self(this);
@@ -708,7 +722,7 @@ void Network::loadRemoteModel(const QUrl &url)
                     if (result.unpackedNow || result.folder.isEmpty())
                         self->setModelLoadProgress(std::nullopt);
                     if (result.folder.isEmpty()) {
-                        self->failUserRequest(result.failure);
+                        self->failModelLoad(result.failure);
                         return;
                     }
                     if (!result.unpackedNow)
@@ -736,6 +750,7 @@ void Network::handOffModel(const QString &folder, bool unpackedNow)
     if (!model) {
         // Nobody will report a loaded model: the indicator must not wait for one.
         setLoading(false);
+        Q_EMIT modelLoadFailed();
         return;
     }
     if (unpackedNow)

@@ -170,6 +170,11 @@ public:
 
     using Uploads = std::vector<std::shared_ptr<Uploader>>;
 
+Q_SIGNALS:
+    // A model load ended without a model: a bad address, a package that could not be downloaded or
+    // unpacked, or no scene to take it. The failure has been announced.
+    void modelLoadFailed();
+
 private:
     void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
@@ -177,6 +182,7 @@ private:
     void notify(NotificationItem item);
     // Clears the loading indicator and says what failed, for a request the user started.
     void failUserRequest(const QString &message);
+    void failModelLoad(const QString &message);
     std::optional<QUrl> pathURL(const QString &path);
     template <class T>
     std::shared_ptr<NetworkLoader<T>> pageLoader(const QUrl &url, const QString &method,

@@ -120,11 +120,13 @@ void Spatial::setMaterialGroups(std::optional<std::vector<MaterialGroup>> groups
 
 void Spatial::loadPreviewSkyboxes()
 {
-    fetchSkyboxes();
-    fetchFurniture();
-    fetchMaterials();
-    if (!isPreviewMode())
+    // Preview mode asks no service: the sample skies stand in for the catalogue.
+    if (!isPreviewMode()) {
+        fetchSkyboxes();
+        fetchFurniture();
+        fetchMaterials();
         return;
+    }
     if (auto sample = sampleRecord<std::vector<SkyboxGroup>>(QStringLiteral("SkyboxResponse")))
         setSkyboxGroups(std::move(sample));
 }

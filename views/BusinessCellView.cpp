@@ -28,22 +28,28 @@ QLabel *text(const QString &value, const QFont &font, const QColor &color)
 } // namespace
 
 BusinessCellView::BusinessCellView(const Business::Micro &business, QWidget *parent)
+    : BusinessCellView(business, Style{}, parent)
+{
+}
+
+BusinessCellView::BusinessCellView(const Business::Micro &business, Style style, QWidget *parent)
     : QWidget(parent), logo_(new imaging::RemoteImage(this))
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    logo_->setFixedSize(logoSide, logoSide);
+    const int side = style.logoSide;
+    logo_->setFixedSize(side, side);
     logo_->setContentMode(imaging::RemoteImage::ContentMode::fill);
     logo_->setPurgeable(true);
-    logo_->setPlaceholder(new SymbolView(QStringLiteral("building.2.crop.circle.fill"), logoSide,
+    logo_->setPlaceholder(new SymbolView(QStringLiteral("building.2.crop.circle.fill"), side,
                                          appPalette::hierarchyLow().resolved(scheme)));
     // RemoteImage refuses anything but http and https and keeps the placeholder.
     logo_->setUrl(QUrl(QString::fromStdString(business.profilePicURL.value_or(std::string()))));
-    ClipEffect::apply(*logo_, logoSide / 2.0);
+    ClipEffect::apply(*logo_, side / 2.0);
 
     displayName_ =
         text(QString::fromStdString(business.displayName),
              typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
-             appPalette::hierarchyHigh().resolved(scheme));
+             (style.mediumName ? appPalette::hierarchyMedium() : appPalette::hierarchyHigh()).resolved(scheme));
     legalName_ = text(QString::fromStdString(business.legalName.value_or(std::string())),
                       typography::kernedFont(typography::systemFont(TextStyle::subheadline, FontDesign::standard),
                                              FontWeight::light, KerningLevel::narrow),

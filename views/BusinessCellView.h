@@ -15,9 +15,15 @@ class QLabel;
 class BusinessCellView : public QWidget {
     Q_OBJECT
 public:
-    explicit BusinessCellView(const Business::Micro &business, QWidget *parent = nullptr);
-
     static constexpr int logoSide = 24;
+
+    struct Style {
+        int logoSide = BusinessCellView::logoSide;
+        bool mediumName = false; // the display name in hierarchyMedium instead of hierarchyHigh
+    };
+
+    explicit BusinessCellView(const Business::Micro &business, QWidget *parent = nullptr);
+    BusinessCellView(const Business::Micro &business, Style style, QWidget *parent = nullptr);
 
     const imaging::RemoteImage &logo() const { return *logo_; }
     QString displayNameText() const;

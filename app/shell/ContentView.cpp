@@ -4,9 +4,9 @@
 #include "app/Network.h"
 #include "app/shell/MainView.h"
 #include "app/shell/NavigationStackView.h"
+#include "app/shell/ShareSheetView.h"
 
 #include "features/discovery/SearchView.h"
-#include "views/ShareMenu.h"
 
 #include "client-media/views/OrvMediaMain.h"
 
@@ -32,7 +32,8 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), mainContent_(new QWidget(this)),
       mainView_(new MainView(engine, network, mainContent_)),
       navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new QGraphicsBlurEffect),
-      blurRadius_(new AnimatedValue(0, this)), mainViewOpacity_(new AnimatedValue(1, this))
+      blurRadius_(new AnimatedValue(0, this)), mainViewOpacity_(new AnimatedValue(1, this)),
+      shareSheet_(new ShareSheetView(engine, *this))
 {
     blur_->setBlurRadius(0);
     blur_->setBlurHints(QGraphicsBlurEffect::QualityHint);
@@ -68,6 +69,11 @@ void ContentView::paintEvent(QPaintEvent *)
 }
 
 ContentView::~ContentView() = default;
+
+QMenu *ContentView::shareMenu() const
+{
+    return shareSheet_->menu();
+}
 
 SearchView *ContentView::searchPane() const
 {
@@ -125,28 +131,13 @@ void ContentView::refresh()
         search_ = nullptr;
     }
 
-    refreshShareMenu();
+    shareSheet_->refresh();
 
     for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(search_.data()),
                            static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
     layOut();
-}
-
-void ContentView::refreshShareMenu()
-{
-    const auto &items = engine_.shareSheet();
-    if (!items || items->empty() || shareMenu_)
-        return;
-    auto *menu = new ShareMenu(*items, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    shareMenu_ = menu;
-    // Closing the menu, by choosing or dismissing, clears the share items.
-    connect(shareMenu_, &QMenu::aboutToHide, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { engine_.setShareSheet(std::nullopt); }, Qt::QueuedConnection);
-    });
-    shareMenu_->popup(mapToGlobal(rect().center()));
 }
 
 void ContentView::layOut()

@@ -15,6 +15,7 @@ class Network;
 class OrvMediaMain;
 class QGraphicsBlurEffect;
 class SearchView;
+class ShareSheetView;
 
 // The root view of the main window, inside the root overlay (which draws the document, the banner and
 // the toast): on the palette's bgOff, back to front, the main content (the base view with the tab bar, and the open page over
@@ -42,7 +43,7 @@ public:
     // The uploads overlay; hidden while no batch runs.
     OrvMediaMain *uploadsOverlay() const { return uploadsOverlay_; }
     // The share menu while it is open.
-    QMenu *shareMenu() const { return shareMenu_; }
+    QMenu *shareMenu() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,7 +54,6 @@ protected:
 private:
     void refresh();
     void scheduleRefresh();
-    void refreshShareMenu();
     void layOut();
 
     Engine &engine_;
@@ -68,6 +68,6 @@ private:
     QPointer<QWidget> accountMenu_;
     QPointer<SearchView> search_;
     OrvMediaMain *uploadsOverlay_;
-    QPointer<QMenu> shareMenu_;
+    ShareSheetView *shareSheet_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

@@ -6,6 +6,7 @@
 #include "features/business/GlobalBusinessView.h"
 #include "features/business/PersonalBusinessView.h"
 #include "features/business/UserView.h"
+#include "features/viewer/ShowcaseView.h"
 
 #include "ui-kit/AppPalette.h"
 
@@ -44,6 +45,10 @@ QWidget *NavigationStackView::makeScreen() const
     if (!page)
         return nullptr;
     using Page = engine::NavigationViewMode;
+    if (const auto *showcase = std::get_if<Page::ShowcaseView>(&page->page()))
+        return engine_.network() && engine_.spatial()
+                   ? new ShowcaseView(engine_, *engine_.network(), *engine_.spatial(), showcase->loader)
+                   : nullptr;
     if (std::holds_alternative<Page::None>(page->page()))
         return text(tr("Default view"));
     if (std::holds_alternative<Page::UserEdit>(page->page()))

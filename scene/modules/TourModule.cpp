@@ -107,7 +107,7 @@ void TourModule::handle(const SpatialEventBridge &value)
         goToTourItem(goTo->item);
     } else if (value.as<E::HighlightLocation>()) {
         consoleLine(QStringLiteral("Setting nil"));
-        commands_.post([this] { currentTourItem_.reset(); });
+        commands_.post([this] { setCurrentTourItem(std::nullopt); });
     } else if (const auto *billboards = value.as<E::RenderTourBillboards>()) {
         renderTourBillboards(billboards->shown);
     }
@@ -180,9 +180,17 @@ void TourModule::addTourItem(const QString &title,
     completion(stop);
 }
 
+void TourModule::setCurrentTourItem(std::optional<TourItem> stop)
+{
+    if (stop == currentTourItem_)
+        return;
+    currentTourItem_ = std::move(stop);
+    currentTourItemChanged_.send(currentTourItem_);
+}
+
 void TourModule::goToTourItem(const TourItem &stop)
 {
-    currentTourItem_ = stop;
+    setCurrentTourItem(stop);
     const std::shared_ptr<scene::Scene> scene = view_ ? view_->scene() : nullptr;
     const scene::Node::Ptr root = scene ? scene->rootNode() : nullptr;
     if (!root)

@@ -56,6 +56,8 @@ public:
 
     // The stop last gone to; cleared by free navigation.
     const std::optional<TourItem> &currentTourItem() const { return currentTourItem_; }
+    // Sends the new current stop (none included) after each change of it, on the main thread.
+    Subject<std::optional<TourItem>> &currentTourItemChanged() { return currentTourItemChanged_; }
     // Length of the latest transition.
     double transitionDuration() const { return transitionDuration_; }
     // The billboards on show.
@@ -79,12 +81,14 @@ private:
     void loadSky(const TourItem &stop) const;
     void attachTourItemCard(const scene::Node::Ptr &node, const TourItem &stop);
     void loadPreviewTour(Spatial &spatial) const;
+    void setCurrentTourItem(std::optional<TourItem> stop);
 
     CardPainter cardPainter_;
     QPointer<scene::render::SceneView> view_;
     Spatial *spatial_ = nullptr;
     SubscriptionSet cancellable_;
     std::optional<TourItem> currentTourItem_;
+    Subject<std::optional<TourItem>> currentTourItemChanged_;
     double transitionDuration_ = initialTransitionDuration;
     std::vector<scene::Node::Ptr> billboardNodes_;
     std::vector<std::shared_ptr<void>> cards_; // the cards of the billboards on show

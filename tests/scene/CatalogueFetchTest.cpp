@@ -184,6 +184,17 @@ TEST_F(CatalogueFetch, NothingIsSentWithoutAnEngineOrItsNetwork)
     }
 }
 
+TEST_F(CatalogueFetch, PreviewModeSendsNothing)
+{
+    service.on("GET", "/assets/skyboxes", TestService::Reply::json("[]"));
+    qputenv("PELMOX_PREVIEW", "1");
+    spatial.loadPreviewSkyboxes();
+    qunsetenv("PELMOX_PREVIEW");
+    settle();
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(spatial.skyboxGroups()) << "the sample skies";
+}
+
 TEST_F(CatalogueFetch, AReplyAfterTheHubIsGoneIsDropped)
 {
     auto reply = TestService::Reply::json(json_coding::encodeString(std::vector{skyGroup("Late")}));

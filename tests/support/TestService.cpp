@@ -149,6 +149,7 @@ TestService::Reply TestService::Reply::fixture(const std::string &name, int stat
         {QStringLiteral("html"), "text/html; charset=utf-8"},
         {QStringLiteral("zip"), "application/zip"},
         {QStringLiteral("pelmoxmodel"), "application/zip"},
+        {QStringLiteral("pdf"), "application/pdf"},
     };
     Reply r;
     r.status = status;

@@ -128,6 +128,22 @@ TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
     EXPECT_LE(g.grid->cellWidgetCount(), 13u);
 }
 
+TEST(SectionGrid, MakesItsCellsWhenShownAgainAtTheSameSize)
+{
+    ScrolledGrid g(3, 50, 400);
+    ASSERT_EQ(g.grid->cellWidgetCount(), 3u);
+    g.scroll.hide();
+    SectionGrid::Section cells;
+    cells.count = 2;
+    cells.height = [](int, double) { return 50.0; };
+    cells.make = [](int index) -> QWidget * { return new QLabel(QString::number(index)); };
+    g.grid->setSections({cells});
+    drainMainThread();
+    EXPECT_EQ(g.grid->cellWidgetCount(), 0u) << "nothing is made while hidden";
+    g.scroll.show();
+    EXPECT_EQ(g.grid->cellWidgetCount(), 2u) << "no resize follows: showing makes them";
+}
+
 TEST(SectionGrid, ScrollsASectionHeaderToTheTopAnimated)
 {
     ScrolledGrid g(20, 92, 400);

@@ -9,11 +9,13 @@
 #include "app/PelmoxMultiplatformApp.h"
 
 #include "OrvCore/SettingsStore.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
 #include "resources/samples/GeneratedResources.h"
 
 #include "platform/image/RemoteImageLoader.h"
 #include "platform/map/MapSettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,24 @@ protected:
     }
 
     static void drainMainThread() { ::drainMainThread(); }
+
+    // The reply of GET /v1/auth/token for a signed-in user "ada".
+    static std::string signedInUser()
+    {
+        User::Micro micro;
+        micro.id = Uuid::random();
+        micro.username = "ada";
+        return json_coding::encodeString(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt, std::nullopt,
+                                                              std::nullopt, std::nullopt, true, true));
+    }
+
+    // The sample home feed, as GET /curation replies it.
+    static std::string feedJSON()
+    {
+        QFile file(QStringLiteral(":/samples/CurationResponse.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    }
 
     TestService service;
     MemorySecretStore secrets;

@@ -16,22 +16,6 @@ using engine::MainViewMode;
 
 namespace {
 
-std::string signedInUser()
-{
-    User::Micro micro;
-    micro.id = Uuid::random();
-    micro.username = "ada";
-    return json_coding::encodeString(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt, std::nullopt,
-                                                          std::nullopt, std::nullopt, true, true));
-}
-
-std::string feedJSON()
-{
-    QFile file(QStringLiteral(":/samples/CurationResponse.json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll().toStdString();
-}
-
 const std::string lowerID = "7c1e4b2a-3f5d-4e6a-9b8c-0d1e2f3a4b5c";
 const std::string upperID = "7C1E4B2A-3F5D-4E6A-9B8C-0D1E2F3A4B5C";
 

@@ -1,0 +1,153 @@
+// What a visitor waits for in the showcase drawer, offscreen at 1280x800 scale: switching the drawer from
+// the information page to a tour of 200 stops (the page made, its visible cells built and the drawer
+// drawn; target 8 ms), and scrolling a tour of 1,000 stops through, one row per frame (the scroll, the
+// cells built and dropped near the viewport and the page drawn; target 16 ms per frame, the cells built
+// at any time reported beside it).
+#include "RatioReporter.h"
+
+#include "features/viewer/DrawerView.h"
+#include "features/viewer/TourDrawerView.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+#include "OrvCore/SettingsStore.h"
+#include "scene/InertModule.h"
+#include "ui-kit/SectionGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double switchBudgetMs = 8;
+constexpr double frameBudgetMs = 16;
+
+std::vector<TourItem> tourOf(int count)
+{
+    std::vector<TourItem> stops;
+    for (int i = 0; i < count; ++i) {
+        TourItem stop;
+        stop.title = "Stop " + std::to_string(i + 1);
+        stop.camPosition = {float(i), 1.6f, 0};
+        stops.push_back(stop);
+    }
+    return stops;
+}
+
+Spatial::Modules inert()
+{
+    auto module = [] { return std::make_unique<InertModule>(); };
+    return {module(), module(), module(), module(), module(), module(), module(), module()};
+}
+
+struct Session {
+    QTemporaryDir folder;
+    SettingsStore settings{folder.filePath(QStringLiteral("settings.json"))};
+    Network network{settings, nullptr};
+    Spatial spatial{inert()};
+    Engine engine{&network, &spatial};
+};
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+std::vector<double> switchTimes;
+std::vector<double> frameTimes;
+std::size_t mostCells = 0;
+
+void drawerSwitchToATourOf200(benchmark::State &state)
+{
+    Session session;
+    session.spatial.setTour(tourOf(200));
+    Showcase::Global record;
+    record.micro.title = "Harbour Loft";
+    DrawerView drawer(session.engine, session.network, session.spatial,
+                      std::make_shared<NetworkLoader<Showcase::Global>>(record));
+    drawer.resize(424, 800);
+    drawer.show();
+    QImage frame(drawer.size(), QImage::Format_ARGB32_Premultiplied);
+    session.spatial.setMode(Spatial::Mode::showcase);
+    drawer.refresh();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        session.spatial.setMode(Spatial::Mode::showcase);
+        drawer.refresh();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        session.spatial.setMode(Spatial::Mode::tour);
+        drawer.refresh();
+        QApplication::processEvents();
+        drawer.render(&frame);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        switchTimes.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+
+void tourGridOf1000Scrolls(benchmark::State &state)
+{
+    Session session;
+    session.spatial.setTour(tourOf(1000));
+    TourDrawerView page(session.spatial);
+    page.resize(392, 560);
+    page.show();
+    QApplication::processEvents();
+    auto *scroll = page.findChild<QScrollArea *>();
+    QScrollBar &bar = *scroll->verticalScrollBar();
+    const SectionGrid &grid = page.grid();
+    const int row = int(grid.placement().sections.front().rows.front().second - grid.placement().sections.front().rows.front().first);
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frameTimes.clear();
+        for (int y = 0; y <= bar.maximum(); y += row) {
+            QElapsedTimer timer;
+            timer.start();
+            bar.setValue(y);
+            QApplication::processEvents();
+            page.render(&frame);
+            frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            mostCells = std::max(mostCells, grid.cellWidgetCount());
+        }
+        state.SetIterationTime(median(frameTimes) / 1e3);
+    }
+    state.counters["frames"] = double(frameTimes.size());
+    state.counters["most cells"] = double(mostCells);
+}
+
+} // namespace
+
+BENCHMARK(drawerSwitchToATourOf200)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(tourGridOf1000Scrolls)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("PELMOX_BASE_URL");
+    qunsetenv("PELMOX_PREVIEW");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!switchTimes.empty())
+        std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
+                    median(switchTimes), switchBudgetMs, median(switchTimes) / switchBudgetMs);
+    if (!frameTimes.empty())
+        std::printf("tour grid of 1000 stops, one row per frame: median frame %.2f ms (target %.0f ms; %.2f of the "
+                    "target); at most %zu of 1000 cells built\n",
+                    median(frameTimes), frameBudgetMs, median(frameTimes) / frameBudgetMs, mostCells);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,153 @@
+// Opening a showcase as a visitor waits for it: from the arrival of the showcase's record to the first frame
+// that shows its model, on the showcase screen (scene host, drawer and loading indicator) and, in the same
+// run, on the bare scene host with the same hub, for the same unpacked package; runs alternate between the
+// two. Target: the screen adds at most 10% to the bare load. The package is the sample loft, or with
+// --large the interior that generate-interior.py makes (2 million triangles), or --package=FOLDER. Needs a
+// display:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_viewer_first_frame [--large | --package=FOLDER]
+#include "RatioReporter.h"
+
+#include "features/SpatialView.h"
+#include "features/viewer/ShowcaseView.h"
+
+#include "app/PelmoxMultiplatformApp.h"
+#include "OrvCore/SettingsStore.h"
+#include "resources/samples/GeneratedResources.h"
+#include "scene/ModelHandOff.h"
+#include "scene/Spatial.h"
+
+#include "platform/scene/render/SceneView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr double allowedOverhead = 1.10;
+
+QString packageFolder;
+std::vector<double> bareTimes;
+std::vector<double> screenTimes;
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+// One fresh application (hub, modules, engine) per run; the screen under test is made, shown at
+// 1280 x 800 and set up before the clock starts.
+double openOnce(bool onScreen, QTemporaryDir &folder)
+{
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));
+    PelmoxMultiplatformApp app(settings, nullptr);
+    auto loader = std::make_shared<NetworkLoader<Showcase::Global>>(
+        &app.network(), NetworkLoader<Showcase::Global>::Request{});
+    std::unique_ptr<QWidget> window;
+    scene::render::SceneView *view = nullptr;
+    if (onScreen) {
+        auto *screen = new ShowcaseView(app.engine(), app.network(), app.spatial(), loader);
+        view = screen->spatialView()->sceneView();
+        window.reset(screen);
+    } else {
+        auto *host = new SpatialView(app.spatial());
+        view = host->sceneView();
+        window.reset(host);
+    }
+    window->resize(1280, 800);
+    window->show();
+    bool drawn = false;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { drawn = true; });
+    QElapsedTimer settle;
+    settle.start();
+    while ((!drawn || !app.spatial().model()) && settle.elapsed() < 10000)
+        QApplication::processEvents();
+    QApplication::processEvents();
+
+    bool withModel = false;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { withModel = app.spatial().boundingBox().has_value(); });
+    QElapsedTimer timer;
+    timer.start();
+    // The record arrives; its completion hands the unpacked package to the model module.
+    Showcase::Global record;
+    record.micro.title = "Harbour Loft";
+    loader->setValue(record);
+    app.spatial().model()->loadModelDirectory(packageFolder);
+    while (!withModel && timer.elapsed() < 120000)
+        QApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    window.reset();
+    QApplication::processEvents();
+    return ms;
+}
+
+void openingAShowcase(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        bareTimes.push_back(openOnce(false, folder));
+        const double ms = openOnce(true, folder);
+        screenTimes.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["bare median ms"] = median(bareTimes);
+    state.counters["screen median ms"] = median(screenTimes);
+}
+
+} // namespace
+
+BENCHMARK(openingAShowcase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qunsetenv("PELMOX_BASE_URL");
+    qunsetenv("PELMOX_PREVIEW");
+    bool large = false;
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0)
+            large = true;
+        else if (std::strncmp(argv[i], "--package=", 10) == 0)
+            packageFolder = QString::fromLocal8Bit(argv[i] + 10);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    QApplication application(restCount, rest.data());
+    QTemporaryDir generated;
+    if (large) {
+        packageFolder = generated.filePath(QStringLiteral("interior"));
+        const int made = QProcess::execute(QStringLiteral("python3"),
+                                           {QStringLiteral(PELMOX_BENCH_SOURCE_DIR "/generate-interior.py"),
+                                            packageFolder, QStringLiteral("--triangles"), QStringLiteral("2000000")});
+        if (made != 0) {
+            std::fprintf(stderr, "generate-interior.py failed\n");
+            return 1;
+        }
+    }
+    if (packageFolder.isEmpty())
+        packageFolder = generatedResource(QStringLiteral("samples/loft"));
+    benchmark::Initialize(&restCount, rest.data());
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double bare = median(bareTimes);
+    const double screen = median(screenTimes);
+    if (bare > 0)
+        std::printf("record to first frame with the model (%s): screen %.1f ms, bare scene host %.1f ms; the screen "
+                    "adds %.1f%% (target at most %.0f%%; %.2f of the target)\n",
+                    qPrintable(QDir(packageFolder).dirName()), screen, bare, (screen / bare - 1) * 100,
+                    (allowedOverhead - 1) * 100, (screen / bare) / allowedOverhead);
+    benchmark::Shutdown();
+    return 0;
+}

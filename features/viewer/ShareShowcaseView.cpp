@@ -1,0 +1,108 @@
+#include "features/viewer/ShareShowcaseView.h"
+
+#include "views/QRView.h"
+
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/Fibonacci.h"
+#include "ui-kit/GlobalLayout.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/TemplateArt.h"
+#include "ui-kit/Typography.h"
+#include "ui-kit/VaroButtonStyle.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *styledText(const QString &text, TextStyle style, const DynamicColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(typography::kernedFont(style, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolved(ColorSchemeProvider::shared().scheme()));
+    label->setPalette(palette);
+    return label;
+}
+
+// The application's icon, drawn from its art at the widget's pixel ratio.
+class IconView : public QLabel {
+public:
+    IconView(const QString &name, double side, QWidget *parent) : QLabel(parent)
+    {
+        setFixedSize(int(side), int(side));
+        setPixmap(QPixmap::fromImage(template_art::image(name, QSizeF(side, side), devicePixelRatioF())));
+    }
+};
+
+} // namespace
+
+std::optional<QString> ShareShowcaseView::shareLink(const QString &baseURL, const Showcase::Micro &showcase)
+{
+    if (!showcase.id || baseURL.isEmpty())
+        return std::nullopt;
+    return baseURL + QStringLiteral("/showcase/") + QString::fromStdString(showcase.id->string());
+}
+
+ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QString &baseURL, ShareEngine &engine,
+                                     QWidget *parent)
+    : QWidget(parent), link_(shareLink(baseURL, showcase.micro))
+{
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    close_ = new KitButton(
+        VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), std::nullopt, QColor(Qt::transparent),
+                        std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false,
+                        true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
+                        QPointF(0, rawValue(Fibonacci::xxSmall))),
+        this);
+    close_->setSymbol(QStringLiteral("xmark.circle.fill"), closeIconSide);
+    close_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
+    close_->setAccessibleName(tr("Close"));
+    close_->setShortcut(QKeySequence::Close);
+    connect(close_, &KitButton::clicked, this, &ShareShowcaseView::closeRequested);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(defaultSpacing);
+    header->addWidget(new IconView(QStringLiteral("PelmoxIcon"), iconSide, this));
+    header->addWidget(styledText(tr("Share"), TextStyle::headline, appPalette::hierarchyLow(), this));
+    header->addStretch();
+    header->addWidget(close_);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
+    column->setSpacing(defaultSpacing);
+    column->addLayout(header);
+    column->addWidget(
+        styledText(QString::fromStdString(showcase.micro.title), TextStyle::largeTitle, appPalette::hierarchyHigh(), this));
+
+    if (!link_) {
+        column->addWidget(
+            styledText(tr("This showcase has no link yet."), TextStyle::body, appPalette::hierarchyMedium(), this));
+        return;
+    }
+    code_ = new QRView(*link_, engine, this);
+    code_->setMinimumSize(codeMinimumSize);
+    code_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    linkText_ = new QPlainTextEdit(*link_, this);
+    linkText_->setReadOnly(true);
+    linkText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    linkText_->setFrameShape(QFrame::NoFrame);
+    linkText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    linkText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    linkText_->viewport()->setAutoFillBackground(false);
+    QPalette palette = linkText_->palette();
+    palette.setColor(QPalette::Text, appPalette::hierarchyMedium().resolved(scheme));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    linkText_->setPalette(palette);
+    // As tall as its text at the width it gets, never scrolled.
+    const QFontMetrics metrics(linkText_->font());
+    linkText_->setFixedHeight(metrics.lineSpacing() * 2 + int(linkText_->document()->documentMargin() * 2));
+    column->addWidget(code_, 1, Qt::AlignHCenter);
+    column->addWidget(linkText_);
+}

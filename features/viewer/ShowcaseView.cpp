@@ -1,0 +1,77 @@
+#include "features/viewer/ShowcaseView.h"
+
+#include "features/SpatialView.h"
+#include "features/viewer/DrawerView.h"
+
+#include "app/Engine.h"
+#include "app/Network.h"
+#include "views/LoadingIndefiniteView.h"
+
+#include "ui-kit/GlobalLayout.h"
+
+#include <QOpenGLContext>
+
+#include <algorithm>
+
+namespace {
+
+// Whether this platform makes OpenGL contexts (an offscreen platform does not).
+bool openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
+
+} // namespace
+
+ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, engine::Loader<Showcase::Global> loader,
+                           QWidget *parent)
+    : QWidget(parent), spatial_(spatial), loader_(std::move(loader)),
+      drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this))
+{
+    if (openGLAvailable()) {
+        spatialView_ = new SpatialView(spatial, this);
+        spatialView_->setDrawer(drawer_);
+    } else {
+        drawer_->setParent(this);
+    }
+    indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&spatial_, &Spatial::changed, this, [this] { refreshLater_.request(); });
+    if (loader_) {
+        connect(loader_.get(), &NetworkLoaderBase::changed, this, [this] {
+            if (loader_->failure())
+                failed_ = true;
+            refreshLater_.request();
+        });
+        failed_ = loader_->failure().has_value();
+    }
+    connect(&network, &Network::modelLoadFailed, this, [this] {
+        failed_ = true;
+        refreshLater_.request();
+    });
+    refresh();
+}
+
+bool ShowcaseView::showsLoadingIndicator() const { return !spatial_.boundingBox() && !failed_; }
+
+void ShowcaseView::refresh()
+{
+    // A model that arrives after all (a retry) ends the failure.
+    if (spatial_.boundingBox())
+        failed_ = false;
+    indicator_->setVisible(showsLoadingIndicator());
+}
+
+void ShowcaseView::resizeEvent(QResizeEvent *)
+{
+    if (spatialView_)
+        spatialView_->setGeometry(rect());
+    else
+        drawer_->setGeometry(0, 0, std::min(width(), int(globalColumnWidth)), height());
+    const int side = int(indicatorSide);
+    indicator_->setGeometry(QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
+    indicator_->raise();
+}

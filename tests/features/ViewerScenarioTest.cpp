@@ -1,0 +1,244 @@
+// The path a visitor takes through the application: signed in from the stored token, the home feed, a
+// showcase card, its package downloaded, unpacked and drawn, a tour stop, and a snapshot of the view;
+// online against the local service, and offline in preview mode on the same sample.
+#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/support/FileDialogs.h"
+
+#include "features/discovery/ShowcaseCell.h"
+#include "features/SpatialView.h"
+#include "features/viewer/DrawerView.h"
+#include "features/viewer/ShowcaseView.h"
+#include "features/viewer/TourDrawerView.h"
+#include "features/viewer/TourItemCell.h"
+
+#include "client-media/views/IndicatorBar.h"
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "platform/archive/ZipWriter.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/render/SceneView.h"
+#include "resources/samples/SampleRecord.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace {
+
+constexpr const char *feedShowcaseIDs[] = {"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B", "5D4C3B2A-1908-4F7E-8D6C-5B4A39281706",
+                                           "9A8B7C6D-5E4F-4031-9213-243546576879"};
+
+// The share of pixels whose channels differ by more than 24 between two frames of one size.
+double differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24
+                || std::abs(qBlue(p) - qBlue(q)) > 24)
+                ++count;
+        }
+    return double(count) / (x.width() * x.height());
+}
+
+// Distinct colours in a frame, coarsely: an empty scene has one or two.
+int colours(const QImage &frame)
+{
+    QSet<QRgb> seen;
+    const QImage small = frame.scaled(64, 40).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            seen.insert(small.pixel(x, y) & 0xf0f0f0);
+    return int(seen.size());
+}
+
+struct Frames {
+    QImage loaded;
+    QImage atSecondStop;
+    QImage directAtSecond;
+    QImage directAtFirst;
+};
+
+} // namespace
+
+class ViewerScenario : public ShellWindowFixture {
+protected:
+    ShowcaseView *screen() const { return qobject_cast<ShowcaseView *>(content().navigationStack()->screen()); }
+
+    // The sample loft, zipped as a model package, and the sample showcase pointing at it.
+    void servePackage()
+    {
+        const QString package = dir.filePath(QStringLiteral("loft.pelmoxmodel"));
+        ASSERT_FALSE(archive::ZipWriter(package).writeFolder(generatedResource(QStringLiteral("samples/loft"))));
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TestService::Reply reply;
+        reply.body = file.readAll().toStdString();
+        reply.headers = {{"Content-Type", "application/zip"}};
+        // In slices, so that the progress row shows while it downloads.
+        service.on("GET", "/files/loft.pelmoxmodel", reply.paced(reply.body.size() / 8 + 1, std::chrono::milliseconds(150)));
+        std::optional<Showcase::Global> sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
+        ASSERT_TRUE(sample);
+        sample->micro.modelURL = service.url(QStringLiteral("/files/loft.pelmoxmodel")).toString().toStdString();
+        // Whichever card of the sample feed is clicked opens the sample.
+        for (const char *id : feedShowcaseIDs)
+            service.on("GET", std::string("/showcase/") + id, TestService::Reply::json(json_coding::encodeString(*sample)));
+    }
+
+    scene::render::SceneView &sceneView() const { return *screen()->spatialView()->sceneView(); }
+
+    QImage frame() const
+    {
+        drainMainThread();
+        return sceneView().snapshot();
+    }
+
+    // Puts the eye at the stop's pose at once, without the tour's flight.
+    void placeEye(const TourItem &stop) const
+    {
+        const scene::Node::Ptr eye = sceneView().pointOfView();
+        eye->setWorldPosition({stop.camPosition.x, stop.camPosition.y, stop.camPosition.z});
+        eye->setWorldOrientation(glm::quat(float(stop.camOrientation.w), float(stop.camOrientation.x),
+                                           float(stop.camOrientation.y), float(stop.camOrientation.z)));
+    }
+
+    // From the home feed to the second tour stop and its snapshot file.
+    Frames visit(bool expectDownload)
+    {
+        Frames frames;
+        ShowcaseCell *card = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            const auto cells = mainView().findChildren<ShowcaseCell *>();
+            card = cells.isEmpty() ? nullptr : cells.front();
+            return card && card->isVisible();
+        }, 30000));
+        if (!card)
+            return frames;
+        card->click();
+        EXPECT_TRUE(waitFor([&] { return screen() != nullptr; }));
+        if (!screen())
+            return frames;
+        bool progressSeen = false;
+        EXPECT_TRUE(waitFor([&] {
+            progressSeen = progressSeen || screen()->drawer().progressRow().isVisible();
+            return app->spatial().boundingBox().has_value() && !screen()->showsLoadingIndicator();
+        }, 60000));
+        EXPECT_EQ(progressSeen, expectDownload);
+        EXPECT_FALSE(screen()->drawer().progressRow().isVisible());
+        frames.loaded = frame();
+
+        // The tour tab, then the second stop's cell.
+        DrawerView &drawer = screen()->drawer();
+        for (const auto &tab : drawer.tabs())
+            if (tab.mode == Spatial::Mode::tour)
+                tab.button->click();
+        EXPECT_TRUE(waitFor([&] { return qobject_cast<TourDrawerView *>(drawer.page()); }));
+        auto *tour = qobject_cast<TourDrawerView *>(drawer.page());
+        if (!tour)
+            return frames;
+        EXPECT_TRUE(waitFor([&] { return tour->cell(1) != nullptr; }));
+        const TourItem second = tour->cell(1)->tourItem();
+        const TourItem first = tour->cell(0)->tourItem();
+        QTest::mouseClick(tour->cell(1), Qt::LeftButton);
+        EXPECT_EQ(tour->headerTitle(), QString::fromStdString(second.title));
+        // The flight ends at the stop's pose.
+        const glm::vec3 target(second.camPosition.x, second.camPosition.y, second.camPosition.z);
+        EXPECT_TRUE(waitFor([&] {
+            return glm::distance(sceneView().pointOfView()->worldPosition(), target) < 1e-3f;
+        }, 30000));
+        QTest::qWait(200);
+        frames.atSecondStop = frame();
+
+        // Snapshot into a folder the test picks.
+        snapshotFolder = std::make_unique<QTemporaryDir>();
+        QAction *capture = nullptr;
+        for (QAction *menu : window->menuBar()->actions())
+            for (QAction *action : menu->menu() ? menu->menu()->actions() : QList<QAction *>{})
+                if (action->text() == QStringLiteral("Capture Snapshot..."))
+                    capture = action;
+        EXPECT_TRUE(capture);
+        if (capture) {
+            capture->trigger();
+            EXPECT_TRUE(waitFor([&] { return !openFileDialogs().isEmpty(); }));
+            if (QFileDialog *dialog = openFileDialogs().value(0)) {
+                dialog->selectFile(snapshotFolder->path());
+                static_cast<QDialog *>(dialog)->accept();
+            }
+            EXPECT_TRUE(waitFor([&] { return !QDir(snapshotFolder->path()).entryList(QDir::Files).isEmpty(); }));
+        }
+
+        placeEye(first);
+        frames.directAtFirst = frame();
+        placeEye(second);
+        frames.directAtSecond = frame();
+        return frames;
+    }
+
+    void expectGoodFrames(const Frames &frames)
+    {
+        EXPECT_GT(colours(frames.loaded), 8) << "the loft is drawn";
+        EXPECT_LT(differing(frames.atSecondStop, frames.directAtSecond), 0.02) << "the flight ends at the stop";
+        EXPECT_GT(differing(frames.atSecondStop, frames.directAtFirst), 0.1) << "the stops look different";
+        const QStringList files = QDir(snapshotFolder->path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.front().endsWith(QStringLiteral(".jpeg")));
+        const QImage saved(QDir(snapshotFolder->path()).filePath(files.front()));
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_LT(differing(saved.scaled(frames.atSecondStop.size()), frames.atSecondStop), 0.1)
+            << "the snapshot is the view";
+    }
+
+    std::unique_ptr<QTemporaryDir> snapshotFolder;
+    QTemporaryDir dir;
+};
+
+TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStop)
+{
+    storeToken();
+    service.on("GET", "/v1/auth/token", TestService::Reply::json(signedInUser()));
+    service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
+    servePackage();
+    openWindow();
+    const Frames online = visit(true);
+    expectGoodFrames(online);
+
+    std::vector<std::string> log;
+    for (const auto &request : service.requests())
+        if (request.path != "/v1/notify/update")
+            log.push_back(request.method + " " + request.path);
+    const auto opened = std::find_if(log.begin(), log.end(), [](const std::string &line) { return line.starts_with("GET /showcase/"); });
+    ASSERT_NE(opened, log.end());
+    const std::vector<std::string> journey = {"GET /v1/auth/token", "GET /curation", *opened, "GET /files/loft.pelmoxmodel"};
+    // The journey's requests in order; the scene's catalogue requests may fall between them.
+    std::size_t next = 0;
+    for (const std::string &line : log)
+        if (next < journey.size() && line == journey[next])
+            ++next;
+    EXPECT_EQ(next, journey.size()) << testing::PrintToString(log);
+    for (const std::string &line : log)
+        EXPECT_TRUE(std::find(journey.begin(), journey.end(), line) != journey.end() || line.starts_with("GET /assets/")
+                    || line.starts_with("GET /furniture") || line.starts_with("GET /materials"))
+            << "unexpected request " << line;
+}
+
+// Offline in preview mode, on the same sample: the same stop, no request at all. (Frames are not compared
+// with the online ones: the sample loft opened from the resources is lit differently from the downloaded
+// package.)
+TEST_F(ViewerScenario, OfflineInPreviewTheSamePathSendsNoRequest)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    makeApp();
+    openWindow();
+    const Frames offline = visit(false);
+    qunsetenv("PELMOX_PREVIEW");
+    expectGoodFrames(offline);
+    EXPECT_EQ(service.requestCount(), 0u);
+}
