@@ -151,18 +151,27 @@ void OrvAuthCore::isUsernameAvailable(const QString &username, std::function<voi
                        std::move(onFailure));
 }
 
-void OrvAuthCore::requestPasswordCode(const AuthPasswordCodeRequest &request, Outcome completion)
+template <class T>
+void OrvAuthCore::statusCall(const QString &path, const T &record, Answered completion)
 {
-    if (const auto encoded = body(request, failAs(completion)))
-        booleanCall(QStringLiteral("POST"), QStringLiteral("/v1/auth/password/code"), encoded, false,
-                    std::move(completion));
+    const Failure failed = [completion](const RequestError &error) {
+        if (completion)
+            completion(error);
+    };
+    const auto url = serviceURL(path, failed);
+    const auto encoded = url ? body(record, failed) : std::nullopt;
+    if (encoded)
+        statusTask(*url, std::nullopt, QStringLiteral("POST"), encoded, std::move(completion));
 }
 
-void OrvAuthCore::resetPassword(const AuthPasswordResetRequest &request, Outcome completion)
+void OrvAuthCore::requestPasswordCode(const AuthPasswordCodeRequest &request, Answered completion)
 {
-    if (const auto encoded = body(request, failAs(completion)))
-        booleanCall(QStringLiteral("POST"), QStringLiteral("/v1/auth/password/reset"), encoded, false,
-                    std::move(completion));
+    statusCall(QStringLiteral("/v1/auth/password/code"), request, std::move(completion));
+}
+
+void OrvAuthCore::resetPassword(const AuthPasswordResetRequest &request, Answered completion)
+{
+    statusCall(QStringLiteral("/v1/auth/password/reset"), request, std::move(completion));
 }
 
 void OrvAuthCore::fetchDocument(const QString &path, void (OrvAuthCore::*store)(std::optional<ComplianceResponse>))

@@ -35,6 +35,8 @@ class OrvAuthCore : public QObject, public OrvCore {
 public:
     using Failure = std::function<void(const RequestError &)>;
     using Outcome = std::function<void(bool)>;
+    // None for a 2xx answer, else what failed.
+    using Answered = std::function<void(std::optional<RequestError>)>;
 
     explicit OrvAuthCore(QObject *parent = nullptr);
     ~OrvAuthCore() override;
@@ -67,8 +69,9 @@ public:
     void deleteUser(Outcome completion);
     // Whether the service still has the name free; the name is sent lower-cased as one path segment.
     void isUsernameAvailable(const QString &username, std::function<void(bool)> completion, Failure onFailure = {});
-    void requestPasswordCode(const AuthPasswordCodeRequest &request, Outcome completion);
-    void resetPassword(const AuthPasswordResetRequest &request, Outcome completion);
+    // The password reset by e-mailed code; both succeed on any 2xx answer.
+    void requestPasswordCode(const AuthPasswordCodeRequest &request, Answered completion);
+    void resetPassword(const AuthPasswordResetRequest &request, Answered completion);
 
     void fetchTerms();
     void fetchPrivacy();
@@ -116,6 +119,9 @@ private:
     // A call answered by its status alone: true exactly for 200.
     void booleanCall(const QString &method, const QString &path, std::optional<QByteArray> body, bool authorised,
                      Outcome completion);
+    // An unauthorised call answered by its status class.
+    template <class T>
+    void statusCall(const QString &path, const T &record, Answered completion);
     void fetchDocument(const QString &path, void (OrvAuthCore::*store)(std::optional<ComplianceResponse>));
     KeyChain keyChain() const;
     // A notification through the interface engine, when there still is one.

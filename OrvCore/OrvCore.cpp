@@ -73,6 +73,24 @@ void OrvCore::dataTask(const QUrl &url, const std::optional<QString> &token, con
         false);
 }
 
+void OrvCore::statusTask(const QUrl &url, const std::optional<QString> &token, const QString &method,
+                         const std::optional<QByteArray> &body,
+                         std::function<void(std::optional<RequestError>)> completion)
+{
+    auto done = std::make_shared<std::function<void(std::optional<RequestError>)>>(std::move(completion));
+    send(
+        url, token, method, body,
+        [done](const http::Reply &, OrvCore *) {
+            if (*done)
+                (*done)(std::nullopt);
+        },
+        [done](const RequestError &error) {
+            if (*done)
+                (*done)(error);
+        },
+        false);
+}
+
 void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const QString &method,
                    const std::optional<QByteArray> &body, ReplyHandler onSuccess,
                    std::function<void(const RequestError &)> errorHandler, bool reportFailures)

@@ -49,6 +49,10 @@ public:
     void dataTask(const QUrl &url, const std::optional<QString> &token, const QString &method,
                   const std::optional<QByteArray> &body, std::function<void(bool)> completion);
 
+    // Ends with no error for any 2xx reply and with what failed otherwise; reports the failure to nobody else.
+    void statusTask(const QUrl &url, const std::optional<QString> &token, const QString &method,
+                    const std::optional<QByteArray> &body, std::function<void(std::optional<RequestError>)> completion);
+
     // Decodes a 2xx reply as T; anything else goes to errorHandler (when given) and handleNetworkError.
     template <class T>
     void jsonDataTask(const QUrl &url, const std::optional<QString> &token, const QString &method,

@@ -9,6 +9,10 @@ void VaroTextFieldStyle::apply(QLineEdit &field) const
     QPalette palette = field.palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, color);
+    // The placeholder is the typed text's colour, dimmed: readable on either scheme's backgrounds.
+    QColor placeholder = color;
+    placeholder.setAlphaF(color.alphaF() * 0.5f);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
     field.setPalette(palette);
     field.setAutoFillBackground(false);
     field.setFocusPolicy(Qt::StrongFocus);

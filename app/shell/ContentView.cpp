@@ -6,6 +6,7 @@
 #include "app/shell/NavigationStackView.h"
 #include "app/shell/ShareSheetView.h"
 
+#include "features/business/MainMenuView.h"
 #include "features/discovery/SearchView.h"
 
 #include "client-media/views/OrvMediaMain.h"
@@ -75,9 +76,14 @@ QMenu *ContentView::shareMenu() const
     return shareSheet_->menu();
 }
 
+MainMenuView *ContentView::accountMenuLayer() const
+{
+    return accountMenu_;
+}
+
 SearchView *ContentView::searchPane() const
 {
-    return search_;
+    return accountMenu_ ? accountMenu_->search() : nullptr;
 }
 
 double ContentView::contentBlurRadius() const
@@ -114,26 +120,17 @@ void ContentView::refresh()
     const auto mode = engine_.baseViewMode();
     const bool onboarding = mode && mode->kind() == engine::BaseViewMode::Kind::onboarding;
     if (!onboarding && !accountMenu_) {
-        accountMenu_ = new QWidget(this);
-        accountMenu_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        accountMenu_ = new MainMenuView(engine_, network_, this);
         accountMenu_->show();
     } else if (onboarding && accountMenu_) {
         accountMenu_->deleteLater();
         accountMenu_->hide();
         accountMenu_ = nullptr;
     }
-    if (!onboarding && !search_) {
-        search_ = new SearchView(network_, this);
-        search_->show();
-    } else if (onboarding && search_) {
-        search_->deleteLater();
-        search_->hide();
-        search_ = nullptr;
-    }
 
     shareSheet_->refresh();
 
-    for (QWidget *layer : {mainContent_, scrim_.data(), accountMenu_.data(), static_cast<QWidget *>(search_.data()),
+    for (QWidget *layer : {mainContent_, scrim_.data(), static_cast<QWidget *>(accountMenu_.data()),
                            static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
@@ -143,28 +140,15 @@ void ContentView::refresh()
 void ContentView::layOut()
 {
     for (QWidget *layer : {mainContent_, static_cast<QWidget *>(mainView_), static_cast<QWidget *>(navigationStack_),
-                           scrim_.data(), accountMenu_.data()})
+                           scrim_.data(), static_cast<QWidget *>(accountMenu_.data())})
         if (layer)
             layer->setGeometry(layer->parentWidget()->rect());
-    if (search_) {
-        // Centred at the top, a sixth of the page's top padding down, as tall as its content.
-        const QSize size = search_->sizeHint().boundedTo(QSize(width(), height()));
-        search_->setGeometry((width() - size.width()) / 2, int(globalPageTopPadding / 6), size.width(), size.height());
-    }
 }
 
 void ContentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
-}
-
-bool ContentView::event(QEvent *event)
-{
-    // The search pane grows and shrinks with its hits.
-    if (event->type() == QEvent::LayoutRequest)
-        layOut();
-    return QWidget::event(event);
 }
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 
 class AnimatedValue;
 class Engine;
+class MainMenuView;
 class MainView;
 class NavigationStackView;
 class Network;
@@ -36,8 +37,8 @@ public:
     double contentBlurRadius() const;
     // Null while the popover is closed.
     QWidget *scrim() const { return scrim_; }
-    // The account menu's layer; null during onboarding.
-    QWidget *accountMenuLayer() const { return accountMenu_; }
+    // The top bar with the account menu; null during onboarding.
+    MainMenuView *accountMenuLayer() const;
     // The search pane at the top of the window; null during onboarding.
     SearchView *searchPane() const;
     // The uploads overlay; hidden while no batch runs.
@@ -49,7 +50,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void refresh();
@@ -65,8 +65,7 @@ private:
     AnimatedValue *blurRadius_;
     AnimatedValue *mainViewOpacity_;
     QPointer<QWidget> scrim_;
-    QPointer<QWidget> accountMenu_;
-    QPointer<SearchView> search_;
+    QPointer<MainMenuView> accountMenu_;
     OrvMediaMain *uploadsOverlay_;
     ShareSheetView *shareSheet_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};

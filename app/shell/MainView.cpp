@@ -4,6 +4,7 @@
 #include "app/Network.h"
 #include "app/shell/TabBarView.h"
 
+#include "features/business/AuthView.h"
 #include "features/discovery/CurationView.h"
 #include "features/business/UserView.h"
 #include "features/discovery/MainMenuMapsView.h"
@@ -81,8 +82,17 @@ void MainView::refresh()
     const bool signingIn = mode && mode->kind() == BaseViewMode::Kind::onboarding
                         && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
 
+    // The sign-in screen covers the window: the main screens beneath stay alive but are not drawn.
+    homeFeed_->setVisible(!signingIn);
+    map_->setVisible(!signingIn);
     setShown(*homeFeed_, isMain(MainViewMode::curation));
-    keep(signIn_, signingIn, [this] { return new QWidget(this); });
+    keep(signIn_, signingIn, [this, mode] {
+        return new AuthView(network_, engine_, mode->onboardMode().authMode(), [this](engine::AuthMode next) {
+            engine_.setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(next)));
+        }, this);
+    });
+    if (signingIn)
+        static_cast<AuthView *>(signIn_.data())->showMode(mode->onboardMode().authMode());
     setShown(*map_, isMain(MainViewMode::map));
     // The own profile follows the signed-in user's record: a new record makes it anew.
     const User::Personal *user = network_.personal();
@@ -105,8 +115,8 @@ void MainView::refresh()
         tabBar_ = nullptr;
     }
 
-    // Back to front, as the layers stack.
-    for (QWidget *w : {homeFeed_, signIn_.data(), map_, profile_.data(), loading_, static_cast<QWidget *>(tabBar_)})
+    // Back to front, as the layers stack; the sign-in screen covers the main screens.
+    for (QWidget *w : {homeFeed_, map_, profile_.data(), signIn_.data(), loading_, static_cast<QWidget *>(tabBar_)})
         if (w)
             w->raise();
     layOut();

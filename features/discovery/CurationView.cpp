@@ -113,7 +113,7 @@ void CurationView::setClock(Clock clock)
 
 CurationView::Inputs CurationView::currentInputs() const
 {
-    Inputs inputs{network_.curationResponse(), std::nullopt};
+    Inputs inputs{network_.curationResponse(), std::nullopt, BusinessActionsView::shapeOf(network_)};
     if (const User::Personal *user = network_.personal())
         inputs.signedInFirstName = user->micro.firstName.value_or(std::string());
     return inputs;
@@ -174,13 +174,19 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
         const QString greetingTime = timeOfDay(clock_());
         SectionGrid::Section &section = sections[welcome];
         section.count = 1 + int(announcements.size());
-        section.height = [](int index, double) {
-            return index == 0 ? GreetingCard::naturalHeight() + 2 * cellSpace
+        const int actionsHeight = BusinessActionsView::naturalHeight(network_, engine_);
+        section.height = [actionsHeight](int index, double) {
+            return index == 0 ? GreetingCard::naturalHeight(actionsHeight) + 2 * cellSpace
                               : AnnouncementCellView::pictureHeight + 2 * cellSpace;
         };
         section.make = [this, announcements, firstName, greetingTime](int index) -> QWidget * {
-            if (index == 0)
-                return spaced(new GreetingCard(greetingTime, firstName));
+            if (index == 0) {
+                // The feed's business actions never close a menu.
+                auto *card = new GreetingCard(greetingTime, firstName);
+                card->businessActionsSlot()->layout()->addWidget(
+                    new BusinessActionsView(network_, engine_, {[] { return false; }, [](const bool &) {}}));
+                return spaced(card);
+            }
             const Announcement &announcement = announcements[std::size_t(index - 1)];
             // The feed rounds the card at its own radius.
             auto *card = new AnnouncementCellView(announcement, globalCornerRadius);

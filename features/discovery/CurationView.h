@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/business/BusinessActionsView.h"
+
 #include "features/discovery/MacSizeClass.h"
 #include "features/discovery/ShowcaseCell.h"
 
@@ -65,6 +67,7 @@ private:
     struct Inputs {
         std::optional<Curation::Global> feed;
         std::optional<std::string> signedInFirstName; // none: nobody signed in
+        BusinessActionsView::Shape businessActions;
         bool operator==(const Inputs &) const = default;
     };
 

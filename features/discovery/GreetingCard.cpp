@@ -38,10 +38,10 @@ GreetingCard::GreetingCard(const QString &timeOfDay, const QString &firstName, Q
 
 QString GreetingCard::greetingText() const { return greeting_->text(); }
 
-double GreetingCard::naturalHeight()
+double GreetingCard::naturalHeight(int actionsHeight)
 {
     return 2 * defaultPadding + QFontMetrics(greetingFont()).height() + defaultSpacing
-         + QFontMetrics(subtitleFont()).height();
+         + QFontMetrics(subtitleFont()).height() + defaultSpacing + actionsHeight;
 }
 
 void GreetingCard::paintEvent(QPaintEvent *)

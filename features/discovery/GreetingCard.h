@@ -12,10 +12,10 @@ public:
     GreetingCard(const QString &timeOfDay, const QString &firstName, QWidget *parent = nullptr);
 
     QString greetingText() const;
-    // Holds the business actions panel once the account screens provide it; empty until then.
+    // Holds the business actions panel.
     QWidget *businessActionsSlot() const { return slot_; }
-    // The height the card needs at its contents' natural size.
-    static double naturalHeight();
+    // The height the card needs at its contents' natural size, with a business actions panel that high.
+    static double naturalHeight(int actionsHeight);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -40,12 +40,6 @@ TEST_F(AccountCalls, BooleanCallsSendTheirRequestAndSucceedOnlyOn200)
     const Report::Put report{ReportCategory::spam, "ads", ReportSchema::user(), otherUserId};
     const Case cases[] = {
         {"delete", [](auto &a, auto done) { a.deleteUser(done); }, "DELETE", "/v1/users", true, ""},
-        {"password code",
-         [](auto &a, auto done) { a.requestPasswordCode({"i@example.com"}, done); }, "POST",
-         "/v1/auth/password/code", false, R"({"email":"i@example.com"})"},
-        {"password reset",
-         [](auto &a, auto done) { a.resetPassword({"i@example.com", "123456", "n3w"}, done); }, "POST",
-         "/v1/auth/password/reset", false, R"({"email":"i@example.com","code":"123456","newPassword":"n3w"})"},
         {"relationship",
          [](auto &a, auto done) { a.updateRelationship(otherUser(), RelationshipStatus::blocked, done); }, "PUT",
          "/v1/user/relationship/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", true, R"("blocked")"},
@@ -80,6 +74,51 @@ TEST_F(AccountCalls, BooleanCallsSendTheirRequestAndSucceedOnlyOn200)
     auth.deleteUser(outcome.sink());
     settle([&] { return outcome.calls > 0; });
     EXPECT_EQ(outcome.value, false) << "no answer";
+}
+
+// The password reset calls succeed on any 2xx answer; other answers hand back their status, without a token.
+TEST_F(AccountCalls, PasswordResetCallsSucceedOn2xxAndOtherwiseSayWhatFailed)
+{
+    using Call = std::function<void(TestAuthService &, OrvAuthCore::Answered)>;
+    struct Case {
+        const char *name;
+        Call call;
+        std::string path, body;
+    };
+    const Case cases[] = {
+        {"password code", [](auto &a, auto done) { a.requestPasswordCode({"i@example.com"}, done); },
+         "/v1/auth/password/code", R"({"email":"i@example.com"})"},
+        {"password reset", [](auto &a, auto done) { a.resetPassword({"i@example.com", "123456", "n3w"}, done); },
+         "/v1/auth/password/reset", R"({"email":"i@example.com","code":"123456","newPassword":"n3w"})"},
+    };
+    for (const Case &c : cases) {
+        for (const int status : {200, 204, 400, 500}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(status));
+            service.clearLog();
+            service.on("POST", c.path, TestService::Reply::json(R"({"secret":"reply"})", status));
+            Received<std::optional<RequestError>> outcome;
+            c.call(auth, outcome.sink());
+            settle([&] { return outcome.calls > 0; });
+            EXPECT_EQ(outcome.calls, 1);
+            ASSERT_TRUE(outcome.value);
+            const std::optional<RequestError> &error = *outcome.value;
+            EXPECT_EQ(error.has_value(), status >= 300);
+            if (error) {
+                EXPECT_EQ(error->kind, RequestError::Kind::status);
+                EXPECT_EQ(error->status, status);
+                EXPECT_FALSE(error->description.contains(QStringLiteral("secret")));
+            }
+            ASSERT_EQ(service.requestCount(), 1u);
+            EXPECT_EQ(service.requests().front().header("Authorization"), "");
+            EXPECT_EQ(service.requests().front().body, c.body);
+        }
+        service.on("POST", c.path, TestService::Reply::dropped());
+        Received<std::optional<RequestError>> outcome;
+        c.call(auth, outcome.sink());
+        settle([&] { return outcome.calls > 0; });
+        ASSERT_TRUE(outcome.value && *outcome.value);
+        EXPECT_EQ((*outcome.value)->kind, RequestError::Kind::transport) << c.name << ": no answer";
+    }
 }
 
 TEST_F(AccountCalls, DecodedCallsHandBackTheRecordOrFail)
