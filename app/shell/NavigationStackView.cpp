@@ -1,6 +1,8 @@
 #include "app/shell/NavigationStackView.h"
 
 #include "app/Engine.h"
+#include "features/studio/EditShowcaseView.h"
+#include "features/studio/ShowcaseEditor.h"
 
 #include "ui-kit/AppPalette.h"
 
@@ -43,6 +45,17 @@ QWidget *NavigationStackView::makeScreen() const
         return text(tr("Default view"));
     if (std::holds_alternative<Page::UserEdit>(page->page()))
         return text(tr("Edit User"));
+    if (const auto *studio = std::get_if<Page::ShowcaseEdit>(&page->page())) {
+        Network *network = engine_.network();
+        if (!network || !engine_.spatial())
+            return nullptr;
+        ShowcaseEditor::EditMode mode = ShowcaseEditor::Edit{};
+        if (const auto *showcaseID = std::get_if<Uuid>(&studio->mode))
+            mode = ShowcaseEditor::Edit{*showcaseID};
+        else
+            mode = ShowcaseEditor::Create{std::get<Business::Micro>(studio->mode)};
+        return new EditShowcaseView(new ShowcaseEditor(std::move(mode), engine_, *network), engine_, *network);
+    }
     return nullptr;
 }
 

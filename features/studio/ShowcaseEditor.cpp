@@ -120,26 +120,19 @@ void ShowcaseEditor::setFeaturedImage(std::optional<QImage> image)
     Q_EMIT changed();
 }
 
-void ShowcaseEditor::movePhotos(const std::vector<int> &from, int to)
+void ShowcaseEditor::reorderPhotos(const std::vector<int> &order)
 {
-    if (!images_)
+    if (!images_ || order.size() != images_->size())
         return;
-    std::vector<QImage> &images = *images_;
-    std::vector<QImage> moved;
-    std::vector<QImage> kept;
-    int before = to;
-    for (int i = 0; i < int(images.size()); ++i) {
-        if (std::find(from.begin(), from.end(), i) != from.end()) {
-            moved.push_back(images[std::size_t(i)]);
-            if (i < to)
-                --before;
-        } else {
-            kept.push_back(images[std::size_t(i)]);
-        }
-    }
-    before = std::clamp(before, 0, int(kept.size()));
-    kept.insert(kept.begin() + before, moved.begin(), moved.end());
-    images = std::move(kept);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i] != int(i))
+            return;
+    std::vector<QImage> reordered;
+    for (int index : order)
+        reordered.push_back((*images_)[std::size_t(index)]);
+    images_ = std::move(reordered);
     Q_EMIT changed();
 }
 

@@ -71,8 +71,9 @@ public:
     const std::optional<QImage> &featuredImage() const { return featuredImage_; }
     void setFeaturedImage(std::optional<QImage> image);
     const std::optional<std::vector<QImage>> &images() const { return images_; }
-    // Moves the photos at `from` (ascending) before the photo at `to`, as a list reports a drag.
-    void movePhotos(const std::vector<int> &from, int to);
+    // Puts the photos in a new order, given as their present positions (a drag in the list); any other list of
+    // positions is ignored.
+    void reorderPhotos(const std::vector<int> &order);
     // Removing the featured photo clears the featured choice.
     void removePhotos(const std::vector<int> &indexes);
     const std::optional<QImage> &snapshotImage() const { return snapshotImage_; }

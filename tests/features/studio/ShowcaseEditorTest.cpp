@@ -204,7 +204,8 @@ TEST_F(ShowcaseEditorTest, TheFirstPhotoBecomesFeaturedUnlessTheRecordHasOne)
     EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey());
 
     editor->addPhoto(third);
-    editor->movePhotos({2}, 0);
+    editor->reorderPhotos({0, 0, 1});   // not a reordering: ignored
+    editor->reorderPhotos({2, 0, 1});
     EXPECT_EQ(editor->images()->front().cacheKey(), third.cacheKey());
     EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey()) << "reordering keeps the choice";
     editor->removePhotos({1});
