@@ -183,7 +183,7 @@ TEST_F(ShowcasePublicationTest, CreatingUploadsInChainedBatchesAndOpensTheShowca
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), package});
     ASSERT_TRUE(unzip.waitForFinished(10000));
     const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
-    for (const char *entry : {"house.obj", "house.mtl", "textures/wall.png", "tour.ptour", "units.pmeta"})
+    for (const char *entry : {"house.obj", "house.mtl", "textures/wall.png", "textures/floor.png", "tour.ptour", "units.pmeta"})
         EXPECT_TRUE(listing.contains(QString::fromLatin1(entry))) << entry << "\n" << listing.toStdString();
     QProcess tourFile;
     tourFile.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("tour.ptour")});

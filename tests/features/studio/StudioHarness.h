@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/app/NetworkHarness.h"
+#include "tests/features/studio/ModelFiles.h"
+#include "tests/features/studio/StorageScript.h"
 #include "tests/support/WriteFile.h"
 
 #include "features/studio/ShowcaseEditor.h"
@@ -30,25 +32,9 @@ protected:
         service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(user)));
     }
 
-    // Slot replies for `count` uploads: PUT "/storage/<k>", published as "https://cdn.test/<k>"; the slot request
-    // numbered `refused` (from 1) gets 500.
     void scriptStorage(int count, int from = 1, std::optional<int> refused = std::nullopt)
     {
-        std::vector<TestService::Reply> slots;
-        for (int k = from; k < from + count; ++k) {
-            if (refused && k - from + 1 == *refused) {
-                slots.push_back(TestService::Reply::json("{}", 500));
-                continue;
-            }
-            const std::string path = "/storage/" + std::to_string(k);
-            slots.push_back(TestService::Reply::json(
-                R"({"putUploadRequestURL":")" + service.baseURL().toStdString() + path
-                + R"(?X-Amz-Signature=S","global":{"id":")" + Uuid::random().string()
-                + R"(","filename":"f","mediaURL":"https://cdn.test/)" + std::to_string(k)
-                + R"(","mediaType":"render"}})"));
-            service.on("PUT", path, TestService::Reply::json(""));
-        }
-        service.onSequence("POST", "/media", std::move(slots));
+        ::scriptStorage(service, count, from, refused);
     }
 
     // The service's answer to a post: the record with an id.
@@ -65,20 +51,7 @@ protected:
         service.on("GET", "/showcase/" + id.string(), TestService::Reply::json(json_coding::encodeString(reply)));
     }
 
-    // A generated OBJ, MTL and textures folder.
-    QString writeModelFiles()
-    {
-        const QString folder = dir.filePath(QStringLiteral("picked"));
-        QDir().mkpath(folder + QStringLiteral("/textures"));
-        writeFile(folder + QStringLiteral("/house.obj"),
-                  "mtllib house.mtl\nv 0 0 0\nv 4 0 0\nv 4 3 0\nv 0 3 2\nvt 0 0\nvt 1 0\nvt 1 1\nusemtl wall\n"
-                  "f 1/1 2/2 3/3\nf 1/1 3/3 4/3\n");
-        writeFile(folder + QStringLiteral("/house.mtl"), "newmtl wall\nKd 0.8 0.8 0.8\nmap_Kd textures/wall.png\n");
-        QImage wall(8, 8, QImage::Format_RGB32);
-        wall.fill(Qt::darkRed);
-        wall.save(folder + QStringLiteral("/textures/wall.png"));
-        return folder;
-    }
+    QString writeModelFiles() { return ::writeModelFiles(dir.filePath(QStringLiteral("picked"))); }
 
     void pickModelFiles(ShowcaseEditor &editor, const QString &folder)
     {
