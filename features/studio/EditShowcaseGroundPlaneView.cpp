@@ -85,7 +85,7 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
     scroll->setWidgetResizable(true);
     scroll->setWidget(units);
     scroll->setFixedHeight(units->sizeHint().height());
-    scroll->setStyleSheet(QStringLiteral("background: transparent"));
+    studio::clearBackground(*scroll);
     column->addWidget(scroll);
     column->addWidget(new DividerView(engine));
 

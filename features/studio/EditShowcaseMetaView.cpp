@@ -5,6 +5,7 @@
 
 #include "app/Network.h"
 
+#include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Palette.h"
@@ -131,9 +132,7 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
                                               KerningLevel::narrow));
     QColor red = palette::dreamRed();
     red.setAlphaF(0.5f);
-    QPalette requiredPalette = required_->palette();
-    requiredPalette.setColor(QPalette::WindowText, red);
-    required_->setPalette(requiredPalette);
+    studio::setTextColor(*required_, red);
     column->addWidget(required_);
     website_->setPlaceholderText(tr("Showcase Website URL"));
     styleField(*website_, TextStyle::body, FontWeight::light, appPalette::hierarchyLow());
@@ -144,6 +143,14 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     description_->setMinimumHeight(descriptionMinHeight);
     description_->setMaximumHeight(descriptionMaxHeight);
     description_->setAccessibleName(tr("Description"));
+    description_->setFrameShape(QFrame::NoFrame);
+    ClipEffect::apply(*description_, smallCornerRadius);
+    studio::followScheme(description_, [this](ColorScheme scheme) {
+        QPalette palette = description_->palette();
+        palette.setColor(QPalette::Base, appPalette::bgOff().resolved(scheme));
+        palette.setColor(QPalette::Text, appPalette::hierarchyLow().resolved(scheme));
+        description_->setPalette(palette);
+    });
     column->addWidget(description_);
     column->addSpacing(defaultPadding);
     column->addWidget(studio::kernedLabel(tr("Building Information"), TextStyle::body, FontWeight::thin,
@@ -208,8 +215,9 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content_);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    studio::clearBackground(*scroll);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

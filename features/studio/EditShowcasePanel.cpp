@@ -66,7 +66,7 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
     tabRow_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabRow_->setFixedHeight(tabs->sizeHint().height());
-    tabRow_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    studio::clearBackground(*tabRow_);
 
     stepLayout_ = new QVBoxLayout;
     stepLayout_->setContentsMargins(0, 0, 0, 0);
@@ -141,12 +141,17 @@ QWidget *EditShowcasePanel::makeStepView()
 
 void EditShowcasePanel::showStep()
 {
-    if (stepView_)
+    if (stepView_) {
+        stepView_->hide();
         stepView_->deleteLater();
+    }
     shownMode_ = editor_.mode();
     stepView_ = makeStepView();
-    stepLayout_->addWidget(stepView_);
-    stepLayout_->addStretch(1);
+    // Steps with lists or long forms take the height there is; the others keep theirs.
+    const bool fills = shownMode_ == Mode::tour || shownMode_ == Mode::photos || shownMode_ == Mode::metadata;
+    stepLayout_->addWidget(stepView_, fills ? 1 : 0);
+    if (!fills)
+        stepLayout_->addStretch(1);
     title_->setText(ShowcaseEditor::title(shownMode_));
 }
 

@@ -90,7 +90,7 @@ EditShowcasePhotosView::EditShowcasePhotosView(ShowcaseEditor &editor, Engine &e
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMinimumHeight(rowHeight * 2);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    studio::clearBackground(*list_);
     connect(list_->model(), &QAbstractItemModel::rowsMoved, this, &EditShowcasePhotosView::rowsMoved,
             Qt::QueuedConnection);
     for (const QKeySequence &key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {

@@ -119,8 +119,6 @@ void EditShowcaseSpatialView::refresh()
         const QColor color = (chosen(editor_.modelData(), target) ? appPalette::hierarchyLow() : appPalette::hierarchyHigh())
                                  .resolved(scheme);
         studio::showSymbol(*rows_[i].icon, rowSymbol(target), rowIconSide, color);
-        QPalette palette = rows_[i].text->palette();
-        palette.setColor(QPalette::WindowText, color);
-        rows_[i].text->setPalette(palette);
+        studio::setTextColor(*rows_[i].text, color);
     }
 }

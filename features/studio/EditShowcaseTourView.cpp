@@ -107,7 +107,7 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
     list_->setFrameShape(QFrame::NoFrame);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setMinimumHeight(int(thumbnailSide) * 3);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    studio::clearBackground(*list_);
     connect(list_->model(), &QAbstractItemModel::rowsMoved, this, &EditShowcaseTourView::rowsMoved,
             Qt::QueuedConnection);
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {

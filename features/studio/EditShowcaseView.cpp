@@ -25,7 +25,7 @@ EditShowcaseView::EditShowcaseView(ShowcaseEditor *editor, Engine &engine, Netwo
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel_, 0, Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(panel_);
     layout->addWidget(scene_, 1);
     studio::refreshOnChanges(this, *editor_, [this] { refresh(); });
     refresh();

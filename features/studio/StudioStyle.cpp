@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -32,11 +33,8 @@ QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, con
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(typography::kernedFont(style, FontDesign::standard, weight, KerningLevel::narrow));
-    followScheme(label, [label, &color](ColorScheme scheme) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color.resolved(scheme));
-        label->setPalette(palette);
-    });
+    // A style sheet, not the palette: lists and cell buttons hand their own text colour to their children.
+    followScheme(label, [label, &color](ColorScheme scheme) { setTextColor(*label, color.resolved(scheme)); });
     return label;
 }
 
@@ -48,6 +46,23 @@ KitButton *choiceButton(const QString &text, QWidget *parent)
                                  parent);
     button->setText(text);
     return button;
+}
+
+void clearBackground(QAbstractScrollArea &area)
+{
+    QPalette palette = area.palette();
+    for (auto role : {QPalette::Base, QPalette::Window})
+        palette.setColor(role, Qt::transparent);
+    area.setPalette(palette);
+    area.setAutoFillBackground(false);
+    area.viewport()->setAutoFillBackground(false);
+    if (auto *scroll = qobject_cast<QScrollArea *>(&area); scroll && scroll->widget())
+        scroll->widget()->setAutoFillBackground(false);
+}
+
+void setTextColor(QWidget &widget, const QColor &color)
+{
+    widget.setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
 }
 
 void refreshOnChanges(QWidget *owner, ShowcaseEditor &editor, std::function<void()> refresh)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class KitButton;
+class QAbstractScrollArea;
 class QLabel;
 class ShowcaseEditor;
 class Spatial;
@@ -30,6 +31,12 @@ QColor accentColor();
 
 // Calls apply with the current colour scheme now and after every change, while owner lives.
 void followScheme(QWidget *owner, std::function<void(ColorScheme)> apply);
+
+// Lets what lies beneath show through a scroll area or list and its content.
+void clearBackground(QAbstractScrollArea &area);
+
+// Sets the widget's text colour so that parents that hand down their own (lists, cell buttons) do not replace it.
+void setTextColor(QWidget &widget, const QColor &color);
 
 // A light, narrowly kerned label in a palette colour that follows the scheme.
 QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, const DynamicColor &color,
