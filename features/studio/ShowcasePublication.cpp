@@ -79,9 +79,10 @@ void ShowcasePublication::start()
         return end(false);
     if (!hasBounds_ || !hasTour_)
         return fail(QStringLiteral("Please add the model to the scene before publishing."));
-    if (road_ == Road::editKeepingModel)
-        return startFirstBatch(nullptr, &ShowcasePublication::tourBatchFinished);
-    packageModel();
+    // The snapshots are encoded while the model is compressed.
+    encodeSnapshots();
+    if (road_ != Road::editKeepingModel)
+        packageModel();
 }
 
 void ShowcasePublication::packageModel()
@@ -114,44 +115,51 @@ void ShowcasePublication::uploadPackage(const QString &packagePath)
         return fail(QStringLiteral("Could not get upload data"));
     modelJob_ = makeJob(MediaType::spatialModel, packageName_ + QStringLiteral("-model"),
                         UploadSource::file(packagePath), QStringLiteral("Spatial Model"), std::nullopt);
-    startFirstBatch(modelJob_, &ShowcasePublication::modelBatchFinished);
+    startFirstBatchWhenReady();
 }
 
-void ShowcasePublication::startFirstBatch(std::shared_ptr<Uploader> lead, Continuation continuation)
+void ShowcasePublication::encodeSnapshots()
 {
     std::vector<QImage> snapshots;
-    std::vector<std::size_t> stops;
     for (std::size_t i = 0; i < tour_.size(); ++i)
         if (const auto *image = dynamic_cast<const TourStopImage *>(tour_[i].localImage.get())) {
             snapshots.push_back(image->image());
-            stops.push_back(i);
+            snapshotStops_.push_back(i);
         }
-    QPointer<ShowcasePublication> self(this);
-    encode(std::move(snapshots), false,
-           [this, lead = std::move(lead), stops, continuation](std::vector<QByteArray> bodies) {
-               stopJobs_.assign(tour_.size(), nullptr);
-               Jobs batch;
-               if (lead)
-                   batch.push_back(lead);
-               for (std::size_t k = 0; k < stops.size(); ++k) {
-                   // A snapshot that could not be encoded uploads nothing; its stop keeps its address.
-                   if (bodies[k].isEmpty())
-                       continue;
-                   const std::size_t i = stops[k];
-                   const auto *image = static_cast<const TourStopImage *>(tour_[i].localImage.get());
-                   stopJobs_[i] = makeJob(MediaType::render, packageName_ + QStringLiteral("-tour") + QString::number(i),
-                                          UploadSource::bytes(std::move(bodies[k])),
-                                          QString::fromStdString(tour_[i].title) + QStringLiteral(" Tour Item"),
-                                          image->image());
-                   batch.push_back(stopJobs_[i]);
-               }
-               if (pdfFile_ && readableFile(*pdfFile_)) {
-                   pdfJob_ = makeJob(MediaType::pdf, packageName_ + QStringLiteral("-pdf"), UploadSource::file(*pdfFile_),
-                                     QStringLiteral("Floor Plan"), std::nullopt);
-                   batch.push_back(pdfJob_);
-               }
-               startBatch(std::move(batch), continuation);
-           });
+    encode(std::move(snapshots), false, [this](std::vector<QByteArray> bodies) {
+        snapshotBodies_ = std::move(bodies);
+        startFirstBatchWhenReady();
+    });
+}
+
+void ShowcasePublication::startFirstBatchWhenReady()
+{
+    const bool packaged = road_ == Road::editKeepingModel || modelJob_;
+    if (!snapshotBodies_ || !packaged || ended_)
+        return;
+    stopJobs_.assign(tour_.size(), nullptr);
+    Jobs batch;
+    if (modelJob_)
+        batch.push_back(modelJob_);
+    for (std::size_t k = 0; k < snapshotStops_.size(); ++k) {
+        // A snapshot that could not be encoded uploads nothing; its stop keeps its address.
+        QByteArray &body = (*snapshotBodies_)[k];
+        if (body.isEmpty())
+            continue;
+        const std::size_t i = snapshotStops_[k];
+        const auto *image = static_cast<const TourStopImage *>(tour_[i].localImage.get());
+        stopJobs_[i] = makeJob(MediaType::render, packageName_ + QStringLiteral("-tour") + QString::number(i),
+                               UploadSource::bytes(std::move(body)),
+                               QString::fromStdString(tour_[i].title) + QStringLiteral(" Tour Item"), image->image());
+        batch.push_back(stopJobs_[i]);
+    }
+    if (pdfFile_ && readableFile(*pdfFile_)) {
+        pdfJob_ = makeJob(MediaType::pdf, packageName_ + QStringLiteral("-pdf"), UploadSource::file(*pdfFile_),
+                          QStringLiteral("Floor Plan"), std::nullopt);
+        batch.push_back(pdfJob_);
+    }
+    startBatch(std::move(batch), modelJob_ ? &ShowcasePublication::modelBatchFinished
+                                           : &ShowcasePublication::tourBatchFinished);
 }
 
 void ShowcasePublication::modelBatchFinished(Jobs finished)

@@ -58,8 +58,10 @@ private:
     void photoBatchFinished(Jobs finished);
     void post();
 
-    // Encodes the stop snapshots on a worker, then starts the first batch with `lead` (the model job, or none).
-    void startFirstBatch(std::shared_ptr<Uploader> lead, Continuation continuation);
+    // Encodes the stops' snapshots on a worker while the model is packaged.
+    void encodeSnapshots();
+    // Starts the model (or tour) batch once the snapshots are encoded and the package, if any, is written.
+    void startFirstBatchWhenReady();
     // Encodes the pictures (squared on the create road) on a worker, then hands the JPEG bodies back here.
     void encode(std::vector<QImage> pictures, bool squared, std::function<void(std::vector<QByteArray>)> next);
     std::shared_ptr<Uploader> makeJob(MediaType type, const QString &filename, UploadSource source,
@@ -89,6 +91,8 @@ private:
     std::shared_ptr<Compressor> compressor_;
     std::shared_ptr<Uploader> modelJob_;
     std::shared_ptr<Uploader> pdfJob_;
+    std::vector<std::size_t> snapshotStops_;   // the stops with a snapshot, in tour order
+    std::optional<std::vector<QByteArray>> snapshotBodies_;
     Jobs stopJobs_;   // one per stop; null for a stop without a snapshot to upload
     Jobs photoJobs_;
     std::size_t batchSize_ = 0;
