@@ -68,6 +68,27 @@ QImage snapshot(int seed)
     return image;
 }
 
+// The longest time the main thread went without serving a 1 ms timer while it ran.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longestMs_ = std::max(longestMs_, sinceTick_.nsecsElapsed() / 1e6);
+            sinceTick_.restart();
+        });
+        sinceTick_.start();
+        timer_.start();
+    }
+    double longestMs() const { return longestMs_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    double longestMs_ = 0;
+};
+
 struct Studio {
     Studio()
     {
@@ -126,24 +147,16 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
     for (auto _ : state) {
         // The Compressor alone on the imported folder; the main thread's stalls meanwhile are the machine's.
         auto editor = studio.editor(folder);
-        double aloneStallMs = 0;
-        QElapsedTimer aloneTick;
-        QTimer aloneWatchdog;
-        aloneWatchdog.setInterval(1);
-        QObject::connect(&aloneWatchdog, &QTimer::timeout, [&] {
-            aloneStallMs = std::max(aloneStallMs, aloneTick.nsecsElapsed() / 1e6);
-            aloneTick.restart();
-        });
+        auto aloneStalls = std::make_unique<StallWatch>();
         QElapsedTimer alone;
         alone.start();
-        aloneTick.start();
-        aloneWatchdog.start();
         bool packed = false;
         Compressor compressor(*editor->modelData().modelFolder, studio.dir.filePath(QStringLiteral("alone.zip")),
                               QStringLiteral("compressing model"), [&] { packed = true; });
         bench::spinUntil(packed);
-        aloneWatchdog.stop();
         const double aloneSeconds = alone.elapsed() / 1000.0;
+        const double aloneStallMs = aloneStalls->longestMs();
+        aloneStalls.reset();
 
         // Confirm to the first slot request, then the rest of the publication, watching the main thread.
         scriptStorage(studio.service, 2 + stopCount + 1 + photoCount);
@@ -151,14 +164,6 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
         reply.micro.id = Uuid::random();
         studio.service.on("POST", "/showcases", TestService::Reply::json(json_coding::encodeString(reply)));
         studio.service.clearLog();
-        double longestStallMs = 0;
-        QElapsedTimer sinceTick;
-        QTimer watchdog;
-        watchdog.setInterval(1);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
         bool finished = false;
         bool posted = false;
         QObject::connect(editor.get(), &ShowcaseEditor::publicationFinished, [&](bool ok) {
@@ -167,14 +172,14 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
         });
         QElapsedTimer confirm;
         confirm.start();
-        sinceTick.start();
-        watchdog.start();
+        auto stalls = std::make_unique<StallWatch>();
         editor->publish();
         while (studio.service.requestsTo("/media").empty() && !finished)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const double firstSlotSeconds = confirm.elapsed() / 1000.0;
         bench::spinUntil(finished);
-        watchdog.stop();
+        const double longestStallMs = stalls->longestMs();
+        stalls.reset();
         if (!posted)
             state.SkipWithError("the publication did not post");
         state.SetIterationTime(firstSlotSeconds);

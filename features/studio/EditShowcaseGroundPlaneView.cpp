@@ -142,13 +142,10 @@ KitButton *EditShowcaseGroundPlaneView::unitButton(ModelUnit unit) const
 
 std::optional<double> EditShowcaseGroundPlaneView::offsetFromText(const QString &text)
 {
-    bool ok = false;
-    double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = studio::localeNumber(text);
+    if (!value)
         return std::nullopt;
-    return std::clamp(value, -offsetLimit, offsetLimit);
+    return std::clamp(*value, -offsetLimit, offsetLimit);
 }
 
 void EditShowcaseGroundPlaneView::chooseUnit(ModelUnit unit)

@@ -64,17 +64,6 @@ std::optional<std::int64_t> *wholeField(Fact fact, Showcase::Micro &micro)
     }
 }
 
-std::optional<double> readNumber(const QString &text)
-{
-    bool ok = false;
-    double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 void styleField(QLineEdit &field, TextStyle style, FontWeight weight, const DynamicColor &color)
 {
     studio::followScheme(&field, [&field, style, weight, &color](ColorScheme scheme) {
@@ -95,7 +84,7 @@ QString EditShowcaseMetaView::factText(Fact fact, const Showcase::Micro &micro)
 
 bool EditShowcaseMetaView::storeFact(Fact fact, const QString &text, Showcase::Micro &micro)
 {
-    const std::optional<double> value = text.trimmed().isEmpty() ? std::nullopt : readNumber(text);
+    const std::optional<double> value = text.trimmed().isEmpty() ? std::nullopt : studio::localeNumber(text);
     if (!text.trimmed().isEmpty() && !value)
         return false;
     if (auto *decimal = decimalField(fact, micro)) {

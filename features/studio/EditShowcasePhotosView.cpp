@@ -11,14 +11,12 @@
 #include "ui-kit/VaroButtonStyle.h"
 #include "views/FormButtonStyle.h"
 
-#include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,23 +83,9 @@ EditShowcasePhotosView::EditShowcasePhotosView(ShowcaseEditor &editor, Engine &e
     layout->addWidget(snapshot_, 0, Qt::AlignHCenter);
     connect(snapshot_, &QAbstractButton::clicked, this, &EditShowcasePhotosView::takeSnapshot);
 
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->setDefaultDropAction(Qt::MoveAction);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setFrameShape(QFrame::NoFrame);
     list_->setMinimumHeight(rowHeight * 2);
-    studio::clearBackground(*list_);
-    connect(list_->model(), &QAbstractItemModel::rowsMoved, this, &EditShowcasePhotosView::rowsMoved,
-            Qt::QueuedConnection);
-    for (const QKeySequence &key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
-        auto *shortcut = new QShortcut(key, list_, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            std::vector<int> rows;
-            for (const QModelIndex &index : list_->selectionModel()->selectedRows())
-                rows.push_back(index.row());
-            editor_.removePhotos(rows);
-        });
-    }
+    studio::makeEditableList(*list_, [this] { rowsMoved(); },
+                             [this](const std::vector<int> &rows) { editor_.removePhotos(rows); });
     layout->addWidget(list_, 1);
     studio::refreshOnChanges(this, editor_, [this] { refresh(); });
     refresh();

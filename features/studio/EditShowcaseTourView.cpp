@@ -11,14 +11,12 @@
 #include "ui-kit/VaroTextFieldStyle.h"
 #include "views/FormButtonStyle.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,34 +99,17 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
     connect(titleField_, &QLineEdit::returnPressed, this, &EditShowcaseTourView::addWaypoint);
     connect(addButton_, &QAbstractButton::clicked, this, &EditShowcaseTourView::addWaypoint);
 
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->setDefaultDropAction(Qt::MoveAction);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setFrameShape(QFrame::NoFrame);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setMinimumHeight(int(thumbnailSide) * 3);
-    studio::clearBackground(*list_);
-    connect(list_->model(), &QAbstractItemModel::rowsMoved, this, &EditShowcaseTourView::rowsMoved,
-            Qt::QueuedConnection);
+    studio::makeEditableList(*list_, [this] { rowsMoved(); }, [this](const std::vector<int> &rows) { deleteRows(rows); });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const int row = list_->indexAt(point).row();
         if (row < 0)
             return;
         QMenu menu(this);
-        connect(menu.addAction(tr("Delete")), &QAction::triggered, this, [this, row] { deleteRow(row); });
+        connect(menu.addAction(tr("Delete")), &QAction::triggered, this, [this, row] { deleteRows({row}); });
         menu.exec(list_->viewport()->mapToGlobal(point));
     });
-    for (const QKeySequence &key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
-        auto *shortcut = new QShortcut(key, list_, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            std::vector<int> rows;
-            for (const QModelIndex &index : list_->selectionModel()->selectedRows())
-                rows.push_back(index.row());
-            std::sort(rows.rbegin(), rows.rend());
-            for (int row : rows)
-                deleteRow(row);
-        });
-    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,19 +126,23 @@ void EditShowcaseTourView::addWaypoint()
     const QString title = titleField_->text();
     if (title.isEmpty())
         return;
-    editor_.addTourItem(title);
-    titleField_->clear();
+    // Cleared first: the new stop's snapshot may arrive before addTourItem returns, and the card shows it.
     editor_.clearSnapshotImage();
+    titleField_->clear();
+    editor_.addTourItem(title);
 }
 
-void EditShowcaseTourView::deleteRow(int row)
+void EditShowcaseTourView::deleteRows(const std::vector<int> &rows)
 {
     Spatial *spatial = editor_.spatial();
-    if (!spatial || !spatial->tour() || row < 0 || row >= int(spatial->tour()->size()))
+    if (!spatial || !spatial->tour())
         return;
-    std::vector<TourItem> tour = *spatial->tour();
-    tour.erase(tour.begin() + row);
-    spatial->setTour(std::move(tour));
+    std::vector<TourItem> kept;
+    for (int row = 0; row < int(spatial->tour()->size()); ++row)
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            kept.push_back((*spatial->tour())[std::size_t(row)]);
+    if (kept.size() != spatial->tour()->size())
+        spatial->setTour(std::move(kept));
 }
 
 void EditShowcaseTourView::rowsMoved()

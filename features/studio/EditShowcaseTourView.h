@@ -30,8 +30,8 @@ public:
     QListWidget *list() const;
 
     void addWaypoint();
-    // Removes the stop in that row only.
-    void deleteRow(int row);
+    // Removes the stops in those rows only (one tour change).
+    void deleteRows(const std::vector<int> &rows);
 
 private:
     void rowsMoved();

@@ -252,11 +252,12 @@ void ShowcasePublication::photoBatchFinished(Jobs finished)
             return fail(QStringLiteral("Could not get uploaded image."));
         urls.push_back(job->completedURL()->toStdString());
     }
+    // An edit uploads only the photos taken in this studio: they join those the showcase has.
     std::vector<std::string> &imageURLs = record_.micro.imageURLs;
-    if (road_ == Road::editWithNewModel)
-        imageURLs.insert(imageURLs.end(), urls.begin(), urls.end());
-    else
+    if (road_ == Road::create)
         imageURLs = std::move(urls);
+    else
+        imageURLs.insert(imageURLs.end(), urls.begin(), urls.end());
     post();
 }
 

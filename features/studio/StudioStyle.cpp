@@ -10,11 +10,15 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace studio {
@@ -58,6 +62,39 @@ void clearBackground(QAbstractScrollArea &area)
     area.viewport()->setAutoFillBackground(false);
     if (auto *scroll = qobject_cast<QScrollArea *>(&area); scroll && scroll->widget())
         scroll->widget()->setAutoFillBackground(false);
+}
+
+void makeEditableList(QListWidget &list, std::function<void()> moved,
+                      std::function<void(const std::vector<int> &rows)> deleteRows)
+{
+    list.setDragDropMode(QAbstractItemView::InternalMove);
+    list.setDefaultDropAction(Qt::MoveAction);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setFrameShape(QFrame::NoFrame);
+    clearBackground(list);
+    // The model reports a move while the drop is still being handled: the new order is read afterwards.
+    QObject::connect(list.model(), &QAbstractItemModel::rowsMoved, &list, std::move(moved), Qt::QueuedConnection);
+    for (const QKeySequence &key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto *shortcut = new QShortcut(key, &list, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &list, [&list, deleteRows] {
+            std::vector<int> rows;
+            for (const QModelIndex &index : list.selectionModel()->selectedRows())
+                rows.push_back(index.row());
+            std::sort(rows.begin(), rows.end());
+            deleteRows(rows);
+        });
+    }
+}
+
+std::optional<double> localeNumber(const QString &text)
+{
+    bool ok = false;
+    double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 void setTextColor(QWidget &widget, const QColor &color)

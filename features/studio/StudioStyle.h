@@ -10,10 +10,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class KitButton;
 class QAbstractScrollArea;
 class QLabel;
+class QListWidget;
 class ShowcaseEditor;
 class Spatial;
 
@@ -34,6 +37,14 @@ void followScheme(QWidget *owner, std::function<void(ColorScheme)> apply);
 
 // Lets what lies beneath show through a scroll area or list and its content.
 void clearBackground(QAbstractScrollArea &area);
+
+// Makes a list of rows that are reordered by dragging and deleted with Delete or Backspace: moved runs after a
+// drag with the list's new order in place; deleteRows gets the selected rows, ascending.
+void makeEditableList(QListWidget &list, std::function<void()> moved,
+                      std::function<void(const std::vector<int> &rows)> deleteRows);
+
+// A finite number typed in the user's locale (or in the C locale); none for anything else.
+std::optional<double> localeNumber(const QString &text);
 
 // Sets the widget's text colour so that parents that hand down their own (lists, cell buttons) do not replace it.
 void setTextColor(QWidget &widget, const QColor &color);

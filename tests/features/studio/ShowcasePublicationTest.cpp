@@ -322,7 +322,7 @@ TEST_F(EditRoads, KeepingTheModelWithNothingNewPutsAtOnce)
     EXPECT_EQ(Json::parse(log.front().body)["tour"][0]["imageURL"], "https://cdn.test/hall");
 }
 
-TEST_F(EditRoads, KeepingTheModelUploadsOnlyNewStopsAndReplacesThePhotos)
+TEST_F(EditRoads, KeepingTheModelUploadsOnlyNewStopsAndAddsTheNewPhotos)
 {
     auto editor = openEdit();
     const QImage snapshot = picture(Qt::yellow);
@@ -337,7 +337,8 @@ TEST_F(EditRoads, KeepingTheModelUploadsOnlyNewStopsAndReplacesThePhotos)
     const Json body = Json::parse(service.requestsTo("/showcase/" + publishedID.string()).front().body);
     EXPECT_EQ(body["tour"][0]["imageURL"], "https://cdn.test/hall") << "a stop without a snapshot keeps its address";
     EXPECT_EQ(body["tour"][1]["imageURL"], "https://cdn.test/1");
-    EXPECT_EQ(body["micro"]["imageURLs"], Json::array({"https://cdn.test/2"}));
+    EXPECT_EQ(body["micro"]["imageURLs"], Json::array({"https://cdn.test/old-1", "https://cdn.test/old-2", "https://cdn.test/2"}))
+        << "the published photos stay";
 }
 
 TEST_F(EditRoads, ANewModelAppendsTheNewPhotoAddresses)

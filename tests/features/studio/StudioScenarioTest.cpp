@@ -23,6 +23,7 @@
 #include "views/LoadingIndefiniteView.h"
 #include "views/SelectLocationView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QOpenGLWidget>
 #include <QProcess>
@@ -121,6 +122,7 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
         tour->titleField()->setText(QString::fromLatin1(title));
         tour->addButton()->click();
         ASSERT_TRUE(waitFor([&] { return spatial.tour() && spatial.tour()->size() == before + 1; }, 30000)) << title;
+        EXPECT_TRUE(waitFor([&] { return !tour->snapshot()->isHidden(); })) << "the card shows the new snapshot";
     }
     auto *photos = step<EditShowcasePhotosView>(Mode::photos);
     ASSERT_NE(photos, nullptr);

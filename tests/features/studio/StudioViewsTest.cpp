@@ -194,7 +194,7 @@ TEST_F(StudioViews, TourListDeletesOneRowAndReordersWithOneChange)
     ASSERT_NE(view.list(), nullptr);
     EXPECT_EQ(view.list()->count(), 3);
 
-    view.deleteRow(0);
+    view.deleteRows({0});
     drainMainThread();
     ASSERT_EQ(spatial->tour()->size(), 2u) << "the identical stop stays";
     EXPECT_EQ(spatial->tour()->at(0), twin);
