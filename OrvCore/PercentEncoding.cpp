@@ -9,6 +9,37 @@ KeptCharacters KeptCharacters::alphanumerics()
     return kept;
 }
 
+KeptCharacters KeptCharacters::unicodeAlphanumerics()
+{
+    KeptCharacters kept = alphanumerics();
+    kept.unicodeAlphanumerics_ = true;
+    return kept;
+}
+
+bool KeptCharacters::keeps(char32_t codePoint) const
+{
+    if (codePoint < 128)
+        return set_.test(codePoint);
+    if (!unicodeAlphanumerics_)
+        return false;
+    switch (QChar::category(codePoint)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
 KeptCharacters KeptCharacters::with(std::string_view extra) const
 {
     KeptCharacters kept = *this;
@@ -21,18 +52,20 @@ KeptCharacters KeptCharacters::with(std::string_view extra) const
 QString percentEncodedSegment(const QString &text, const KeptCharacters &kept)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const QByteArray utf8 = text.toUtf8();
     QString encoded;
-    encoded.reserve(utf8.size() * 3);
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (kept.contains(byte)) {
-            encoded += QLatin1Char(c);
+    encoded.reserve(text.size() * 3);
+    for (const char32_t codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        if (kept.keeps(codePoint)) {
+            encoded += character;
             continue;
         }
-        encoded += QLatin1Char('%');
-        encoded += QLatin1Char(digits[byte >> 4]);
-        encoded += QLatin1Char(digits[byte & 0xF]);
+        for (const char c : character.toUtf8()) {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += QLatin1Char('%');
+            encoded += QLatin1Char(digits[byte >> 4]);
+            encoded += QLatin1Char(digits[byte & 0xF]);
+        }
     }
     return encoded;
 }

@@ -1,5 +1,6 @@
 #include "app/Network.h"
 
+#include "app/Compressor.h"
 #include "app/Constants.h"
 #include "app/Downloader.h"
 #include "app/Engine.h"
@@ -759,40 +760,52 @@ void Network::handOffModel(const QString &folder, bool unpackedNow)
         model->loadModelDirectory(folder);
 }
 
-void Network::postShowcase(const Showcase::Global &showcase)
+void Network::postShowcase(const Showcase::Global &showcase, std::function<void(bool posted)> done)
 {
     static const QString failed = QStringLiteral("Could not post showcase.");
     const Showcase::Micro &micro = showcase.micro;
+    auto fail = [this, done](const QString &message) {
+        failUserRequest(message);
+        if (done)
+            done(false);
+    };
     setLoading(true);
-    if (!micro.business.id) {
-        failUserRequest(failed);
-        return;
-    }
+    if (!micro.business.id)
+        return fail(failed);
     QByteArray body;
     try {
         // Dates travel as ISO 8601 for a new showcase as for an edit.
         body = encodeBody(Showcase::CreateData{micro, *micro.business.id, showcase.tour});
     } catch (const std::exception &e) {
         consoleLine(QString::fromUtf8(e.what()));
-        setLoading(false);
-        return;
+        return fail(failed);
     }
     const auto url = pathURL(micro.id ? QStringLiteral("/showcase/") + idText(*micro.id) : QStringLiteral("/showcases"));
-    if (!url) {
-        failUserRequest(failed);
-        return;
-    }
+    if (!url)
+        return fail(failed);
     QPointer<Network> self(this);
     jsonDataTask<Showcase::Global>(
         *url, token(), micro.id ? QStringLiteral("PUT") : QStringLiteral("POST"), body,
-        [self](const Showcase::Global &reply) {
-            if (self)
-                self->completeShowcasePost(reply);
+        [self, done](const Showcase::Global &reply) {
+            if (!self)
+                return;
+            self->completeShowcasePost(reply);
+            if (done)
+                done(true);
         },
-        [self](const RequestError &) {
-            if (self)
-                self->failUserRequest(failed);
+        [self, done](const RequestError &) {
+            if (!self)
+                return;
+            self->failUserRequest(failed);
+            if (done)
+                done(false);
         });
+}
+
+void Network::setCompressors(Compressors compressors)
+{
+    compressors_ = std::move(compressors);
+    Q_EMIT compressorsChanged();
 }
 
 void Network::completeShowcasePost(const Showcase::Global &reply)

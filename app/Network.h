@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class Compressor;
 class Engine;
 template <class Wrapped>
 class Persisted;
@@ -157,8 +158,10 @@ public:
     // its length is unknown.
     std::optional<double> modelLoadProgress() const { return modelLoadProgress_; }
 
-    // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one.
-    void postShowcase(const Showcase::Global &showcase);
+    // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one. `done` runs once on
+    // the main thread: true once the reply arrived (the published showcase then opens), false after a failure
+    // has been shown.
+    void postShowcase(const Showcase::Global &showcase, std::function<void(bool posted)> done = {});
     // The studio page, editing an existing showcase or creating one for the active business.
     void editShowcase(const Uuid &showcaseID);
     void createShowcase();
@@ -170,10 +173,16 @@ public:
 
     using Uploads = std::vector<std::shared_ptr<Uploader>>;
 
+    // The compression jobs of the running publication; none outside one.
+    using Compressors = std::optional<std::vector<std::shared_ptr<Compressor>>>;
+    const Compressors &compressors() const { return compressors_; }
+    void setCompressors(Compressors compressors);
+
 Q_SIGNALS:
     // A model load ended without a model: a bad address, a package that could not be downloaded or
     // unpacked, or no scene to take it. The failure has been announced.
     void modelLoadFailed();
+    void compressorsChanged();
 
 private:
     void updateLocation(const QGeoPositionInfo &info);
@@ -219,4 +228,5 @@ private:
     PositionSourceFactory positionSourceFactory_;
     std::unique_ptr<ModelCache> modelCache_;
     std::optional<double> modelLoadProgress_;
+    Compressors compressors_;
 };

@@ -35,6 +35,7 @@ constexpr Entry table[] = {
     {"checkmark.circle.fill", 0xe86c},
     {"chevron.left", 0xe5cb},
     {"chevron.right", 0xe5cc},
+    {"circle.fill", 0xe061},
     {"circle.slash", 0xe14b},
     {"cube.fill", 0xe9fe},
     {"doc.circle.fill", 0xe873},

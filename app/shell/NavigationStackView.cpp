@@ -6,6 +6,8 @@
 #include "features/business/GlobalBusinessView.h"
 #include "features/business/PersonalBusinessView.h"
 #include "features/business/UserView.h"
+#include "features/studio/EditShowcaseView.h"
+#include "features/studio/ShowcaseEditor.h"
 #include "features/viewer/ShowcaseView.h"
 
 #include "ui-kit/AppPalette.h"
@@ -45,10 +47,6 @@ QWidget *NavigationStackView::makeScreen() const
     if (!page)
         return nullptr;
     using Page = engine::NavigationViewMode;
-    if (const auto *showcase = std::get_if<Page::ShowcaseView>(&page->page()))
-        return engine_.network() && engine_.spatial()
-                   ? new ShowcaseView(engine_, *engine_.network(), *engine_.spatial(), showcase->loader)
-                   : nullptr;
     if (std::holds_alternative<Page::None>(page->page()))
         return text(tr("Default view"));
     if (std::holds_alternative<Page::UserEdit>(page->page()))
@@ -57,23 +55,36 @@ QWidget *NavigationStackView::makeScreen() const
     if (!network)
         return nullptr;
     Engine &engine = engine_;
+    Spatial *spatial = engine_.spatial();
     return std::visit(
         [&](const auto &mode) -> QWidget * {
             using Mode = std::decay_t<decltype(mode)>;
-            if constexpr (std::is_same_v<Mode, Page::UserView>)
+            if constexpr (std::is_same_v<Mode, Page::ShowcaseView>) {
+                return spatial ? new ShowcaseView(engine, *network, *spatial, mode.loader) : nullptr;
+            } else if constexpr (std::is_same_v<Mode, Page::ShowcaseEdit>) {
+                if (!spatial)
+                    return nullptr;
+                ShowcaseEditor::EditMode editMode = ShowcaseEditor::Edit{};
+                if (const auto *showcaseID = std::get_if<Uuid>(&mode.mode))
+                    editMode = ShowcaseEditor::Edit{*showcaseID};
+                else
+                    editMode = ShowcaseEditor::Create{std::get<Business::Micro>(mode.mode)};
+                return new EditShowcaseView(new ShowcaseEditor(std::move(editMode), engine, *network), engine, *network);
+            } else if constexpr (std::is_same_v<Mode, Page::UserView>) {
                 return new UserView(mode.loader, *network, engine);
-            else if constexpr (std::is_same_v<Mode, Page::UserViewPersonal>)
+            } else if constexpr (std::is_same_v<Mode, Page::UserViewPersonal>) {
                 return new UserView(std::make_shared<NetworkLoader<User::Global>>(mode.user.global), *network, engine);
-            else if constexpr (std::is_same_v<Mode, Page::BusinessView>)
+            } else if constexpr (std::is_same_v<Mode, Page::BusinessView>) {
                 return new GlobalBusinessView(mode.loader, *network);
-            else if constexpr (std::is_same_v<Mode, Page::BusinessViewPersonal>)
+            } else if constexpr (std::is_same_v<Mode, Page::BusinessViewPersonal>) {
                 return new PersonalBusinessView(mode.loader, *network);
-            else if constexpr (std::is_same_v<Mode, Page::BusinessEdit>)
+            } else if constexpr (std::is_same_v<Mode, Page::BusinessEdit>) {
                 return new EditBusinessView(mode.loader, *network, engine);
-            else if constexpr (std::is_same_v<Mode, Page::BusinessCreate>)
+            } else if constexpr (std::is_same_v<Mode, Page::BusinessCreate>) {
                 return new CreateBusinessView(*network, engine);
-            else
+            } else {
                 return nullptr;
+            }
         },
         page->page());
 }

@@ -1,0 +1,124 @@
+#include "features/studio/EditShowcaseSpatialView.h"
+
+#include "features/studio/StudioStyle.h"
+
+#include "app/Engine.h"
+
+#include "scene/Spatial.h"
+#include "ui-kit/GlobalLayout.h"
+#include "ui-kit/KitButton.h"
+#include "ui-kit/TeraButtonStyle.h"
+#include "views/FormButtonStyle.h"
+#include "views/LoadingIndefiniteView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using Target = ShowcaseEditor::ImportTarget;
+
+struct RowSpec {
+    const char *text;
+    const char *symbol;
+    OrvFileType::Kind kind;
+};
+
+constexpr RowSpec rowSpecs[] = {
+    {"OBJ File", "cube.fill", OrvFileType::Kind::obj},
+    {"MTL File", "doc.circle.fill", OrvFileType::Kind::mtl},
+    {"Textures Folder", "folder.circle.fill", OrvFileType::Kind::folder},
+};
+
+constexpr double rowIconSide = 30;
+constexpr int loadingSide = 63;   // Fibonacci::xxLarge
+const QString chosenSymbol = QStringLiteral("checkmark.circle.fill");
+
+bool chosen(const ModelData &data, Target target)
+{
+    switch (target) {
+    case Target::obj: return data.obj.has_value();
+    case Target::mtl: return data.mtl.has_value();
+    case Target::texturesFolder: return data.texturesFolder.has_value();
+    }
+    return false;
+}
+
+} // namespace
+
+EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine &engine, QWidget *parent)
+    : QWidget(parent),
+      editor_(editor),
+      engine_(engine),
+      rowBox_(new QWidget),
+      loading_(new LoadingIndefiniteView),
+      addModel_(formButton(FormButtonLabel::paddedText, tr("Add Model")))
+{
+    auto *rowsLayout = new QHBoxLayout(rowBox_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->addStretch();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Row &row = rows_[i];
+        row.button = new KitButton(TeraButtonCellStyle(globalCornerRadius));
+        auto *column = new QVBoxLayout(row.button);
+        column->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
+        row.icon = new QLabel;
+        row.text = new QLabel(tr(rowSpecs[i].text));
+        row.text->setAlignment(Qt::AlignCenter);
+        row.text->setWordWrap(true);
+        row.text->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::medium,
+                                                  KerningLevel::narrow));
+        column->addWidget(row.icon, 0, Qt::AlignHCenter);
+        column->addWidget(row.text);
+        row.button->setAccessibleName(row.text->text());
+        const auto target = Target(i);
+        connect(row.button, &QAbstractButton::clicked, this, [this, target] { pick(target); });
+        rowsLayout->addWidget(row.button, 0, Qt::AlignTop);
+    }
+    rowsLayout->addStretch();
+    loading_->setFixedSize(loadingSide, loadingSide);
+    loading_->setAnimate(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rowBox_);
+    layout->addWidget(loading_, 0, Qt::AlignCenter);
+    layout->addWidget(addModel_, 0, Qt::AlignHCenter);
+    connect(addModel_, &QAbstractButton::clicked, &editor_, &ShowcaseEditor::addModelToScene);
+
+    studio::refreshOnChanges(this, editor_, [this] { refresh(); });
+    refresh();
+}
+
+QString EditShowcaseSpatialView::rowSymbol(Target target) const
+{
+    return chosen(editor_.modelData(), target) ? chosenSymbol : QString::fromLatin1(rowSpecs[std::size_t(target)].symbol);
+}
+
+void EditShowcaseSpatialView::pick(Target target)
+{
+    QPointer<ShowcaseEditor> editor(&editor_);
+    engine_.setFilePicker(FilePickerEvent::showFilePicker(
+        OrvFileType(rowSpecs[std::size_t(target)].kind), std::nullopt, [editor, target](const QList<QUrl> &urls) {
+            if (editor)
+                editor->importModelFile(urls, target);
+        }));
+}
+
+void EditShowcaseSpatialView::refresh()
+{
+    const Spatial *spatial = editor_.spatial();
+    const bool loading = spatial && spatial->loading();
+    rowBox_->setVisible(!loading);
+    loading_->setVisible(loading);
+    addModel_->setVisible(editor_.canAddModel());
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const auto target = Target(i);
+        const QColor color = (chosen(editor_.modelData(), target) ? appPalette::hierarchyLow() : appPalette::hierarchyHigh())
+                                 .resolved(scheme);
+        studio::showSymbol(*rows_[i].icon, rowSymbol(target), rowIconSide, color);
+        studio::setTextColor(*rows_[i].text, color);
+    }
+}

@@ -1,0 +1,255 @@
+#include "tests/features/studio/StudioHarness.h"
+
+#include "features/studio/PackageName.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+using Mode = ShowcaseEditor::Mode;
+using Target = ShowcaseEditor::ImportTarget;
+
+const QString incompleteSpatial = QStringLiteral("Please import a spatial model before proceeding");
+const QString incompleteTour = QStringLiteral("Please create at least one tour item before proceeding");
+const QString incompletePhotos = QStringLiteral("Please add at least one photo before proceeding");
+const QString notInitialized = QStringLiteral("Error occurred: Showcase Not Initialized");
+
+class ShowcaseEditorTest : public StudioHarness {};
+
+TestService::Reply delayed(TestService::Reply reply)
+{
+    reply.delay = std::chrono::milliseconds(200);
+    return reply;
+}
+
+TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheRecord)
+{
+    struct Row {
+        Mode step;
+        bool complete;
+        QString message;
+    };
+    const QString pdf = QStringLiteral("A PDF is a great way to add spatial context to your showcase, but is optional.");
+    const QString pin = QStringLiteral(
+        "A map pin is a great way to give your showcase visibility in the geospatial realm, but optional.");
+    const QString facts = QStringLiteral("Please input the number of beds");
+    const std::vector<Row> fresh = {
+        {Mode::spatial, false, incompleteSpatial}, {Mode::tour, false, incompleteTour},
+        {Mode::photos, false, incompletePhotos},   {Mode::pdf, true, pdf},
+        {Mode::metadata, false, facts},            {Mode::geospatial, true, pin},
+        {Mode::publish, true, QStringLiteral("Ready to publish")},
+    };
+    auto expectRows = [](const ShowcaseEditor &editor, const std::vector<Row> &rows) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(ShowcaseEditor::title(row.step).toStdString());
+            const auto status = editor.stepStatus(row.step);
+            EXPECT_EQ(status.complete, row.complete);
+            EXPECT_EQ(status.message, row.message);
+        }
+    };
+
+    // Create: the record exists at once and the scene starts empty.
+    spatial->setBoundingBox(Spatial::BoundingBox{});
+    spatial->setTour(std::vector<TourItem>{stop("left over", std::nullopt)});
+    auto created = creating();
+    EXPECT_EQ(created->mode(), Mode::spatial);
+    ASSERT_TRUE(created->showcase());
+    EXPECT_TRUE(created->showcase()->micro.published);
+    EXPECT_TRUE(created->showcase()->micro.title.empty());
+    EXPECT_FALSE(created->images());
+    EXPECT_FALSE(spatial->boundingBox()) << "nothing of a showcase viewed before is measured";
+    EXPECT_EQ(spatial->tour(), std::vector<TourItem>{});
+    expectRows(*created, fresh);
+
+    // Edit: every step waits for the record, which opens on the tour step.
+    const Uuid id = Uuid::random();
+    Showcase::Global record;
+    record.micro.id = id;
+    record.micro.imageURLs = {"https://cdn.test/old.jpg"};
+    record.micro.beds = 3;
+    record.micro.baths = 2.5;
+    record.micro.floors = 2;
+    record.micro.garages = 1;
+    record.tour = {stop("Hall", std::nullopt)};
+    service.onSequence("GET", "/showcase/" + id.string(),
+                       {delayed(TestService::Reply::json(json_coding::encodeString(record)))});
+    ShowcaseEditor edited(ShowcaseEditor::Edit{id}, *engine, *network);
+    EXPECT_EQ(edited.mode(), Mode::tour);
+    for (Mode step : ShowcaseEditor::allModes)
+        EXPECT_EQ(edited.stepStatus(step).message, notInitialized);
+    ASSERT_TRUE(waitFor([&] { return edited.showcase().has_value(); }));
+    EXPECT_EQ(service.requestsTo("/showcase/" + id.string()).front().target, "/showcase/" + id.string())
+        << "the id travels upper-case";
+    EXPECT_TRUE(edited.modelData().validated);
+    spatial->setBoundingBox(Spatial::BoundingBox{});
+    expectRows(edited, {{Mode::spatial, true, incompleteSpatial},
+                        {Mode::tour, true, incompleteTour},
+                        {Mode::photos, true, incompletePhotos},
+                        {Mode::metadata, false, QStringLiteral("Please input the number of Square Feet")}});
+    spatial->setLoading(true);
+    EXPECT_FALSE(edited.stepStatus(Mode::spatial).complete);
+}
+
+TEST_F(ShowcaseEditorTest, MetadataNamesTheFirstMissingFact)
+{
+    auto editor = creating();
+    Showcase::Global record = *editor->showcase();
+    const std::vector<std::pair<std::function<void(Showcase::Micro &)>, QString>> fill = {
+        {[](Showcase::Micro &m) { m.beds = 4; }, QStringLiteral("Bathrooms")},
+        {[](Showcase::Micro &m) { m.baths = 2.5; }, QStringLiteral("Floors")},
+        {[](Showcase::Micro &m) { m.floors = 1.5; }, QStringLiteral("Garages")},
+        {[](Showcase::Micro &m) { m.garages = 2; }, QStringLiteral("Square Feet")},
+    };
+    for (const auto &[add, next] : fill) {
+        add(record.micro);
+        editor->setShowcase(record);
+        EXPECT_FALSE(editor->stepStatus(Mode::metadata).complete);
+        EXPECT_EQ(editor->stepStatus(Mode::metadata).message, QStringLiteral("Please input the number of ") + next);
+    }
+    record.micro.sqft = 2600;
+    editor->setShowcase(record);
+    EXPECT_TRUE(editor->stepStatus(Mode::metadata).complete);
+}
+
+TEST_F(ShowcaseEditorTest, ChoosingAStepDrivesTheSceneHub)
+{
+    auto editor = creating();
+    spatial->setMode(Spatial::Mode::none);
+    editor->setMode(Mode::photos);
+    EXPECT_EQ(spatial->mode(), Spatial::Mode::none);
+    editor->setMode(Mode::publish);
+    EXPECT_EQ(spatial->mode(), Spatial::Mode::showcase);
+    EXPECT_EQ(spatial->drawerMode(), BottomSheetMode::tall);
+    editor->setMode(Mode::tour);
+    EXPECT_EQ(spatial->mode(), Spatial::Mode::tour);
+}
+
+TEST_F(ShowcaseEditorTest, ImportedFilesAreCopiesThatFollowTheSelection)
+{
+    const QString picked = writeModelFiles();
+    auto editor = creating();
+    editor->importModelFile({}, Target::obj);
+    EXPECT_FALSE(editor->modelData().obj);
+
+    pickModelFiles(*editor, picked);
+    ASSERT_TRUE(editor->modelData().modelFolder);
+    const QString folder = *editor->modelData().modelFolder;
+    EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    EXPECT_TRUE(folder.endsWith(QString::fromStdString(editor->modelData().localID.string()) + QStringLiteral("/model")));
+    EXPECT_EQ(editor->modelData().obj, folder + QStringLiteral("/house.obj"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/textures/wall.png")));
+    EXPECT_TRUE(editor->modelData().hasAllFiles());
+    EXPECT_TRUE(editor->canAddModel());
+
+    // A file picked again with other contents replaces the copy.
+    writeFile(picked + QStringLiteral("/house.obj"), "v 0 0 0\n");
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
+    QFile copy(folder + QStringLiteral("/house.obj"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("v 0 0 0\n"));
+
+    // Another file in its place: the earlier copy leaves the model folder.
+    writeFile(picked + QStringLiteral("/villa.obj"), "v 1 1 1\n");
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/villa.obj"))}, Target::obj);
+    EXPECT_EQ(editor->modelData().obj, folder + QStringLiteral("/villa.obj"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/house.obj")));
+    EXPECT_TRUE(notices->messages.isEmpty());
+
+    // A copy that fails is shown and leaves the item unset.
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/missing.mtl"))}, Target::mtl);
+    EXPECT_FALSE(editor->modelData().mtl);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/house.mtl")));
+    drainMainThread();
+    ASSERT_EQ(notices->messages.size(), 1);
+    EXPECT_TRUE(notices->messages.front().startsWith(QStringLiteral("Showcase Studio / Could not import missing.mtl")));
+    EXPECT_FALSE(editor->canAddModel());
+}
+
+TEST_F(ShowcaseEditorTest, AddModelIsOfferedForANewSelectionOnly)
+{
+    const QString picked = writeModelFiles();
+    auto editor = creating();
+    EXPECT_FALSE(editor->canAddModel()) << "nothing chosen";
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.mtl"))}, Target::mtl);
+    EXPECT_FALSE(editor->canAddModel()) << "two of three";
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/textures"))}, Target::texturesFolder);
+    EXPECT_TRUE(editor->addedModelMatchesSelection());
+    EXPECT_TRUE(editor->canAddModel());
+
+    editor->addModelToScene();   // this hub has no model module: the failure is shown and loading ends
+    EXPECT_TRUE(editor->addedModelMatchesSelection());
+    EXPECT_FALSE(editor->canAddModel()) << "the added selection is not offered again";
+    EXPECT_EQ(spatial->tour(), std::vector<TourItem>{});
+    EXPECT_FALSE(spatial->loading());
+
+    writeFile(picked + QStringLiteral("/other.mtl"), "newmtl x\n");
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/other.mtl"))}, Target::mtl);
+    EXPECT_FALSE(editor->addedModelMatchesSelection());
+    EXPECT_TRUE(editor->canAddModel());
+    spatial->setLoading(true);
+    EXPECT_FALSE(editor->canAddModel()) << "not while the scene loads";
+}
+
+TEST_F(ShowcaseEditorTest, TheFirstPhotoBecomesFeaturedUnlessTheRecordHasOne)
+{
+    auto editor = creating();
+    const QImage first = picture(Qt::red), second = picture(Qt::green), third = picture(Qt::blue);
+    editor->addPhoto(first);
+    editor->addPhoto(second);
+    ASSERT_TRUE(editor->images());
+    EXPECT_EQ(editor->images()->size(), 2u);
+    EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey());
+
+    editor->addPhoto(third);
+    editor->reorderPhotos({0, 0, 1});   // not a reordering: ignored
+    editor->reorderPhotos({2, 0, 1});
+    EXPECT_EQ(editor->images()->front().cacheKey(), third.cacheKey());
+    EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey()) << "reordering keeps the choice";
+    editor->removePhotos({1});
+    EXPECT_FALSE(editor->featuredImage()) << "deleting the featured photo clears the choice";
+    EXPECT_EQ(editor->images()->size(), 2u);
+    editor->removePhotos({0, 1});
+    EXPECT_TRUE(editor->images() && editor->images()->empty()) << "an emptied list stays a list";
+    EXPECT_FALSE(editor->stepStatus(Mode::photos).complete);
+
+    Showcase::Global record = *editor->showcase();
+    record.micro.featuredImageURL = "https://cdn.test/featured.jpg";
+    editor->setShowcase(record);
+    editor->addPhoto(second);
+    EXPECT_FALSE(editor->featuredImage());
+}
+
+TEST(PackageName, EncodesTheTitleAndKeepsFileNamesUnderTheLimit)
+{
+    const Uuid id = *Uuid::parse("0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
+    const QString suffix = QStringLiteral("-0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
+    struct Case {
+        QString title;
+        QString name;
+    };
+    const QString longTitle(300, u'a');
+    const QString longAccents = QString(150, QChar(0xE9));   // two UTF-8 bytes each
+    const Case cases[] = {
+        {QStringLiteral("Lake House"), QStringLiteral("Lake%20House") + suffix},
+        {QStringLiteral("Haus & Hof"), QStringLiteral("Haus%20%26%20Hof") + suffix},
+        {QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("Caf\xC3\xA9") + suffix},
+        {QString(), suffix},
+        {QStringLiteral("a/b"), QStringLiteral("a%2Fb") + suffix},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(studio::packageName(c.title, id), c.name) << c.title.toStdString();
+
+    for (const QString &title : {longTitle, longAccents, QString(100, u' ')}) {
+        const QString name = studio::packageName(title, id);
+        EXPECT_TRUE(name.endsWith(suffix));
+        EXPECT_LT(name.toUtf8().size() + studio::longestPackageSuffix, studio::fileNameByteLimit);
+        EXPECT_GT(name.toUtf8().size() + studio::longestPackageSuffix, studio::fileNameByteLimit - 4)
+            << "only what does not fit is cut";
+        EXPECT_FALSE(QString(name).remove(suffix).endsWith(u'%')) << "no escape is cut in half";
+    }
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// The studio from the main window to the published showcase, with the application object, the real scene
+// modules on an OpenGL view and the local test service.
+#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/features/studio/ModelFiles.h"
+#include "tests/features/studio/StorageScript.h"
+#include "tests/support/FileDialogs.h"
+
+#include "features/studio/EditShowcaseGroundPlaneView.h"
+#include "features/studio/EditShowcaseMetaView.h"
+#include "features/studio/EditShowcasePDFView.h"
+#include "features/studio/EditShowcasePanel.h"
+#include "features/studio/EditShowcasePhotosView.h"
+#include "features/studio/EditShowcasePublishView.h"
+#include "features/studio/EditShowcaseSelectLocationView.h"
+#include "features/studio/EditShowcaseSpatialView.h"
+#include "features/studio/EditShowcaseTourView.h"
+#include "features/studio/EditShowcaseView.h"
+#include "features/studio/ShowcaseEditor.h"
+#include "features/studio/StudioFolders.h"
+
+#include "OrvCore/UrmCore/JsonCoding.h"
+#include "ui-kit/KitButton.h"
+#include "views/LoadingIndefiniteView.h"
+#include "views/SelectLocationView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QOpenGLWidget>
+#include <QProcess>
+
+namespace {
+
+using Mode = ShowcaseEditor::Mode;
+using Target = ShowcaseEditor::ImportTarget;
+
+class StudioScenario : public ShellWindowFixture {
+protected:
+    void SetUp() override
+    {
+        business.id = Uuid::random();
+        business.displayName = "Lakeside Homes";
+        User::Personal user;
+        user.micro.id = Uuid::random();
+        user.micro.username = "ada";
+        user.hasAcceptedTermsAndConditions = true;
+        user.hasAcceptedPrivacyPolicy = true;
+        BusinessTeamMember::Personal membership;
+        membership.global.id = Uuid::random();
+        membership.global.business = business;
+        user.businessTeams = std::vector{membership};
+        service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(user)));
+        service.on("GET", "/curation", TestService::Reply::json("{}"));
+        storeToken();
+        // The window gets its OpenGL surface before it shows.
+        openWindow([this] { (new QOpenGLWidget(window->contentView()))->resize(1, 1); });
+        ASSERT_TRUE(waitFor([this] { return app->network().activeBusiness().has_value(); }));
+        drainMainThread();
+    }
+
+    void TearDown() override
+    {
+        for (QFileDialog *dialog : openFileDialogs())
+            dialog->reject();
+        ShellWindowFixture::TearDown();
+    }
+
+    template <class View>
+    View *step(Mode mode)
+    {
+        studio->panel()->selectMode(mode);
+        View *view = nullptr;
+        waitFor([&] {
+            QWidget *shown = studio->panel()->stepView();
+            view = qobject_cast<View *>(shown) ? qobject_cast<View *>(shown) : shown->findChild<View *>();
+            return view != nullptr;
+        });
+        return view;
+    }
+
+    void answerPicker(const QString &path)
+    {
+        ASSERT_TRUE(app->engine().filePicker().request());
+        app->engine().filePicker().request()->completion({QUrl::fromLocalFile(path)});
+        drainMainThread();
+    }
+
+    Business::Micro business;
+    EditShowcaseView *studio = nullptr;
+};
+
+TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
+{
+    const QString picked = writeModelFiles(dir.filePath(QStringLiteral("picked")));
+    app->network().createShowcase();
+    ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));
+    ShowcaseEditor &editor = studio->editor();
+    Spatial &spatial = app->spatial();
+
+    // Spatial: the three files through the picker, then Add Model.
+    auto *files = step<EditShowcaseSpatialView>(Mode::spatial);
+    ASSERT_NE(files, nullptr);
+    for (const auto &[row, path] : {std::pair{Target::obj, picked + QStringLiteral("/house.obj")},
+                                    std::pair{Target::mtl, picked + QStringLiteral("/house.mtl")},
+                                    std::pair{Target::texturesFolder, picked + QStringLiteral("/textures")}}) {
+        files->row(row)->click();
+        answerPicker(path);
+    }
+    ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }));
+    files->addModelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return spatial.boundingBox().has_value() && !spatial.loading(); }, 60000));
+    drainMainThread();
+    EXPECT_TRUE(studio->loadingIndicator()->isHidden());
+    auto *ground = studio->panel()->stepView()->findChild<EditShowcaseGroundPlaneView *>();
+    ASSERT_NE(ground, nullptr);
+    ground->unitButton(ModelUnit::feet)->click();
+
+    // Two stops, then one more photo.
+    auto *tour = step<EditShowcaseTourView>(Mode::tour);
+    ASSERT_NE(tour, nullptr);
+    for (const char *title : {"Kitchen", "Porch"}) {
+        const std::size_t before = spatial.tour() ? spatial.tour()->size() : 0;
+        tour->titleField()->setText(QString::fromLatin1(title));
+        tour->addButton()->click();
+        ASSERT_TRUE(waitFor([&] { return spatial.tour() && spatial.tour()->size() == before + 1; }, 30000)) << title;
+        EXPECT_TRUE(waitFor([&] { return !tour->snapshot()->isHidden(); })) << "the card shows the new snapshot";
+    }
+    auto *photos = step<EditShowcasePhotosView>(Mode::photos);
+    ASSERT_NE(photos, nullptr);
+    photos->snapshotButton()->click();
+    ASSERT_TRUE(waitFor([&] { return editor.images() && editor.images()->size() == 3; }, 30000));
+
+    // Facts, a floor plan and a pin.
+    auto *meta = step<EditShowcaseMetaView>(Mode::metadata);
+    ASSERT_NE(meta, nullptr);
+    QTest::keyClicks(meta->titleField(), QStringLiteral("Lake House"));
+    for (const auto &[fact, text] : {std::pair{EditShowcaseMetaView::Fact::beds, QStringLiteral("4")},
+                                     std::pair{EditShowcaseMetaView::Fact::baths, QLocale().toString(2.5)},
+                                     std::pair{EditShowcaseMetaView::Fact::sqft, QStringLiteral("2600")},
+                                     std::pair{EditShowcaseMetaView::Fact::floors, QStringLiteral("2")},
+                                     std::pair{EditShowcaseMetaView::Fact::garages, QStringLiteral("1")}}) {
+        meta->factField(fact)->setText(text);
+        Q_EMIT meta->factField(fact)->editingFinished();
+    }
+    auto *pdf = step<EditShowcasePDFView>(Mode::pdf);
+    ASSERT_NE(pdf, nullptr);
+    pdf->selectButton()->click();
+    answerPicker(TestService::fixturePath("floor-plan.pdf"));
+    ASSERT_TRUE(waitFor([&] { return editor.pdfFileURL().has_value(); }));
+    auto *location = step<EditShowcaseSelectLocationView>(Mode::geospatial);
+    ASSERT_NE(location, nullptr);
+    location->picker()->dropPin(geo::Coordinate{10, -20});
+
+    // Publish, confirmed.
+    scriptStorage(service, 8);
+    Showcase::Global published;
+    published.micro.id = Uuid::random();
+    published.micro.title = "Lake House";
+    published.micro.business = business;
+    published.micro.modelURL = service.url(QStringLiteral("/models/lake.pelmoxmodel")).toString().toStdString();
+    service.on("POST", "/showcases", TestService::Reply::json(json_coding::encodeString(published)));
+    service.on("GET", "/showcase/" + published.micro.id->string(),
+               TestService::Reply::json(json_coding::encodeString(published)));
+    service.on("GET", "/models/lake.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    auto *publish = step<EditShowcasePublishView>(Mode::publish);
+    ASSERT_NE(publish, nullptr);
+    service.clearLog();
+    notices->messages.clear();
+    publish->publishButton()->click();
+    ASSERT_TRUE(waitFor([&] { return app->engine().currentToast().has_value(); }));
+    app->engine().currentToast()->item().manualDismiss();
+
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto *page = app->engine().navigationViewMode();
+            return page && std::holds_alternative<engine::NavigationViewMode::ShowcaseView>(page->page());
+        },
+        60000));
+    EXPECT_FALSE(app->network().compressors()) << "the compression row went with the post";
+
+    // The log: model batch (4 slots, each before its PUT), featured image, photos, the post, the user.
+    std::vector<std::string> sequence;
+    for (const auto &r : service.requests())
+        if (r.path != "/v1/notify/update")
+            sequence.push_back(r.method + " " + (r.path.starts_with("/storage/") ? "storage" : r.path));
+    ASSERT_GE(sequence.size(), 18u);
+    std::vector<std::string> batches(sequence.begin(), sequence.begin() + 16);
+    EXPECT_EQ(std::count(batches.begin(), batches.begin() + 8, "PUT storage"), 4);
+    EXPECT_EQ(batches[8], "POST /media");
+    EXPECT_EQ(batches[9], "PUT storage");
+    EXPECT_EQ(std::count(batches.begin() + 10, batches.end(), "PUT storage"), 3);
+    EXPECT_EQ(sequence[16], "POST /showcases");
+    EXPECT_EQ(sequence[17], "GET /v1/auth/token");
+    const Json body = Json::parse(service.requestsTo("/showcases").front().body);
+    EXPECT_EQ(body["micro"]["coordinates"], "10.0,-20.0");
+    EXPECT_EQ(body["micro"]["title"], "Lake House");
+    EXPECT_EQ(body["micro"]["baths"], 2.5);
+    EXPECT_EQ(body["micro"]["imageURLs"].size(), 3u);
+    EXPECT_TRUE(body["micro"]["modelURL"].get<std::string>().starts_with("https://cdn.test/"));
+    EXPECT_TRUE(body["micro"]["pdfURL"].get<std::string>().starts_with("https://cdn.test/"));
+    EXPECT_EQ(body["tour"].size(), 2u);
+    EXPECT_NE(body["tour"][0]["imageURL"], body["tour"][1]["imageURL"]);
+    EXPECT_GT(body["micro"]["length"].get<double>(), 0);
+    EXPECT_EQ(body["businessID"], business.id->string());
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-l"), studio::workFolder() + QStringLiteral("/Lake%20House-")
+                                           + QString::fromStdString(editor.modelData().localID.string())
+                                           + QStringLiteral(".pelmoxmodel")});
+    ASSERT_TRUE(unzip.waitForFinished(10000));
+    const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char *entry : {"house.obj", "house.mtl", "textures/floor.png", "tour.ptour", "units.pmeta"})
+        EXPECT_TRUE(listing.contains(QString::fromLatin1(entry))) << entry;
+}
+
+} // namespace

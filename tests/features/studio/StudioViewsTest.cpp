@@ -1,0 +1,330 @@
+#include "tests/features/studio/StudioHarness.h"
+#include "tests/support/FileDialogs.h"
+
+#include "features/studio/EditShowcaseGroundPlaneView.h"
+#include "features/studio/EditShowcaseMetaView.h"
+#include "features/studio/EditShowcasePanel.h"
+#include "features/studio/EditShowcasePhotosView.h"
+#include "features/studio/EditShowcasePublishView.h"
+#include "features/studio/EditShowcaseSelectLocationView.h"
+#include "features/studio/EditShowcaseSpatialView.h"
+#include "features/studio/EditShowcaseTourView.h"
+
+#include "app/Compressor.h"
+
+#include "client-media/views/CompressorItemView.h"
+#include "ui-kit/KitButton.h"
+#include "views/LoadingIndefiniteView.h"
+#include "views/SelectLocationView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using Mode = ShowcaseEditor::Mode;
+using Target = ShowcaseEditor::ImportTarget;
+using E = SpatialEventBridge;
+
+// Scene commands sent on the hub, by case.
+class SentEvents {
+public:
+    explicit SentEvents(Spatial &spatial)
+        : token_(spatial.event().subscribe([this](const E &value) { sent.push_back(value); }))
+    {
+    }
+    std::vector<E> sent;
+
+private:
+    Subscription token_;
+};
+
+class StudioViews : public StudioHarness {
+protected:
+    ~StudioViews() override
+    {
+        for (QFileDialog *dialog : openFileDialogs())
+            dialog->reject();
+    }
+
+    // The picker request the engine holds now answered with one file.
+    void answerPicker(const QString &path)
+    {
+        ASSERT_TRUE(engine->filePicker().request());
+        engine->filePicker().request()->completion({QUrl::fromLocalFile(path)});
+        drainMainThread();
+    }
+};
+
+TEST_F(StudioViews, LeavingAnIncompleteStepSaysWhyWithoutBlockingIt)
+{
+    auto editor = creating();
+    EditShowcasePanel panel(*editor, *engine, *network);
+    EXPECT_EQ(panel.title()->text(), QStringLiteral("Spatial"));
+    panel.tab(Mode::spatial)->click();   // the current step, incomplete: told again, still there
+    panel.tab(Mode::pdf)->click();
+    drainMainThread();
+    EXPECT_EQ(editor->mode(), Mode::pdf);
+    EXPECT_EQ(panel.title()->text(), QStringLiteral("PDF"));
+    const QString told = QStringLiteral("Showcase Studio / Please import a spatial model before proceeding");
+    EXPECT_EQ(notices->messages, (QStringList{told, told}));
+    for (Mode step : {Mode::geospatial, Mode::publish, Mode::tour}) {
+        notices->messages.clear();
+        panel.selectMode(step);
+        drainMainThread();
+        EXPECT_TRUE(notices->messages.isEmpty()) << "optional steps leave silently";
+    }
+    EXPECT_EQ(panel.tab(Mode::tour)->font().weight(), typography::qtWeight(FontWeight::medium));
+    EXPECT_EQ(panel.tab(Mode::pdf)->font().weight(), typography::qtWeight(FontWeight::light));
+
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.setFocus();
+    QTest::keyClick(&panel, Qt::Key_PageUp, Qt::ControlModifier);
+    drainMainThread();
+    EXPECT_EQ(editor->mode(), Mode::spatial);
+    QTest::keyClick(&panel, Qt::Key_PageUp, Qt::ControlModifier);
+    drainMainThread();
+    EXPECT_EQ(editor->mode(), Mode::publish) << "the steps wrap";
+
+    ShowcaseEditor edited(ShowcaseEditor::Edit{Uuid::random()}, *engine, *network);
+    edited.setMode(Mode::spatial);
+    EditShowcasePanel editPanel(edited, *engine, *network);
+    auto *text = qobject_cast<QLabel *>(editPanel.stepView());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Models can only be changed on initial creation and cannot be edited afterward"));
+}
+
+TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
+{
+    const QString picked = writeModelFiles();
+    auto editor = creating();
+    EditShowcaseSpatialView view(*editor, *engine);
+    EditShowcaseGroundPlaneView ground(*editor);
+    EXPECT_EQ(view.rowSymbol(Target::obj), QStringLiteral("cube.fill"));
+    EXPECT_EQ(view.rowSymbol(Target::mtl), QStringLiteral("doc.circle.fill"));
+    EXPECT_EQ(view.rowSymbol(Target::texturesFolder), QStringLiteral("folder.circle.fill"));
+    EXPECT_TRUE(view.addModelButton()->isHidden());
+
+    struct Pick {
+        Target row;
+        OrvFileType::Kind kind;
+        QString path;
+    };
+    for (const Pick &pick : {Pick{Target::obj, OrvFileType::Kind::obj, picked + QStringLiteral("/house.obj")},
+                             Pick{Target::mtl, OrvFileType::Kind::mtl, picked + QStringLiteral("/house.mtl")},
+                             Pick{Target::texturesFolder, OrvFileType::Kind::folder, picked + QStringLiteral("/textures")}}) {
+        view.row(pick.row)->click();
+        ASSERT_TRUE(engine->filePicker().request());
+        EXPECT_EQ(engine->filePicker().request()->type.kind(), pick.kind);
+        answerPicker(pick.path);
+        EXPECT_TRUE(engine->filePicker().isNone());
+        EXPECT_EQ(view.rowSymbol(pick.row), QStringLiteral("checkmark.circle.fill"));
+    }
+    EXPECT_FALSE(view.addModelButton()->isHidden());
+    EXPECT_TRUE(ground.offsetField()->isHidden() || !ground.offsetField()->isVisibleTo(&ground))
+        << "no adjustments before the model is in the scene";
+
+    spatial->setLoading(true);
+    drainMainThread();
+    EXPECT_TRUE(view.addModelButton()->isHidden());
+    EXPECT_FALSE(view.loadingIndicator()->isHidden());
+    spatial->setLoading(false);
+    spatial->setBoundingBox(Spatial::BoundingBox{});
+    drainMainThread();
+    EXPECT_TRUE(ground.offsetField()->isVisibleTo(&ground));
+}
+
+TEST_F(StudioViews, GroundPlaneTakesFiniteOffsetsWithinAHundredMetersAndUnitsGoToTheScene)
+{
+    auto editor = creating();
+    pickModelFiles(*editor, writeModelFiles());
+    spatial->setBoundingBox(Spatial::BoundingBox{});
+    EditShowcaseGroundPlaneView view(*editor);
+    SentEvents events(*spatial);
+    struct Entry {
+        QString typed;
+        std::optional<double> offset;
+    };
+    const QString decimal = QLocale().toString(2.5);
+    for (const Entry &entry : {Entry{QStringLiteral("2"), 2.0}, Entry{decimal, 2.5}, Entry{QStringLiteral("250"), 100.0},
+                               Entry{QStringLiteral("-1e9"), -100.0}, Entry{QStringLiteral("abc"), std::nullopt},
+                               Entry{QStringLiteral("inf"), std::nullopt}, Entry{QStringLiteral("nan"), std::nullopt}}) {
+        SCOPED_TRACE(entry.typed.toStdString());
+        events.sent.clear();
+        const double before = editor->modelData().meta.originOffset.y;
+        view.offsetField()->setText(entry.typed);
+        QTest::keyClick(view.offsetField(), Qt::Key_Return);
+        drainMainThread();
+        if (entry.offset) {
+            EXPECT_EQ(editor->modelData().meta.originOffset.y, *entry.offset);
+            ASSERT_EQ(events.sent.size(), 1u);
+            EXPECT_EQ(events.sent[0].as<E::SetGroundPlane>()->offset, *entry.offset);
+        } else {
+            EXPECT_EQ(editor->modelData().meta.originOffset.y, before);
+            EXPECT_TRUE(events.sent.empty());
+        }
+    }
+
+    events.sent.clear();
+    view.unitButton(ModelUnit::feet)->click();
+    EXPECT_EQ(editor->modelData().meta.units, ModelUnit::feet);
+    ASSERT_EQ(events.sent.size(), 1u);
+    EXPECT_EQ(events.sent[0].as<E::SetModelUnits>()->units, ModelUnit::feet);
+}
+
+TEST_F(StudioViews, TourListDeletesOneRowAndReordersWithOneChange)
+{
+    auto editor = creating();
+    const QImage snapshot = picture(Qt::red);
+    TourItem twin = stop("Twin", std::nullopt);
+    spatial->setTour(std::vector<TourItem>{twin, twin, stop("Third", snapshot)});
+    EditShowcaseTourView view(*editor);
+    drainMainThread();
+    EXPECT_TRUE(view.addButton()->isHidden());
+    QTest::keyClick(view.titleField(), Qt::Key_Return);
+    view.titleField()->setText(QStringLiteral(" "));
+    drainMainThread();
+    EXPECT_FALSE(view.addButton()->isHidden()) << "a blank title is a title";
+    ASSERT_NE(view.list(), nullptr);
+    EXPECT_EQ(view.list()->count(), 3);
+
+    view.deleteRows({0});
+    drainMainThread();
+    ASSERT_EQ(spatial->tour()->size(), 2u) << "the identical stop stays";
+    EXPECT_EQ(spatial->tour()->at(0), twin);
+
+    int changes = 0;
+    QObject::connect(spatial.get(), &Spatial::changed, [&] { ++changes; });
+    QListWidget &list = *view.list();
+    list.model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
+    drainMainThread();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(spatial->tour()->at(0).title, "Third");
+
+    spatial->setTour(std::nullopt);
+    drainMainThread();
+    EXPECT_EQ(view.list(), nullptr);
+}
+
+TEST_F(StudioViews, FactsKeepTheirDecimalsInTheUsersLocale)
+{
+    auto editor = creating();
+    EditShowcaseMetaView view(*editor, *network);
+    drainMainThread();
+    EXPECT_FALSE(view.requiredMarker()->isHidden());
+    QTest::keyClicks(view.titleField(), QStringLiteral("Lake House"));
+    drainMainThread();
+    EXPECT_EQ(editor->showcase()->micro.title, "Lake House");
+    EXPECT_TRUE(view.requiredMarker()->isHidden());
+    QTest::keyClicks(view.websiteField(), QStringLiteral("x"));
+    QTest::keyClick(view.websiteField(), Qt::Key_Backspace);
+    EXPECT_FALSE(editor->showcase()->micro.websiteURL) << "an emptied website is absent";
+    EXPECT_EQ(view.descriptionEditor()->toPlainText(), QStringLiteral(" "));
+
+    using Fact = EditShowcaseMetaView::Fact;
+    struct Entry {
+        Fact fact;
+        QString typed;
+        std::function<bool(const Showcase::Micro &)> stored;
+    };
+    const QLocale locale;
+    const Entry entries[] = {
+        {Fact::baths, locale.toString(2.5), [](const Showcase::Micro &m) { return m.baths == 2.5; }},
+        {Fact::floors, locale.toString(1.5), [](const Showcase::Micro &m) { return m.floors == 1.5; }},
+        {Fact::sqft, locale.toString(2600.75, 'f', 2), [](const Showcase::Micro &m) { return m.sqft == 2600.75; }},
+        {Fact::beds, QStringLiteral("4"), [](const Showcase::Micro &m) { return m.beds == 4; }},
+        {Fact::beds, locale.toString(2.5), [](const Showcase::Micro &m) { return m.beds == 4; }},   // not a count
+        {Fact::garages, QStringLiteral("2"), [](const Showcase::Micro &m) { return m.garages == 2; }},
+        {Fact::garages, QString(), [](const Showcase::Micro &m) { return !m.garages; }},
+    };
+    for (const Entry &entry : entries) {
+        SCOPED_TRACE(entry.typed.toStdString());
+        QLineEdit *field = view.factField(entry.fact);
+        field->setFocus();
+        field->setText(entry.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        drainMainThread();
+        EXPECT_TRUE(entry.stored(editor->showcase()->micro));
+    }
+    EXPECT_EQ(view.factField(Fact::baths)->text(), locale.toString(2.5)) << "shown with its fraction";
+}
+
+TEST_F(StudioViews, PhotosStarShareAndDelete)
+{
+    auto editor = creating();
+    const QImage first = picture(Qt::red), second = picture(Qt::green);
+    editor->addPhoto(first);
+    editor->addPhoto(second);
+    EditShowcasePhotosView view(*editor, *engine);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    drainMainThread();
+    ASSERT_NE(view.list(), nullptr);
+    ASSERT_EQ(view.list()->count(), 2);
+    view.starButton(1)->click();
+    EXPECT_EQ(editor->featuredImage()->cacheKey(), second.cacheKey());
+    view.shareButton(0)->click();
+    drainMainThread();
+    ASSERT_TRUE(engine->shareSheet());
+    ASSERT_EQ(engine->shareSheet()->size(), 1u);
+    EXPECT_EQ(std::get<ShareImage>(engine->shareSheet()->front()).image.cacheKey(), first.cacheKey());
+    view.list()->setCurrentRow(1);
+    view.list()->setFocus();
+    QTest::keyClick(view.list(), Qt::Key_Delete);
+    drainMainThread();
+    EXPECT_EQ(editor->images()->size(), 1u);
+    EXPECT_FALSE(editor->featuredImage()) << "the deleted photo was featured";
+}
+
+TEST_F(StudioViews, VisibilityButtonsSetTheirOwnValueAndPublishAsksFirst)
+{
+    auto editor = creating();
+    EditShowcasePublishView view(*editor, *engine, *network);
+    view.publicButton()->click();
+    EXPECT_TRUE(editor->showcase()->micro.published) << "Public keeps public";
+    view.privateButton()->click();
+    view.privateButton()->click();
+    EXPECT_FALSE(editor->showcase()->micro.published) << "Private keeps private";
+
+    view.publishButton()->click();
+    drainMainThread();
+    const auto toast = engine->currentToast();
+    ASSERT_TRUE(toast && toast->kind() == ToastType::Kind::toast);
+    const ToastItem item = toast->item();
+    EXPECT_EQ(item.headline, QStringLiteral("Please Confirm"));
+    EXPECT_EQ(item.message, QStringLiteral("You are about to publish  as private. Proceed?"));
+    item.cancelDismiss();
+    EXPECT_FALSE(engine->currentToast());
+    EXPECT_FALSE(editor->publishing());
+
+    // A listed compression job stands in for the button.
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("in/a.txt")), "a");
+    auto job = std::make_shared<Compressor>(folder.filePath(QStringLiteral("in")), folder.filePath(QStringLiteral("a.zip")),
+                                            QStringLiteral("compressing model"), [] {});
+    network->setCompressors(Network::Compressors{{job}});
+    EXPECT_EQ(view.compressorRows().size(), 1u);
+    EXPECT_TRUE(view.publishButton()->isHidden());
+    network->setCompressors(std::nullopt);
+    EXPECT_FALSE(view.publishButton()->isHidden());
+    waitFor([&] { return job->progress() == 1; });
+}
+
+TEST_F(StudioViews, APinBecomesTheCoordinatesText)
+{
+    auto editor = creating();
+    EditShowcaseSelectLocationView view(*editor);
+    view.picker()->dropPin(geo::Coordinate{10, -20});
+    EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("10.0,-20.0"));
+    view.picker()->dropPin(geo::Coordinate{48.8566, 2.3522});
+    EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("48.8566,2.3522"));
+}
+
+} // namespace
