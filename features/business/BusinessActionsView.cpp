@@ -9,6 +9,7 @@
 #include "client-ui/DividerView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/Fibonacci.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

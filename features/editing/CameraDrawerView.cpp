@@ -1,5 +1,6 @@
 #include "features/editing/CameraDrawerView.h"
 
+#include "features/editing/EditingStyle.h"
 #include "features/editing/SliderRow.h"
 
 #include "app/Engine.h"
@@ -27,9 +28,6 @@ using E = SpatialEventBridge;
 
 // The aperture label shows the f-number; the graph holds it / 100.
 constexpr double apertureLabelScale = 100;
-
-// The unit mark of the angle and exposure labels: ring above, not the degree sign.
-const QString ringAbove = QString(QChar(u'\u02DA'));
 
 struct CameraKind {
     PelmoxCameraType type;

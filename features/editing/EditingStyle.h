@@ -18,6 +18,8 @@ class QWidget;
 inline constexpr double sliderHeight = 24;
 // The platform's default padding around a page's content.
 inline constexpr int pagePadding = 16;
+// The unit mark of the angle and exposure labels: ring above, not the degree sign.
+inline const QString ringAbove = QString(QChar(u'\u02DA'));
 
 // Colours a label's or a toggle's text.
 void setTextColour(QWidget &widget, const QColor &colour);

@@ -1,5 +1,6 @@
 #include "features/editing/EnvironmentControlsPage.h"
 
+#include "features/editing/EditingStyle.h"
 #include "features/editing/SliderRow.h"
 
 #include "scene/Spatial.h"
@@ -40,8 +41,6 @@ const std::array<SunRow, 4> sunRows{{
     {EnvironmentControlsPage::Row::shadowOpacity, "Shadow Opacity: ", &SunProperties::shadowOpacity, "%.2f", false,
      1e-07, 0.999999, 0.78f},
 }};
-
-const QString ringAbove = QString(QChar(u'\u02DA'));
 
 } // namespace
 

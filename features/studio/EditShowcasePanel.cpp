@@ -13,6 +13,7 @@
 #include "app/Engine.h"
 
 #include "scene/Spatial.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 

@@ -2,6 +2,8 @@
 
 #include "OrvCore/PercentEncoding.h"
 
+#include <QList>
+
 namespace studio {
 
 QString packageName(const QString &title, const Uuid &localID)
