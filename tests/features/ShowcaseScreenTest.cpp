@@ -58,7 +58,7 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
         notices->messages.clear();
         open();
         ShowcaseView &view = *screen();
-        EXPECT_TRUE(view.showsLoadingIndicator()) << c.what;
+        // The failure may already have arrived: only its outcome is checked.
         ASSERT_TRUE(waitFor([&] { return view.failed(); }, 30000)) << c.what;
         drainMainThread();
         EXPECT_FALSE(view.showsLoadingIndicator()) << c.what;

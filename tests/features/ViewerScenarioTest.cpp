@@ -88,6 +88,11 @@ protected:
         std::optional<Showcase::Global> sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
         ASSERT_TRUE(sample);
         sample->micro.modelURL = service.url(QStringLiteral("/files/loft.pelmoxmodel")).toString().toStdString();
+        // A stop of the sample names a sky on the content host; the scenario asks only the local service.
+        for (TourItem &stop : sample->tour) {
+            stop.skyboxBackgroundImageURL.reset();
+            stop.skyboxLightingEnvironmentImageURL.reset();
+        }
         // Whichever card of the sample feed is clicked opens the sample.
         for (const char *id : feedShowcaseIDs)
             service.on("GET", std::string("/showcase/") + id, TestService::Reply::json(json_coding::encodeString(*sample)));
@@ -99,6 +104,21 @@ protected:
     {
         drainMainThread();
         return sceneView().snapshot();
+    }
+
+    // The view once what follows a move (the stop's sky and lens, exposure) has been applied: two
+    // frames in a row alike.
+    QImage settledFrame() const
+    {
+        QImage last = frame();
+        QImage next;
+        EXPECT_TRUE(waitFor([&] {
+            next = frame();
+            const bool settled = differing(next, last) < 0.002;
+            last = next;
+            return settled;
+        }, 30000));
+        return next;
     }
 
     // Puts the eye at the stop's pose at once, without the tour's flight.
@@ -154,8 +174,7 @@ protected:
         EXPECT_TRUE(waitFor([&] {
             return glm::distance(sceneView().pointOfView()->worldPosition(), target) < 1e-3f;
         }, 30000));
-        QTest::qWait(200);
-        frames.atSecondStop = frame();
+        frames.atSecondStop = settledFrame();
 
         // Snapshot into a folder the test picks.
         snapshotFolder = std::make_unique<QTemporaryDir>();
@@ -176,9 +195,9 @@ protected:
         }
 
         placeEye(first);
-        frames.directAtFirst = frame();
+        frames.directAtFirst = settledFrame();
         placeEye(second);
-        frames.directAtSecond = frame();
+        frames.directAtSecond = settledFrame();
         return frames;
     }
 
