@@ -28,6 +28,8 @@
 #include <QOpenGLWidget>
 #include <QProcess>
 
+#include <set>
+
 namespace {
 
 using Mode = ShowcaseEditor::Mode;
@@ -178,9 +180,12 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
     EXPECT_FALSE(app->network().compressors()) << "the compression row went with the post";
 
     // The log: model batch (4 slots, each before its PUT), featured image, photos, the post, the user.
+    // Qt sends a request again when the connection closes before it read the reply: a request the same as
+    // an earlier one in method, path and body is that repeat and counts once.
     std::vector<std::string> sequence;
+    std::set<std::string> seen;
     for (const auto &r : service.requests())
-        if (r.path != "/v1/notify/update")
+        if (r.path != "/v1/notify/update" && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
             sequence.push_back(r.method + " " + (r.path.starts_with("/storage/") ? "storage" : r.path));
     ASSERT_GE(sequence.size(), 18u);
     std::vector<std::string> batches(sequence.begin(), sequence.begin() + 16);
