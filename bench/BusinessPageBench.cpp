@@ -125,21 +125,8 @@ void scrollBusinessPage(benchmark::State &state)
         page.bar().setValue(y);
         page.settle();
     }
-    QImage frame(page.view->size() * page.view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(page.view->devicePixelRatio());
     for (auto _ : state) {
-        frameTimes.clear();
-        frameCpuTimes.clear();
-        for (int y = 0; y <= page.bar().maximum(); y += notch) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpu = card_scroll::threadCpuMs();
-            page.bar().setValue(y);
-            QApplication::processEvents();
-            page.view->render(&frame);
-            frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            frameCpuTimes.push_back(card_scroll::threadCpuMs() - cpu);
-        }
+        card_scroll::timeScroll(*page.view, page.bar(), notch, frameTimes, frameCpuTimes);
         state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());

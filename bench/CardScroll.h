@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <ctime>
@@ -55,6 +56,26 @@ inline double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One pass from the top of bar to its end, a wheel notch per frame, each frame drawn from view: the
+// wall and main-thread CPU milliseconds of every frame.
+inline void timeScroll(QWidget &view, QScrollBar &bar, int notch, std::vector<double> &wall, std::vector<double> &cpu)
+{
+    QImage frame(view.size() * view.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(view.devicePixelRatio());
+    wall.clear();
+    cpu.clear();
+    for (int y = 0; y <= bar.maximum(); y += notch) {
+        QElapsedTimer timer;
+        timer.start();
+        const double start = threadCpuMs();
+        bar.setValue(y);
+        QApplication::processEvents();
+        view.render(&frame);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - start);
+    }
 }
 
 inline double percentile(std::vector<double> samples, double p)

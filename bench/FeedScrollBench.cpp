@@ -94,21 +94,8 @@ void scrollThrough(benchmark::State &state)
         feed.bar().setValue(y);
         feed.settle();
     }
-    QImage frame(feed.view->size() * feed.view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(feed.view->devicePixelRatio());
     for (auto _ : state) {
-        frameTimes.clear();
-        frameCpuTimes.clear();
-        for (int y = 0; y <= feed.bar().maximum(); y += notch) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpu = card_scroll::threadCpuMs();
-            feed.bar().setValue(y);
-            QApplication::processEvents();
-            feed.view->render(&frame);
-            frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            frameCpuTimes.push_back(card_scroll::threadCpuMs() - cpu);
-        }
+        card_scroll::timeScroll(*feed.view, feed.bar(), notch, frameTimes, frameCpuTimes);
         state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());
