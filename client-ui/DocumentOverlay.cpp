@@ -51,6 +51,9 @@ void DocumentOverlay::setOverlay(const OverlayValue &value)
 void DocumentOverlay::showClosable(QWidget *document, bool closeButton)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Opaque while a document fills it: the layers beneath are then not painted, so their animations
+    // leave the main thread, where a web page's engine runs its work, to the document.
+    setAutoFillBackground(true);
     document->setParent(this);
     document->setGeometry(rect());
     document->show();
@@ -85,6 +88,7 @@ void DocumentOverlay::clear()
     webText_ = nullptr;
     closeButton_ = nullptr;
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(false);
 }
 
 void DocumentOverlay::placeCloseButton()

@@ -13,7 +13,8 @@ class QLabel;
 // The root overlay's document layer: a PDF with a close control, or the application's page for an
 // http or https web address (which brings its own), filling the area; Escape closes either. Without a
 // page from the application a web address shows only the text "Web View"; any other scheme shows
-// nothing. Empty, it draws nothing and takes no input.
+// nothing. Empty, it draws nothing and takes no input; showing a document it is opaque, so the layers
+// beneath are not painted.
 class DocumentOverlay : public QWidget {
     Q_OBJECT
 public:

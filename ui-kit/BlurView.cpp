@@ -22,6 +22,23 @@ BackdropSource *backdropSource(const QWidget &widget)
     return widget.findChild<BackdropSource *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+bool hidesWhatLiesBeneath(const QWidget &widget)
+{
+    return widget.testAttribute(Qt::WA_OpaquePaintEvent)
+           || (widget.autoFillBackground() && widget.palette().brush(widget.backgroundRole()).isOpaque());
+}
+
+// Where what lies beneath area (in window coordinates) of widget begins: its closest opaque ancestor
+// covering the area hides everything under it, else the window.
+QWidget &backdropBase(const QWidget &widget, const QRect &area)
+{
+    QWidget *top = widget.window();
+    for (QWidget *ancestor = widget.parentWidget(); ancestor && ancestor != top; ancestor = ancestor->parentWidget())
+        if (hidesWhatLiesBeneath(*ancestor) && QRect(ancestor->mapTo(top, QPoint(0, 0)), ancestor->size()).contains(area))
+            return *ancestor;
+    return *top;
+}
+
 } // namespace
 
 BlurView::BlurView(QWidget *parent) : QWidget(parent)
@@ -50,15 +67,14 @@ QImage BlurView::backdrop() const { return backdrop(*this, rect()); }
 
 QImage BlurView::backdrop(const QWidget &widget, const QRect &area)
 {
-    QWidget *top = widget.window();
-    const QRect inWindow(widget.mapTo(top, area.topLeft()), area.size());
+    const QRect inWindow(widget.mapTo(widget.window(), area.topLeft()), area.size());
     QImage image(std::max(1, int(std::ceil(double(area.width()) / downscale))),
                  std::max(1, int(std::ceil(double(area.height()) / downscale))), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.scale(1.0 / downscale, 1.0 / downscale);
     painter.translate(-inWindow.topLeft());
-    paintBeneath(painter, *top, inWindow, widget);
+    paintBeneath(painter, backdropBase(widget, inWindow), inWindow, widget);
     return image;
 }
 

@@ -11,7 +11,8 @@
 // the widgets stacked below this one), downscaled, blurred and tinted white (light scheme) or black
 // (dark scheme) at alpha 0.69, re-tinted when the scheme changes. OpenGL views beneath are not read
 // back: a view with a backdrop source shows the copy its source hands out, stretched over the view;
-// without one, the backdrop shows what lies under it.
+// without one, the backdrop shows what lies under it. An opaque ancestor covering the view hides what
+// lies under that ancestor: it is neither shown nor drawn.
 class BlurView : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "tests/client-ui/OverlayFixtures.h"
+#include "tests/support/PaintWatch.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -354,6 +355,32 @@ TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
     settle();
     EXPECT_FALSE(document.pdfView());
     EXPECT_FALSE(document.webText());
+}
+
+TEST_F(OrvMainTest, ADocumentHidesTheLayersBeneathFromPainting)
+{
+    // Layers under a document keep animating; covered, they must not take the main thread with paints.
+    overlay->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay.get()));
+    PaintWatch beneath(*content);
+    const QUrl missing = QUrl::fromLocalFile(QStringLiteral("/nonexistent/brochure.pdf"));
+    interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, missing));
+    DocumentOverlay &document = overlay->documentOverlay();
+    ASSERT_TRUE(waitFor([&] { return document.pdfView() != nullptr; }));
+    PaintWatch shown(*document.pdfView());
+    ASSERT_TRUE(waitFor([&] { return shown.count > 0; }));
+
+    beneath.count = 0;
+    shown.count = 0;
+    content->update();
+    document.pdfView()->update();
+    ASSERT_TRUE(waitFor([&] { return shown.count > 0; }));
+    EXPECT_EQ(beneath.count, 0);
+
+    interface.setOverlayView(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !document.pdfView(); }));
+    content->update();
+    EXPECT_TRUE(waitFor([&] { return beneath.count > 0; }));
 }
 
 TEST_F(OrvMainTest, ModalSheetShowsTheReportOrTheApplicationsContentAndClosingClearsIt)

@@ -1,3 +1,4 @@
+#include "tests/support/PaintWatch.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/BlurView.h"
@@ -56,4 +57,23 @@ TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
     const QColor left = shown(110, 200), middle = shown(195, 200);
     EXPECT_GT(left.blue(), left.red());
     EXPECT_GT(middle.red(), left.red() + 10);
+}
+
+TEST_F(BlurViewTest, AnOpaqueAncestorHidesWhatLiesUnderIt)
+{
+    QWidget *under = colouredBlock(&window, Qt::blue, QRect(100, 50, 200, 200));
+    QWidget *cover = colouredBlock(&window, Qt::green, QRect(50, 25, 300, 250));
+    auto *blur = new BlurView(cover);
+    blur->setGeometry(50, 25, 200, 200);
+    window.show();
+    PaintWatch watch(*under);
+    const QImage backdrop = blur->backdrop();
+    EXPECT_EQ(backdrop.pixelColor(25, 25), QColor(Qt::green));
+    // What the cover hides is not drawn at all, however often the view redraws.
+    EXPECT_EQ(watch.count, 0);
+
+    // Reaching out of its opaque ancestor, the view shows the window beneath again.
+    blur->move(-50, 0);
+    EXPECT_EQ(blur->backdrop().pixelColor(5, 25), QColor(Qt::red));
+    EXPECT_GT(watch.count, 0);
 }

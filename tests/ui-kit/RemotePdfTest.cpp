@@ -1,10 +1,10 @@
+#include "tests/support/PaintWatch.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
 #include "ui-kit/PDFKitView.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QPdfPageRenderer>
 #include <QPdfView>
@@ -14,25 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// Counts the paint events a widget received.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget &widget) { widget.installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 class RemotePdfTest : public ::testing::Test {
 protected:
