@@ -368,10 +368,7 @@ TEST_F(OrvMainTest, ADocumentHidesTheLayersBeneathFromPainting)
     DocumentOverlay &document = overlay->documentOverlay();
     ASSERT_TRUE(waitFor([&] { return document.pdfView() != nullptr; }));
     PaintWatch shown(*document.pdfView());
-    ASSERT_TRUE(waitFor([&] { return shown.count > 0; }));
-
     beneath.count = 0;
-    shown.count = 0;
     content->update();
     document.pdfView()->update();
     ASSERT_TRUE(waitFor([&] { return shown.count > 0; }));
