@@ -141,6 +141,9 @@ void DrawerView::styleTabs()
 void DrawerView::showMode(Spatial::Mode mode)
 {
     if (mode == Spatial::Mode::none) {
+        // The filter goes first: the sheet's children leave it while it is half destroyed.
+        if (sheet_)
+            sheet_->removeEventFilter(this);
         delete sheet_; // with the page on it
         pageMode_ = Spatial::Mode::none;
         return;
