@@ -32,10 +32,9 @@ public:
     // Starts every job, in list order.
     void startUploads();
 
+private:
     // The notice of a failed job.
     static QString failureNotice(const UploadJob &upload);
-
-private:
     OrvMediaCore *network() const;
     void countReport(UploadJob *stored, const QString &failure);
 
