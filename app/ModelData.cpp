@@ -5,20 +5,33 @@
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
 namespace {
 
+// Replaces the file at path in one step. Not flushed to disk: the compressor reads it back at once, and a flush
+// would hold the calling (main) thread for as long as the disk takes.
 void writeFile(const QString &path, const std::string &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit())
-        throw std::system_error(std::make_error_code(std::errc::io_error),
-                                QStringLiteral("Could not write %1: %2").arg(path, file.errorString()).toStdString());
+    const QString partial = path + QStringLiteral(".part");
+    QFile file(partial);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+    QString error = file.errorString();
+    file.close();
+    if (written && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
+        return;
+    if (written)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(partial);
+    throw std::system_error(std::make_error_code(std::errc::io_error),
+                            QStringLiteral("Could not write %1: %2").arg(path, error).toStdString());
 }
 
 void writeReferenceDate(Json &object, const char *key, const std::optional<Timestamp> &date)

@@ -1,8 +1,6 @@
 // What a member waits for when publishing from the studio: Confirm to the first upload-slot request for a 200 MB
 // model folder with 20 tour stops and 20 photos, against the Compressor alone packing that folder; and the
 // longest stall of the main thread while the whole publication runs to the post.
-#include "SpinUntil.h"
-
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/features/studio/StorageScript.h"
 #include "tests/support/TestService.h"
@@ -25,11 +23,14 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -68,26 +69,119 @@ QImage snapshot(int seed)
     return image;
 }
 
-// The longest time the main thread went without serving a 1 ms timer while it ran.
+// Where the main thread's time went while an event was being delivered: the longest delivery since the last
+// look, with its event type and receiver class.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    struct Delivery {
+        double ms = 0;
+        int type = 0;
+        QByteArray receiver;
+    };
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const int type = event->type();
+        const QByteArray receiverClass = receiver->metaObject()->className();
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms > longest_.ms)
+            longest_ = {ms, type, receiverClass};
+        return result;
+    }
+    Delivery takeLongest() { return std::exchange(longest_, Delivery{}); }
+
+private:
+    Delivery longest_;
+};
+
+// The main thread's CPU time and time spent runnable but waiting for a core, both in ms since it started.
+struct ThreadClock {
+    double cpuMs = 0;
+    double waitingMs = 0;
+
+    static ThreadClock now()
+    {
+        ThreadClock clock;
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        clock.cpuMs = cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
+        // schedstat: time on a CPU, time waiting on a run queue (ns), time slices.
+        if (std::FILE *file = std::fopen("/proc/thread-self/schedstat", "r")) {
+            unsigned long long running = 0, waiting = 0;
+            if (std::fscanf(file, "%llu %llu", &running, &waiting) == 2)
+                clock.waitingMs = waiting / 1e6;
+            std::fclose(file);
+        }
+        return clock;
+    }
+};
+
+// The longest time the main thread went without serving a 1 ms timer while it ran, and each gap over the target
+// with what the thread did meanwhile: running our code (CPU), waiting for a core, or blocked.
 class StallWatch {
 public:
+    struct Stall {
+        double ms;
+        double cpuMs;
+        double waitingMs;
+        TimedApplication::Delivery longest;
+    };
+    static constexpr double reportedMs = 50;
+
     StallWatch()
     {
+        timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longestMs_ = std::max(longestMs_, sinceTick_.nsecsElapsed() / 1e6);
+            const double ms = sinceTick_.nsecsElapsed() / 1e6;
+            const ThreadClock clock = ThreadClock::now();
+            const auto longest = application()->takeLongest();
+            longestMs_ = std::max(longestMs_, ms);
+            if (ms > reportedMs)
+                stalls_.push_back({ms, clock.cpuMs - atTick_.cpuMs, clock.waitingMs - atTick_.waitingMs, longest});
+            atTick_ = clock;
             sinceTick_.restart();
         });
+        application()->takeLongest();
+        atTick_ = ThreadClock::now();
         sinceTick_.start();
         timer_.start();
     }
     double longestMs() const { return longestMs_; }
 
+    void print(const char *phase) const
+    {
+        for (const Stall &stall : stalls_)
+            std::printf("  %s: main thread away %.1f ms: on CPU %.1f ms, waiting for a core %.1f ms, blocked %.1f "
+                        "ms; longest event %.1f ms (type %d to %s)\n",
+                        phase, stall.ms, stall.cpuMs, stall.waitingMs,
+                        std::max(0.0, stall.ms - stall.cpuMs - stall.waitingMs), stall.longest.ms, stall.longest.type,
+                        stall.longest.receiver.constData());
+    }
+
 private:
+    static TimedApplication *application() { return static_cast<TimedApplication *>(qApp); }
+
     QTimer timer_;
     QElapsedTimer sinceTick_;
+    ThreadClock atTick_;
     double longestMs_ = 0;
+    std::vector<Stall> stalls_;
 };
+
+// Serves events until done is set, sleeping between them as the application's own loop does.
+void serveUntil(const bool &done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 struct Studio {
     Studio()
@@ -153,9 +247,10 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
         bool packed = false;
         Compressor compressor(*editor->modelData().modelFolder, studio.dir.filePath(QStringLiteral("alone.zip")),
                               QStringLiteral("compressing model"), [&] { packed = true; });
-        bench::spinUntil(packed);
+        serveUntil(packed);
         const double aloneSeconds = alone.elapsed() / 1000.0;
         const double aloneStallMs = aloneStalls->longestMs();
+        aloneStalls->print("Compressor alone");
         aloneStalls.reset();
 
         // Confirm to the first slot request, then the rest of the publication, watching the main thread.
@@ -175,10 +270,11 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
         auto stalls = std::make_unique<StallWatch>();
         editor->publish();
         while (studio.service.requestsTo("/media").empty() && !finished)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double firstSlotSeconds = confirm.elapsed() / 1000.0;
-        bench::spinUntil(finished);
+        serveUntil(finished);
         const double longestStallMs = stalls->longestMs();
+        stalls->print("publication");
         stalls.reset();
         if (!posted)
             state.SkipWithError("the publication did not post");
@@ -203,7 +299,7 @@ int main(int argc, char **argv)
     // The studio's copies and packages go to a home of the benchmark's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -130,7 +130,7 @@ void UploadJob::fail()
     reported_ = true;
     setProgress(failedProgress);
     if (const auto batch = uploadModule_.lock())
-        batch->uploaderFinished(nullptr);
+        batch->uploaderFailed(*this);
 }
 
 void UploadJob::updateProgress(qint64 sent, qint64 total)

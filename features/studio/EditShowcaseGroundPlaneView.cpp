@@ -7,7 +7,6 @@
 
 #include "client-ui/DividerView.h"
 #include "scene/Spatial.h"
-#include "ui-kit/BlurView.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
@@ -116,8 +115,10 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
         [](QPainter &painter, const QRectF &rect) {
             painter.fillRect(rect, appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
         },
+        // The track in the page colour, which stands out from the card in either scheme (a material tint does
+        // not in the light one).
         [](QPainter &painter, const QRectF &rect) {
-            painter.fillRect(rect, BlurView::tint(ColorSchemeProvider::shared().scheme()));
+            painter.fillRect(rect, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         },
         sliderCornerRadius);
     slider_->setFixedHeight(int(sliderHeight));

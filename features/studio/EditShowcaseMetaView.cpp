@@ -274,9 +274,11 @@ void EditShowcaseMetaView::refresh()
 void EditShowcaseMetaView::refreshOwner()
 {
     const Business::Micro &business = editor_.showcase()->micro.business;
-    if (shownOwner_ && *shownOwner_ == business)
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    if (shownOwner_ && *shownOwner_ == business && ownerScheme_ == scheme)
         return;
     shownOwner_ = business;
+    ownerScheme_ = scheme;
     while (QLayoutItem *item = ownerLayout_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Showcase.h"
+#include "ui-kit/ColorScheme.h"
 
 #include <QWidget>
 
@@ -60,4 +61,5 @@ private:
     QVBoxLayout *ownerLayout_;
     QWidget *popover_ = nullptr;
     std::optional<Business::Micro> shownOwner_;
+    ColorScheme ownerScheme_ = ColorScheme::light;   // the cell takes its colours when it is made
 };

@@ -14,7 +14,12 @@
 // of a request still open when the process exits, and the sanitizer build reports that as a leak.
 inline bool waitForIdleTransport()
 {
-    if (waitFor([] { return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty(); }))
+    if (waitFor([] {
+            // A finished reply is only released once the deferred deletions have run, which spinning the loop
+            // outside exec() does not do.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty();
+        }))
         return true;
     for (const QNetworkReply *reply : http::Transport::manager().findChildren<QNetworkReply *>())
         std::fprintf(stderr, "still open: %s\n", qPrintable(reply->url().toString()));

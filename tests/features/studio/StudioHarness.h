@@ -3,6 +3,7 @@
 #include "tests/app/NetworkHarness.h"
 #include "tests/features/studio/ModelFiles.h"
 #include "tests/features/studio/StorageScript.h"
+#include "tests/support/TransportIdle.h"
 #include "tests/support/WriteFile.h"
 
 #include "features/studio/ShowcaseEditor.h"
@@ -31,6 +32,10 @@ protected:
         user.micro.username = "ada";
         service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(user)));
     }
+
+    // A request still in flight when the process ends leaves Qt's transfer objects behind: no test ends with one
+    // open, the session's device registration included.
+    void TearDown() override { EXPECT_TRUE(waitForIdleTransport()); }
 
     void scriptStorage(int count, int from = 1, std::optional<int> refused = std::nullopt)
     {
