@@ -130,7 +130,7 @@ void UploadJob::fail()
     reported_ = true;
     setProgress(failedProgress);
     if (const auto batch = uploadModule_.lock())
-        batch->uploaderFailed(*this);
+        batch->uploaderFinished(nullptr);
 }
 
 void UploadJob::updateProgress(qint64 sent, qint64 total)

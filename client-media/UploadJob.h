@@ -24,7 +24,7 @@ class UploadModule;
 // One upload of the media stack. It asks the service for an upload slot, then sends its source to the slot's
 // presigned URL, streamed, with only "x-amz-acl", "Content-Type" and the length as headers (never the token),
 // publishing the fraction sent. It reports to its batch exactly once: with itself when the storage answered 2xx,
-// as failed when any step failed (its progress then reads failedProgress). A binding supplies the slot request
+// without a job when any step failed (its progress then reads failedProgress). A binding supplies the slot request
 // alone: endpoint, body and how its reply names the presigned URL and the media URL. Lives on the main thread.
 class UploadJob : public TransferJob {
     Q_OBJECT
@@ -85,7 +85,7 @@ private:
     void upload(const QUrl &url);
     void finishUpload(const http::Reply &reply, bool sourceIntact);
     void updateProgress(qint64 sent, qint64 total);
-    // Marks the job failed and reports that to its batch, unless it has already reported.
+    // Marks the job failed and reports it to its batch without a job, unless it has already reported.
     void fail();
 
     Description description_;

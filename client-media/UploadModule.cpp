@@ -21,32 +21,17 @@ OrvMediaCore *UploadModule::network() const
 
 void UploadModule::uploaderFinished(UploadJob *upload)
 {
-    countReport(upload, upload ? QString() : QStringLiteral("Failed to retrieve uploaded item."));
-}
-
-void UploadModule::uploaderFailed(const UploadJob &upload)
-{
-    countReport(nullptr, failureNotice(upload));
-}
-
-QString UploadModule::failureNotice(const UploadJob &upload)
-{
-    const QString name = upload.taskName().isEmpty() ? upload.filename() : upload.taskName();
-    return QStringLiteral("Failed to upload %1.").arg(name);
-}
-
-void UploadModule::countReport(UploadJob *stored, const QString &failure)
-{
     if (notified_ >= std::int64_t(uploads_.size()))
         return;
     ++notified_;
-    if (stored) {
+    if (upload) {
         const auto job = std::find_if(uploads_.begin(), uploads_.end(),
-                                      [stored](const auto &candidate) { return candidate.get() == stored; });
+                                      [upload](const auto &candidate) { return candidate.get() == upload; });
         if (job != uploads_.end())
             finishedUploads_.push_back(*job);
     } else if (OrvMediaCore *network = this->network()) {
-        network->account().handleNetworkError(failure, OrvDebugLevel::production);
+        network->account().handleNetworkError(QStringLiteral("Failed to retrieve uploaded item."),
+                                               OrvDebugLevel::production);
     }
     if (notified_ == std::int64_t(uploads_.size()) && completion_)
         completion_(finishedUploads_);

@@ -8,11 +8,11 @@
 
 namespace OrvMedia {
 
-// Runs upload jobs as one batch with one completion. Every job reports once, that its file is stored or that it
-// failed; the completion runs exactly once, with the stored jobs in the order they finished, on the report that
-// brings the count to the number of jobs (at once for an empty batch). A failure is shown through the network's
-// error handler, naming the job's task ("Failed to upload Floor Plan."), or "Failed to retrieve uploaded item."
-// for a report without a job. Lives on the main thread, where every report arrives.
+// Runs upload jobs as one batch with one completion. Every job reports once, with itself when its file is stored
+// or without a job when it failed; the completion runs exactly once, with the stored jobs in the order they
+// finished, on the report that brings the count to the number of jobs (at once for an empty batch). A failed job
+// shows "Failed to retrieve uploaded item." through the network's error handler. Lives on the main thread, where
+// every report arrives.
 class UploadModule {
 public:
     using Uploads = OrvMediaCore::Uploads;
@@ -27,16 +27,11 @@ public:
 
     // A job's report: itself on success, null when it failed.
     void uploaderFinished(UploadJob *upload);
-    // A job's report that it failed.
-    void uploaderFailed(const UploadJob &upload);
     // Starts every job, in list order.
     void startUploads();
 
 private:
-    // The notice of a failed job.
-    static QString failureNotice(const UploadJob &upload);
     OrvMediaCore *network() const;
-    void countReport(UploadJob *stored, const QString &failure);
 
     OrvMediaCore *network_;
     QPointer<QObject> networkLifetime_;

@@ -22,11 +22,7 @@ namespace {
 
 using Uploads = Network::Uploads;
 
-// The notice of a job that failed names its row's title.
-QString failedUpload(const Uploader &job)
-{
-    return QStringLiteral("Networking Error / Failed to upload ") + job.taskName() + u'.';
-}
+const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
 
 // A slot reply whose presigned URL points at `storagePath` on the test service and carries a signature.
 TestService::Reply slot(const TestService &service, const std::string &storagePath, const std::string &mediaURL)
@@ -224,7 +220,7 @@ TEST_P(UploadBatchFailure, CompletesOnceWithoutTheFailedJobAndOneNotification)
     const auto &failed = stored == first ? second : first;
     EXPECT_FALSE(failed->completedURL());
     EXPECT_EQ(failed->progress(), TransferJob::failedProgress);
-    EXPECT_EQ(notices->messages, QStringList{failedUpload(*failed)});
+    EXPECT_EQ(notices->messages, QStringList{failedItem});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,7 +286,7 @@ TEST_F(UploadBatch, JobsWithoutAServiceFailAndStillEndTheBatch)
     ASSERT_EQ(notices->messages.size(), 3);
     EXPECT_TRUE(notices->messages[0].startsWith(QStringLiteral("Networking Error / ")));
     EXPECT_TRUE(notices->messages[0].contains(QStringLiteral("service/baseURL"))) << notices->messages[0].toStdString();
-    EXPECT_EQ(notices->messages.mid(1), (QStringList{failedUpload(*noService), failedUpload(*orphan)}));
+    EXPECT_EQ(notices->messages.mid(1), (QStringList{failedItem, failedItem}));
 }
 
 TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)

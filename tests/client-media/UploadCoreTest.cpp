@@ -32,6 +32,7 @@ namespace {
 
 using Uploads = OrvMediaCore::Uploads;
 
+const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
 
 QByteArray pattern(qint64 size, char seed)
 {
@@ -303,9 +304,7 @@ public:
         EXPECT_EQ(stored->progress(), 1.0);
         EXPECT_FALSE(failed->completedURL());
         EXPECT_EQ(failed->progress(), TransferJob::failedProgress);
-        // The notice names the failed job by its row title, here its file name.
-        EXPECT_EQ(notices().count(QStringLiteral("Networking Error / Failed to upload %1.").arg(failed->filename())), 1)
-            << notices().join(u'\n').toStdString();
+        EXPECT_EQ(notices().count(failedItem), 1) << notices().join(u'\n').toStdString();
         EXPECT_EQ(network().uploadModule(), nullptr);
         EXPECT_EQ(log.find("X-Amz-Signature"), std::string::npos);
     }
