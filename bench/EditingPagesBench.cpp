@@ -80,7 +80,9 @@ struct ShownScene {
         spinUntil([this] { return view.frameCount() > 0; });
         spatial->setUpModules(&view);
         spinUntil([this] { return cameras->currentCamera() != nullptr; });
+        // The studio grid the environment starts with, read, stored and lit.
         spinFor(500);
+        spinUntil([this] { return !view.hasPendingImages(); });
     }
 
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
@@ -161,8 +163,8 @@ void BM_SunSliderDrag(benchmark::State &state)
 }
 BENCHMARK(BM_SunSliderDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn until its
-// commands went out.
+// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn until the
+// view has drawn it with its lighting.
 void BM_ApplyCachedSky(benchmark::State &state)
 {
     ShownScene shown;
@@ -191,10 +193,20 @@ void BM_ApplyCachedSky(benchmark::State &state)
     QObject::connect(&applier, &SkyboxApplier::applied, [&applied] { applied = true; });
     for (auto _ : state) {
         applied = false;
+        bool uploading = false;
+        std::uint64_t lastFrameUploading = 0;
+        const auto drawn = [&] {
+            if (shown.view.hasPendingImages()) {
+                uploading = true;
+                lastFrameUploading = shown.view.frameCount();
+                return false;
+            }
+            return applied && uploading && shown.view.frameCount() > lastFrameUploading;
+        };
         lastTick = clock.nsecsElapsed();
         ticker.start();
         applier.apply(sky);
-        spinUntil([&applied] { return applied; });
+        spinUntil(drawn);
         ticker.stop();
     }
     const double longestMs = double(longestTurn) / 1e6;
