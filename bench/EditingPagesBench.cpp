@@ -34,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -233,8 +235,16 @@ void BM_PaintPageOf500Swatches(benchmark::State &state)
         groups.push_back(group);
     }
     spatial.setMaterialGroups(groups);
+    {
+        // What the process does once, whatever page comes first (fonts, the network stack).
+        PaintDrawerView warmUp(spatial, Scheduler::main());
+        warmUp.resize(424, 700);
+        warmUp.show();
+        QCoreApplication::sendPostedEvents();
+    }
     std::size_t made = 0;
     double totalMs = 0;
+    std::vector<double> builds;
     for (auto _ : state) {
         QElapsedTimer build;
         build.start();
@@ -242,16 +252,20 @@ void BM_PaintPageOf500Swatches(benchmark::State &state)
         page.resize(424, 700);
         page.show();
         QCoreApplication::sendPostedEvents();
-        totalMs += double(build.nsecsElapsed()) / 1e6;
+        builds.push_back(double(build.nsecsElapsed()) / 1e6);
+        totalMs += builds.back();
         made = page.grid()->cellWidgetCount();
         state.PauseTiming();
         page.hide();
         state.ResumeTiming();
     }
     const double meanMs = totalMs / double(state.iterations());
+    std::sort(builds.begin(), builds.end());
+    const double medianMs = builds[builds.size() / 2];
     state.counters["swatches made"] = double(made);
-    std::printf("paint page: built in %.2f ms (target < 10 ms, ratio %.2f); %zu of 500 swatches made and fetching\n",
-                meanMs, meanMs / 10.0, made);
+    std::printf("paint page: built in %.2f ms on average, %.2f ms median (target < 10 ms, ratio %.2f, %.2f); %zu of "
+                "500 swatches made and fetching\n",
+                meanMs, medianMs, meanMs / 10.0, medianMs / 10.0, made);
 }
 BENCHMARK(BM_PaintPageOf500Swatches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-// Cells are made within one screen of the viewport and dropped beyond two.
-constexpr double makeScreens = 1;
+// Cells are dropped beyond two screens of the viewport.
 constexpr double keepScreens = 2;
 
 double headerHeight(const QWidget &header, double width)
@@ -115,7 +114,7 @@ void SectionGrid::updateCells()
         return;
     const QPointF origin(style_.padding.left(), style_.padding.top());
     const QRectF keep = window(keepScreens).translated(-origin);
-    const QRectF make = window(makeScreens).translated(-origin);
+    const QRectF make = window(style_.makeAhead).translated(-origin);
     for (auto it = live_.begin(); it != live_.end();) {
         const auto [s, i] = it->first;
         const bool placed = std::size_t(s) < placement_.sections.size()

@@ -18,8 +18,8 @@ class QAbstractScrollArea;
 
 // The kit's lazy grid of sections: adaptive columns between two widths, leading-aligned; rows as
 // tall as their tallest cell; each section with an optional header across the grid. Cells are made
-// by their section's factory only when their row comes within a screen of the enclosing scroll
-// view's viewport, and deleted when they are two screens away; the heights of cells not yet made
+// by their section's factory only when their row comes within the style's reach (a screen by
+// default) of the enclosing scroll view's viewport, and deleted when they are two screens away; the heights of cells not yet made
 // come from the section's height function. Without an enclosing scroll view every cell is made; no
 // cell is made while the grid is hidden.
 class SectionGrid : public QWidget {
@@ -30,6 +30,9 @@ public:
         double spacing = defaultSpacing;
         QMarginsF padding;
         Animation scrollAnimation = Animation::standard();
+        // How far beyond the viewport, in viewport heights, cells are made ahead of scrolling; 0
+        // makes only the cells in view.
+        double makeAhead = 1;
     };
     using CellFactory = std::function<QWidget *(int index)>;
     using CellHeight = std::function<double(int index, double columnWidth)>;

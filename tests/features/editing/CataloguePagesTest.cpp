@@ -173,7 +173,6 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
     ASSERT_TRUE(waitFor([&] { return !cell->image().isNull(); }, 10000));
-    page.grab().save("/tmp/paint-debug.png");
     const std::unique_ptr<QMimeData> payload = cell->startDrag();
     EXPECT_TRUE(payload->hasFormat(QStringLiteral("image/png")));
     EXPECT_TRUE(payload->hasImage());
