@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -155,7 +156,28 @@ void SectionGrid::updateCells()
 
 void SectionGrid::scrollToSection(int section)
 {
-    if (!scrollArea_ || section < 0 || std::size_t(section) >= placement_.sections.size())
+    pendingSection_ = section;
+    scrollToPendingSection();
+}
+
+bool SectionGrid::isSettled() const
+{
+    if (!scrollArea_ || !isVisible() || height() < minimumHeight())
+        return false;
+    // What the scroll view moves: the viewport's child the grid sits in.
+    const QWidget *viewport = scrollArea_->viewport();
+    const QWidget *content = this;
+    while (content->parentWidget() && content->parentWidget() != viewport)
+        content = content->parentWidget();
+    return scrollArea_->verticalScrollBar()->maximum() == std::max(0, content->height() - viewport->height());
+}
+
+void SectionGrid::scrollToPendingSection()
+{
+    if (!pendingSection_ || !isSettled())
+        return;
+    const int section = *std::exchange(pendingSection_, std::nullopt);
+    if (section < 0 || std::size_t(section) >= placement_.sections.size())
         return;
     const auto &placed = placement_.sections[std::size_t(section)];
     double top = placed.header ? placed.header->top() : placed.rows.empty() ? 0 : placed.rows.front().first;
@@ -183,6 +205,7 @@ void SectionGrid::watchScrollArea()
     viewport_ = found ? found->viewport() : nullptr;
     if (scrollArea_) {
         connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
+        connect(scrollArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SectionGrid::scrollToPendingSection);
         viewport_->installEventFilter(this);
     }
     updateCells();
@@ -196,6 +219,7 @@ bool SectionGrid::event(QEvent *event)
         // Laid out while hidden, the grid makes its cells once it shows.
         watchScrollArea();
         updateCells();
+        scrollToPendingSection();
     } else if (event->type() == QEvent::Move) {
         updateCells();
     }
@@ -206,13 +230,16 @@ void SectionGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+    scrollToPendingSection();
 }
 
 bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const bool viewport = viewport_ && watched == viewport_.data();
-    if (viewport && event->type() == QEvent::Resize)
+    if (viewport && event->type() == QEvent::Resize) {
         updateCells();
+        scrollToPendingSection();
+    }
     else if (!viewport && event->type() == QEvent::LayoutRequest)
         relayoutLater_.request();
     return QWidget::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
     const waterfall::GridPlacement &placement() const { return placement_; }
 
     // Scrolls the enclosing scroll view, animated, until the section's header (its first row when it
-    // has none) stands at the viewport's top, or as near as the scroll range allows.
+    // has none) stands at the viewport's top, or as near as the scroll range allows. Asked while the
+    // grid is hidden, or before the scroll view has taken in the grid's present layout, it scrolls
+    // once that is done.
     void scrollToSection(int section);
 
     // The grid's height at a width, padding included; the grid keeps its minimum height at the height
@@ -80,6 +83,9 @@ private:
     // The part of the grid that cells must exist for, and beyond which they go.
     QRectF window(double screens) const;
     void watchScrollArea();
+    // Whether the grid shows, laid out, in a scroll view whose range covers what it scrolls.
+    bool isSettled() const;
+    void scrollToPendingSection();
 
     Style style_;
     std::vector<Section> sections_;
@@ -90,5 +96,6 @@ private:
     // area around it are being destroyed, when neither may be cast to its own type.
     QPointer<QObject> viewport_;
     AnimatedValue scrollPosition_{0};
+    std::optional<int> pendingSection_;
     CoalescedCall relayoutLater_{this, [this] { relayout(); }};
 };

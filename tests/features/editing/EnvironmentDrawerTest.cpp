@@ -210,12 +210,18 @@ TEST_F(EnvironmentDrawerTest, TabsSwitchPagesJumpToACategoryAndTheGeospatialPage
 
     drawer.modeButton(EnvironmentDrawerView::Mode::controls)->click();
     EXPECT_EQ(drawer.mode(), EnvironmentDrawerView::Mode::controls);
-    // A category leads back to the catalogue at once and scrolls there a moment later.
+    // The drawer narrows while the catalogue is hidden: its layout is stale until it shows again.
+    drawer.resize(300, 640);
+    const int night = 4;
+    const double staleTop = drawer.catalogue()->placement().sections[night].header->top();
+    // A category leads back to the catalogue at once, which scrolls to it in its new layout.
     QScrollBar *scroll = drawer.catalogueScrollArea()->verticalScrollBar();
     drawer.categoryButton(SkyboxCategory::night)->click();
     EXPECT_EQ(drawer.mode(), EnvironmentDrawerView::Mode::skyboxes);
-    EXPECT_EQ(scroll->value(), 0);
-    ASSERT_TRUE(waitFor([&] { return scroll->value() > 0 && !drawer.scrollTarget(); }, 5000));
+    EXPECT_FALSE(drawer.scrollTarget());
+    const auto top = [&] { return int(drawer.catalogue()->placement().sections[night].header->top()); };
+    ASSERT_TRUE(waitFor([&] { return scroll->value() > 0 && scroll->value() == std::min(top(), scroll->maximum()); }, 5000));
+    EXPECT_NE(top(), int(staleTop));
 
     drawer.modeButton(EnvironmentDrawerView::Mode::geoSpatial)->click();
     EXPECT_EQ(session.spatial->drawerMode(), BottomSheetMode::tall);
