@@ -32,19 +32,6 @@ namespace {
 
 using E = SpatialEventBridge;
 
-TestService::Reply png(QColor colour)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.body = bytes.toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
-}
-
 FurnitureData::Micro furniture(const QString &model, const std::string &title)
 {
     FurnitureData::Micro item;
@@ -123,7 +110,7 @@ TEST_F(CataloguePagesTest, AFurniturePackageDownloadsIntoTheCacheAndDragsThatFil
 
 TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnlyWhileStillPainting)
 {
-    service.on("GET", "/swatches/red.png", png(Qt::red));
+    service.on("GET", "/swatches/red.png", pictureReply(Qt::red));
     const auto material = [this](const std::string &title) {
         MaterialData::Micro m;
         m.title = title;
