@@ -57,12 +57,7 @@ EnvironmentLighting::EnvironmentLighting(Gl &gl, ShaderProgramCache &programs, G
 
 EnvironmentLighting::~EnvironmentLighting()
 {
-    if (making_) {
-        const GLuint textures[] = {making_->irradiance, making_->prefiltered};
-        gl_.glDeleteTextures(2, textures);
-        if (making_->fence)
-            gl_.glDeleteSync(making_->fence);
-    }
+    dropMaking();
     const GLuint textures[] = {irradiance_, prefiltered_, brdfLut_};
     gl_.glDeleteTextures(3, textures);
     gl_.glDeleteFramebuffers(1, &framebuffer_);
@@ -74,13 +69,8 @@ bool EnvironmentLighting::update(GLuint environment)
         return true;
     if (making_ && making_->source == environment)
         return false;
-    if (making_) {
-        // Another environment came first: its maps are dropped unfinished.
-        const GLuint textures[] = {making_->irradiance, making_->prefiltered};
-        gl_.glDeleteTextures(2, textures);
-        if (making_->fence)
-            gl_.glDeleteSync(making_->fence);
-    }
+    // Maps under way for another environment are dropped unfinished.
+    dropMaking();
     making_ = Making{environment, makeCubeMap(irradianceSize, 1), makeCubeMap(prefilteredSize, prefilteredLevels)};
     gl_.glBindTexture(GL_TEXTURE_2D, environment);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -121,6 +111,17 @@ void EnvironmentLighting::finish()
     while (!drawBand(*making_)) {
     }
     complete();
+}
+
+void EnvironmentLighting::dropMaking()
+{
+    if (!making_)
+        return;
+    const GLuint textures[] = {making_->irradiance, making_->prefiltered};
+    gl_.glDeleteTextures(2, textures);
+    if (making_->fence)
+        gl_.glDeleteSync(making_->fence);
+    making_.reset();
 }
 
 void EnvironmentLighting::complete()

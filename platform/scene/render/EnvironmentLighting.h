@@ -59,6 +59,7 @@ private:
     // Draws one band of rows of the step's face; true once every step is drawn.
     bool drawBand(Making &making);
     void complete();
+    void dropMaking();
     void renderBrdfLut();
 
     Gl &gl_;

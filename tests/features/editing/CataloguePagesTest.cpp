@@ -143,6 +143,18 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
                                                                        MaterialCategory::paint, MaterialCategory::tile,
                                                                        MaterialCategory::wood}));
 
+    // Only the swatches in view are made, each fetching its picture.
+    QWidget *viewport = page.gridScrollArea()->viewport();
+    std::size_t made = 0;
+    for (int section = 0; section < page.grid()->sectionCount(); ++section)
+        for (int index = 0; index < 12; ++index)
+            if (QWidget *swatch = page.grid()->cell(section, index)) {
+                ++made;
+                EXPECT_TRUE(viewport->rect().intersects(QRect(swatch->mapTo(viewport, QPoint(0, 0)), swatch->size())));
+            }
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(made, page.grid()->cellWidgetCount());
+
     // The same category twice scrolls twice (back to it after scrolling away).
     QScrollBar *scroll = page.gridScrollArea()->verticalScrollBar();
     page.categoryButtons()[9]->click(); // Wood
