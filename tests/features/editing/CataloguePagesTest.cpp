@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using E = SpatialEventBridge;
@@ -143,7 +145,12 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
                                                                        MaterialCategory::paint, MaterialCategory::tile,
                                                                        MaterialCategory::wood}));
 
-    // Only the swatches in view are made, each fetching its picture.
+    // Rebuilt in its settled place (the catalogue again, in another order), only the swatches in view
+    // are made, each fetching its picture.
+    std::reverse(groups.begin(), groups.end());
+    session.spatial->setMaterialGroups(groups);
+    ASSERT_TRUE(waitFor([&] { return page.grid()->cellWidgetCount() > 0 && page.grid()->sectionCount() == 5; }));
+    drainMainThread();
     QWidget *viewport = page.gridScrollArea()->viewport();
     std::size_t made = 0;
     for (int section = 0; section < page.grid()->sectionCount(); ++section)

@@ -230,9 +230,12 @@ TEST_F(SkyboxUploadTest, MySkyGoesUpAsTheWireTableSaysAndTheFormEmptiesAfterward
         EXPECT_EQ(printed.find("SECRETSIGNATURE"), std::string::npos);
 
         // Told, catalogue reloaded, the sky named active, the form empty.
-        EXPECT_TRUE(session.notices->messages.contains(
-            QStringLiteral("Skybox created successfully / Your skybox is now live on Pelmox.  Please note we may need to "
-                           "approve it before it appears publicly.")));
+        // The notice comes on a later turn of the main thread than the page switch.
+        EXPECT_TRUE(waitFor([this] {
+            return session.notices->messages.contains(
+                QStringLiteral("Skybox created successfully / Your skybox is now live on Pelmox.  Please note we may "
+                               "need to approve it before it appears publicly."));
+        }));
         ASSERT_TRUE(waitFor([this] { return !service.requestsTo("/assets/skyboxes").empty()
                                             && service.requestsTo("/assets/skyboxes").back().method == "GET"; }));
         EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QStringLiteral("https://cdn.example/bg.jpg"));
