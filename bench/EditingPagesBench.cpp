@@ -34,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -80,7 +82,9 @@ struct ShownScene {
         spinUntil([this] { return view.frameCount() > 0; });
         spatial->setUpModules(&view);
         spinUntil([this] { return cameras->currentCamera() != nullptr; });
+        // The studio grid the environment starts with, read, stored and lit.
         spinFor(500);
+        spinUntil([this] { return !view.hasPendingImages(); });
     }
 
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
@@ -161,8 +165,8 @@ void BM_SunSliderDrag(benchmark::State &state)
 }
 BENCHMARK(BM_SunSliderDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn until its
-// commands went out.
+// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn until the
+// view has drawn it with its lighting.
 void BM_ApplyCachedSky(benchmark::State &state)
 {
     ShownScene shown;
@@ -191,10 +195,20 @@ void BM_ApplyCachedSky(benchmark::State &state)
     QObject::connect(&applier, &SkyboxApplier::applied, [&applied] { applied = true; });
     for (auto _ : state) {
         applied = false;
+        bool uploading = false;
+        std::uint64_t lastFrameUploading = 0;
+        const auto drawn = [&] {
+            if (shown.view.hasPendingImages()) {
+                uploading = true;
+                lastFrameUploading = shown.view.frameCount();
+                return false;
+            }
+            return applied && uploading && shown.view.frameCount() > lastFrameUploading;
+        };
         lastTick = clock.nsecsElapsed();
         ticker.start();
         applier.apply(sky);
-        spinUntil([&applied] { return applied; });
+        spinUntil(drawn);
         ticker.stop();
     }
     const double longestMs = double(longestTurn) / 1e6;
@@ -221,8 +235,16 @@ void BM_PaintPageOf500Swatches(benchmark::State &state)
         groups.push_back(group);
     }
     spatial.setMaterialGroups(groups);
+    {
+        // What the process does once, whatever page comes first (fonts, the network stack).
+        PaintDrawerView warmUp(spatial, Scheduler::main());
+        warmUp.resize(424, 700);
+        warmUp.show();
+        QCoreApplication::sendPostedEvents();
+    }
     std::size_t made = 0;
     double totalMs = 0;
+    std::vector<double> builds;
     for (auto _ : state) {
         QElapsedTimer build;
         build.start();
@@ -230,16 +252,20 @@ void BM_PaintPageOf500Swatches(benchmark::State &state)
         page.resize(424, 700);
         page.show();
         QCoreApplication::sendPostedEvents();
-        totalMs += double(build.nsecsElapsed()) / 1e6;
+        builds.push_back(double(build.nsecsElapsed()) / 1e6);
+        totalMs += builds.back();
         made = page.grid()->cellWidgetCount();
         state.PauseTiming();
         page.hide();
         state.ResumeTiming();
     }
     const double meanMs = totalMs / double(state.iterations());
+    std::sort(builds.begin(), builds.end());
+    const double medianMs = builds[builds.size() / 2];
     state.counters["swatches made"] = double(made);
-    std::printf("paint page: built in %.2f ms (target < 10 ms, ratio %.2f); %zu of 500 swatches made and fetching\n",
-                meanMs, meanMs / 10.0, made);
+    std::printf("paint page: built in %.2f ms on average, %.2f ms median (target < 10 ms, ratio %.2f, %.2f); %zu of "
+                "500 swatches made and fetching\n",
+                meanMs, medianMs, meanMs / 10.0, medianMs / 10.0, made);
 }
 BENCHMARK(BM_PaintPageOf500Swatches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-// Cells are made within one screen of the viewport and dropped beyond two.
-constexpr double makeScreens = 1;
+// Cells are dropped beyond two screens of the viewport.
 constexpr double keepScreens = 2;
 
 double headerHeight(const QWidget &header, double width)
@@ -115,7 +115,7 @@ void SectionGrid::updateCells()
         return;
     const QPointF origin(style_.padding.left(), style_.padding.top());
     const QRectF keep = window(keepScreens).translated(-origin);
-    const QRectF make = window(makeScreens).translated(-origin);
+    const QRectF make = window(style_.makeAhead).translated(-origin);
     for (auto it = live_.begin(); it != live_.end();) {
         const auto [s, i] = it->first;
         const bool placed = std::size_t(s) < placement_.sections.size()
@@ -156,7 +156,28 @@ void SectionGrid::updateCells()
 
 void SectionGrid::scrollToSection(int section)
 {
-    if (!scrollArea_ || section < 0 || std::size_t(section) >= placement_.sections.size())
+    pendingSection_ = section;
+    scrollToPendingSection();
+}
+
+bool SectionGrid::isSettled() const
+{
+    if (!scrollArea_ || !isVisible() || height() < minimumHeight())
+        return false;
+    // What the scroll view moves: the viewport's child the grid sits in.
+    const QWidget *viewport = scrollArea_->viewport();
+    const QWidget *content = this;
+    while (content->parentWidget() && content->parentWidget() != viewport)
+        content = content->parentWidget();
+    return scrollArea_->verticalScrollBar()->maximum() == std::max(0, content->height() - viewport->height());
+}
+
+void SectionGrid::scrollToPendingSection()
+{
+    if (!pendingSection_ || !isSettled())
+        return;
+    const int section = *std::exchange(pendingSection_, std::nullopt);
+    if (section < 0 || std::size_t(section) >= placement_.sections.size())
         return;
     const auto &placed = placement_.sections[std::size_t(section)];
     double top = placed.header ? placed.header->top() : placed.rows.empty() ? 0 : placed.rows.front().first;
@@ -184,6 +205,7 @@ void SectionGrid::watchScrollArea()
     viewport_ = found ? found->viewport() : nullptr;
     if (scrollArea_) {
         connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
+        connect(scrollArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SectionGrid::scrollToPendingSection);
         viewport_->installEventFilter(this);
     }
     updateCells();
@@ -197,6 +219,7 @@ bool SectionGrid::event(QEvent *event)
         // Laid out while hidden, the grid makes its cells once it shows.
         watchScrollArea();
         updateCells();
+        scrollToPendingSection();
     } else if (event->type() == QEvent::Move) {
         updateCells();
     }
@@ -207,13 +230,16 @@ void SectionGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+    scrollToPendingSection();
 }
 
 bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const bool viewport = viewport_ && watched == viewport_.data();
-    if (viewport && event->type() == QEvent::Resize)
+    if (viewport && event->type() == QEvent::Resize) {
         updateCells();
+        scrollToPendingSection();
+    }
     else if (!viewport && event->type() == QEvent::LayoutRequest)
         relayoutLater_.request();
     return QWidget::eventFilter(watched, event);

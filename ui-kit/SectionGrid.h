@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,8 @@ class QAbstractScrollArea;
 
 // The kit's lazy grid of sections: adaptive columns between two widths, leading-aligned; rows as
 // tall as their tallest cell; each section with an optional header across the grid. Cells are made
-// by their section's factory only when their row comes within a screen of the enclosing scroll
-// view's viewport, and deleted when they are two screens away; the heights of cells not yet made
+// by their section's factory only when their row comes within the style's reach (a screen by
+// default) of the enclosing scroll view's viewport, and deleted when they are two screens away; the heights of cells not yet made
 // come from the section's height function. Without an enclosing scroll view every cell is made; no
 // cell is made while the grid is hidden.
 class SectionGrid : public QWidget {
@@ -30,6 +31,9 @@ public:
         double spacing = defaultSpacing;
         QMarginsF padding;
         Animation scrollAnimation = Animation::standard();
+        // How far beyond the viewport, in viewport heights, cells are made ahead of scrolling; 0
+        // makes only the cells in view.
+        double makeAhead = 1;
     };
     using CellFactory = std::function<QWidget *(int index)>;
     using CellHeight = std::function<double(int index, double columnWidth)>;
@@ -53,7 +57,9 @@ public:
     const waterfall::GridPlacement &placement() const { return placement_; }
 
     // Scrolls the enclosing scroll view, animated, until the section's header (its first row when it
-    // has none) stands at the viewport's top, or as near as the scroll range allows.
+    // has none) stands at the viewport's top, or as near as the scroll range allows. Asked while the
+    // grid is hidden, or before the scroll view has taken in the grid's present layout, it scrolls
+    // once that is done.
     void scrollToSection(int section);
 
     // The grid's height at a width, padding included; the grid keeps its minimum height at the height
@@ -77,6 +83,9 @@ private:
     // The part of the grid that cells must exist for, and beyond which they go.
     QRectF window(double screens) const;
     void watchScrollArea();
+    // Whether the grid shows, laid out, in a scroll view whose range covers what it scrolls.
+    bool isSettled() const;
+    void scrollToPendingSection();
 
     Style style_;
     std::vector<Section> sections_;
@@ -87,5 +96,6 @@ private:
     // area around it are being destroyed, when neither may be cast to its own type.
     QPointer<QObject> viewport_;
     AnimatedValue scrollPosition_{0};
+    std::optional<int> pendingSection_;
     CoalescedCall relayoutLater_{this, [this] { relayout(); }};
 };

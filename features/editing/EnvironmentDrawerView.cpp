@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,12 +173,9 @@ void EnvironmentDrawerView::setMode(Mode mode)
 
 void EnvironmentDrawerView::selectCategory(SkyboxCategory category)
 {
-    if (mode_ == Mode::skyboxes) {
-        setScrollTarget(category);
-        return;
-    }
+    // The catalogue scrolls once it shows laid out (at once when it already does).
     setMode(Mode::skyboxes);
-    QTimer::singleShot(categoryJumpDelayMs, this, [this, category] { setScrollTarget(category); });
+    setScrollTarget(category);
 }
 
 void EnvironmentDrawerView::setScrollTarget(std::optional<SkyboxCategory> category)

@@ -25,14 +25,13 @@ class Spatial;
 
 // The environment page of the showcase drawer: a tab bar of sky categories and three icons, over
 // one of four pages: the sky catalogue, the sun and lighting controls, the geospatial sun and the
-// sky upload form. A category leads to the catalogue and scrolls it to that category (0.2 s after
-// switching to it); choosing the geospatial page raises the drawer tall. The pages live as long as
+// sky upload form. A category leads to the catalogue and scrolls it to that category once the
+// catalogue shows laid out; choosing the geospatial page raises the drawer tall. The pages live as long as
 // the drawer, so what they hold survives switching between them.
 class EnvironmentDrawerView : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { skyboxes, controls, geoSpatial, upload };
-    static constexpr int categoryJumpDelayMs = 200;
     static constexpr double catalogueBottomPadding = 60;
     static constexpr double tabVerticalPadding = 2;
 

@@ -12,7 +12,7 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SectionGrid.h"
-#include "ui-kit/SymbolView.h"
+#include "ui-kit/Symbols.h"
 #include "ui-kit/Typography.h"
 #include "ui-kit/VaroButtonStyle.h"
 
@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,34 +36,52 @@ constexpr double gridBottomPadding = 60;
 
 } // namespace
 
-MaterialCell::MaterialCell(MaterialData::Micro material, Spatial &spatial, Scheduler &scheduler, QWidget *parent)
-    : QWidget(parent), material_(std::move(material)), spatial_(spatial), scheduler_(scheduler),
-      swatch_(new imaging::RemoteImage(this)), title_(new QLabel(QString::fromStdString(material_.title), this))
+MaterialCell::Look MaterialCell::Look::shown()
+{
+    const ColorScheme scheme = shownScheme();
+    Look look;
+    look.titleFont = typography::kernedFont(typography::systemFont(TextStyle::callout, FontDesign::standard),
+                                            FontWeight::light, KerningLevel::narrow);
+    look.titleHeight = QFontMetrics(look.titleFont).lineSpacing();
+    look.titleColour = appPalette::hierarchyMedium().resolved(scheme);
+    look.placeholderColour = appPalette::hierarchyLow().resolved(scheme);
+    return look;
+}
+
+MaterialCell::MaterialCell(MaterialData::Micro material, const Look &look, Spatial &spatial, Scheduler &scheduler,
+                           QWidget *parent)
+    : QWidget(parent), material_(std::move(material)), look_(look), spatial_(spatial), scheduler_(scheduler),
+      swatch_(new imaging::RemoteImage(this))
 {
     swatch_->setContentMode(imaging::RemoteImage::ContentMode::fill);
     swatch_->setKeepsFullResolution(true);
-    swatch_->setPlaceholder(new SymbolView(QStringLiteral("photo"), rawValue(Fibonacci::large),
-                                           appPalette::hierarchyLow().resolved(shownScheme())));
     swatch_->setUrl(recordAddress(material_.imageURL));
     swatch_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(swatch_, &imaging::RemoteImage::loaded, this, [this](const QImage &image) {
         image_ = image;
         setCursor(Qt::OpenHandCursor);
     });
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    title_->setFont(typography::kernedFont(typography::systemFont(TextStyle::callout, FontDesign::standard),
-                                           FontWeight::light, KerningLevel::narrow));
-    setTextColour(*title_, appPalette::hierarchyMedium().resolved(shownScheme()));
 }
 
 void MaterialCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int side = std::max(0, std::min(width(), height() - title_->sizeHint().height()));
+    const int side = std::max(0, std::min(width(), height() - look_.titleHeight));
     swatch_->setGeometry((width() - side) / 2, 0, side, side);
     swatch_->setCornerRadius(side / 2.0);
-    title_->setGeometry(0, side, width(), height() - side);
+}
+
+void MaterialCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect swatch = swatch_->geometry();
+    if (!swatch_->hasImage())
+        symbols::paint(painter, QRectF(swatch), QStringLiteral("photo"), rawValue(Fibonacci::large), FontWeight::regular,
+                       look_.placeholderColour);
+    painter.setFont(look_.titleFont);
+    painter.setPen(look_.titleColour);
+    painter.drawText(QRect(0, swatch.bottom() + 1, width(), height() - swatch.bottom() - 1),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(material_.title));
 }
 
 std::unique_ptr<QMimeData> MaterialCell::startDrag()
@@ -121,6 +140,8 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     gridStyle.columns = {rawValue(Fibonacci::xxLarge), rawValue(Fibonacci::xxxLarge)};
     gridStyle.spacing = rawValue(Fibonacci::small);
     gridStyle.padding = QMarginsF(side, 0, side, gridBottomPadding);
+    // A swatch starts fetching its picture when made: only those in view are.
+    gridStyle.makeAhead = 0;
     grid_ = new SectionGrid(gridStyle);
     scroll_ = new QScrollArea;
     setTransparentContent(*scroll_, grid_, Qt::ScrollBarAlwaysOff);
@@ -164,18 +185,17 @@ void PaintDrawerView::rebuild()
                      [](const MaterialGroup &a, const MaterialGroup &b) { return title(a.category) < title(b.category); });
     sectionCategories_.clear();
     std::vector<SectionGrid::Section> sections;
-    const QFont titleFont = typography::kernedFont(typography::systemFont(TextStyle::callout, FontDesign::standard),
-                                                   FontWeight::light, KerningLevel::narrow);
-    const int titleHeight = QFontMetrics(titleFont).lineSpacing();
+    cellLook_ = MaterialCell::Look::shown();
     for (const MaterialGroup &group : groups) {
         auto *header = new QLabel(shownText(title(group.category)));
         header->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
                                                KerningLevel::narrow));
         setTextColour(*header, appPalette::hierarchyMedium().resolved(shownScheme()));
         const std::vector<MaterialData::Micro> materials = group.data;
-        sections.push_back({header, int(materials.size()), [titleHeight](int, double width) { return width + titleHeight; },
+        sections.push_back({header, int(materials.size()),
+                            [this](int, double width) { return cellLook_.cellHeight(width); },
                             [this, materials](int index) -> QWidget * {
-                                return new MaterialCell(materials[std::size_t(index)], spatial_, scheduler_);
+                                return new MaterialCell(materials[std::size_t(index)], cellLook_, spatial_, scheduler_);
                             }});
         sectionCategories_.push_back(group.category);
     }

@@ -2,6 +2,8 @@
 
 #include "records/MaterialData.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -12,7 +14,6 @@
 #include <vector>
 
 class KitButton;
-class QLabel;
 class QMimeData;
 class QScrollArea;
 class Scheduler;
@@ -25,13 +26,27 @@ class RemoteImage;
 
 // One material of the paint catalogue: a round swatch over its title. Once its picture has loaded
 // the swatch drags it onto the scene view, and 0.4 s after a drag starts the drawer is lowered to
-// short, as long as the hub is still painting with the drawer open.
+// short, as long as the hub is still painting with the drawer open. The cell draws its title and
+// the placeholder under the picture itself: a page makes many of them at once.
 class MaterialCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds lowerDrawerDelay{400};
 
-    MaterialCell(MaterialData::Micro material, Spatial &spatial, Scheduler &scheduler, QWidget *parent = nullptr);
+    // What every cell of a page draws with, resolved once for the page.
+    struct Look {
+        QFont titleFont;
+        int titleHeight = 0; // one line
+        QColor titleColour;
+        QColor placeholderColour;
+
+        static Look shown();
+        // A cell's height at a column width: the swatch as wide as the column over its title.
+        double cellHeight(double columnWidth) const { return columnWidth + titleHeight; }
+    };
+
+    MaterialCell(MaterialData::Micro material, const Look &look, Spatial &spatial, Scheduler &scheduler,
+                 QWidget *parent = nullptr);
 
     const MaterialData::Micro &material() const { return material_; }
     const QImage &image() const { return image_; }
@@ -43,13 +58,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     MaterialData::Micro material_;
+    const Look &look_;
     Spatial &spatial_;
     Scheduler &scheduler_;
     imaging::RemoteImage *swatch_;
-    QLabel *title_;
     QImage image_;
     QPoint pressedAt_;
 };
@@ -81,5 +97,6 @@ private:
     QScrollArea *scroll_ = nullptr;
     SectionGrid *grid_ = nullptr;
     std::optional<std::vector<MaterialGroup>> shown_;
+    MaterialCell::Look cellLook_;
     std::vector<MaterialCategory> sectionCategories_;
 };

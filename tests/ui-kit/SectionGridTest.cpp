@@ -154,6 +154,21 @@ TEST(SectionGrid, ScrollsASectionHeaderToTheTopAnimated)
     ASSERT_TRUE(waitFor([&] { return bar.value() == std::min(header, bar.maximum()); }));
 }
 
+TEST(SectionGrid, AScrollAskedWhileHiddenLandsInTheLayoutItShowsWith)
+{
+    ScrolledGrid g(20, 92, 400);
+    g.scroll.hide();
+    g.scroll.resize(430, 400); // two columns once shown: the tail's header moves up
+    const double staleTop = g.grid->placement().sections[1].header->top();
+    g.grid->scrollToSection(1);
+    g.scroll.show();
+    QScrollBar &bar = *g.scroll.verticalScrollBar();
+    const auto header = [&] { return int(g.grid->placement().sections[1].header->top()) + 10; };
+    ASSERT_TRUE(waitFor([&] { return bar.value() > 0 && bar.value() == std::min(header(), bar.maximum()); }));
+    EXPECT_EQ(g.grid->placement().columns.count, 2);
+    EXPECT_LT(header(), int(staleTop));
+}
+
 TEST(SectionGrid, RelaysOutWhenTheWidthChangesTheColumns)
 {
     ScrolledGrid g(6, 50, 400);

@@ -2,15 +2,19 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <optional>
+
 namespace scene::render {
 
 class ShaderProgramCache;
 
 // Image-based lighting from an equirectangular environment texture: a GGX-prefiltered specular
 // cube map (roughness 0 to 1 over its mip levels), a cosine-convolved irradiance cube map and the
-// split-sum BRDF table. Each is made when first asked for: the cube maps once per environment texture,
-// the BRDF table once per process (on the main thread). Lives in one
-// context, which must be current in every call; changes the framebuffer and viewport bindings.
+// split-sum BRDF table. The cube maps are made once per environment texture, whole when asked for or,
+// with sliced work, a band of one face at a time through advance(), the maps of the previous texture
+// staying until the new ones are complete; the BRDF table is made once per process (on the main
+// thread). Lives in one context, which must be current in every call; changes the framebuffer,
+// viewport and scissor bindings.
 class EnvironmentLighting {
 public:
     static constexpr int prefilteredSize = 128;
@@ -23,17 +27,39 @@ public:
     EnvironmentLighting(const EnvironmentLighting &) = delete;
     EnvironmentLighting &operator=(const EnvironmentLighting &) = delete;
 
-    // Makes the maps of the environment texture unless they are those of the last call.
-    void update(GLuint environment);
+    // Off by default: update() makes the maps whole.
+    void setSlicesWork(bool slices) { slices_ = slices; }
+    // Makes the maps of the environment texture unless they are made or being made; true when the
+    // maps in force are those of that texture.
+    bool update(GLuint environment);
+    // Draws the next band of the maps being made, once the GPU has finished the band before; true
+    // while bands remain. Complete maps replace the ones in force.
+    bool advance();
+    bool isMaking() const { return making_.has_value(); }
+    // Makes the rest of the maps being made at once.
+    void finish();
 
-    // 0 until the first environment arrives.
+    // 0 until the first environment's maps are complete.
     GLuint irradianceMap() const { return irradiance_; }
     GLuint prefilteredMap() const { return prefiltered_; }
     GLuint brdfLut();
 
 private:
+    // Maps under way: which band of which face of which level of which map comes next.
+    struct Making {
+        GLuint source = 0;
+        GLuint irradiance = 0;
+        GLuint prefiltered = 0;
+        int step = 0;
+        int row = 0;
+        GLsync fence = nullptr;
+    };
+
     GLuint makeCubeMap(int size, int levels);
-    void renderCubeMap(GLuint cube, int size, int levels, GLuint environment, bool irradiance);
+    // Draws one band of rows of the step's face; true once every step is drawn.
+    bool drawBand(Making &making);
+    void complete();
+    void dropMaking();
     void renderBrdfLut();
 
     Gl &gl_;
@@ -44,6 +70,8 @@ private:
     GLuint prefiltered_ = 0;
     GLuint brdfLut_ = 0;
     GLuint source_ = 0;
+    bool slices_ = false;
+    std::optional<Making> making_;
 };
 
 } // namespace scene::render

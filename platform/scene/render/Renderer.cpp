@@ -76,11 +76,32 @@ Renderer::~Renderer()
 void Renderer::finishPendingTextures()
 {
     textures_->finishPending();
+    environment_->finish();
 }
 
 bool Renderer::hasPendingTextures() const
 {
-    return textures_->hasPending();
+    return textures_->hasPending() || environment_->isMaking();
+}
+
+void Renderer::setSlicesLightingMaps(bool slices)
+{
+    environment_->setSlicesWork(slices);
+}
+
+bool Renderer::advancePendingWork()
+{
+    if (!environment_->isMaking())
+        return false;
+    if (environment_->advance())
+        return true;
+    Q_EMIT needsRedraw();
+    return false;
+}
+
+bool Renderer::hasSlicedWork() const
+{
+    return environment_->isMaking();
 }
 
 int Renderer::shadowMapDrawCount() const

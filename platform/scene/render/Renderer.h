@@ -67,9 +67,18 @@ public:
     // view (or one without a camera) a default camera looks at the whole scene from +z.
     void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
 
-    // Waits for the images still being read and uploads them.
+    // Waits for the images still being read and uploads them, and makes the lighting maps being made.
     void finishPendingTextures();
     bool hasPendingTextures() const;
+
+    // Off by default: the frame that first shows an environment image makes its lighting maps whole.
+    // On, the maps are made in slices of a few milliseconds by advancePendingWork() between frames,
+    // and frames show no environment lighting until they are complete.
+    void setSlicesLightingMaps(bool slices);
+    // Makes the next slice of the lighting maps; true while some remains. Complete maps announce
+    // themselves through needsRedraw.
+    bool advancePendingWork();
+    bool hasSlicedWork() const;
 
     // Largest multisampling the driver offers.
     int maxSamples() const { return maxSamples_; }

@@ -63,11 +63,10 @@ void ScenePass::updateEnvironment(const Scene &scene)
 {
     // An image's maps are made once per image; a colour lights evenly.
     const GLuint environment = resources_.textures.texture(scene.lightingEnvironment.contents, ColorSpace::srgb);
-    hasEnvironment_ = environment != 0;
+    // Lighting waits for the image's maps as it waits for the image.
+    hasEnvironment_ = environment != 0 && resources_.environment.update(environment);
     environmentIntensity_ = scene.lightingEnvironment.intensity.presented();
     environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
-    if (hasEnvironment_)
-        resources_.environment.update(environment);
 }
 
 void ScenePass::run(FrameContext &frame)

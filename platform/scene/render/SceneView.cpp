@@ -22,6 +22,8 @@ namespace {
 constexpr float dragSensitivity = 1.0f;
 // How often finished readbacks are looked for while some are in flight.
 constexpr int capturePollInterval = 4; // ms
+// How often the renderer's sliced work goes on while some remains.
+constexpr int pendingWorkInterval = 1; // ms
 
 } // namespace
 
@@ -43,6 +45,9 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     }
     captureTimer_.setInterval(capturePollInterval);
     connect(&captureTimer_, &QTimer::timeout, this, [this] { collectCaptures(false); });
+    pendingWorkTimer_.setTimerType(Qt::PreciseTimer);
+    pendingWorkTimer_.setInterval(pendingWorkInterval);
+    connect(&pendingWorkTimer_, &QTimer::timeout, this, &SceneView::advancePendingWork);
 }
 
 SceneView::~SceneView()
@@ -111,6 +116,11 @@ bool SceneView::hasFramesInFlight() const
     return readback_ && readback_->hasPending();
 }
 
+bool SceneView::hasPendingImages() const
+{
+    return renderer_ && renderer_->hasPendingTextures();
+}
+
 void SceneView::requestFrame()
 {
     drawnSignature_.reset();
@@ -132,6 +142,7 @@ void SceneView::drawIfChanged()
 void SceneView::initializeGL()
 {
     renderer_ = std::make_unique<Renderer>();
+    renderer_->setSlicesLightingMaps(true);
     readback_ = std::make_unique<FrameReadback>(*currentGl());
     connect(renderer_.get(), &Renderer::needsRedraw, this, &SceneView::requestFrame);
     connect(renderer_.get(), &Renderer::textureFailed, this, &SceneView::textureFailed);
@@ -150,6 +161,26 @@ void SceneView::releaseRenderer()
     renderer_.reset();
     doneCurrent();
     captureTimer_.stop();
+    pendingWorkTimer_.stop();
+}
+
+void SceneView::continuePendingWork()
+{
+    if (renderer_->hasSlicedWork() && !pendingWorkTimer_.isActive())
+        pendingWorkTimer_.start();
+}
+
+void SceneView::advancePendingWork()
+{
+    if (!renderer_) {
+        pendingWorkTimer_.stop();
+        return;
+    }
+    makeCurrent();
+    const bool more = renderer_->advancePendingWork();
+    doneCurrent();
+    if (!more)
+        pendingWorkTimer_.stop();
 }
 
 void SceneView::paintGL()
@@ -178,6 +209,7 @@ void SceneView::paintGL()
         currentGl()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
         captureTimer_.start();
     }
+    continuePendingWork();
     if (showsStatistics_)
         paintStatistics();
 }
@@ -232,6 +264,7 @@ void SceneView::renderCapture(const FrameRequest &request, std::function<void(QI
     QOpenGLFramebufferObject &captureTarget = offscreenTarget(captureTarget_, request.size);
     const Renderer::Target target{request.size, captureTarget.handle(), request.antialiasing};
     renderer_->render(*scene_, presentedPointOfView(), target, SceneClock::time());
+    continuePendingWork();
     if (request.sceneTime)
         SceneClock::install(previous);
     captureTarget.bind();

@@ -48,10 +48,11 @@ struct FrameRecorder {
 
 // The widget that shows a scene through the point of view's camera. It draws on demand: when what
 // it shows changed (checked after each batch of events), while actions, transaction animations or
-// the camera's inertia run, and when images arrive; an idle view draws nothing. The scene's time,
-// actions and completions advance on the main thread whether or not the view draws (a hidden view
-// too). With camera control allowed, pointer drags turn the point of view through the default
-// camera controller.
+// the camera's inertia run, and when images arrive; an idle view draws nothing. The lighting maps
+// of a new environment image are made in short slices between frames, so that no turn of the main
+// thread makes them whole. The scene's time, actions and
+// completions advance on the main thread whether or not the view draws (a hidden view too). With
+// camera control allowed, pointer drags turn the point of view through the default camera controller.
 class SceneView : public QOpenGLWidget {
     Q_OBJECT
 
@@ -89,6 +90,8 @@ public:
     [[nodiscard]] FrameCallbackToken addFrameRecorder(FrameRecorder recorder);
     // Whether captured or recorded frames are still being read back.
     bool hasFramesInFlight() const;
+    // Whether images are still being read or uploaded, or lighting maps made, for what the view shows.
+    bool hasPendingImages() const;
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // What the last frame drew and how long its passes took.
@@ -133,6 +136,10 @@ private:
     // The target in slot, made anew when it has another size.
     static QOpenGLFramebufferObject &offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size);
     void collectCaptures(bool wait);
+    // Keeps the renderer's sliced work going while some remains.
+    void continuePendingWork();
+    // One slice of that work, with the view's context current.
+    void advancePendingWork();
 
     std::shared_ptr<Scene> scene_;
     Node::Ptr pointOfView_;
@@ -151,6 +158,7 @@ private:
     FrameStatistics statistics_;
     FrameStatistics recordingStatistics_;
     QTimer captureTimer_;
+    QTimer pendingWorkTimer_;
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;
     std::uint64_t frameCount_ = 0;

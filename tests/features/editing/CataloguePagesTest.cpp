@@ -28,22 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using E = SpatialEventBridge;
-
-TestService::Reply png(QColor colour)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.body = bytes.toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
-}
 
 FurnitureData::Micro furniture(const QString &model, const std::string &title)
 {
@@ -123,7 +112,7 @@ TEST_F(CataloguePagesTest, AFurniturePackageDownloadsIntoTheCacheAndDragsThatFil
 
 TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnlyWhileStillPainting)
 {
-    service.on("GET", "/swatches/red.png", png(Qt::red));
+    service.on("GET", "/swatches/red.png", pictureReply(Qt::red));
     const auto material = [this](const std::string &title) {
         MaterialData::Micro m;
         m.title = title;
@@ -156,6 +145,23 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
                                                                        MaterialCategory::paint, MaterialCategory::tile,
                                                                        MaterialCategory::wood}));
 
+    // Rebuilt in its settled place (the catalogue again, in another order), only the swatches in view
+    // are made, each fetching its picture.
+    std::reverse(groups.begin(), groups.end());
+    session.spatial->setMaterialGroups(groups);
+    ASSERT_TRUE(waitFor([&] { return page.grid()->cellWidgetCount() > 0 && page.grid()->sectionCount() == 5; }));
+    drainMainThread();
+    QWidget *viewport = page.gridScrollArea()->viewport();
+    std::size_t made = 0;
+    for (int section = 0; section < page.grid()->sectionCount(); ++section)
+        for (int index = 0; index < 12; ++index)
+            if (QWidget *swatch = page.grid()->cell(section, index)) {
+                ++made;
+                EXPECT_TRUE(viewport->rect().intersects(QRect(swatch->mapTo(viewport, QPoint(0, 0)), swatch->size())));
+            }
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(made, page.grid()->cellWidgetCount());
+
     // The same category twice scrolls twice (back to it after scrolling away).
     QScrollBar *scroll = page.gridScrollArea()->verticalScrollBar();
     page.categoryButtons()[9]->click(); // Wood
@@ -173,7 +179,6 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
     ASSERT_TRUE(waitFor([&] { return !cell->image().isNull(); }, 10000));
-    page.grab().save("/tmp/paint-debug.png");
     const std::unique_ptr<QMimeData> payload = cell->startDrag();
     EXPECT_TRUE(payload->hasFormat(QStringLiteral("image/png")));
     EXPECT_TRUE(payload->hasImage());

@@ -11,9 +11,27 @@
 
 #include "OrvCore/SettingsStore.h"
 
+#include "tests/support/TestService.h"
+
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// A PNG picture of one colour as the service sends it.
+inline TestService::Reply pictureReply(QColor colour, QSize size = {16, 16})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "PNG");
+    TestService::Reply reply;
+    reply.body = bytes.toStdString();
+    reply.headers.emplace("Content-Type", "image/png");
+    return reply;
+}
 
 // A hub's modules: inert slots, and the real environment (on the bundled resources) when asked for.
 inline Spatial::Modules editingModules(EnvironmentModule **environment = nullptr)

@@ -37,24 +37,6 @@ namespace {
 
 using E = SpatialEventBridge;
 
-std::string pngOf(QColor colour)
-{
-    QImage image(8, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-TestService::Reply picture(QColor colour)
-{
-    TestService::Reply reply;
-    reply.body = pngOf(colour);
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
-}
-
 SkyboxData::Micro sky(const QString &background, const QString &lighting, const std::string &title)
 {
     SkyboxData::Micro made;
@@ -89,7 +71,7 @@ protected:
 
 TEST_F(EnvironmentDrawerTest, ASkyOfOnePictureIsFetchedOnceAppliedOnceAndThenServedFromTheCache)
 {
-    TestService::Reply slow = picture(Qt::blue);
+    TestService::Reply slow = pictureReply(Qt::blue, {8, 4});
     slow.delay = std::chrono::milliseconds(300);
     service.on("GET", "/sky/one.png", slow);
     SkyboxCell cell(sky(address("/sky/one.png"), address("/sky/one.png"), "Blue"), *session.spatial, registry);
@@ -122,8 +104,8 @@ TEST_F(EnvironmentDrawerTest, ASkyOfOnePictureIsFetchedOnceAppliedOnceAndThenSer
 
 TEST_F(EnvironmentDrawerTest, ASkyOfTwoPicturesShowsBothTogetherAndItsSunIntensityReachesTheSunLight)
 {
-    service.on("GET", "/sky/back.png", picture(Qt::red));
-    TestService::Reply lightingReply = picture(Qt::yellow);
+    service.on("GET", "/sky/back.png", pictureReply(Qt::red, {8, 4}));
+    TestService::Reply lightingReply = pictureReply(Qt::yellow, {8, 4});
     lightingReply.delay = std::chrono::milliseconds(200);
     service.on("GET", "/sky/light.png", lightingReply);
     SkyboxCell cell(sky(address("/sky/back.png"), address("/sky/light.png"), "Two"), *session.spatial, registry);
@@ -142,7 +124,7 @@ TEST_F(EnvironmentDrawerTest, FailedOrUndecodablePicturesApplyNothingAndStoreNot
     TestService::Reply garbage;
     garbage.body = "not a picture";
     service.on("GET", "/sky/garbage.png", garbage);
-    service.on("GET", "/sky/cut.png", picture(Qt::green).cut(10));
+    service.on("GET", "/sky/cut.png", pictureReply(Qt::green, {8, 4}).cut(10));
 
     SkyboxApplier &applier = SkyboxApplier::of(*session.spatial, registry);
     int failures = 0;
@@ -173,7 +155,7 @@ TEST_F(EnvironmentDrawerTest, FailedOrUndecodablePicturesApplyNothingAndStoreNot
 
 TEST_F(EnvironmentDrawerTest, ATapDuringATransferJoinsItAndItsCompletionOutlivesTheCell)
 {
-    service.on("GET", "/sky/paced.png", picture(Qt::cyan).paced(64, std::chrono::milliseconds(20)));
+    service.on("GET", "/sky/paced.png", pictureReply(Qt::cyan, {8, 4}).paced(64, std::chrono::milliseconds(20)));
     const QUrl url(address("/sky/paced.png"));
     int done = 0;
     registry.fetch(url, [&done](std::optional<QString> path) { done += path.has_value(); });
@@ -210,12 +192,18 @@ TEST_F(EnvironmentDrawerTest, TabsSwitchPagesJumpToACategoryAndTheGeospatialPage
 
     drawer.modeButton(EnvironmentDrawerView::Mode::controls)->click();
     EXPECT_EQ(drawer.mode(), EnvironmentDrawerView::Mode::controls);
-    // A category leads back to the catalogue at once and scrolls there a moment later.
+    // The drawer narrows while the catalogue is hidden: its layout is stale until it shows again.
+    drawer.resize(300, 640);
+    const int night = 4;
+    const double staleTop = drawer.catalogue()->placement().sections[night].header->top();
+    // A category leads back to the catalogue at once, which scrolls to it in its new layout.
     QScrollBar *scroll = drawer.catalogueScrollArea()->verticalScrollBar();
     drawer.categoryButton(SkyboxCategory::night)->click();
     EXPECT_EQ(drawer.mode(), EnvironmentDrawerView::Mode::skyboxes);
-    EXPECT_EQ(scroll->value(), 0);
-    ASSERT_TRUE(waitFor([&] { return scroll->value() > 0 && !drawer.scrollTarget(); }, 5000));
+    EXPECT_FALSE(drawer.scrollTarget());
+    const auto top = [&] { return int(drawer.catalogue()->placement().sections[night].header->top()); };
+    ASSERT_TRUE(waitFor([&] { return scroll->value() > 0 && scroll->value() == std::min(top(), scroll->maximum()); }, 5000));
+    EXPECT_NE(top(), int(staleTop));
 
     drawer.modeButton(EnvironmentDrawerView::Mode::geoSpatial)->click();
     EXPECT_EQ(session.spatial->drawerMode(), BottomSheetMode::tall);

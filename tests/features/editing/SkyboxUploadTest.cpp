@@ -19,6 +19,7 @@
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,9 +230,12 @@ TEST_F(SkyboxUploadTest, MySkyGoesUpAsTheWireTableSaysAndTheFormEmptiesAfterward
         EXPECT_EQ(printed.find("SECRETSIGNATURE"), std::string::npos);
 
         // Told, catalogue reloaded, the sky named active, the form empty.
-        EXPECT_TRUE(session.notices->messages.contains(
-            QStringLiteral("Skybox created successfully / Your skybox is now live on Pelmox.  Please note we may need to "
-                           "approve it before it appears publicly.")));
+        // The notice comes on a later turn of the main thread than the page switch.
+        EXPECT_TRUE(waitFor([this] {
+            return session.notices->messages.contains(
+                QStringLiteral("Skybox created successfully / Your skybox is now live on Pelmox.  Please note we may "
+                               "need to approve it before it appears publicly."));
+        }));
         ASSERT_TRUE(waitFor([this] { return !service.requestsTo("/assets/skyboxes").empty()
                                             && service.requestsTo("/assets/skyboxes").back().method == "GET"; }));
         EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QStringLiteral("https://cdn.example/bg.jpg"));
@@ -300,4 +304,54 @@ TEST_F(SkyboxUploadTest, EveryFailureIsToldPostsNothingAndKeepsTheForm)
         if (c.undecodable)
             EXPECT_TRUE(calls().empty());
     }
+}
+
+TEST_F(SkyboxUploadTest, TheOwnerPickerOffersTheUsersBusinessesByNameAndSwitchesTheActiveOne)
+{
+    // The signed-in user as the service tells it: three memberships in no order.
+    const auto membership = [this](const char *id, const char *name, std::optional<std::string> legal) {
+        BusinessTeamMember::Personal member;
+        member.global.business.id = Uuid::parse(id);
+        member.global.business.displayName = name;
+        member.global.business.legalName = std::move(legal);
+        member.global.business.profilePicURL = service.baseURL().toStdString() + "/logos/" + std::string(id).substr(35)
+                                               + ".png";
+        return member;
+    };
+    User::Personal user = signedInUser();
+    user.businessTeams = std::vector{membership("00000000-0000-4000-8000-00000000000B", "beta", std::nullopt),
+                                     membership("00000000-0000-4000-8000-00000000000C", "alpha studio", "Alpha Studio LLC"),
+                                     membership("00000000-0000-4000-8000-00000000000A", "Alpha Works", "Alpha Works Inc.")};
+    service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(user)));
+    service.on("GET", "/logos/A.png", pictureReply(Qt::red));
+    service.on("GET", "/logos/B.png", pictureReply(Qt::green));
+    session.network->refreshSignedInUser();
+    ASSERT_TRUE(waitFor([this] {
+        const User::Personal *signedIn = session.network->personal();
+        return signedIn && signedIn->businessTeams && signedIn->businessTeams->size() == 3;
+    }));
+    session.network->setActiveBusiness(user.businessTeams->front().global.business);
+
+    QComboBox *picker = page->ownerPicker();
+    ASSERT_TRUE(waitFor([&] { return page->ownerRow()->isVisible() && picker->count() == 3; }));
+    QStringList options;
+    for (int i = 0; i < picker->count(); ++i)
+        options << picker->itemText(i);
+    // Character order: capitals first; a business without a legal name shows an empty second line.
+    EXPECT_EQ(options, (QStringList{"Alpha Works\nAlpha Works Inc.", "alpha studio\nAlpha Studio LLC", "beta\n"}));
+    EXPECT_EQ(picker->currentIndex(), 2);
+    ASSERT_TRUE(waitFor([this] { return !service.requestsTo("/logos/B.png").empty(); }));
+
+    // Choosing another business makes it the application's active one, and its picture follows.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Home);
+    ASSERT_TRUE(session.network->activeBusiness());
+    EXPECT_EQ(session.network->activeBusiness()->displayName, "Alpha Works");
+    ASSERT_TRUE(waitFor([this] { return !service.requestsTo("/logos/A.png").empty(); }));
+    EXPECT_EQ(picker->currentIndex(), 0);
+
+    // A user without memberships gets no options.
+    User::Personal alone = signedInUser();
+    session.network->setUser(alone);
+    ASSERT_TRUE(waitFor([&] { return picker->count() == 0; }));
 }

@@ -374,3 +374,38 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
     EXPECT_GT(centre.red(), 60); // brought up towards middle grey
 }
+
+TEST(SceneViewTest, LightingMapsMadeBetweenFramesLightTheSceneAsMapsMadeWholeDo)
+{
+    ViewFixture fixture;
+    QImage sky(256, 128, QImage::Format_RGB32);
+    for (int y = 0; y < sky.height(); ++y)
+        for (int x = 0; x < sky.width(); ++x)
+            sky.setPixel(x, y, qRgb(x, 2 * y, 255 - x));
+    fixture.scene->background.contents = sky;
+    fixture.scene->lightingEnvironment.contents = sky;
+    fixture.material->lightingModel = scene::LightingModel::physicallyBased;
+    fixture.material->roughness.contents = 0.35f;
+    fixture.material->metalness.contents = 1.0f;
+    fixture.box->setEulerAngles({0.5f, 0.7f, 0});
+
+    SceneView view;
+    view.setAntialiasingMode(scene::render::AntialiasingMode::none);
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    ASSERT_TRUE(waitFor([&view] { return !view.hasPendingImages(); }));
+    const QImage sliced = view.snapshot().convertToFormat(QImage::Format_RGB32);
+
+    scene::render::OffscreenRenderer whole;
+    whole.scene = fixture.scene;
+    whole.pointOfView = fixture.camera;
+    const QImage expected = whole.snapshot(0, sliced.size(), scene::render::AntialiasingMode::none);
+    ASSERT_EQ(expected.size(), sliced.size());
+    int differing = 0;
+    for (int y = 0; y < sliced.height(); ++y)
+        for (int x = 0; x < sliced.width(); ++x)
+            differing += (expected.pixel(x, y) & 0xffffff) != (sliced.pixel(x, y) & 0xffffff);
+    EXPECT_EQ(differing, 0);
+    // The box shows the sky's colours, not the clear colour alone.
+    const QColor centre = sliced.pixelColor(sliced.rect().center());
+    EXPECT_GT(centre.red() + centre.green() + centre.blue(), 60);
+}
