@@ -41,9 +41,23 @@ UserView::UserView(engine::Loader<User::Global> loader, Network &network, Engine
     });
 }
 
-UserProfileView *UserView::profile() const { return content()->findChild<UserProfileView *>(); }
+QWidget *UserView::shownPage() const
+{
+    // The page a new record replaced may still await its deletion: only the current one counts.
+    return static_cast<RecordViewBase *>(content())->current();
+}
 
-QLabel *UserView::notice() const { return content()->findChild<QLabel *>(QStringLiteral("notice")); }
+UserProfileView *UserView::profile() const
+{
+    QWidget *page = shownPage();
+    return page ? page->findChild<UserProfileView *>() : nullptr;
+}
+
+QLabel *UserView::notice() const
+{
+    QWidget *page = shownPage();
+    return page ? page->findChild<QLabel *>(QStringLiteral("notice")) : nullptr;
+}
 
 QString UserView::noticeText(const std::optional<RelationshipStatus> &relationship)
 {

@@ -27,5 +27,7 @@ public:
     static QString noticeText(const std::optional<RelationshipStatus> &relationship);
 
 private:
+    QWidget *shownPage() const;
+
     engine::Loader<User::Global> loader_;
 };
