@@ -55,7 +55,16 @@ void GlowBackdrop::build()
         update();
     });
     watcher->setFuture(QtConcurrent::run([glow = glow_, content, scheme = ColorSchemeProvider::shared().scheme()] {
-        return glow.makeLayer(content, scheme);
+        ShaGlow::Layer layer = glow.makeLayer(content, scheme);
+        // The opacity goes into the pixels here, once, so that a paint only copies them.
+        QImage faded(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+        faded.setDevicePixelRatio(layer.image.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(layer.opacity);
+        painter.drawImage(QPointF(0, 0), layer.image);
+        painter.end();
+        return ShaGlow::Layer{faded, layer.position, 1.0};
     }));
 }
 
@@ -65,7 +74,6 @@ void GlowBackdrop::paintEvent(QPaintEvent *)
         return;
     // The copy lies beneath the target, which covers it: only what reaches beyond it shows.
     QPainter painter(this);
-    painter.setOpacity(layer_.opacity);
     painter.drawImage(QPointF(reach_, reach_) + layer_.position, layer_.image);
 }
 

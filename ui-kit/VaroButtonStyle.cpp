@@ -27,10 +27,18 @@ std::optional<QColor> VaroButtonStyle::foreground(bool pressed) const
     return pressed ? pressedAccent.value_or(accent) : accent;
 }
 
+std::optional<QColor> VaroButtonStyle::visibleShadow(bool pressed) const
+{
+    const std::optional<QColor> &color = pressed ? pressedShadowColor : shadowColor;
+    if (!shadowEnabled || !color || color->alpha() == 0)
+        return std::nullopt;
+    return color;
+}
+
 double VaroButtonStyle::reach(const QSizeF &) const
 {
-    // Without a colour no shadow is drawn (see finish()), so none needs room.
-    if (!shadowEnabled || (!shadowColor && !pressedShadowColor))
+    // A shadow without a colour, or in a clear one, is not drawn (see finish()), so it needs no room.
+    if (!visibleShadow(false) && !visibleShadow(true))
         return 0;
     return effects::shadowMargin(shadowRadius) + std::max(std::abs(shadowOffset.x()), std::abs(shadowOffset.y()));
 }
@@ -57,13 +65,10 @@ void VaroButtonStyle::finish(QPainter &painter, const ButtonPaintState &state, Q
         effects::clip(layer, kit::inscribedCircle(local));
     if (cornerRadius)
         effects::clip(layer, kit::continuousRoundedRect(local, *cornerRadius));
-    if (shadowEnabled) {
-        const auto &color = state.pressed ? pressedShadowColor : shadowColor;
-        if (color) {
-            const double margin = effects::shadowMargin(shadowRadius);
-            painter.drawImage(state.rect.topLeft() + shadowOffset - QPointF(margin, margin),
-                              effects::shadow(layer, *color, shadowRadius));
-        }
+    if (const std::optional<QColor> color = visibleShadow(state.pressed)) {
+        const double margin = effects::shadowMargin(shadowRadius);
+        painter.drawImage(state.rect.topLeft() + shadowOffset - QPointF(margin, margin),
+                          effects::shadow(layer, *color, shadowRadius));
     }
     painter.drawImage(state.rect.topLeft(), layer);
 }

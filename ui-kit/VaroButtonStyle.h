@@ -32,6 +32,8 @@ public:
     QPointF shadowOffset;
 
 protected:
+    // The shadow colour of the state; none when no shadow shows (disabled, no colour, or a clear one).
+    std::optional<QColor> visibleShadow(bool pressed) const;
     // Outlines, clips and shadows a layer of the button's size holding background and label, and
     // draws it.
     void finish(QPainter &painter, const ButtonPaintState &state, QImage layer) const;

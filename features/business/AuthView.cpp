@@ -58,10 +58,13 @@ VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
                            rawValue(Fibonacci::xSmall), QPointF(0, 3));
 }
 
-// "help" and "reset password": highkey at 0.68, the platform accent while pressed.
-VaroButtonStyle linkStyle(ColorScheme scheme)
+// "help" and "reset password": highkey at 0.68, the platform accent while pressed. They stand on the clip,
+// whose bright interior does not change with the scheme, so they keep the dark scheme's highkey: the light
+// scheme's is near white and unreadable there.
+VaroButtonStyle linkStyle()
 {
-    return VaroButtonStyle(withOpacity(appPalette::highkey().resolved(scheme), 0.68), account_style::platformAccent(),
+    return VaroButtonStyle(withOpacity(appPalette::highkey().resolved(ColorScheme::dark), 0.68),
+                           account_style::platformAccent(),
                            std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true,
                            std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, 3));
 }
@@ -345,10 +348,9 @@ AuthView::AuthView(Network &network, Engine &engine, AuthMode mode, std::functio
     content->addWidget(group);
     content->addWidget(submit_);
 
-    help_ = new KitButton(linkStyle(ColorScheme::light));
-    resetPassword_ = new KitButton(linkStyle(ColorScheme::light));
+    help_ = new KitButton(linkStyle());
+    resetPassword_ = new KitButton(linkStyle());
     for (const auto &[button, text] : {std::pair{help_, tr("help")}, std::pair{resetPassword_, tr("reset password")}}) {
-        account_style::followScheme(*button, linkStyle);
         button->setText(text);
         button->setFont(submitFont());
         button->setLabelPadding(QMarginsF(defaultSpacing, defaultSpacing, defaultSpacing, defaultSpacing));

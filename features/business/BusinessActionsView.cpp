@@ -113,7 +113,7 @@ void BusinessActionsView::rebuild()
     if (shape.saves) {
         auto *saves = new MainMenuButton(QStringLiteral("Your Saves"), std::nullopt, QStringLiteral("bookmark"));
         connect(saves, &QAbstractButton::clicked, &network_, &Network::showPersonalView);
-        column_->addWidget(saves);
+        column_->addWidget(saves, 0, Qt::AlignLeft);
     }
     column_->addWidget(new DividerView(engine_));
 
@@ -157,10 +157,10 @@ void BusinessActionsView::rebuild()
         // A business without an identity has no dashboard to open.
         manager->setEnabled(active->id.has_value());
         connect(manager, &QAbstractButton::clicked, this, &BusinessActionsView::openDashboard);
-        column_->addWidget(manager);
+        column_->addWidget(manager, 0, Qt::AlignLeft);
         auto *create = new MainMenuButton(QStringLiteral("Create Showcase"), std::nullopt, QStringLiteral("star"));
         connect(create, &QAbstractButton::clicked, this, &BusinessActionsView::createShowcase);
-        column_->addWidget(create);
+        column_->addWidget(create, 0, Qt::AlignLeft);
     }
     updateGeometry();
 }

@@ -133,18 +133,14 @@ Card *card(QLayout *content)
 } // namespace
 
 CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget *parent)
-    : QWidget(parent), network_(network), engine_(engine)
+    : SchemePage(parent), network_(network), engine_(engine)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    build();
-    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &CreateBusinessView::build);
+    setContent([this] { return makeForm(); });
 }
 
-void CreateBusinessView::build()
+QWidget *CreateBusinessView::makeForm()
 {
     // The entries live in createData_ and profilePic_; the controls are made from them.
-    delete content_;
     auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
 
     auto *intro = text(tr("Pelmox gives businesses a suite of professional tools enabling them to market their brands, "
@@ -235,9 +231,8 @@ void CreateBusinessView::build()
     centred->addWidget(column, int(globalColumnWidth));
     centred->addStretch(1);
 
-    content_ = business_look::scrollArea(page);
-    layout()->addWidget(content_);
     submit_->setEnabled(!busy_);
+    return business_look::scrollArea(page);
 }
 
 std::optional<QString> CreateBusinessView::problem(const Business::CreateData &data, bool hasPicture)

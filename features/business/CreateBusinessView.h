@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/business/SchemePage.h"
+
 #include "records/Business.h"
 
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
@@ -20,7 +20,7 @@ class SelectLocationView;
 // JPEG and sends the application; the page closes once the service has taken it, and otherwise keeps every
 // entry. Submit waits while the picture uploads or the application is sent. A change of colour scheme
 // makes the controls anew from the entries.
-class CreateBusinessView : public QWidget {
+class CreateBusinessView : public SchemePage {
     Q_OBJECT
 public:
     static constexpr int pictureSide = 63;
@@ -45,7 +45,8 @@ public:
     KitButton &submitButton() const { return *submit_; }
 
 private:
-    void build();
+    // The controls, made from the entries.
+    QWidget *makeForm();
     void choosePicture();
     void showPicture();
     void submit();
@@ -58,7 +59,6 @@ private:
     Business::CreateData createData_;
     std::optional<QImage> profilePic_;
     bool busy_ = false;
-    QPointer<QWidget> content_;
     KitButton *pictureButton_;
     QWidget *pictureLabel_;
     QLineEdit *displayName_;

@@ -325,6 +325,7 @@ void MainMenuView::buildPanel()
     stack->setAutoFillBackground(false);
     scroll->setWidget(stack);
     auto *column = new QVBoxLayout(stack);
+    // Half the default inset at the sides: the row of four links needs the panel's width.
     column->setContentsMargins(defaultSpacing, defaultPadding, defaultSpacing, defaultPadding);
     column->setSpacing(int(rawValue(Fibonacci::small)));
 
@@ -337,7 +338,7 @@ void MainMenuView::buildPanel()
     auto *signOut = new MainMenuButton(QStringLiteral("Sign Out"), DynamicColor{::palette::dreamRed(), ::palette::dreamRed()},
                                        QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"));
     connect(signOut, &QAbstractButton::clicked, this, &MainMenuView::signOut);
-    column->addWidget(signOut);
+    column->addWidget(signOut, 0, Qt::AlignLeft);
     column->addWidget(new DividerView(engine_));
 
     auto *registerBusiness = menuLinkButton(tr("Register Business"));
@@ -357,7 +358,7 @@ void MainMenuView::buildPanel()
     column->addWidget(new DividerView(engine_));
 
     auto *links = new QHBoxLayout;
-    links->setSpacing(0);
+    links->setSpacing(defaultSpacing);
     auto *privacy = menuLinkButton(tr("Privacy"));
     connect(privacy, &QAbstractButton::clicked, this, [this] { showWebPage(website::page(QStringLiteral("/privacy"))); });
     auto *terms = menuLinkButton(tr("Terms"));

@@ -69,35 +69,22 @@ QWidget *bar(const Business::Personal &business, Network &network)
 } // namespace
 
 PersonalBusinessView::PersonalBusinessView(engine::Loader<Business::Personal> loader, Network &network, QWidget *parent)
-    : QWidget(parent), loader_(std::move(loader))
+    : SchemePage(parent), loader_(std::move(loader))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    build(network);
-    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
-            [this, network = QPointer(&network)] {
-                if (network)
-                    build(*network);
+    setContent([loader = loader_.get(), network = QPointer(&network)] {
+        return new LoaderView<Business::Personal>(
+            *loader, Constants::samplePersonalBusiness(), [loader, network](const Business::Personal &) -> QWidget * {
+                if (!loader->value() || !network)
+                    return new QLabel(tr("Loading"));
+                auto *page = new QWidget;
+                auto *column = new QVBoxLayout(page);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(0);
+                column->addWidget(bar(*loader->value(), *network));
+                column->addWidget(new BusinessView(loader->value()->global(), true, *network), 1);
+                return page;
             });
-}
-
-void PersonalBusinessView::build(Network &network)
-{
-    delete view_;
-    view_ = new LoaderView<Business::Personal>(
-        *loader_, Constants::samplePersonalBusiness(),
-        [loader = loader_.get(), network = QPointer(&network)](const Business::Personal &) -> QWidget * {
-            if (!loader->value() || !network)
-                return new QLabel(tr("Loading"));
-            auto *page = new QWidget;
-            auto *column = new QVBoxLayout(page);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            column->addWidget(bar(*loader->value(), *network));
-            column->addWidget(new BusinessView(loader->value()->global(), true, *network), 1);
-            return page;
-        });
-    layout()->addWidget(view_);
+    });
 }
 
 QString PersonalBusinessView::storageText(const Business::Personal &business)

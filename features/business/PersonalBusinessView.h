@@ -1,16 +1,15 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
+#include "features/business/SchemePage.h"
 
-#include <QPointer>
-#include <QWidget>
+#include "app/EngineViewModes.h"
 
 class Network;
 
 // A member's dashboard of a business: the bar with the storage the business uses ("<size> Used") and
 // "Edit Business", above the business page's body without its top padding. "Loading" until the record
 // arrives; a failed load shows the failure with a retry.
-class PersonalBusinessView : public QWidget {
+class PersonalBusinessView : public SchemePage {
     Q_OBJECT
 public:
     PersonalBusinessView(engine::Loader<Business::Personal> loader, Network &network, QWidget *parent = nullptr);
@@ -21,9 +20,5 @@ public:
     static QString storageText(const Business::Personal &business);
 
 private:
-    // Makes the page anew, as a new colour scheme needs.
-    void build(Network &network);
-
     engine::Loader<Business::Personal> loader_;
-    QPointer<QWidget> view_;
 };

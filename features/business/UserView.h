@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
+#include "features/business/SchemePage.h"
 
-#include <QPointer>
-#include <QWidget>
+#include "app/EngineViewModes.h"
 
 class Engine;
 class Network;
@@ -13,7 +12,7 @@ class UserProfileView;
 // A user's page: the profile once loaded (nothing before; a retry after a failed load). A blocked user's
 // profile is redacted under "You have blocked this user.", a suspended or banned one under "This user
 // has been suspended." or "... banned."; the profile's menu stays usable.
-class UserView : public QWidget {
+class UserView : public SchemePage {
     Q_OBJECT
 public:
     UserView(engine::Loader<User::Global> loader, Network &network, Engine &engine, QWidget *parent = nullptr);
@@ -28,9 +27,7 @@ public:
     static QString noticeText(const std::optional<RelationshipStatus> &relationship);
 
 private:
-    // Makes the page anew, as a new colour scheme needs.
-    void build(Network &network, Engine &engine);
+    QWidget *shownPage() const;
 
     engine::Loader<User::Global> loader_;
-    QPointer<QWidget> loaderView_;
 };

@@ -192,6 +192,7 @@ void RemoteImage::reset()
 {
     ++generation_;
     image_ = QImage();
+    rounded_ = QImage();
     naturalSize_ = QSize();
     bytes_.clear();
     decodedFor_.reset();
@@ -249,6 +250,7 @@ void RemoteImage::setContentMode(ContentMode mode)
         return;
     mode_ = mode;
     decodedFor_.reset();
+    rounded_ = QImage();
     refresh();
     update();
 }
@@ -266,6 +268,7 @@ void RemoteImage::setCornerRadius(double radius, RoundedCorners corners)
 {
     cornerRadius_ = radius;
     corners_ = corners;
+    rounded_ = QImage();
     update();
 }
 
@@ -289,15 +292,32 @@ void RemoteImage::paintEvent(QPaintEvent *)
     if (frame.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (cornerRadius_ > 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(roundedPath(rect(), cornerRadius_, corners_));
-    } else {
-        painter.setClipRect(rect());
+        painter.drawImage(QPointF(0, 0), rounded(frame));
+        return;
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(rect());
     // A still picture was decoded for this size: it is copied as it is.
     painter.drawImage(placement(frame.deviceIndependentSize(), rect(), mode_), frame);
+}
+
+const QImage &RemoteImage::rounded(const QImage &frame)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!rounded_.isNull() && roundedFrom_ == frame.cacheKey() && rounded_.size() == pixels
+        && rounded_.devicePixelRatio() == ratio)
+        return rounded_;
+    rounded_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    rounded_.setDevicePixelRatio(ratio);
+    rounded_.fill(Qt::transparent);
+    QPainter painter(&rounded_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipPath(roundedPath(rect(), cornerRadius_, corners_));
+    painter.drawImage(placement(frame.deviceIndependentSize(), rect(), mode_), frame);
+    roundedFrom_ = frame.cacheKey();
+    return rounded_;
 }
 
 void RemoteImage::resizeEvent(QResizeEvent *)

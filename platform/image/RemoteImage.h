@@ -20,7 +20,7 @@ class RemoteImageLoader;
 // placeholder widget (if any) fills the view. Animated images play. A still picture is decoded off the
 // main thread at the view's pixel size (device pixel ratio included) in its content mode, so painting
 // copies it unscaled, and kept in the shared decoded-picture cache: a view made again for a picture
-// shown before at that size draws it at once. Decoding keeps Qt's image allocation limit.
+// shown before at that size draws it at once. Rounded corners are cut once per picture and size. Decoding keeps Qt's image allocation limit.
 class RemoteImage : public QWidget {
     Q_OBJECT
 
@@ -89,6 +89,9 @@ private:
     void decode();
     void display(const QImage &first, QSize natural, bool animated);
     void updatePlaceholder();
+    // frame placed in the view and clipped to its rounded corners, at the view's pixel size; made again
+    // only when the frame, the size or the shape changes, so that painting copies it.
+    const QImage &rounded(const QImage &frame);
 
     RemoteImageLoader &loader_;
     QUrl url_;
@@ -108,6 +111,8 @@ private:
     bool keepsFullResolution_ = false;
     double cornerRadius_ = 0;
     RoundedCorners corners_ = RoundedCorners::all;
+    QImage rounded_;
+    qint64 roundedFrom_ = 0; // the cache key of the frame rounded_ was made from
 };
 
 } // namespace imaging

@@ -168,6 +168,42 @@ TEST_F(AccountMenu, TheBusinessSectionListsTheMembershipsSortedAndOpensTheDashbo
     EXPECT_EQ(calls().front().header("Authorization"), "Bearer tok-123");
 }
 
+TEST_F(AccountMenu, EveryRowOfTheOpenMenuFitsItsPanelUncut)
+{
+    openMenu();
+    QWidget *panel = menu->menuPanel();
+    ASSERT_LE(panel->width(), MainMenuView::menuWidth);
+    QStringList seen;
+    for (QWidget *widget : panel->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(panel))
+            continue;
+        QString text;
+        if (auto *row = qobject_cast<MainMenuButton *>(widget))
+            text = row->title();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(widget); label && !qobject_cast<QAbstractButton *>(label->parent()))
+            text = label->text();
+        else if (auto *picker = qobject_cast<QComboBox *>(widget))
+            text = picker->currentText();
+        if (text.isEmpty())
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        seen << text;
+        const QRect inPanel(widget->mapTo(panel, QPoint(0, 0)), widget->size());
+        EXPECT_GE(inPanel.left(), 0);
+        EXPECT_LE(inPanel.right(), panel->rect().right()) << "cut off at the panel's trailing edge";
+        // Not squeezed below what its text needs (a picker needs room for its current row at least).
+        const int needed = qobject_cast<QComboBox *>(widget)
+                               ? widget->fontMetrics().horizontalAdvance(text)
+                               : widget->sizeHint().width();
+        EXPECT_GE(widget->width(), needed);
+    }
+    for (const char *text : {"Your Saves", "Business Manager", "Create Showcase", "Sign Out", "Register Business",
+                             "Clear Cache", "Privacy", "Terms", "Account", "Support"})
+        EXPECT_TRUE(seen.contains(QLatin1String(text))) << text;
+}
+
 TEST_F(AccountMenu, TheSectionShowsOnlyWhatItsConditionsAllow)
 {
     struct Case {

@@ -5,6 +5,8 @@
 #include "app/Network.h"
 #include "features/business/AuthView.h"
 #include "resources/clip/LoopingCameraPath.h"
+#include "ui-kit/ColorScheme.h"
+#include "ui-kit/KitButton.h"
 #include "ui-kit/RavPlayerView.h"
 
 #include <QProcess>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtx/norm.hpp>
+
+#include <cmath>
 
 TEST(SignInClip, IsAnH264FileOfAtLeast720pLastingTenToTwentySecondsWithoutSound)
 {
@@ -71,4 +75,61 @@ TEST(SignInClip, ItsFramesShowBehindTheCard)
     const QImage shot = view.grab().toImage();
     const QColor corner = shot.pixelColor(20, 20);
     EXPECT_GT(corner.red() + corner.green() + corner.blue(), 60);
+}
+
+namespace {
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// The mean colour of rect in image.
+QColor meanColor(const QImage &image, const QRect &rect)
+{
+    double r = 0, g = 0, b = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            r += c.redF();
+            g += c.greenF();
+            b += c.blueF();
+        }
+    const double n = double(rect.width()) * rect.height();
+    return QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+}
+
+} // namespace
+
+TEST(SignInClip, TheLinksUnderTheCardReadOverItInEitherScheme)
+{
+    qunsetenv("PELMOX_BASE_URL");
+    for (const ColorSchemeSetting setting : {ColorSchemeSetting::light, ColorSchemeSetting::dark}) {
+        SCOPED_TRACE(int(setting));
+        ColorSchemeProvider::shared().setSetting(setting);
+        Network network;
+        Engine engine(&network);
+        AuthView view(network, engine, engine::AuthMode::login, [](engine::AuthMode) {});
+        view.resize(1280, 800);
+        view.show();
+        drainMainThread();
+        for (KitButton *link : {view.helpButton(), view.resetPasswordButton()}) {
+            SCOPED_TRACE(link->text().toStdString());
+            const QRect area(link->mapTo(&view, QPoint(0, 0)), link->size());
+            link->hide();
+            const QColor behind = meanColor(view.grab().toImage(), area);
+            link->show();
+            // The label's colour laid over what is behind it.
+            const QColor ink = *link->buttonStyle().foreground(false);
+            const double a = ink.alphaF();
+            const QColor seen = QColor::fromRgbF(float(a * ink.redF() + (1 - a) * behind.redF()),
+                                                 float(a * ink.greenF() + (1 - a) * behind.greenF()),
+                                                 float(a * ink.blueF() + (1 - a) * behind.blueF()));
+            const double lighter = std::max(luminance(seen), luminance(behind));
+            const double darker = std::min(luminance(seen), luminance(behind));
+            EXPECT_GE((lighter + 0.05) / (darker + 0.05), 3.0) << "contrast of the label against the clip";
+        }
+    }
+    ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::system);
 }

@@ -128,6 +128,13 @@ TEST(VaroButtonStyle, ShadowDrawnOnlyWhenEnabledAndColoured)
     // Room around the button only for a shadow that is drawn.
     EXPECT_EQ(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 0);
     EXPECT_GT(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 6);
+    // A clear background gives a clear shadow: nothing to draw, no room taken.
+    const QColor clear(Qt::transparent);
+    EXPECT_EQ(varo(std::nullopt, clear, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 0);
+    EXPECT_GT(varo(std::nullopt, clear, std::nullopt, std::nullopt, std::nullopt, false, true, std::nullopt, Qt::red)
+                  .reach(body.size()),
+              6)
+        << "a visible pressed shadow still needs room";
 }
 
 TEST(TeraButtonStyle, PressedLookAndClip)

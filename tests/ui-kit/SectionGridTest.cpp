@@ -218,6 +218,13 @@ TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
     ASSERT_TRUE(waitFor([&] { return glow->builds() == 1; }));
     EXPECT_GT(glow->geometry().width(), target->width());
     EXPECT_TRUE(glow->geometry().contains(target->geometry()));
+    // Beyond the target the glow shows, at its opacity: seen, yet lighter than the target itself.
+    QImage drawn(glow->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    glow->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QPoint below = target->geometry().center() + QPoint(0, target->height() / 2 + 3) - glow->geometry().topLeft();
+    EXPECT_GT(qAlpha(drawn.pixel(below)), 10);
+    EXPECT_LT(qAlpha(drawn.pixel(below)), 240);
     for (int i = 0; i < 5; ++i)
         window.repaint();
     drainMainThread();

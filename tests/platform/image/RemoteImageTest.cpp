@@ -348,3 +348,35 @@ TEST_F(RemoteImageTest, AnOfflineLoaderServesOnlyItsOwnPictures)
 }
 
 } // namespace
+
+TEST_F(RemoteImageTest, RoundedCornersFollowTheShapeTheSizeAndThePicture)
+{
+    service.on("GET", "/a.png", imageReply(pngBytes()));
+    QImage greenPicture(200, 100, QImage::Format_RGB32);
+    greenPicture.fill(green);
+    QByteArray greenBytes;
+    QBuffer buffer(&greenBytes);
+    buffer.open(QIODevice::WriteOnly);
+    greenPicture.save(&buffer, "PNG");
+    service.on("GET", "/b.png", imageReply(greenBytes.toStdString()));
+
+    auto image = view("/a.png", RemoteImage::ContentMode::stretch);
+    image->setCornerRadius(30);
+    image->show();   // so that a resize reaches the view at once
+    ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
+    EXPECT_FALSE(near(pixel(*image, 1, 1), red)) << "a rounded corner is cut";
+    EXPECT_FALSE(near(pixel(*image, 1, 98), red));
+    EXPECT_TRUE(near(pixel(*image, 10, 50), red));
+
+    image->setCornerRadius(30, RemoteImage::RoundedCorners::top);
+    EXPECT_FALSE(near(pixel(*image, 1, 1), red));
+    EXPECT_TRUE(near(pixel(*image, 1, 98), red)) << "square below the top corners";
+
+    // A new size and a new picture are drawn in the shape anew.
+    image->resize(200, 100);
+    ASSERT_TRUE(waitFor([&] { return image->currentFrame().size() == QSize(200, 100); }));
+    EXPECT_TRUE(near(pixel(*image, 195, 50), blue));
+    image->setUrl(service.url("/b.png"));
+    ASSERT_TRUE(waitFor([&] { return image->hasImage() && near(pixel(*image, 100, 50), green); }));
+    EXPECT_FALSE(near(pixel(*image, 1, 1), green));
+}
