@@ -212,16 +212,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!frameTimes.empty()) {
-        const double median = card_scroll::percentile(frameTimes, 0.5);
-        std::printf("business page with %d showcases and %d members at 1280x800: median frame %.2f ms, 95th "
-                    "percentile %.2f ms (target: median within %.0f ms; %.2f of the target)\n",
-                    showcaseCount, memberCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs,
-                    median / frameBudgetMs);
-        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
-                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
-                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
-    }
+    const std::string what = "business page with " + std::to_string(showcaseCount) + " showcases and "
+                           + std::to_string(memberCount) + " members at 1280x800";
+    card_scroll::printFrameSummary(what.c_str(), frameTimes, frameCpuTimes, frameBudgetMs);
     if (encodeMs > 0)
         std::printf("24-megapixel PNG decoded and encoded as JPEG (%lld bytes) off the main thread: %.0f ms; longest "
                     "main-thread pause meanwhile %.2f ms (target: within %.0f ms; %.2f of the target)\n",

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -82,6 +83,21 @@ inline double percentile(std::vector<double> samples, double p)
 {
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
+}
+
+// What a pass of timeScroll gives, against the frame budget: the wall time per frame (median and
+// 95th percentile) after what, then the main thread's CPU per frame.
+inline void printFrameSummary(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu,
+                              double budgetMs)
+{
+    if (wall.empty())
+        return;
+    const double median = percentile(wall, 0.5);
+    std::printf("%s: median frame %.2f ms, 95th percentile %.2f ms (target: median within %.0f ms; %.2f of the "
+                "target)\n",
+                what, median, percentile(wall, 0.95), budgetMs, median / budgetMs);
+    std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
+                percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(cpu, 0.5) / budgetMs);
 }
 
 } // namespace card_scroll

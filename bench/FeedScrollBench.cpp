@@ -118,15 +118,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!frameTimes.empty()) {
-        const double median = card_scroll::percentile(frameTimes, 0.5);
-        std::printf("feed of %d cards at 1280x800: median frame %.2f ms, 95th percentile %.2f ms "
-                    "(target: median within %.0f ms; %.2f of the target)\n",
-                    cardCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs, median / frameBudgetMs);
-        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
-                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
-                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
-    }
+    const std::string what = "feed of " + std::to_string(cardCount) + " cards at 1280x800";
+    card_scroll::printFrameSummary(what.c_str(), frameTimes, frameCpuTimes, frameBudgetMs);
     benchmark::Shutdown();
     return 0;
 }
