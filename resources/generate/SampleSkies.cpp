@@ -57,14 +57,14 @@ double drawn(const QString &folder, char salt)
     return double(bits) / 4294967296.0;
 }
 
-// The sky of one folder: a daylight sun between 12 and 50 degrees up, light haze and some clouds.
+// The sky of one folder: a high daylight sun, between 40 and 65 degrees up, light haze and a few clouds.
 asset::SkyTexture skyOf(const QString &folder)
 {
     asset::SkyTexture sky(skyWidth, skyHeight);
-    sky.setSunElevation(float((12 + 38 * drawn(folder, 'e')) * std::numbers::pi / 180));
-    sky.setTurbidity(float(0.2 + 0.3 * drawn(folder, 't')));
-    sky.setUpperAtmosphereScattering(float(0.7 + 0.3 * drawn(folder, 's')));
-    sky.setCloudCover(float(0.1 + 0.4 * drawn(folder, 'c')));
+    sky.setSunElevation(float((40 + 25 * drawn(folder, 'e')) * std::numbers::pi / 180));
+    sky.setTurbidity(float(0.2 + 0.15 * drawn(folder, 't')));
+    sky.setUpperAtmosphereScattering(float(0.8 + 0.2 * drawn(folder, 's')));
+    sky.setCloudCover(float(0.05 + 0.2 * drawn(folder, 'c')));
     sky.updateTexture();
     return sky;
 }
