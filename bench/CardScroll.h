@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RatioReporter.h"
+
 #include "features/discovery/LargeShowcaseCellView.h"
 
 #include "platform/image/RemoteImage.h"
@@ -12,9 +14,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 // What the benchmarks that scroll pages of showcase cards share.
@@ -98,6 +103,23 @@ inline void printFrameSummary(const char *what, const std::vector<double> &wall,
                 what, median, percentile(wall, 0.95), budgetMs, median / budgetMs);
     std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
                 percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(cpu, 0.5) / budgetMs);
+}
+
+// The main of a scroll benchmark: offscreen unless a platform is named, no service and no preview mode;
+// runs the benchmarks, then summary prints what they measured.
+inline int runOffscreen(int argc, char **argv, const std::function<void()> &summary)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("PELMOX_BASE_URL");
+    qunsetenv("PELMOX_PREVIEW");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace card_scroll

@@ -4,7 +4,6 @@
 // cells built and dropped near the viewport and the page drawn; target 16 ms per frame, the cells built
 // at any time reported beside it).
 #include "CardScroll.h"
-#include "RatioReporter.h"
 
 #include "features/viewer/DrawerView.h"
 #include "features/viewer/TourDrawerView.h"
@@ -103,7 +102,8 @@ void tourGridOf1000Scrolls(benchmark::State &state)
     auto *scroll = page.findChild<QScrollArea *>();
     QScrollBar &bar = *scroll->verticalScrollBar();
     const SectionGrid &grid = page.grid();
-    const int row = int(grid.placement().sections.front().rows.front().second - grid.placement().sections.front().rows.front().first);
+    const auto &firstRow = grid.placement().sections.front().rows.front();
+    const int row = int(firstRow.second - firstRow.first);
     // Cells are made and dropped as the viewport moves: the most alive at once, counted after every frame.
     QObject::connect(&bar, &QScrollBar::valueChanged, &page,
                      [&grid] { mostCells = std::max(mostCells, grid.cellWidgetCount()); });
@@ -122,23 +122,15 @@ BENCHMARK(tourGridOf1000Scrolls)->UseManualTime()->Iterations(2)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("PELMOX_BASE_URL");
-    qunsetenv("PELMOX_PREVIEW");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!switchTimes.empty()) {
-        const double median = card_scroll::percentile(switchTimes, 0.5);
-        std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
-                    median, switchBudgetMs, median / switchBudgetMs);
-    }
-    card_scroll::printFrameSummary("tour grid of 1000 stops, one row per frame", frameTimes, frameCpuTimes,
-                                   frameBudgetMs);
-    if (!frameTimes.empty())
-        std::printf("at most %zu of 1000 cells built\n", mostCells);
-    benchmark::Shutdown();
-    return 0;
+    return card_scroll::runOffscreen(argc, argv, [] {
+        if (!switchTimes.empty()) {
+            const double median = card_scroll::percentile(switchTimes, 0.5);
+            std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
+                        median, switchBudgetMs, median / switchBudgetMs);
+        }
+        card_scroll::printFrameSummary("tour grid of 1000 stops, one row per frame", frameTimes, frameCpuTimes,
+                                       frameBudgetMs);
+        if (!frameTimes.empty())
+            std::printf("at most %zu of 1000 cells built\n", mostCells);
+    });
 }
