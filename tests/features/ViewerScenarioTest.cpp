@@ -11,6 +11,8 @@
 #include "features/viewer/TourDrawerView.h"
 #include "features/viewer/TourItemCell.h"
 
+#include "scene/modules/EnvironmentModule.h"
+
 #include "client-media/views/IndicatorBar.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/archive/ZipWriter.h"
@@ -188,6 +190,11 @@ protected:
         EXPECT_EQ(progressSeen, expectDownload);
         EXPECT_FALSE(screen()->drawer().progressRow().isVisible());
         frames.loaded = frame();
+        // The sky the tour names goes up after the default one: the frames are compared under it.
+        const auto *environment = app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment);
+        EXPECT_TRUE(environment && waitFor([&] {
+            return environment->activeSkyboxBackgroundImageURL() && environment->activeSkyboxLightingEnvironmentImageURL();
+        }, 30000));
 
         // The tour tab, then the second stop's cell.
         DrawerView &drawer = screen()->drawer();

@@ -15,6 +15,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/RecordingModule.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 #include "tests/support/WriteFile.h"
 
 #include <QBuffer>
@@ -170,6 +171,9 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
         ASSERT_TRUE(shows(grid, grid));
         added(c.tour);
         ASSERT_TRUE(shows(c.background, c.lighting));
+        // The tour sky's requests made and answered (a missing one as well) before the sky is judged.
+        ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
+        ASSERT_TRUE(waitForIdleTransport());
         settle();
         EXPECT_TRUE(shows(c.background, c.lighting));
         EXPECT_GE(service.requestCount(), c.fewestRequests);
