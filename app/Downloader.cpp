@@ -4,10 +4,14 @@
 #include "client-media/TransferFraction.h"
 
 #include "platform/http/HttpTransport.h"
+#include "platform/image/ImageCache.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "resources/samples/GeneratedResources.h"
+#include "ui-kit/PreviewMode.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -47,6 +51,16 @@ void Downloader::start()
     // An unreadable cached file is fetched again.
     if (const QFileInfo cached(completedURL_); cached.isFile() && cached.isReadable()) {
         QMetaObject::invokeMethod(this, [this] { finish(true); }, Qt::QueuedConnection);
+        return;
+    }
+    // Preview mode asks no server: the sample records' files come from the generated samples.
+    if (isPreviewMode()) {
+        const QString sample =
+            QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(url_));
+        const bool copied = QFileInfo(sample).isFile() && QFile::copy(sample, completedURL_);
+        if (!copied)
+            consoleLine(QStringLiteral("Preview mode holds no sample for ") + url_.toString());
+        QMetaObject::invokeMethod(this, [this, copied] { finish(copied); }, Qt::QueuedConnection);
         return;
     }
     if (!url_.isValid() || !http::isWebURL(url_)) {

@@ -14,7 +14,8 @@
 // the bytes to a completion on the main thread. The cache file is named by the hex SHA-256 of the whole URL plus
 // the URL's extension, so that two URLs never share a file and nothing from a URL reaches a path. The body streams
 // to disk as it arrives; only a whole 2xx body is stored, atomically; a file already in the cache is served
-// without a request. Destroying the job stops its transfer. Lives on the main thread.
+// without a request. In preview mode it asks no server: a file of the sample records comes from the generated
+// samples, any other fails. Destroying the job stops its transfer. Lives on the main thread.
 class Downloader : public QObject {
     Q_OBJECT
 public:

@@ -5,7 +5,6 @@
 // 0.8 off the main thread, as a picture button does, timed; beside it the longest pause of the main thread's
 // event loop meanwhile (target: within one 16 ms frame).
 #include "CardScroll.h"
-#include "RatioReporter.h"
 
 #include "features/business/BusinessView.h"
 #include "features/business/PictureUpload.h"
@@ -204,31 +203,16 @@ BENCHMARK(encodePicture)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("PELMOX_BASE_URL");
-    qunsetenv("PELMOX_PREVIEW");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!frameTimes.empty()) {
-        const double median = card_scroll::percentile(frameTimes, 0.5);
-        std::printf("business page with %d showcases and %d members at 1280x800: median frame %.2f ms, 95th "
-                    "percentile %.2f ms (target: median within %.0f ms; %.2f of the target)\n",
-                    showcaseCount, memberCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs,
-                    median / frameBudgetMs);
-        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
-                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
-                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
-    }
-    if (encodeMs > 0)
-        std::printf("24-megapixel PNG decoded and encoded as JPEG (%lld bytes) off the main thread: %.0f ms; longest "
-                    "main-thread pause meanwhile %.2f ms (target: within %.0f ms; %.2f of the target)\n",
-                    static_cast<long long>(jpegBytes), encodeMs, longestPauseMs, frameBudgetMs,
-                    longestPauseMs / frameBudgetMs);
-    if (encodeMs > 0)
-        std::printf("main thread CPU meanwhile: %.1f ms of %.0f ms\n", encodeMainCpuMs, encodeMs);
-    benchmark::Shutdown();
-    return 0;
+    return card_scroll::runOffscreen(argc, argv, [] {
+        const std::string what = "business page with " + std::to_string(showcaseCount) + " showcases and "
+                               + std::to_string(memberCount) + " members at 1280x800";
+        card_scroll::printFrameSummary(what.c_str(), frameTimes, frameCpuTimes, frameBudgetMs);
+        if (encodeMs > 0)
+            std::printf("24-megapixel PNG decoded and encoded as JPEG (%lld bytes) off the main thread: %.0f ms; "
+                        "longest main-thread pause meanwhile %.2f ms (target: within %.0f ms; %.2f of the target)\n",
+                        static_cast<long long>(jpegBytes), encodeMs, longestPauseMs, frameBudgetMs,
+                        longestPauseMs / frameBudgetMs);
+        if (encodeMs > 0)
+            std::printf("main thread CPU meanwhile: %.1f ms of %.0f ms\n", encodeMainCpuMs, encodeMs);
+    });
 }

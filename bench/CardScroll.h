@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RatioReporter.h"
+
 #include "features/discovery/LargeShowcaseCellView.h"
 
 #include "platform/image/RemoteImage.h"
@@ -12,8 +14,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 // What the benchmarks that scroll pages of showcase cards share.
@@ -82,6 +88,38 @@ inline double percentile(std::vector<double> samples, double p)
 {
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
+}
+
+// What a pass of timeScroll gives, against the frame budget: the wall time per frame (median and
+// 95th percentile) after what, then the main thread's CPU per frame.
+inline void printFrameSummary(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu,
+                              double budgetMs)
+{
+    if (wall.empty())
+        return;
+    const double median = percentile(wall, 0.5);
+    std::printf("%s: median frame %.2f ms, 95th percentile %.2f ms (target: median within %.0f ms; %.2f of the "
+                "target)\n",
+                what, median, percentile(wall, 0.95), budgetMs, median / budgetMs);
+    std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
+                percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(cpu, 0.5) / budgetMs);
+}
+
+// The main of a scroll benchmark: offscreen unless a platform is named, no service and no preview mode;
+// runs the benchmarks, then summary prints what they measured.
+inline int runOffscreen(int argc, char **argv, const std::function<void()> &summary)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("PELMOX_BASE_URL");
+    qunsetenv("PELMOX_PREVIEW");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace card_scroll

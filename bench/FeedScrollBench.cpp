@@ -3,7 +3,6 @@
 // feed makes and drops cards as they come near the viewport, so a frame includes that work. Target:
 // a median frame within 16 ms (60 frames a second); the 95th percentile is reported beside it.
 #include "CardScroll.h"
-#include "RatioReporter.h"
 
 #include "features/discovery/CurationView.h"
 #include "features/discovery/LargeShowcaseCellView.h"
@@ -110,23 +109,8 @@ BENCHMARK(scrollThrough)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("PELMOX_BASE_URL");
-    qunsetenv("PELMOX_PREVIEW");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!frameTimes.empty()) {
-        const double median = card_scroll::percentile(frameTimes, 0.5);
-        std::printf("feed of %d cards at 1280x800: median frame %.2f ms, 95th percentile %.2f ms "
-                    "(target: median within %.0f ms; %.2f of the target)\n",
-                    cardCount, median, card_scroll::percentile(frameTimes, 0.95), frameBudgetMs, median / frameBudgetMs);
-        std::printf("main thread CPU per frame: median %.2f ms, 95th percentile %.2f ms (%.2f of the target)\n",
-                    card_scroll::percentile(frameCpuTimes, 0.5), card_scroll::percentile(frameCpuTimes, 0.95),
-                    card_scroll::percentile(frameCpuTimes, 0.5) / frameBudgetMs);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return card_scroll::runOffscreen(argc, argv, [] {
+        const std::string what = "feed of " + std::to_string(cardCount) + " cards at 1280x800";
+        card_scroll::printFrameSummary(what.c_str(), frameTimes, frameCpuTimes, frameBudgetMs);
+    });
 }

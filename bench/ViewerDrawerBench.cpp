@@ -3,7 +3,7 @@
 // drawn; target 8 ms), and scrolling a tour of 1,000 stops through, one row per frame (the scroll, the
 // cells built and dropped near the viewport and the page drawn; target 16 ms per frame, the cells built
 // at any time reported beside it).
-#include "RatioReporter.h"
+#include "CardScroll.h"
 
 #include "features/viewer/DrawerView.h"
 #include "features/viewer/TourDrawerView.h"
@@ -56,14 +56,9 @@ struct Session {
     Engine engine{&network, &spatial};
 };
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[samples.size() / 2];
-}
-
 std::vector<double> switchTimes;
 std::vector<double> frameTimes;
+std::vector<double> frameCpuTimes;
 std::size_t mostCells = 0;
 
 void drawerSwitchToATourOf200(benchmark::State &state)
@@ -107,20 +102,14 @@ void tourGridOf1000Scrolls(benchmark::State &state)
     auto *scroll = page.findChild<QScrollArea *>();
     QScrollBar &bar = *scroll->verticalScrollBar();
     const SectionGrid &grid = page.grid();
-    const int row = int(grid.placement().sections.front().rows.front().second - grid.placement().sections.front().rows.front().first);
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto &firstRow = grid.placement().sections.front().rows.front();
+    const int row = int(firstRow.second - firstRow.first);
+    // Cells are made and dropped as the viewport moves: the most alive at once, counted after every frame.
+    QObject::connect(&bar, &QScrollBar::valueChanged, &page,
+                     [&grid] { mostCells = std::max(mostCells, grid.cellWidgetCount()); });
     for (auto _ : state) {
-        frameTimes.clear();
-        for (int y = 0; y <= bar.maximum(); y += row) {
-            QElapsedTimer timer;
-            timer.start();
-            bar.setValue(y);
-            QApplication::processEvents();
-            page.render(&frame);
-            frameTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            mostCells = std::max(mostCells, grid.cellWidgetCount());
-        }
-        state.SetIterationTime(median(frameTimes) / 1e3);
+        card_scroll::timeScroll(page, bar, row, frameTimes, frameCpuTimes);
+        state.SetIterationTime(card_scroll::percentile(frameTimes, 0.5) / 1e3);
     }
     state.counters["frames"] = double(frameTimes.size());
     state.counters["most cells"] = double(mostCells);
@@ -133,21 +122,15 @@ BENCHMARK(tourGridOf1000Scrolls)->UseManualTime()->Iterations(2)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("PELMOX_BASE_URL");
-    qunsetenv("PELMOX_PREVIEW");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!switchTimes.empty())
-        std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
-                    median(switchTimes), switchBudgetMs, median(switchTimes) / switchBudgetMs);
-    if (!frameTimes.empty())
-        std::printf("tour grid of 1000 stops, one row per frame: median frame %.2f ms (target %.0f ms; %.2f of the "
-                    "target); at most %zu of 1000 cells built\n",
-                    median(frameTimes), frameBudgetMs, median(frameTimes) / frameBudgetMs, mostCells);
-    benchmark::Shutdown();
-    return 0;
+    return card_scroll::runOffscreen(argc, argv, [] {
+        if (!switchTimes.empty()) {
+            const double median = card_scroll::percentile(switchTimes, 0.5);
+            std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
+                        median, switchBudgetMs, median / switchBudgetMs);
+        }
+        card_scroll::printFrameSummary("tour grid of 1000 stops, one row per frame", frameTimes, frameCpuTimes,
+                                       frameBudgetMs);
+        if (!frameTimes.empty())
+            std::printf("at most %zu of 1000 cells built\n", mostCells);
+    });
 }

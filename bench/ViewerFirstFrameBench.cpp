@@ -1,9 +1,9 @@
 // Opening a showcase as a visitor waits for it: from the arrival of the showcase's record to the first frame
 // that shows its model, on the showcase screen (scene host, drawer and loading indicator) and, in the same
-// run, on the bare scene host with the same hub, for the same unpacked package; runs alternate between the
-// two. Target: the screen adds at most 10% to the bare load. The package is the sample loft, or with
-// --large the interior that generate-interior.py makes (2 million triangles), or --package=FOLDER. Needs a
-// display:
+// run, on the bare scene host with the same hub, for the same unpacked package. Each run is a fresh
+// application set up in full before its clock starts; the two sides take turns going first. Target: the
+// screen adds at most 10% to the bare load. The package is the sample loft, or with --large the interior
+// that generate-interior.py makes (2 million triangles), or --package=FOLDER. Needs a display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_viewer_first_frame [--large | --package=FOLDER]
 #include "RatioReporter.h"
@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +68,22 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
     }
     window->resize(1280, 800);
     window->show();
-    bool drawn = false;
-    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { drawn = true; });
-    QElapsedTimer settle;
-    settle.start();
-    while ((!drawn || !app.spatial().model()) && settle.elapsed() < 10000)
-        QApplication::processEvents();
-    QApplication::processEvents();
+    // Set up in full before the clock starts, alike on both sides: frames drawn, the modules set up and the
+    // work they started on the pool (the studio backdrop, the catalogues) done and drawn.
+    int frames = 0;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { ++frames; });
+    const auto drawFrames = [&](int count) {
+        QElapsedTimer waited;
+        waited.start();
+        const int until = frames + count;
+        while ((frames < until || !app.spatial().model()) && waited.elapsed() < 10000) {
+            view->update();
+            QApplication::processEvents();
+        }
+    };
+    drawFrames(2);
+    QThreadPool::globalInstance()->waitForDone();
+    drawFrames(2);
 
     bool withModel = false;
     QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { withModel = app.spatial().boundingBox().has_value(); });
@@ -95,10 +105,17 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
 void openingAShowcase(benchmark::State &state)
 {
     QTemporaryDir folder;
+    bool screenFirst = false;
     for (auto _ : state) {
-        bareTimes.push_back(openOnce(false, folder));
-        const double ms = openOnce(true, folder);
-        screenTimes.push_back(ms);
+        // In turns, so that neither side gains from what the other warmed.
+        double ms = 0;
+        for (const bool onScreen : {screenFirst, !screenFirst}) {
+            const double run = openOnce(onScreen, folder);
+            (onScreen ? screenTimes : bareTimes).push_back(run);
+            if (onScreen)
+                ms = run;
+        }
+        screenFirst = !screenFirst;
         state.SetIterationTime(ms / 1e3);
     }
     state.counters["bare median ms"] = median(bareTimes);
@@ -107,7 +124,7 @@ void openingAShowcase(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(openingAShowcase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(openingAShowcase)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -80,13 +80,18 @@ QImage BlurView::backdrop(const QWidget &widget, const QRect &area)
 
 QImage BlurView::blurred(const QWidget &widget, const QRect &area)
 {
-    QImage image = backdrop(widget, area);
+    return blur(backdrop(widget, area), area.size(), ColorSchemeProvider::shared().scheme());
+}
+
+QImage BlurView::blur(const QImage &backdrop, QSize size, ColorScheme scheme)
+{
+    QImage image = backdrop;
     effects::gaussianBlur(image, blurRadius / downscale, effects::Edges::clamp);
-    QImage result = effects::layer(area.size(), 1);
+    QImage result = effects::layer(size, 1);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), area.size()), image);
-    painter.fillRect(QRectF(QPointF(0, 0), area.size()), tint(ColorSchemeProvider::shared().scheme()));
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    painter.fillRect(QRectF(QPointF(0, 0), size), tint(scheme));
     return result;
 }
 
@@ -127,8 +132,12 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
 
 void BlurView::paintEvent(QPaintEvent *)
 {
+    const QImage beneath = backdrop();
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    if (!blurred_ || blurred_->scheme != scheme || blurred_->result.size() != size() || blurred_->backdrop != beneath)
+        blurred_ = Blurred{beneath, scheme, blur(beneath, size(), scheme)};
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), blurred(*this, rect()));
+    painter.drawImage(QPointF(0, 0), blurred_->result);
 }
 
 #include "BlurView.moc"

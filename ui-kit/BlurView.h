@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // The kit's translucent backdrop: what lies beneath it in the window (the window's own drawing and
 // the widgets stacked below this one), downscaled, blurred and tinted white (light scheme) or black
@@ -40,7 +41,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The last backdrop read, with its blurred and tinted form: blurred again only when what lies
+    // beneath, the size or the scheme changed.
+    struct Blurred {
+        QImage backdrop;
+        ColorScheme scheme;
+        QImage result;
+    };
+    // The backdrop blurred and tinted for the scheme, at the area's size.
+    static QImage blur(const QImage &backdrop, QSize size, ColorScheme scheme);
+
     // Paints widget and what it contains beneath stop; returns true once stop is reached, so
     // everything stacked above it stays out.
     static bool paintBeneath(QPainter &painter, QWidget &widget, const QRect &area, const QWidget &stop);
+
+    std::optional<Blurred> blurred_;
 };

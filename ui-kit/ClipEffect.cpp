@@ -14,11 +14,9 @@ void ClipEffect::apply(QWidget &widget, double cornerRadius) { widget.setGraphic
 
 void ClipEffect::draw(QPainter *painter)
 {
-    QPointF offset;
-    QImage content = sourceImage(offset);
-    if (content.isNull())
-        return;
-    effects::clip(content, kit::continuousRoundedRect(QRectF(QPointF(0, 0), content.deviceIndependentSize()),
-                                                      cornerRadius_));
-    painter->drawImage(offset, content);
+    drawKept(painter, {}, [this](QPainter &p, QImage content, QPointF at) {
+        effects::clip(content, kit::continuousRoundedRect(QRectF(QPointF(0, 0), content.deviceIndependentSize()),
+                                                          cornerRadius_));
+        p.drawImage(at, content);
+    });
 }

@@ -1,5 +1,7 @@
 #include "ui-kit/EffectCache.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 QImage EffectCache::image(const QString &key, const std::function<QImage()> &make)
@@ -13,4 +15,10 @@ QImage EffectCache::image(const QString &key, const std::function<QImage()> &mak
     if (entries_.size() > capacity_)
         entries_.pop_back();
     return entries_.front().second;
+}
+
+QString EffectCache::pixelsKey(const QImage &image)
+{
+    const size_t pixels = qHashBits(image.constBits(), std::size_t(image.sizeInBytes()));
+    return QStringLiteral("%1x%2@%3 %4").arg(image.width()).arg(image.height()).arg(image.devicePixelRatio()).arg(pixels, 0, 16);
 }

@@ -17,6 +17,10 @@ public:
     // The layer stored under key, made and stored first when missing.
     QImage image(const QString &key, const std::function<QImage()> &make);
 
+    // A key part naming an image by its size, pixel ratio and pixels, not by its identity: a widget's
+    // drawing is a new image on every paint, and drawings that look alike share one layer.
+    static QString pixelsKey(const QImage &image);
+
     std::size_t size() const { return entries_.size(); }
 
 private:

@@ -13,7 +13,7 @@ namespace {
 
 EffectCache &glowCache()
 {
-    static EffectCache cache(32);
+    static EffectCache cache(64);
     return cache;
 }
 
@@ -56,7 +56,7 @@ QString ShaGlow::cacheKey(const QImage &content, ColorScheme scheme) const
         return QStringLiteral("color %1x%2@%3 %4 %5 %6")
             .arg(size.width()).arg(size.height()).arg(content.devicePixelRatio())
             .arg(color->rgba(), 0, 16).arg(cornerRadius.value_or(-1)).arg(isLight(scheme) ? radius : radius * 0.5);
-    return QStringLiteral("copy %1 %2 %3").arg(content.cacheKey()).arg(radius).arg(isLight(scheme));
+    return QStringLiteral("copy %1 %2 %3").arg(EffectCache::pixelsKey(content)).arg(radius).arg(isLight(scheme));
 }
 
 QImage ShaGlow::render(const QImage &content, ColorScheme scheme) const
@@ -125,18 +125,19 @@ void ShaGlow::paint(QPainter &painter, const QImage &content, QPointF topLeft, C
         return;
     }
     // The copy and the content form one group: the copy blends into the group, the group then
-    // composites normally.
+    // composites normally. Contents that look alike share one group.
     const double margin = std::ceil(reach(content.deviceIndependentSize()));
-    QImage group = effects::layer(content.deviceIndependentSize() + QSizeF(2 * margin, 2 * margin),
-                                  content.devicePixelRatio());
-    {
-        QPainter g(&group);
+    const QImage group = glowCache().image(QStringLiteral("group ") + cacheKey(content, scheme), [&] {
+        QImage made = effects::layer(content.deviceIndependentSize() + QSizeF(2 * margin, 2 * margin),
+                                     content.devicePixelRatio());
+        QPainter g(&made);
         g.setOpacity(glow.opacity);
         g.setCompositionMode(QPainter::CompositionMode(blendMode(scheme)));
         g.drawImage(QPointF(margin, margin) + glow.position, glow.image);
         g.setOpacity(1);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         g.drawImage(QPointF(margin, margin), content);
-    }
+        return made;
+    });
     painter.drawImage(topLeft - QPointF(margin, margin), group);
 }

@@ -6,7 +6,10 @@
 StyleEffect::StyleEffect(Painter painter, Reach reach, QObject *parent)
     : ImageGraphicsEffect(parent), painter_(std::move(painter)), reach_(std::move(reach))
 {
-    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &QGraphicsEffect::update);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, [this] {
+        forget();
+        update();
+    });
 }
 
 void StyleEffect::applyShaGlow(QWidget &widget, const ShaGlow &glow)
@@ -33,8 +36,7 @@ QRectF StyleEffect::boundingRectFor(const QRectF &rect) const
 
 void StyleEffect::draw(QPainter *painter)
 {
-    QPointF offset;
-    const QImage content = sourceImage(offset);
-    if (!content.isNull())
-        painter_(*painter, content, offset, ColorSchemeProvider::shared().scheme());
+    drawKept(painter, reach_, [this](QPainter &p, const QImage &content, QPointF at) {
+        painter_(p, content, at, ColorSchemeProvider::shared().scheme());
+    });
 }

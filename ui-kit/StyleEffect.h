@@ -11,12 +11,12 @@
 class QWidget;
 
 // Draws a widget through a kit painter (glow, shadow) that may reach beyond the widget, in the
-// colour scheme in force, redrawing when the scheme changes.
+// colour scheme in force, painting again when the widget's drawing or the scheme changes.
 class StyleEffect : public ImageGraphicsEffect {
     Q_OBJECT
 public:
     using Painter = std::function<void(QPainter &, const QImage &content, QPointF topLeft, ColorScheme)>;
-    using Reach = std::function<double(QSizeF contentSize)>;
+    using Reach = ImageGraphicsEffect::Reach;
 
     StyleEffect(Painter painter, Reach reach, QObject *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "ui-kit/Symbols.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -144,9 +145,16 @@ bool paint(QPainter &painter, const QRectF &rect, const QString &name, double pi
     const auto code = glyph(name);
     if (!code)
         return false;
-    const QString text = QString::fromUcs4(&*code, 1);
-    QPainterPath path;
-    path.addText(0, 0, font(pixelSize), text);
+    // Outlines come from the font once per glyph and size: buttons draw their symbols on every paint.
+    static thread_local QHash<QPair<char32_t, int>, QPainterPath> outlines;
+    const QPair<char32_t, int> key(*code, std::max(1, qRound(pixelSize)));
+    auto found = outlines.constFind(key);
+    if (found == outlines.constEnd()) {
+        QPainterPath outline;
+        outline.addText(0, 0, font(pixelSize), QString::fromUcs4(&*code, 1));
+        found = outlines.insert(key, outline);
+    }
+    const QPainterPath &path = *found;
     // The glyphs sit on a square em box; centre that box, not the ink, so symbols line up.
     const double em = std::max(1, qRound(pixelSize));
     const QPointF origin(rect.center().x() - em / 2, rect.center().y() + em / 2);

@@ -1,5 +1,7 @@
 #include "ui-kit/TemplateArt.h"
 
+#include "ui-kit/EffectCache.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -8,7 +10,9 @@
 
 namespace template_art {
 
-QImage image(const QString &name, QSizeF size, qreal devicePixelRatio, std::optional<QColor> tint)
+namespace {
+
+QImage renderArt(const QString &name, QSizeF size, qreal devicePixelRatio, std::optional<QColor> tint)
 {
     const QString path = QStringLiteral(":/images/%1.svg").arg(name);
     if (name.isEmpty() || !QFile::exists(path) || size.isEmpty())
@@ -33,6 +37,21 @@ QImage image(const QString &name, QSizeF size, qreal devicePixelRatio, std::opti
         painter.fillRect(QRectF(QPointF(), size), *tint);
     }
     return image;
+}
+
+} // namespace
+
+QImage image(const QString &name, QSizeF size, qreal devicePixelRatio, std::optional<QColor> tint)
+{
+    // Buttons draw their art on every paint: each look is rendered from its file once.
+    static thread_local EffectCache rendered(64);
+    const QString key = QStringLiteral("%1 %2x%3@%4 %5")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio)
+                            .arg(tint ? tint->rgba() : 0, 0, 16);
+    return rendered.image(key, [&] { return renderArt(name, size, devicePixelRatio, tint); });
 }
 
 } // namespace template_art

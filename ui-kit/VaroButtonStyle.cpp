@@ -1,11 +1,23 @@
 #include "ui-kit/VaroButtonStyle.h"
 
+#include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/Shapes.h"
 
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+
+// Shadows by the look of the layer that casts them: a repaint of an unchanged button blurs nothing.
+EffectCache &shadowCache()
+{
+    static EffectCache cache(64);
+    return cache;
+}
+
+} // namespace
 
 VaroButtonStyle::VaroButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
                                  std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackground_,
@@ -67,8 +79,12 @@ void VaroButtonStyle::finish(QPainter &painter, const ButtonPaintState &state, Q
         effects::clip(layer, kit::continuousRoundedRect(local, *cornerRadius));
     if (const std::optional<QColor> color = visibleShadow(state.pressed)) {
         const double margin = effects::shadowMargin(shadowRadius);
+        const QString key = QStringLiteral("%1 %2 %3")
+                                .arg(EffectCache::pixelsKey(layer))
+                                .arg(color->rgba(), 0, 16)
+                                .arg(shadowRadius);
         painter.drawImage(state.rect.topLeft() + shadowOffset - QPointF(margin, margin),
-                          effects::shadow(layer, *color, shadowRadius));
+                          shadowCache().image(key, [&] { return effects::shadow(layer, *color, shadowRadius); }));
     }
     painter.drawImage(state.rect.topLeft(), layer);
 }

@@ -1,5 +1,7 @@
 #include "SamplePictures.h"
 
+#include "SampleSkies.h"
+
 #include "platform/image/ImageCache.h"
 
 #include <QColor>
@@ -350,6 +352,7 @@ bool writeSamplePictures(const QString &folder, const QStringList &recordFiles)
     if (!QDir().mkpath(folder))
         return false;
     QStringList addresses;
+    QStringList skies;
     for (const QString &file : recordFiles) {
         const QStringList named = picturesNamedIn(file);
         if (named.isEmpty())
@@ -357,7 +360,11 @@ bool writeSamplePictures(const QString &folder, const QStringList &recordFiles)
         for (const QString &address : named)
             if (!addresses.contains(address))
                 addresses.append(address);
+        skies += skiesNamedIn(file);
     }
+    // Sky pictures are skies, not rooms.
+    for (const QString &sky : skies)
+        addresses.removeAll(sky);
     for (const QString &address : addresses) {
         const quint32 seed = seedOf(address);
         const bool logo = QUrl(address).path().contains(QLatin1String("logo"));
@@ -366,5 +373,5 @@ bool writeSamplePictures(const QString &folder, const QStringList &recordFiles)
         if (!picture.save(name, "JPG", 88))
             return false;
     }
-    return true;
+    return writeSampleSkies(folder, recordFiles);
 }

@@ -7,7 +7,8 @@
 // The pictures of the sample records: every http(s) picture address (.jpg, .jpeg, .png) named in the
 // sample JSON records gets a picture drawn here, stored under the name the image cache gives its URL,
 // so preview mode serves them all without the network. Showcase and announcement addresses get an
-// interior lit by a sun placed from the address; logo addresses get a business mark.
+// interior lit by a sun placed from the address; logo addresses get a business mark; sky addresses
+// get their sky (SampleSkies.h).
 
 // The picture addresses named in one JSON record file, in order of first appearance.
 QStringList picturesNamedIn(const QString &recordFile);
@@ -17,5 +18,6 @@ QImage interiorPicture(quint32 seed, QSize size);
 // A round business mark for seed.
 QImage logoPicture(quint32 seed, int side);
 
-// Writes the picture of every address named in the records into folder; false on any failure.
+// Writes the picture of every address named in the records, skies included, into folder; false on
+// any failure.
 bool writeSamplePictures(const QString &folder, const QStringList &recordFiles);

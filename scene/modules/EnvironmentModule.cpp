@@ -312,8 +312,18 @@ void EnvironmentModule::computeDynamicSky()
 void EnvironmentModule::restoreEnvironment()
 {
     // The default sky goes up first in every case, so that a tour sky that cannot be had leaves it,
-    // not the studio grid; a tour sky that arrives replaces it.
-    applyFile(resources_.defaultSky, claim(Slot::both), {});
+    // not the studio grid; a tour sky is asked for once the default is up, and replaces it when it
+    // arrives.
+    // A sky asked for meanwhile wins over both.
+    const Ticket ticket = claim(Slot::both);
+    applyFile(resources_.defaultSky, ticket, [this, ticket](bool) {
+        if (ticket.background == backgroundTicket_)
+            loadTourSky();
+    });
+}
+
+void EnvironmentModule::loadTourSky()
+{
     const std::optional<std::vector<TourItem>> tour = spatial_ ? spatial_->tour() : std::nullopt;
     if (!tour)
         return;

@@ -69,6 +69,8 @@ public:
     void applyEnvironmentImage(const QImage &image);
     // After a model was added: the tour's sky, else the default one.
     void restoreEnvironment();
+    // Asks for the first sky the tour names after its first stop.
+    void loadTourSky();
 
     // The intensity last given by a command or a catalogue sky; an applied image's 4.0 is not one.
     std::optional<double> lightingEnvironmentIntensity() const { return lightingEnvironmentIntensity_; }

@@ -3,6 +3,9 @@
 
 #include "app/Downloader.h"
 
+#include "platform/image/ImageCache.h"
+#include "resources/samples/GeneratedResources.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +156,28 @@ TEST_F(DownloaderTest, ASecondRequestIsServedFromTheCache)
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 1.0);
+}
+
+// Preview mode asks no server: the files the sample records name come from the generated samples, copied
+// into the cache under their own names; an address the samples do not hold fails without a request.
+TEST_F(DownloaderTest, InPreviewModeOnlyTheSampleFilesArriveAndNothingIsAsked)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    const QUrl sky(QStringLiteral("https://content.pelmox.com/assets/skyboxes/clear-noon/lighting.hdr"));
+    QFile sample(QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(sky)));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    service.on("GET", "/sky.hdr", TestService::Reply::json("served"));
+
+    const Result fromSamples = fetch(sky);
+    const Result elsewhere = fetch(service.url(QStringLiteral("/sky.hdr")));
+    qunsetenv("PELMOX_PREVIEW");
+
+    EXPECT_EQ(fromSamples.bytes, sample.readAll());
+    EXPECT_TRUE(Downloader(sky).completedURL().endsWith(QStringLiteral(".hdr")));
+    EXPECT_TRUE(QFileInfo::exists(Downloader(sky).completedURL()));
+    EXPECT_EQ(elsewhere.calls, 1);
+    EXPECT_FALSE(elsewhere.bytes);
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 } // namespace

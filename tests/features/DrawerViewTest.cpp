@@ -164,11 +164,15 @@ TEST_F(Drawer, TheProgressRowShowsThePackageDownload)
     // Slices of 1414 of 10000 bytes with a pause after each: three of them are 42.42%.
     service.on("GET", "/models/loft.pelmoxmodel",
                TestService::Reply::generated(10000).paced(1414, std::chrono::milliseconds(300)));
-    network->loadRemoteModel(service.url(QStringLiteral("/models/loft.pelmoxmodel")));
-    EXPECT_TRUE(waitFor([&] {
+    // Every row the drawer shows as the download goes, however late the main thread gets to each change.
+    QStringList rows;
+    QObject::connect(network.get(), &Network::changed, drawer.get(), [&] {
         drawer->refresh();
-        return drawer->progressRow().isVisible() && drawer->progressRow().text() == QStringLiteral("Downloading • 42.42%");
-    }));
+        if (drawer->progressRow().isVisible())
+            rows.append(drawer->progressRow().text());
+    }, Qt::QueuedConnection);
+    network->loadRemoteModel(service.url(QStringLiteral("/models/loft.pelmoxmodel")));
+    EXPECT_TRUE(waitFor([&] { return rows.contains(QStringLiteral("Downloading • 42.42%")); })) << rows.join(u',').toStdString();
     // Not a package: the download ends, the row goes and the failure is announced.
     ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
     settle();

@@ -1,6 +1,6 @@
 // The path a visitor takes through the application: signed in from the stored token, the home feed, a
 // showcase card, its package downloaded, unpacked and drawn, a tour stop, and a snapshot of the view;
-// online against the local service, and offline in preview mode on the same sample.
+// online against the local service, and offline in preview mode on the same sample, which must look the same.
 #include "tests/app/shell/ShellWindowFixture.h"
 #include "tests/support/FileDialogs.h"
 
@@ -11,9 +11,13 @@
 #include "features/viewer/TourDrawerView.h"
 #include "features/viewer/TourItemCell.h"
 
+#include "scene/modules/EnvironmentModule.h"
+
 #include "client-media/views/IndicatorBar.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "platform/archive/ZipWriter.h"
+#include "platform/http/HttpTransport.h"
+#include "platform/image/ImageCache.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/render/SceneView.h"
 #include "resources/samples/SampleRecord.h"
@@ -22,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QNetworkReply>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -60,6 +65,24 @@ int colours(const QImage &frame)
     return int(seen.size());
 }
 
+// Every address the application's transport asked, wherever it pointed.
+struct TransportLog {
+    TransportLog()
+    {
+        QObject::connect(&http::Transport::manager(), &QNetworkAccessManager::finished, &context,
+                         [this](QNetworkReply *reply) { addresses.push_back(reply->url()); });
+    }
+
+    bool allLocal() const
+    {
+        return std::all_of(addresses.begin(), addresses.end(),
+                           [](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1"); });
+    }
+
+    QObject context;
+    std::vector<QUrl> addresses;
+};
+
 struct Frames {
     QImage loaded;
     QImage atSecondStop;
@@ -88,14 +111,27 @@ protected:
         std::optional<Showcase::Global> sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
         ASSERT_TRUE(sample);
         sample->micro.modelURL = service.url(QStringLiteral("/files/loft.pelmoxmodel")).toString().toStdString();
-        // A stop of the sample names a sky on the content host; the scenario asks only the local service.
-        for (TourItem &stop : sample->tour) {
-            stop.skyboxBackgroundImageURL.reset();
-            stop.skyboxLightingEnvironmentImageURL.reset();
-        }
+        // A stop of the sample names a sky on the content host: the local service serves the pictures that
+        // preview mode takes from the generated samples, under the same paths.
+        for (TourItem &stop : sample->tour)
+            for (std::optional<std::string> *sky : {&stop.skyboxBackgroundImageURL, &stop.skyboxLightingEnvironmentImageURL})
+                if (*sky)
+                    *sky = serveSample(QUrl(QString::fromStdString(**sky))).toString().toStdString();
         // Whichever card of the sample feed is clicked opens the sample.
         for (const char *id : feedShowcaseIDs)
             service.on("GET", std::string("/showcase/") + id, TestService::Reply::json(json_coding::encodeString(*sample)));
+    }
+
+    // The generated sample file of a content address, served by the local service under its path.
+    QUrl serveSample(const QUrl &address)
+    {
+        QFile file(QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(address)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << address.toString().toStdString();
+        TestService::Reply reply;
+        reply.body = file.readAll().toStdString();
+        reply.headers = {{"Content-Type", "application/octet-stream"}};
+        service.on("GET", address.path().toStdString(), reply);
+        return service.url(address.path());
     }
 
     scene::render::SceneView &sceneView() const { return *screen()->spatialView()->sceneView(); }
@@ -154,6 +190,11 @@ protected:
         EXPECT_EQ(progressSeen, expectDownload);
         EXPECT_FALSE(screen()->drawer().progressRow().isVisible());
         frames.loaded = frame();
+        // The sky the tour names goes up after the default one: the frames are compared under it.
+        const auto *environment = app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment);
+        EXPECT_TRUE(environment && waitFor([&] {
+            return environment->activeSkyboxBackgroundImageURL() && environment->activeSkyboxLightingEnvironmentImageURL();
+        }, 30000));
 
         // The tour tab, then the second stop's cell.
         DrawerView &drawer = screen()->drawer();
@@ -219,8 +260,11 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStop)
+// Online against the local service, then offline in preview mode on the same sample: the same pixels with no
+// request at all.
+TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStopOnlineAndOffline)
 {
+    TransportLog transport;
     storeToken();
     service.on("GET", "/v1/auth/token", TestService::Reply::json(signedInUser()));
     service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
@@ -236,7 +280,7 @@ TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStop)
     const auto opened = std::find_if(log.begin(), log.end(), [](const std::string &line) { return line.starts_with("GET /showcase/"); });
     ASSERT_NE(opened, log.end());
     const std::vector<std::string> journey = {"GET /v1/auth/token", "GET /curation", *opened, "GET /files/loft.pelmoxmodel"};
-    // The journey's requests in order; the scene's catalogue requests may fall between them.
+    // The journey's requests in order; the scene's catalogue requests and the tour's sky may fall between them.
     std::size_t next = 0;
     for (const std::string &line : log)
         if (next < journey.size() && line == journey[next])
@@ -246,18 +290,27 @@ TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStop)
         EXPECT_TRUE(std::find(journey.begin(), journey.end(), line) != journey.end() || line.starts_with("GET /assets/")
                     || line.starts_with("GET /furniture") || line.starts_with("GET /materials"))
             << "unexpected request " << line;
-}
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "GET /assets/skyboxes/clear-noon/lighting.hdr") != log.end())
+        << "the tour's sky is fetched";
 
-// Offline in preview mode, on the same sample: the same stop, no request at all. (Frames are not compared
-// with the online ones: the sample loft opened from the resources is lit differently from the downloaded
-// package.)
-TEST_F(ViewerScenario, OfflineInPreviewTheSamePathSendsNoRequest)
-{
+    window.reset();
+    app.reset();
+    ASSERT_TRUE(waitForIdleTransport());
+    EXPECT_TRUE(transport.allLocal());
+    transport.addresses.clear();
+    service.clearLog();
+
     qputenv("PELMOX_PREVIEW", "1");
     makeApp();
     openWindow();
     const Frames offline = visit(false);
     qunsetenv("PELMOX_PREVIEW");
     expectGoodFrames(offline);
+    EXPECT_LT(differing(offline.atSecondStop, online.atSecondStop), 0.02) << "the same view at the second stop";
+    EXPECT_LT(differing(offline.directAtFirst, online.directAtFirst), 0.02) << "the same view at the first stop";
+    window.reset();
+    app.reset();
+    ASSERT_TRUE(waitForIdleTransport());
     EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(transport.addresses.empty()) << transport.addresses.front().toString().toStdString();
 }

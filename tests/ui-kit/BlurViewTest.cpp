@@ -77,3 +77,21 @@ TEST_F(BlurViewTest, AnOpaqueAncestorHidesWhatLiesUnderIt)
     EXPECT_EQ(blur->backdrop().pixelColor(5, 25), QColor(Qt::red));
     EXPECT_GT(watch.count, 0);
 }
+
+// The blur is kept between paints while nothing beneath changes, and follows what lies beneath when it does.
+TEST_F(BlurViewTest, KeptBlurFollowsWhatLiesBeneath)
+{
+    QWidget *beneath = colouredBlock(&window, Qt::blue, QRect(100, 50, 200, 200));
+    auto *blur = new BlurView(&window);
+    blur->setGeometry(100, 50, 200, 200);
+    window.show();
+    const QColor before = shown(200, 150);
+    EXPECT_GT(before.blue(), before.red());
+    EXPECT_EQ(shown(200, 150), before);
+    QPalette palette = beneath->palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    beneath->setPalette(palette);
+    QCoreApplication::processEvents();
+    const QColor after = shown(200, 150);
+    EXPECT_GT(after.green(), after.blue() + 40);
+}

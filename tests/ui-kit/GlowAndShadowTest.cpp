@@ -103,6 +103,40 @@ TEST(ShaGlow, BuildingALayerPrintsTheLine)
     EXPECT_NE(out.text().find("Computing body for ShaGlow\n"), std::string::npos);
 }
 
+// A widget's glow is kept between paints and follows the widget's drawing; widgets that look alike share one
+// glow layer.
+TEST(ShaGlow, WidgetGlowFollowsItsDrawingAndAlikeWidgetsShareOneLayer)
+{
+    ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
+    QWidget page;
+    page.resize(300, 140);
+    colouredBlock(&page, Qt::white, page.rect());
+    const ShaGlow glow{4, 1, {0, 3}, ShaGlow::Dynamic{}, std::nullopt};
+    std::vector<QWidget *> cards;
+    for (int x : {40, 180}) {
+        cards.push_back(colouredBlock(&page, QColor(12, 34, 201), QRect(x, 40, 80, 40)));
+        StyleEffect::applyShaGlow(*cards.back(), glow);
+    }
+    StdoutCapture out;
+    page.show();
+    const auto below = [&] { return page.grab().toImage().pixelColor(80, 86); };
+    const QColor blueGlow = below();
+    EXPECT_EQ(below(), blueGlow);
+    std::string printed = out.text();
+    std::size_t layers = 0;
+    for (std::size_t at = printed.find("Computing body"); at != std::string::npos; at = printed.find("Computing body", at + 1))
+        ++layers;
+    EXPECT_EQ(layers, 1u);
+
+    QPalette palette = cards.front()->palette();
+    palette.setColor(QPalette::Window, QColor(201, 34, 12));
+    cards.front()->setPalette(palette);
+    QCoreApplication::processEvents();
+    const QColor redGlow = below();
+    EXPECT_GT(blueGlow.blue() - blueGlow.red(), 20);
+    EXPECT_GT(redGlow.red() - redGlow.blue(), 20);
+}
+
 TEST(NeumorphicShadow, LightShadowsAndNoneInDark)
 {
     const QImage content = card(QColor(200, 200, 200));

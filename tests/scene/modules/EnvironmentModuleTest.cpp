@@ -15,6 +15,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/RecordingModule.h"
 #include "tests/support/TestService.h"
+#include "tests/support/TransportIdle.h"
 #include "tests/support/WriteFile.h"
 
 #include <QBuffer>
@@ -151,12 +152,15 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
     };
     const std::string third = address("/skies/third.png").toStdString();
     const std::string light = address("/skies/third-light.png").toStdString();
+    const std::string missing = address("/skies/missing.png").toStdString();
     const Case cases[] = {
         {"no tour", std::nullopt, dawn, dawn, 0, 0},
         {"a tour without skies", std::vector{stop(), stop()}, dawn, dawn, 0, 0},
         {"a sky on the first stop", std::vector{stop(third), stop()}, dawn, dawn, 0, 0},
         {"a sky first on the third stop, with its lighting", std::vector{stop(), stop(), stop(third, light)}, served,
          servedLight, 2, 2},
+        // A tour sky that cannot be had leaves the default, not the grid.
+        {"a sky first on the third stop that is missing", std::vector{stop(), stop(), stop(missing)}, dawn, dawn, 1, 2},
         // The background image a second time as the lighting: from the cache once the first has arrived.
         {"a sky first on the third stop, alone", std::vector{stop(), stop(), stop(third)}, served, served, 1, 2},
     };
@@ -167,6 +171,9 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
         ASSERT_TRUE(shows(grid, grid));
         added(c.tour);
         ASSERT_TRUE(shows(c.background, c.lighting));
+        // The tour sky's requests made and answered (a missing one as well) before the sky is judged.
+        ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
+        ASSERT_TRUE(waitForIdleTransport());
         settle();
         EXPECT_TRUE(shows(c.background, c.lighting));
         EXPECT_GE(service.requestCount(), c.fewestRequests);
