@@ -78,7 +78,8 @@ PersonalBusinessView::PersonalBusinessView(engine::Loader<Business::Personal> lo
                     return new QLabel(tr("Loading"));
                 auto *page = new QWidget;
                 auto *column = new QVBoxLayout(page);
-                column->setContentsMargins(0, 0, 0, 0);
+                // The bar stands below the window's top bar, which the public page's body clears by its padding.
+                column->setContentsMargins(0, int(globalPageTopPadding), 0, 0);
                 column->setSpacing(0);
                 column->addWidget(bar(*loader->value(), *network));
                 column->addWidget(new BusinessView(loader->value()->global(), true, *network), 1);
