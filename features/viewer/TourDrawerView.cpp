@@ -71,6 +71,8 @@ TourDrawerView::TourDrawerView(Spatial &spatial, QWidget *parent)
     SectionGrid::Style style;
     style.columns = {minimumColumnWidth, maximumColumnWidth};
     style.padding = QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding + gridBottomPadding);
+    // Only the stops in view are made: opening the page with a long tour makes no more than one screen of cells.
+    style.makeAhead = 0;
     grid_ = new SectionGrid(style);
     auto *scroll = new QScrollArea(content_);
     scroll->setFrameShape(QFrame::NoFrame);
