@@ -46,7 +46,6 @@ int main(int argc, char **argv)
 {
     qputenv("PELMOX_PREVIEW", "1");
     GalleryApp gallery(argc, argv);
-    const bool onScreen = QGuiApplication::platformName() == u"xcb";
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
     MemorySecretStore secrets;
@@ -64,7 +63,7 @@ int main(int argc, char **argv)
         QTest::qWaitForWindowExposed(&window);
         const auto shot = [&](const QString &name) {
             QTest::qWait(800); // springs settle
-            const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
+            const QPixmap pixels = windowShot(window);
             pixels.save(gallery.folder().filePath(QStringLiteral("account-%1-%2.png").arg(name, schemeName)));
         };
 

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
@@ -42,3 +45,12 @@ private:
     QApplication app_;
     QDir folder_;
 };
+
+// A shown window's pixels: from the screen under a display server (OpenGL content included), else
+// drawn offscreen.
+inline QPixmap windowShot(QWidget &window)
+{
+    if (QGuiApplication::platformName() == u"xcb")
+        return window.screen()->grabWindow(window.winId());
+    return window.grab();
+}

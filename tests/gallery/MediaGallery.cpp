@@ -28,7 +28,6 @@ int main(int argc, char **argv)
     qputenv("PELMOX_PREVIEW", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GalleryApp gallery(argc, argv);
-    const bool onScreen = QGuiApplication::platformName() == u"xcb";
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
     MemorySecretStore secrets;
@@ -43,7 +42,7 @@ int main(int argc, char **argv)
         QTest::qWaitForWindowExposed(&window);
         auto shot = [&](const char *name) {
             QTest::qWait(900); // the banner's spring settles
-            const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
+            const QPixmap pixels = windowShot(window);
             pixels.save(gallery.folder().filePath(
                 QStringLiteral("media-%1-%2.png").arg(QLatin1String(name), schemeName)));
         };

@@ -56,7 +56,6 @@ int main(int argc, char **argv)
     GalleryApp gallery(argc, argv);
     // The browser module, loaded as the program loads it.
     QCoreApplication::addLibraryPath(QStringLiteral(PELMOX_MODULE_BUILD_FOLDER));
-    const bool onScreen = QGuiApplication::platformName() == u"xcb";
 
     TestService service;
     TestService::Reply page = TestService::Reply::json(
@@ -87,7 +86,7 @@ int main(int argc, char **argv)
         QTest::qWaitForWindowExposed(&window);
         auto shot = [&](const char *name) {
             QTest::qWait(700);   // springs settle
-            const QPixmap pixels = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
+            const QPixmap pixels = windowShot(window);
             pixels.save(gallery.folder().filePath(QStringLiteral("shell-%1-%2.png").arg(QLatin1String(name),
                                                                                           schemeName)));
         };
