@@ -6,45 +6,32 @@
 
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/AppPalette.h"
-#include "ui-kit/ClipEffect.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/GlobalLayout.h"
-#include "ui-kit/StyleEffect.h"
-#include "ui-kit/SymbolView.h"
+#include "ui-kit/ImageEffects.h"
+#include "ui-kit/ShaGlow.h"
+#include "ui-kit/Shapes.h"
+#include "ui-kit/Symbols.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-// An image covering the widget, aspect ratio kept, cropped at the edges.
-class FilledImage : public QWidget {
-public:
-    explicit FilledImage(QImage image, QWidget *parent = nullptr) : QWidget(parent), image_(std::move(image))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (image_.isNull())
-            return;
-        const QSizeF covered = image_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(QPointF((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image_);
-    }
-
-private:
-    QImage image_;
-};
+const ShaGlow &pictureGlow()
+{
+    static const ShaGlow glow{TourItemCell::glowRadius, TourItemCell::glowOpacity,
+                              QPointF(0, TourItemCell::glowOffset), ShaGlow::Dynamic{}, std::nullopt};
+    return glow;
+}
 
 const QImage *localImage(const TourItem &stop)
 {
@@ -59,11 +46,13 @@ TourItemCell::TourItemCell(TourItem stop, Spatial *spatial, QWidget *parent)
 {
     frame_ = new QWidget(this);
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *frameLayout = new QHBoxLayout(frame_);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(makePicture());
-    StyleEffect::applyShaGlow(*frame_, ShaGlow{glowRadius, glowOpacity, QPointF(0, glowOffset), ShaGlow::Dynamic{},
-                                               std::nullopt});
+    if (tourItem_.imageURL && !tourItem_.imageURL->empty()) {
+        picture_ = Picture::remote;
+        loadRemotePicture(*tourItem_.imageURL);
+    } else if (const QImage *image = localImage(tourItem_)) {
+        picture_ = Picture::local;
+        image_ = *image;
+    }
 
     title_ = new QLabel(QString::fromStdString(tourItem_.title), this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -81,34 +70,81 @@ TourItemCell::TourItemCell(TourItem stop, Spatial *spatial, QWidget *parent)
     column->addWidget(title_);
 
     connect(this, &QAbstractButton::clicked, this, &TourItemCell::goToTourItem);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, [this] {
+        composed_ = QImage();
+        update();
+    });
 }
 
-QWidget *TourItemCell::makePicture()
+void TourItemCell::loadRemotePicture(const std::string &address)
 {
-    QWidget *picture = nullptr;
-    if (tourItem_.imageURL && !tourItem_.imageURL->empty()) {
-        picture_ = Picture::remote;
-        auto *remote = new imaging::RemoteImage;
-        remote->setContentMode(imaging::RemoteImage::ContentMode::fill);
-        // An address that is no valid URL gives the view no URL.
-        remote->setUrl(QUrl(QString::fromStdString(*tourItem_.imageURL), QUrl::StrictMode));
-        connect(remote, &imaging::RemoteImage::loaded, this, &TourItemCell::pictureArrived);
-        picture = remote;
-    } else if (const QImage *image = localImage(tourItem_)) {
-        picture_ = Picture::local;
-        picture = new FilledImage(*image);
-    } else {
-        picture_ = Picture::symbol;
-        picture = new QWidget;
-        auto *centre = new QHBoxLayout(picture);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(new SymbolView(QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), symbolSide,
-                                         appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())),
-                          0, Qt::AlignCenter);
+    source_ = new imaging::RemoteImage(this);
+    source_->hide();
+    source_->setContentMode(imaging::RemoteImage::ContentMode::fill);
+    const auto show = [this] {
+        image_ = source_->currentFrame();
+        composed_ = QImage();
+        update();
+    };
+    connect(source_, &imaging::RemoteImage::loaded, this, [this, show] {
+        show();
+        Q_EMIT pictureArrived();
+    });
+    connect(source_, &imaging::RemoteImage::frameChanged, this, show);
+    // An address that is no valid URL gives the view no URL.
+    source_->setUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+}
+
+bool TourItemCell::drawPicture(QPainter &painter, int side) const
+{
+    if (picture_ == Picture::symbol) {
+        const int symbol = int(std::ceil(symbolSide));
+        const QRectF square((side - symbol) / 2, (side - symbol) / 2, symbol, symbol);
+        symbols::paint(painter, square, QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), symbolSide,
+                       FontWeight::regular, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+        return true;
     }
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ClipEffect::apply(*picture, globalCornerRadius);
-    return picture;
+    if (image_.isNull())
+        return false;
+    // Filled: the picture covers the square, aspect ratio kept, its overflow cut off.
+    const QSizeF covered = image_.deviceIndependentSize().scaled(QSizeF(side, side), Qt::KeepAspectRatioByExpanding);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF((side - covered.width()) / 2, (side - covered.height()) / 2), covered), image_);
+    return true;
+}
+
+const QImage &TourItemCell::composed(qreal ratio)
+{
+    if (!composed_.isNull() && composed_.devicePixelRatio() == ratio)
+        return composed_;
+    composed_ = QImage();
+    const int side = frame_->width();
+    if (side <= 0)
+        return composed_;
+    QImage content = effects::layer(QSizeF(side, side), ratio);
+    QPainter picture(&content);
+    const bool drawn = drawPicture(picture, side);
+    picture.end();
+    if (!drawn)
+        return composed_;
+    effects::clip(content, kit::continuousRoundedRect(QRectF(0, 0, side, side), globalCornerRadius));
+    composedMargin_ = std::ceil(pictureGlow().reach(content.deviceIndependentSize()));
+    composed_ = effects::layer(content.deviceIndependentSize() + QSizeF(2 * composedMargin_, 2 * composedMargin_),
+                               ratio);
+    QPainter glowing(&composed_);
+    pictureGlow().paint(glowing, content, QPointF(composedMargin_, composedMargin_),
+                        ColorSchemeProvider::shared().scheme());
+    return composed_;
+}
+
+void TourItemCell::paintEvent(QPaintEvent *event)
+{
+    KitButton::paintEvent(event);
+    QPainter painter(this);
+    // The ratio of the device painted on, which may not be the window's: a billboard draws the cell at its own.
+    const QImage &picture = composed(painter.paintEngine()->paintDevice()->devicePixelRatioF());
+    if (!picture.isNull())
+        painter.drawImage(QPointF(frame_->pos()) - QPointF(composedMargin_, composedMargin_), picture);
 }
 
 QString TourItemCell::titleText() const { return title_->text(); }
@@ -118,7 +154,11 @@ void TourItemCell::resizeEvent(QResizeEvent *event)
     KitButton::resizeEvent(event);
     // The picture is square: as wide as the height left beside the title, at most the cell's width.
     const int side = std::max(0, std::min(width(), height() - title_->sizeHint().height()));
+    if (side != frame_->width())
+        composed_ = QImage();
     frame_->setFixedSize(side, side);
+    if (source_)
+        source_->resize(side, side);
 }
 
 void TourItemCell::goToTourItem()

@@ -4,13 +4,20 @@
 
 #include "ui-kit/KitButton.h"
 
+#include <QImage>
 #include <QPointer>
 
 class QLabel;
 class Spatial;
 
+namespace imaging {
+class RemoteImage;
+}
+
 // One tour stop as a clickable card: the stop's picture (its image address, else its snapshot, else
 // a turn symbol) as a rounded square with a soft glow, and its title in at most two lines below.
+// The picture, its corners and its glow are composed into one image, again only when the picture,
+// its size, the pixel ratio or the scheme change: drawing the cell copies it.
 // Draws without a hub; a click sends goToTourItem with the stop only when a hub is set.
 class TourItemCell : public KitButton {
     Q_OBJECT
@@ -34,15 +41,24 @@ Q_SIGNALS:
     void pictureArrived();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *makePicture();
+    void loadRemotePicture(const std::string &address);
+    // The picture unclipped, covering a square of side at the origin; false while there is none.
+    bool drawPicture(QPainter &painter, int side) const;
+    // The picture clipped and glowing at a pixel ratio, and the margin its glow takes around the square.
+    const QImage &composed(qreal ratio);
     void goToTourItem();
 
     TourItem tourItem_;
     QPointer<Spatial> spatial_;
     Picture picture_ = Picture::symbol;
-    QWidget *frame_ = nullptr;
+    QImage image_; // the snapshot, or the remote picture once it arrived
+    imaging::RemoteImage *source_ = nullptr; // loads and decodes the remote picture; never shown
+    QWidget *frame_ = nullptr; // the picture's square, laid out above the title; draws nothing itself
     QLabel *title_ = nullptr;
+    QImage composed_; // null when it must be made again
+    double composedMargin_ = 0;
 };

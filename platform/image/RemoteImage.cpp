@@ -215,6 +215,7 @@ void RemoteImage::display(const QImage &first, QSize natural, bool animated)
         movie_ = std::make_unique<QMovie>(movieData_.get());
         movie_->setCacheMode(purgeable_ ? QMovie::CacheNone : QMovie::CacheAll);
         connect(movie_.get(), &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
+        connect(movie_.get(), &QMovie::frameChanged, this, &RemoteImage::frameChanged);
         movie_->start();
     }
     updatePlaceholder();

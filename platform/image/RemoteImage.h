@@ -70,6 +70,8 @@ public:
 Q_SIGNALS:
     // A picture arrived: the first one, or its decoding for a new size (an animation's first frame).
     void loaded(const QImage &image);
+    // An animation moved on to its next frame (currentFrame() shows it).
+    void frameChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

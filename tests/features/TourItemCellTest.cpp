@@ -89,6 +89,33 @@ TEST(TourItemCell, DrawsAloneAtCardSizeWithoutAHub)
     }
 }
 
+// The picture is cut to a rounded square and glows beyond it, at either pixel ratio.
+TEST(TourItemCell, ThePictureHasRoundedCornersAndAGlow)
+{
+    const auto red = [](QRgb pixel) { return qAlpha(pixel) > 200 && qRed(pixel) > 200 && qGreen(pixel) < 60; };
+    const auto tinted = [](QRgb pixel) { return qAlpha(pixel) > 0 && qRed(pixel) > qGreen(pixel) + 20; };
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage picture;
+        TourItemCard card(stop(std::string(), solid(Qt::red)), ratio, [&picture](const QImage &image) { picture = image; });
+        // The square the picture fills: the rows and columns holding its colour.
+        QRect square;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (red(picture.pixel(x, y)))
+                    square |= QRect(x, y, 1, 1);
+        ASSERT_GT(square.height(), int(100 * ratio)) << ratio;
+        EXPECT_EQ(square.width(), square.height()) << ratio;
+        for (const QPoint corner : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()})
+            EXPECT_FALSE(red(picture.pixel(corner))) << ratio << ": corner " << corner.x() << "," << corner.y();
+        EXPECT_TRUE(red(picture.pixel(square.center())));
+        // The glow falls below the square (it is offset downwards), in the picture's colour.
+        int glowing = 0;
+        for (int x = square.left() + square.width() / 4; x < square.right() - square.width() / 4; ++x)
+            glowing += tinted(picture.pixel(x, square.bottom() + int(2 * ratio)));
+        EXPECT_GT(glowing, square.width() / 4) << ratio;
+    }
+}
+
 TEST(TourItemCell, AClickSendsTheStopOnlyThroughAHub)
 {
     Spatial hub(Spatial::Modules{});

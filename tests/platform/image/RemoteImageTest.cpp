@@ -252,6 +252,7 @@ TEST_F(RemoteImageTest, PlaysAnimatedImages)
     service.on("GET", "/anim.gif", imageReply(file.readAll().toStdString()));
 
     auto image = view("/anim.gif");
+    QSignalSpy frames(image.get(), &RemoteImage::frameChanged);
     image->setPurgeable(true);
     ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
     // The GIF palette shifts the colours a little; which one dominates is what counts.
@@ -264,6 +265,8 @@ TEST_F(RemoteImageTest, PlaysAnimatedImages)
     EXPECT_TRUE(shows(&QColor::red));
     EXPECT_TRUE(shows(&QColor::blue));
     EXPECT_TRUE(shows(&QColor::red));
+    // Each frame shown is announced, for views that draw the picture themselves.
+    EXPECT_GE(frames.size(), 2);
 }
 
 TEST_F(RemoteImageTest, DecodesAtTheViewsPixelSizeForItsContentMode)
