@@ -7,6 +7,7 @@
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/EffectCache.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/ShaGlow.h"
@@ -31,6 +32,14 @@ const ShaGlow &pictureGlow()
     static const ShaGlow glow{TourItemCell::glowRadius, TourItemCell::glowOpacity,
                               QPointF(0, TourItemCell::glowOffset), ShaGlow::Dynamic{}, std::nullopt};
     return glow;
+}
+
+// Composed pictures, shared by the cells showing the same picture at the same size: a page of stops
+// without pictures composes the symbol once.
+EffectCache &composedPictures()
+{
+    static EffectCache cache(64);
+    return cache;
 }
 
 const QImage *localImage(const TourItem &stop)
@@ -95,22 +104,19 @@ void TourItemCell::loadRemotePicture(const std::string &address)
     source_->setUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
-bool TourItemCell::drawPicture(QPainter &painter, int side) const
+void TourItemCell::drawPicture(QPainter &painter, int side) const
 {
     if (picture_ == Picture::symbol) {
         const int symbol = int(std::ceil(symbolSide));
         const QRectF square((side - symbol) / 2, (side - symbol) / 2, symbol, symbol);
         symbols::paint(painter, square, QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), symbolSide,
                        FontWeight::regular, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
-        return true;
+        return;
     }
-    if (image_.isNull())
-        return false;
     // Filled: the picture covers the square, aspect ratio kept, its overflow cut off.
     const QSizeF covered = image_.deviceIndependentSize().scaled(QSizeF(side, side), Qt::KeepAspectRatioByExpanding);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF((side - covered.width()) / 2, (side - covered.height()) / 2), covered), image_);
-    return true;
 }
 
 const QImage &TourItemCell::composed(qreal ratio)
@@ -119,21 +125,23 @@ const QImage &TourItemCell::composed(qreal ratio)
         return composed_;
     composed_ = QImage();
     const int side = frame_->width();
-    if (side <= 0)
+    if (side <= 0 || (picture_ != Picture::symbol && image_.isNull()))
         return composed_;
-    QImage content = effects::layer(QSizeF(side, side), ratio);
-    QPainter picture(&content);
-    const bool drawn = drawPicture(picture, side);
-    picture.end();
-    if (!drawn)
-        return composed_;
-    effects::clip(content, kit::continuousRoundedRect(QRectF(0, 0, side, side), globalCornerRadius));
-    composedMargin_ = std::ceil(pictureGlow().reach(content.deviceIndependentSize()));
-    composed_ = effects::layer(content.deviceIndependentSize() + QSizeF(2 * composedMargin_, 2 * composedMargin_),
-                               ratio);
-    QPainter glowing(&composed_);
-    pictureGlow().paint(glowing, content, QPointF(composedMargin_, composedMargin_),
-                        ColorSchemeProvider::shared().scheme());
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    composedMargin_ = std::ceil(pictureGlow().reach(QSizeF(side, side)));
+    const QString picture = picture_ == Picture::symbol ? QStringLiteral("symbol") : QString::number(image_.cacheKey());
+    const QString key = QStringLiteral("%1 %2@%3 %4").arg(picture).arg(side).arg(ratio).arg(int(scheme));
+    composed_ = composedPictures().image(key, [&] {
+        QImage content = effects::layer(QSizeF(side, side), ratio);
+        QPainter painter(&content);
+        drawPicture(painter, side);
+        painter.end();
+        effects::clip(content, kit::continuousRoundedRect(QRectF(0, 0, side, side), globalCornerRadius));
+        QImage glowing = effects::layer(QSizeF(side, side) + QSizeF(2 * composedMargin_, 2 * composedMargin_), ratio);
+        painter.begin(&glowing);
+        pictureGlow().paint(painter, content, QPointF(composedMargin_, composedMargin_), scheme);
+        return glowing;
+    });
     return composed_;
 }
 

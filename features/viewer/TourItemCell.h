@@ -16,8 +16,9 @@ class RemoteImage;
 
 // One tour stop as a clickable card: the stop's picture (its image address, else its snapshot, else
 // a turn symbol) as a rounded square with a soft glow, and its title in at most two lines below.
-// The picture, its corners and its glow are composed into one image, again only when the picture,
-// its size, the pixel ratio or the scheme change: drawing the cell copies it.
+// The picture, its corners and its glow are composed into one image (shared by the cells showing the
+// same picture at the same size), again only when the picture, its size, the pixel ratio or the
+// scheme change: drawing the cell copies it.
 // Draws without a hub; a click sends goToTourItem with the stop only when a hub is set.
 class TourItemCell : public KitButton {
     Q_OBJECT
@@ -46,8 +47,8 @@ protected:
 
 private:
     void loadRemotePicture(const std::string &address);
-    // The picture unclipped, covering a square of side at the origin; false while there is none.
-    bool drawPicture(QPainter &painter, int side) const;
+    // The picture unclipped, covering a square of side at the origin.
+    void drawPicture(QPainter &painter, int side) const;
     // The picture clipped and glowing at a pixel ratio, and the margin its glow takes around the square.
     const QImage &composed(qreal ratio);
     void goToTourItem();
