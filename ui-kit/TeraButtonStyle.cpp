@@ -65,9 +65,12 @@ std::optional<Animation> TeraButtonCellStyle::pressAnimation() const { return An
 
 void TeraButtonCellStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(kit::circularRoundedRect(state.rect, cornerRadius), wash(state.scheme, state.pressAmount));
-    painter.restore();
+    // Released, the wash is clear: nothing to fill.
+    if (const QColor color = wash(state.scheme, state.pressAmount); color.alpha() > 0) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(kit::circularRoundedRect(state.rect, cornerRadius), color);
+        painter.restore();
+    }
     label(painter, state.rect, std::nullopt);
 }
