@@ -96,7 +96,9 @@ void DrawerView::refresh()
     const bool hasRecord = showcase_ && showcase_->value();
     if (tabs_.empty() || hasRecord != showsShowcaseTab_)
         rebuildTabs();
-    styleTabs();
+    // Restyling sets the tabs' palettes and lays the bar out again: only when the selection moved.
+    if (styledMode_ != spatial_.mode())
+        styleTabs();
     progress_->setProgress(network_.modelLoadProgress());
     showMode(spatial_.mode());
     layOut();
@@ -108,6 +110,7 @@ void DrawerView::rebuildTabs()
     for (const Tab &tab : tabs_)
         delete tab.button;
     tabs_.clear();
+    styledMode_.reset();
     for (const TabLook &look : tabLooks) {
         if (look.mode == Spatial::Mode::showcase && !showsShowcaseTab_)
             continue;
@@ -125,6 +128,7 @@ void DrawerView::rebuildTabs()
 
 void DrawerView::styleTabs()
 {
+    styledMode_ = spatial_.mode();
     for (const Tab &tab : tabs_) {
         const auto look = std::find_if(std::begin(tabLooks), std::end(tabLooks),
                                        [&tab](const TabLook &l) { return l.mode == tab.mode; });

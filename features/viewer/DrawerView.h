@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class IndicatorBar;
@@ -70,6 +71,7 @@ private:
     QPointer<QWidget> pageHost_;
     QPointer<QWidget> page_;
     Spatial::Mode pageMode_ = Spatial::Mode::none;
+    std::optional<Spatial::Mode> styledMode_; // the mode the tabs show selected; none before they are styled
     bool showsShowcaseTab_ = false;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};
     CoalescedCall layOutLater_{this, [this] { layOut(); }};
