@@ -16,7 +16,6 @@
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/Typography.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
@@ -90,16 +89,16 @@ void TourItemCell::loadRemotePicture(const std::string &address)
     source_ = new imaging::RemoteImage(this);
     source_->hide();
     source_->setContentMode(imaging::RemoteImage::ContentMode::fill);
-    const auto show = [this] {
+    const auto takeFrame = [this] {
         image_ = source_->currentFrame();
         composed_ = QImage();
         update();
     };
-    connect(source_, &imaging::RemoteImage::loaded, this, [this, show] {
-        show();
+    connect(source_, &imaging::RemoteImage::loaded, this, [this, takeFrame] {
+        takeFrame();
         Q_EMIT pictureArrived();
     });
-    connect(source_, &imaging::RemoteImage::frameChanged, this, show);
+    connect(source_, &imaging::RemoteImage::frameChanged, this, takeFrame);
     // An address that is no valid URL gives the view no URL.
     source_->setUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }

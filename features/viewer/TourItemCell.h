@@ -49,7 +49,8 @@ private:
     void loadRemotePicture(const std::string &address);
     // The picture unclipped, covering a square of side at the origin.
     void drawPicture(QPainter &painter, int side) const;
-    // The picture clipped and glowing at a pixel ratio, and the margin its glow takes around the square.
+    // The picture clipped and glowing at a pixel ratio, composedMargin_ wider than its square on every
+    // side; null while there is nothing to draw.
     const QImage &composed(qreal ratio);
     void goToTourItem();
 
