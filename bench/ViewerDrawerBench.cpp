@@ -1,8 +1,9 @@
 // What a visitor waits for in the showcase drawer, offscreen at 1280x800 scale: switching the drawer from
 // the information page to a tour of 200 stops (the page made, its visible cells built and the drawer
-// drawn; target 8 ms), and scrolling a tour of 1,000 stops through, one row per frame (the scroll, the
-// cells built and dropped near the viewport and the page drawn; target 16 ms per frame, the cells built
-// at any time reported beside it).
+// drawn; target 8 ms, with the main thread's CPU time beside it, which a busy machine inflates less),
+// and scrolling a tour of 1,000 stops through, one row per frame (the scroll, the cells built and
+// dropped near the viewport and the page drawn; target 16 ms per frame, the cells built at any time
+// reported beside it).
 #include "CardScroll.h"
 
 #include "features/viewer/DrawerView.h"
@@ -57,6 +58,7 @@ struct Session {
 };
 
 std::vector<double> switchTimes;
+std::vector<double> switchCpuTimes;
 std::vector<double> frameTimes;
 std::vector<double> frameCpuTimes;
 std::size_t mostCells = 0;
@@ -81,12 +83,14 @@ void drawerSwitchToATourOf200(benchmark::State &state)
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = card_scroll::threadCpuMs();
         session.spatial.setMode(Spatial::Mode::tour);
         drawer.refresh();
         QApplication::processEvents();
         drawer.render(&frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         switchTimes.push_back(ms);
+        switchCpuTimes.push_back(card_scroll::threadCpuMs() - cpuStart);
         state.SetIterationTime(ms / 1e3);
     }
 }
@@ -125,8 +129,9 @@ int main(int argc, char **argv)
     return card_scroll::runOffscreen(argc, argv, [] {
         if (!switchTimes.empty()) {
             const double median = card_scroll::percentile(switchTimes, 0.5);
-            std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target)\n",
-                        median, switchBudgetMs, median / switchBudgetMs);
+            std::printf("drawer switch to a tour of 200 stops: median %.2f ms (target %.0f ms; %.2f of the target), "
+                        "main-thread CPU median %.2f ms\n",
+                        median, switchBudgetMs, median / switchBudgetMs, card_scroll::percentile(switchCpuTimes, 0.5));
         }
         card_scroll::printFrameSummary("tour grid of 1000 stops, one row per frame", frameTimes, frameCpuTimes,
                                        frameBudgetMs);
