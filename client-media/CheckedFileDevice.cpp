@@ -26,7 +26,10 @@ bool CheckedFileDevice::open(OpenMode mode)
         file_.close();
         return false;
     }
-    stopping_ = false;
+    blocks_.clear();
+    frontTaken_ = 0;
+    readerPos_ = 0;
+    broken_ = waiting_ = stopping_ = false;
     reader_ = std::thread([this] { readAhead(); });
     return true;
 }
