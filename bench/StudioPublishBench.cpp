@@ -128,6 +128,7 @@ struct ThreadClock {
 class StallWatch {
 public:
     struct Stall {
+        double atSeconds;   // when the gap ended, since the watch started
         double ms;
         double cpuMs;
         double waitingMs;
@@ -145,12 +146,14 @@ public:
             const auto longest = application()->takeLongest();
             longestMs_ = std::max(longestMs_, ms);
             if (ms > reportedMs)
-                stalls_.push_back({ms, clock.cpuMs - atTick_.cpuMs, clock.waitingMs - atTick_.waitingMs, longest});
+                stalls_.push_back({sinceStart_.elapsed() / 1000.0, ms, clock.cpuMs - atTick_.cpuMs,
+                                   clock.waitingMs - atTick_.waitingMs, longest});
             atTick_ = clock;
             sinceTick_.restart();
         });
         application()->takeLongest();
         atTick_ = ThreadClock::now();
+        sinceStart_.start();
         sinceTick_.start();
         timer_.start();
     }
@@ -159,9 +162,9 @@ public:
     void print(const char *phase) const
     {
         for (const Stall &stall : stalls_)
-            std::printf("  %s: main thread away %.1f ms: on CPU %.1f ms, waiting for a core %.1f ms, blocked %.1f "
+            std::printf("  %s, at %.2f s: main thread away %.1f ms: on CPU %.1f ms, waiting for a core %.1f ms, blocked %.1f "
                         "ms; longest event %.1f ms (type %d to %s)\n",
-                        phase, stall.ms, stall.cpuMs, stall.waitingMs,
+                        phase, stall.atSeconds, stall.ms, stall.cpuMs, stall.waitingMs,
                         std::max(0.0, stall.ms - stall.cpuMs - stall.waitingMs), stall.longest.ms, stall.longest.type,
                         stall.longest.receiver.constData());
     }
@@ -170,6 +173,7 @@ private:
     static TimedApplication *application() { return static_cast<TimedApplication *>(qApp); }
 
     QTimer timer_;
+    QElapsedTimer sinceStart_;
     QElapsedTimer sinceTick_;
     ThreadClock atTick_;
     double longestMs_ = 0;
@@ -273,6 +277,7 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double firstSlotSeconds = confirm.elapsed() / 1000.0;
         serveUntil(finished);
+        const double postedSeconds = confirm.elapsed() / 1000.0;
         const double longestStallMs = stalls->longestMs();
         stalls->print("publication");
         stalls.reset();
@@ -285,8 +290,9 @@ void BM_ConfirmToFirstSlotRequest(benchmark::State &state)
         state.counters["longest_stall_ms"] = longestStallMs;
         state.counters["compressor_alone_stall_ms"] = aloneStallMs;
         std::printf("Confirm to first slot request %.2f s, Compressor alone %.2f s: ratio %.2f (target <= 1.2); "
-                    "longest main-thread stall %.1f ms (target < 50 ms; %.1f ms while the Compressor runs alone)\n",
-                    firstSlotSeconds, aloneSeconds, ratio, longestStallMs, aloneStallMs);
+                    "posted after %.2f s; longest main-thread stall %.1f ms (target < 50 ms; %.1f ms while the "
+                    "Compressor runs alone)\n",
+                    firstSlotSeconds, aloneSeconds, ratio, postedSeconds, longestStallMs, aloneStallMs);
     }
 }
 BENCHMARK(BM_ConfirmToFirstSlotRequest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -4,7 +4,9 @@
 
 class QWidget;
 
-// Clips a widget and everything it contains to a rounded rectangle with continuous corners.
+// Clips a widget and everything it contains to a rounded rectangle with continuous corners. Children
+// that fill their own background must not reach the corners (Qt would take them as covering what lies
+// beneath); a scroll area's viewport is taken care of by apply().
 class ClipEffect : public ImageGraphicsEffect {
     Q_OBJECT
 public:

@@ -16,6 +16,9 @@ constexpr double symbolSpacing = 6;
 
 KitButton::KitButton(const KitButtonStyle &style, QWidget *parent) : QAbstractButton(parent)
 {
+    // The style draws the body. A button's Button background role would turn the text role of every child without
+    // a role of its own to ButtonText, so that labels laid out inside lost the WindowText colour they were given.
+    setBackgroundRole(QPalette::Window);
     setButtonStyle(style);
     connect(this, &QAbstractButton::pressed, this, &KitButton::pressChanged);
     connect(this, &QAbstractButton::released, this, &KitButton::pressChanged);

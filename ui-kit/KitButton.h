@@ -11,7 +11,8 @@
 
 // A button drawn by a kit style value. Its label is an optional symbol followed by an optional
 // text, in the widget's font; child widgets laid out inside it (cells, cards) are drawn over the
-// style and take the style's label colour through the palette. The widget leaves room around its
+// style, keep the WindowText colour they set themselves and otherwise take the style's label colour
+// through the palette. The widget leaves room around its
 // own area for the style's shadow or glow; clicks count only inside the style's hit shape.
 class KitButton : public QAbstractButton {
     Q_OBJECT

@@ -37,7 +37,7 @@ QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, con
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(typography::kernedFont(style, FontDesign::standard, weight, KerningLevel::narrow));
-    // A style sheet, not the palette: lists and cell buttons hand their own text colour to their children.
+    // A style sheet, not the palette: a list hands its own text colour to its rows.
     followScheme(label, [label, &color](ColorScheme scheme) { setTextColor(*label, color.resolved(scheme)); });
     return label;
 }

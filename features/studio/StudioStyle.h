@@ -46,7 +46,7 @@ void makeEditableList(QListWidget &list, std::function<void()> moved,
 // A finite number typed in the user's locale (or in the C locale); none for anything else.
 std::optional<double> localeNumber(const QString &text);
 
-// Sets the widget's text colour so that parents that hand down their own (lists, cell buttons) do not replace it.
+// Sets the widget's text colour so that a list, which hands down its own, does not replace it.
 void setTextColor(QWidget &widget, const QColor &color);
 
 // A light, narrowly kerned label in a palette colour that follows the scheme.

@@ -1,18 +1,26 @@
+#include "tests/support/InkColor.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/AnimatedValue.h"
+#include "ui-kit/ClipEffect.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroButtonStyle.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -202,6 +210,25 @@ TEST_F(KitButtonTest, PressDrawsThePressedLookAndColoursChildren)
     EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), background);
 }
 
+TEST_F(KitButtonTest, ChildrenDrawInTheTextColourTheyWereGiven)
+{
+    KitButton cell(TeraButtonCellStyle(15));
+    QPalette host = cell.palette();
+    host.setColor(QPalette::ButtonText, Qt::red);
+    cell.setPalette(host);
+    auto *own = new QLabel(QStringLiteral("Lakeside"));
+    QPalette blue = own->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    own->setPalette(blue);
+    auto *plain = new QLabel(QStringLiteral("Homes"));
+    auto *column = new QVBoxLayout(&cell);
+    column->addWidget(own);
+    column->addWidget(plain);
+    cell.show();
+    EXPECT_EQ(inkColor(*own).name(), QColor(Qt::blue).name());
+    EXPECT_EQ(inkColor(*plain).name(), cell.palette().color(QPalette::WindowText).name());
+}
+
 TEST_F(KitButtonTest, ShadowRoomTakesNoClicks)
 {
     KitButton button(VaroButtonStyle(accent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false,
@@ -258,4 +285,33 @@ TEST(TeraButtonStyleTest, PressSpringOvershootsBeforeSettling)
     EXPECT_GT(highest, 1.05);
     EXPECT_FALSE(amount.isAnimating());
     EXPECT_EQ(amount.value(), 1);
+}
+
+// A clipped scroll area over a coloured panel: the panel shows in the cut corners, the area's background inside.
+TEST(ClipEffect, ScrollAreasLeaveTheirCornersToWhatLiesBeneath)
+{
+    const QColor panelColor(30, 32, 36);
+    const QColor baseColor(60, 64, 70);
+    const std::function<QAbstractScrollArea *()> areas[] = {
+        [] { return new QPlainTextEdit(QStringLiteral("text")); },
+        [] { return new QListWidget; },
+    };
+    for (const auto &make : areas) {
+        QWidget *panel = colouredBlock(nullptr, panelColor, QRect(0, 0, 200, 140));
+        std::unique_ptr<QWidget> owner(panel);
+        QAbstractScrollArea *area = make();
+        SCOPED_TRACE(area->metaObject()->className());
+        area->setParent(panel);
+        area->setFrameShape(QFrame::NoFrame);
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Base, baseColor);
+        area->setPalette(palette);
+        area->setGeometry(20, 20, 160, 100);
+        ClipEffect::apply(*area, 12);
+        panel->show();
+        const QImage image = panel->grab().toImage();
+        for (const QPoint corner : {QPoint(20, 20), QPoint(179, 20), QPoint(20, 119), QPoint(179, 119)})
+            EXPECT_EQ(image.pixelColor(corner), panelColor) << corner.x() << "," << corner.y();
+        EXPECT_EQ(image.pixelColor(100, 110), baseColor);
+    }
 }

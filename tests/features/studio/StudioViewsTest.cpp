@@ -1,5 +1,6 @@
 #include "tests/features/studio/StudioHarness.h"
 #include "tests/support/FileDialogs.h"
+#include "tests/support/InkColor.h"
 
 #include "features/studio/EditShowcaseGroundPlaneView.h"
 #include "features/studio/EditShowcaseMetaView.h"
@@ -9,11 +10,14 @@
 #include "features/studio/EditShowcaseSelectLocationView.h"
 #include "features/studio/EditShowcaseSpatialView.h"
 #include "features/studio/EditShowcaseTourView.h"
+#include "features/studio/StudioStyle.h"
 
 #include "app/Compressor.h"
 
 #include "client-media/views/CompressorItemView.h"
+#include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
+#include "views/BusinessCellView.h"
 #include "views/LoadingIndefiniteView.h"
 #include "views/SelectLocationView.h"
 
@@ -23,6 +27,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -253,6 +258,58 @@ TEST_F(StudioViews, FactsKeepTheirDecimalsInTheUsersLocale)
         EXPECT_TRUE(entry.stored(editor->showcase()->micro));
     }
     EXPECT_EQ(view.factField(Fact::baths)->text(), locale.toString(2.5)) << "shown with its fraction";
+}
+
+// The metadata step on its card in each scheme: the owner's names keep their own colours inside the owner button,
+// and the card shows in the description box's cut corners.
+TEST_F(StudioViews, MetadataStepDrawsInTheSchemesColours)
+{
+    struct LightAgain {
+        ~LightAgain() { ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light); }
+    } lightAgain;
+    business.legalName = "Lakeside Homes LLC";
+    auto editor = creating();
+    QWidget card;
+    card.setAutoFillBackground(true);
+    auto *view = new EditShowcaseMetaView(*editor, *network);
+    (new QVBoxLayout(&card))->addWidget(view);
+    card.resize(studio::panelMaxWidth, 700);
+    card.show();
+    for (const auto &[scheme, setting] : {std::pair{ColorScheme::light, ColorSchemeSetting::light},
+                                          std::pair{ColorScheme::dark, ColorSchemeSetting::dark}}) {
+        SCOPED_TRACE(setting == ColorSchemeSetting::light ? "light" : "dark");
+        ColorSchemeProvider::shared().setSetting(setting);
+        const QColor cardColor = appPalette::bgOn().resolved(scheme);
+        QPalette palette = card.palette();
+        palette.setColor(QPalette::Window, cardColor);
+        card.setPalette(palette);
+        drainMainThread();
+
+        auto *cell = view->ownerButton()->findChild<BusinessCellView *>();
+        ASSERT_NE(cell, nullptr);
+        const auto labelShowing = [cell](const QString &text) {
+            for (QLabel *label : cell->findChildren<QLabel *>())
+                if (label->text() == text)
+                    return label;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QLabel *displayName = labelShowing(QStringLiteral("Lakeside Homes"));
+        QLabel *legalName = labelShowing(QStringLiteral("Lakeside Homes LLC"));
+        ASSERT_TRUE(displayName && legalName);
+        EXPECT_TRUE(nearColor(inkColor(*displayName), appPalette::hierarchyHigh().resolved(scheme)))
+            << inkColor(*displayName).name().toStdString();
+        EXPECT_TRUE(nearColor(inkColor(*legalName), appPalette::hierarchyLow().resolved(scheme)))
+            << inkColor(*legalName).name().toStdString();
+
+        QWidget *description = view->descriptionEditor();
+        const QImage drawn = card.grab().toImage();
+        const QPoint topLeft = description->mapTo(&card, QPoint(0, 0));
+        const QPoint bottomRight = description->mapTo(&card, description->rect().bottomRight());
+        for (const QPoint corner : {topLeft, bottomRight})
+            EXPECT_EQ(drawn.pixelColor(corner), cardColor) << corner.x() << "," << corner.y();
+        EXPECT_EQ(drawn.pixelColor((topLeft + bottomRight) / 2 + QPoint(0, 20)),
+                  appPalette::bgOff().resolved(scheme));
+    }
 }
 
 TEST_F(StudioViews, PhotosStarShareAndDelete)
