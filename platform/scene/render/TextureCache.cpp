@@ -279,15 +279,18 @@ void TextureCache::setSampling(const PreparedTexture &prepared)
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+void TextureCache::setStagesUploads(bool stages)
+{
+    // Its context and thread are made here rather than in the frame that first meets a large image.
+    if (stages && !allocator_)
+        allocator_ = TextureStorageAllocator::forCurrentContext();
+    stagesUploads_ = stages;
+}
+
 bool TextureCache::stage(Entry &entry, PreparedTexture &prepared, ColorSpace space)
 {
-    if (!stagesUploads_ || prepared.isFloat || prepared.levels.front().sizeInBytes() < stagedUploadMinimum)
-        return false;
-    if (!allocatorTried_) {
-        allocatorTried_ = true;
-        allocator_ = TextureStorageAllocator::forCurrentContext();
-    }
-    if (!allocator_)
+    if (!stagesUploads_ || !allocator_ || prepared.isFloat
+        || prepared.levels.front().sizeInBytes() < stagedUploadMinimum)
         return false;
     const TextureStorage storage{GLenum(internalFormat(prepared, space)), prepared.levels.front().size(),
                                  int(prepared.levels.size())};

@@ -54,8 +54,8 @@ public:
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
     // frames, into storage allocated off this thread (see TextureStorageAllocator), each shown once
-    // all its levels are in.
-    void setStagesUploads(bool stages) { stagesUploads_ = stages; }
+    // all its levels are in. Without immutable texture storage in this context they go whole.
+    void setStagesUploads(bool stages);
     // Uploads the next bands of the staged images, about a millisecond's worth; true while some
     // remain. Each completed texture is announced through textureReady.
     bool advanceUploads();
@@ -111,8 +111,7 @@ private:
     quint64 frame_ = 0;
     std::uint64_t uploadCount_ = 0;
     bool stagesUploads_ = false;
-    std::unique_ptr<TextureStorageAllocator> allocator_; // made for the first staged upload
-    bool allocatorTried_ = false;
+    std::unique_ptr<TextureStorageAllocator> allocator_; // made when staging is turned on
     std::map<Key, Entry> entries_;
     std::set<QString> failures_; // paths already reported
 };
