@@ -84,24 +84,26 @@ bool Renderer::hasPendingTextures() const
     return textures_->hasPending() || environment_->isMaking();
 }
 
-void Renderer::setSlicesLightingMaps(bool slices)
+void Renderer::setSlicesWork(bool slices)
 {
+    textures_->setStagesUploads(slices);
     environment_->setSlicesWork(slices);
 }
 
 bool Renderer::advancePendingWork()
 {
+    const bool uploading = textures_->advanceUploads();
     if (!environment_->isMaking())
-        return false;
+        return uploading;
     if (environment_->advance())
         return true;
     Q_EMIT needsRedraw();
-    return false;
+    return uploading;
 }
 
 bool Renderer::hasSlicedWork() const
 {
-    return environment_->isMaking();
+    return textures_->hasStagedUploads() || environment_->isMaking();
 }
 
 int Renderer::shadowMapDrawCount() const

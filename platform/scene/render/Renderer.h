@@ -71,11 +71,12 @@ public:
     void finishPendingTextures();
     bool hasPendingTextures() const;
 
-    // Off by default: the frame that first shows an environment image makes its lighting maps whole.
-    // On, the maps are made in slices of a few milliseconds by advancePendingWork() between frames,
-    // and frames show no environment lighting until they are complete.
-    void setSlicesLightingMaps(bool slices);
-    // Makes the next slice of the lighting maps; true while some remains. Complete maps announce
+    // Off by default: the frame after an image arrives uploads it whole, and the frame that first
+    // shows an environment image makes its lighting maps whole. On, large images are uploaded and
+    // the maps made in slices of about a millisecond by advancePendingWork() between frames; frames
+    // show an image once it is all in, and no environment lighting until its maps are complete.
+    void setSlicesWork(bool slices);
+    // Does the next slice of that work; true while some remains. Complete images and maps announce
     // themselves through needsRedraw.
     bool advancePendingWork();
     bool hasSlicedWork() const;

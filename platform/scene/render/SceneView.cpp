@@ -14,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QScreen>
 
 namespace scene::render {
 
@@ -24,6 +25,8 @@ constexpr float dragSensitivity = 1.0f;
 constexpr int capturePollInterval = 4; // ms
 // How often the renderer's sliced work goes on while some remains.
 constexpr int pendingWorkInterval = 1; // ms
+// The refresh rate assumed when the screen reports none.
+constexpr double fallbackRefreshRate = 60; // Hz
 
 } // namespace
 
@@ -48,6 +51,9 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     pendingWorkTimer_.setTimerType(Qt::PreciseTimer);
     pendingWorkTimer_.setInterval(pendingWorkInterval);
     connect(&pendingWorkTimer_, &QTimer::timeout, this, &SceneView::advancePendingWork);
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&SceneView::update));
 }
 
 SceneView::~SceneView()
@@ -136,13 +142,31 @@ void SceneView::drawIfChanged()
     if (!changed)
         return;
     framePending_ = true;
-    update();
+    scheduleFrame();
+}
+
+std::chrono::nanoseconds SceneView::frameInterval() const
+{
+    const QScreen *shownOn = screen();
+    const double rate = shownOn && shownOn->refreshRate() > 0 ? shownOn->refreshRate() : fallbackRefreshRate;
+    return std::chrono::nanoseconds(qint64(1e9 / rate));
+}
+
+void SceneView::scheduleFrame()
+{
+    using namespace std::chrono;
+    const nanoseconds sinceLast(lastFrameStart_.isValid() ? lastFrameStart_.nsecsElapsed() : 0);
+    const nanoseconds remaining = frameInterval() - sinceLast;
+    if (!lastFrameStart_.isValid() || remaining <= 0ns)
+        update();
+    else
+        frameTimer_.start(ceil<milliseconds>(remaining));
 }
 
 void SceneView::initializeGL()
 {
     renderer_ = std::make_unique<Renderer>();
-    renderer_->setSlicesLightingMaps(true);
+    renderer_->setSlicesWork(true);
     readback_ = std::make_unique<FrameReadback>(*currentGl());
     connect(renderer_.get(), &Renderer::needsRedraw, this, &SceneView::requestFrame);
     connect(renderer_.get(), &Renderer::textureFailed, this, &SceneView::textureFailed);
@@ -186,6 +210,8 @@ void SceneView::advancePendingWork()
 void SceneView::paintGL()
 {
     framePending_ = false;
+    frameTimer_.stop();
+    lastFrameStart_.start();
     const QSize size = QSize(width(), height()) * devicePixelRatioF();
     const double time = SceneClock::time();
     ++frameCount_;

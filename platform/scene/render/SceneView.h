@@ -14,6 +14,7 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,11 +49,13 @@ struct FrameRecorder {
 
 // The widget that shows a scene through the point of view's camera. It draws on demand: when what
 // it shows changed (checked after each batch of events), while actions, transaction animations or
-// the camera's inertia run, and when images arrive; an idle view draws nothing. The lighting maps
-// of a new environment image are made in short slices between frames, so that no turn of the main
-// thread makes them whole. The scene's time, actions and
-// completions advance on the main thread whether or not the view draws (a hidden view too). With
-// camera control allowed, pointer drags turn the point of view through the default camera controller.
+// the camera's inertia run, and when images arrive; an idle view draws nothing. Frames start at most
+// once per refresh interval of the view's screen: a change sooner after the last frame is drawn when
+// that interval is over, together with any others made meanwhile. Large images are uploaded, and
+// the lighting maps of a new environment image made, in short slices between frames, so that no turn
+// of the main thread does either whole. The scene's time, actions and completions advance on the
+// main thread whether or not the view draws (a hidden view too). With camera control allowed,
+// pointer drags turn the point of view through the default camera controller.
 class SceneView : public QOpenGLWidget {
     Q_OBJECT
 
@@ -94,6 +97,8 @@ public:
     bool hasPendingImages() const;
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
+    // The shortest time between the starts of two frames: the refresh interval of the view's screen.
+    std::chrono::nanoseconds frameInterval() const;
     // What the last frame drew and how long its passes took.
     const FrameStatistics &statistics() const { return statistics_; }
     // The same for the last frame drawn for a recorder.
@@ -131,6 +136,8 @@ private:
     // Asks for a frame when what the view shows differs from the last frame drawn.
     void drawIfChanged();
     void requestFrame();
+    // Draws now when the last frame started a frame interval ago or more, otherwise once it has.
+    void scheduleFrame();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
     void renderRecording(const FrameRecorder &recorder, double sceneTime);
     // The target in slot, made anew when it has another size.
@@ -159,6 +166,8 @@ private:
     FrameStatistics recordingStatistics_;
     QTimer captureTimer_;
     QTimer pendingWorkTimer_;
+    QTimer frameTimer_;
+    QElapsedTimer lastFrameStart_;
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;
     std::uint64_t frameCount_ = 0;

@@ -19,6 +19,10 @@ constexpr quint64 unusedFrameLimit = 600;
 constexpr GLenum uploadUnit = 15;
 // Largest value a half-float texel holds.
 constexpr float halfFloatMax = 65000.0f;
+// Staged uploads: images whose first level has at least this many bytes, sent this many bytes a
+// slice (about a millisecond's copying on a software driver).
+constexpr qsizetype stagedUploadMinimum = 4 << 20;
+constexpr qsizetype stagedSliceBytes = 2 << 20;
 
 enum Kind { imageKind, fileKind, widgetKind };
 
@@ -172,7 +176,12 @@ void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> 
 bool TextureCache::hasPending() const
 {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [](const auto &item) { return item.second.pending.isValid(); });
+                       [](const auto &item) { return item.second.pending.isValid() || item.second.staging; });
+}
+
+bool TextureCache::hasStagedUploads() const
+{
+    return std::any_of(entries_.begin(), entries_.end(), [](const auto &item) { return item.second.staging; });
 }
 
 void TextureCache::finishPending()
@@ -181,6 +190,25 @@ void TextureCache::finishPending()
         if (entry.pending.isValid())
             entry.pending.waitForFinished();
     uploadArrived();
+    for (auto &[key, entry] : entries_) {
+        if (!entry.staging)
+            continue;
+        entry.staging->storage.waitForFinished();
+        std::optional<qsizetype> unlimited;
+        sendBands(entry, unlimited);
+    }
+}
+
+bool TextureCache::advanceUploads()
+{
+    std::optional<qsizetype> budget = stagedSliceBytes;
+    for (auto &[key, entry] : entries_) {
+        if (*budget <= 0)
+            break;
+        if (entry.staging && entry.staging->storage.isFinished() && sendBands(entry, budget))
+            Q_EMIT textureReady();
+    }
+    return hasStagedUploads();
 }
 
 void TextureCache::beginFrame()
@@ -188,7 +216,7 @@ void TextureCache::beginFrame()
     ++frame_;
     uploadArrived();
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.pending.isValid() && frame_ - it->second.lastUsed > unusedFrameLimit) {
+        if (!it->second.pending.isValid() && !it->second.staging && frame_ - it->second.lastUsed > unusedFrameLimit) {
             release(it->second);
             it = entries_.erase(it);
         } else {
@@ -204,16 +232,23 @@ void TextureCache::uploadArrived()
             continue;
         QFuture<PreparedTexture> done = std::move(entry.pending);
         entry.pending = {};
-        const PreparedTexture prepared = done.result();
+        PreparedTexture prepared = done.result();
         const QString &path = std::get<2>(key);
         if (prepared.error.isEmpty()) {
-            entry.texture = upload(prepared, std::get<3>(key));
-            entry.translucent = prepared.hasTranslucentTexels;
+            if (!stage(entry, prepared, std::get<3>(key))) {
+                entry.texture = upload(prepared, std::get<3>(key));
+                entry.translucent = prepared.hasTranslucentTexels;
+            }
         } else if (failures_.insert(path).second) {
             qWarning("Texture %s cannot be loaded: %s", qPrintable(path), qPrintable(prepared.error));
             Q_EMIT textureFailed(path, prepared.error);
         }
     }
+}
+
+GLint TextureCache::internalFormat(const PreparedTexture &prepared, ColorSpace space)
+{
+    return prepared.isFloat ? GL_RGBA16F : space == ColorSpace::srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
 }
 
 GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
@@ -224,7 +259,7 @@ GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
     gl_.glActiveTexture(GL_TEXTURE0 + uploadUnit);
     gl_.glBindTexture(GL_TEXTURE_2D, texture);
     gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const GLint format = prepared.isFloat ? GL_RGBA16F : space == ColorSpace::srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    const GLint format = internalFormat(prepared, space);
     for (std::size_t level = 0; level < prepared.levels.size(); ++level) {
         const QImage &image = prepared.levels[level];
         gl_.glTexImage2D(GL_TEXTURE_2D, GLint(level), format, image.width(), image.height(), 0, GL_RGBA,
@@ -232,15 +267,84 @@ GLuint TextureCache::upload(const PreparedTexture &prepared, ColorSpace space)
     }
     if (prepared.isFloat)
         gl_.glGenerateMipmap(GL_TEXTURE_2D);
-    else
+    setSampling(prepared);
+    return texture;
+}
+
+void TextureCache::setSampling(const PreparedTexture &prepared)
+{
+    if (!prepared.isFloat)
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(prepared.levels.size()) - 1);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return texture;
+}
+
+void TextureCache::setStagesUploads(bool stages)
+{
+    // Its context and thread are made here rather than in the frame that first meets a large image.
+    if (stages && !allocator_)
+        allocator_ = TextureStorageAllocator::forCurrentContext();
+    stagesUploads_ = stages;
+}
+
+bool TextureCache::stage(Entry &entry, PreparedTexture &prepared, ColorSpace space)
+{
+    if (!stagesUploads_ || !allocator_ || prepared.isFloat
+        || prepared.levels.front().sizeInBytes() < stagedUploadMinimum)
+        return false;
+    const TextureStorage storage{GLenum(internalFormat(prepared, space)), prepared.levels.front().size(),
+                                 int(prepared.levels.size())};
+    entry.staging = Staging{std::move(prepared), space, allocator_->allocate(storage)};
+    return true;
+}
+
+bool TextureCache::sendBands(Entry &entry, std::optional<qsizetype> &budget)
+{
+    Staging &staging = *entry.staging;
+    const GLuint texture = staging.storage.resultCount() > 0 ? staging.storage.result() : 0;
+    if (texture == 0) {
+        // No storage came: the whole image at once, as unstaged.
+        entry.texture = upload(staging.prepared, staging.space);
+        entry.translucent = staging.prepared.hasTranslucentTexels;
+        entry.staging.reset();
+        return true;
+    }
+    gl_.glActiveTexture(GL_TEXTURE0 + uploadUnit);
+    gl_.glBindTexture(GL_TEXTURE_2D, texture);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const std::vector<QImage> &levels = staging.prepared.levels;
+    for (; staging.level < levels.size(); ++staging.level, staging.row = 0) {
+        const QImage &image = levels[staging.level];
+        while (staging.row < image.height()) {
+            if (budget && *budget <= 0)
+                return false;
+            const int left = image.height() - staging.row;
+            const int rows = budget ? std::clamp(int(*budget / image.bytesPerLine()), 1, left) : left;
+            gl_.glTexSubImage2D(GL_TEXTURE_2D, GLint(staging.level), 0, staging.row, image.width(), rows, GL_RGBA,
+                                GL_UNSIGNED_BYTE, image.constScanLine(staging.row));
+            if (budget)
+                *budget -= rows * image.bytesPerLine();
+            staging.row += rows;
+        }
+    }
+    setSampling(staging.prepared);
+    ++uploadCount_;
+    entry.texture = texture;
+    entry.translucent = staging.prepared.hasTranslucentTexels;
+    entry.staging.reset();
+    return true;
 }
 
 void TextureCache::release(Entry &entry)
 {
+    if (entry.staging) {
+        entry.staging->storage.waitForFinished();
+        if (entry.staging->storage.resultCount() > 0 && entry.staging->storage.result() != 0) {
+            const GLuint storage = entry.staging->storage.result();
+            gl_.glDeleteTextures(1, &storage);
+        }
+        entry.staging.reset();
+    }
     if (entry.texture)
         gl_.glDeleteTextures(1, &entry.texture);
     entry.texture = 0;

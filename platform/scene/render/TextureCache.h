@@ -2,6 +2,7 @@
 
 #include "platform/scene/MaterialProperty.h"
 #include "platform/scene/render/Gl.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
 
 #include <QFuture>
 #include <QImage>
@@ -36,9 +37,10 @@ struct PreparedTexture {
 
 // The GL textures of material and scene contents: images, image files and widgets. Images and image
 // files (read through the asset layer, Radiance HDR files in floating point) are converted and
-// mipmapped on the thread pool, and uploaded on the next frame after they arrive; until then,
-// and for good when they cannot be read, the property shows its colour only. Each failure is reported
-// once through textureFailed. Lives in one context, which must be current in every call.
+// mipmapped on the thread pool, and uploaded on the next frame after they arrive (or, staged, in
+// bands between frames); until then, and for good when they cannot be read, the property shows its
+// colour only. Each failure is reported once through textureFailed. Lives in one context, which must
+// be current in every call.
 class TextureCache : public QObject {
     Q_OBJECT
 
@@ -50,9 +52,17 @@ public:
     GLuint texture(const Contents &contents, ColorSpace space);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
-    // Images still being read.
+    // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
+    // frames, into storage allocated off this thread (see TextureStorageAllocator), each shown once
+    // all its levels are in. Without immutable texture storage in this context they go whole.
+    void setStagesUploads(bool stages);
+    // Uploads the next bands of the staged images, about a millisecond's worth; true while some
+    // remain. Each completed texture is announced through textureReady.
+    bool advanceUploads();
+    bool hasStagedUploads() const;
+    // Images still being read or uploaded.
     bool hasPending() const;
-    // Blocks until every image being read has arrived, and uploads them.
+    // Blocks until every image being read has arrived, and uploads them and the rest of the staged ones.
     void finishPending();
     // Marks the start of a frame: uploads images that arrived and frees textures unused for a while.
     void beginFrame();
@@ -65,15 +75,33 @@ Q_SIGNALS:
 
 private:
     using Key = std::tuple<int, qint64, QString, ColorSpace>;
+    // An upload in bands: the next row of the next level to send once the storage is there.
+    struct Staging {
+        PreparedTexture prepared;
+        ColorSpace space;
+        QFuture<GLuint> storage;
+        std::size_t level = 0;
+        int row = 0;
+    };
     struct Entry {
         GLuint texture = 0;
         bool translucent = false;
         quint64 lastUsed = 0;
         QFuture<PreparedTexture> pending;
+        std::optional<Staging> staging;
     };
 
     static std::optional<Key> keyOf(const Contents &contents, ColorSpace space);
+    static GLint internalFormat(const PreparedTexture &prepared, ColorSpace space);
     GLuint upload(const PreparedTexture &prepared, ColorSpace space);
+    // Starts a staged upload when the image is large enough and storage can be allocated off this
+    // thread; false to upload it whole.
+    bool stage(Entry &entry, PreparedTexture &prepared, ColorSpace space);
+    // Sends bands of the staged entry until the whole texture is in or budget bytes are spent;
+    // true once complete. Without a budget, sends the rest at once.
+    bool sendBands(Entry &entry, std::optional<qsizetype> &budget);
+    // Mip levels and filtering of the texture bound for uploads.
+    void setSampling(const PreparedTexture &prepared);
     void release(Entry &entry);
     void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);
     void uploadArrived();
@@ -82,6 +110,8 @@ private:
     int maxSize_ = 4096;
     quint64 frame_ = 0;
     std::uint64_t uploadCount_ = 0;
+    bool stagesUploads_ = false;
+    std::unique_ptr<TextureStorageAllocator> allocator_; // made when staging is turned on
     std::map<Key, Entry> entries_;
     std::set<QString> failures_; // paths already reported
 };

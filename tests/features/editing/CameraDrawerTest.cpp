@@ -345,11 +345,12 @@ TEST_F(CameraDrawerTest, DepthOfFieldRowsBlurWhatIsOutOfFocusInTheDrawnView)
     const QPoint nearPixel = pixelOf(nearCentre), farPixel = pixelOf(farCentre);
     constexpr int half = 14;
 
-    // Textures arrive a few frames after the planes.
+    // Textures (and the environment's backdrop) arrive a few frames after the planes.
     QImage sharp;
     ASSERT_TRUE(waitFor([&] {
         sharp = frame();
-        return localContrast(sharp, nearPixel, half) > 20 && localContrast(sharp, farPixel, half) > 20;
+        return !view.hasPendingImages() && localContrast(sharp, nearPixel, half) > 20
+               && localContrast(sharp, farPixel, half) > 20;
     }, 30000)) << localContrast(sharp, nearPixel, half) << " " << localContrast(sharp, farPixel, half);
 
     drawer->depthOfFieldToggle()->click();

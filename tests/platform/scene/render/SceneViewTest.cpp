@@ -8,6 +8,7 @@
 #include "RenderTesting.h"
 #include "tests/support/QtWait.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTest>
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 using scene::render::SceneView;
@@ -186,6 +189,37 @@ TEST(SceneViewTest, AnIdleViewDrawsNoFrameUntilWhatItShowsChanges)
     const QColor shown = centre();
     EXPECT_GT(shown.red(), 200); // the yellow background where the hidden box was
     EXPECT_GT(shown.green(), 200);
+}
+
+TEST(SceneViewTest, StartsFramesAtMostOncePerFrameIntervalAndAtOnceAfterAnIdleSpell)
+{
+    ViewFixture fixture;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    letTimePass(0.05); // idle for longer than a frame interval
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::chrono::nanoseconds> starts;
+    const auto token = view.addFrameCallback([&](double) { starts.emplace_back(clock.nsecsElapsed()); });
+
+    // After an idle spell a change draws with the events it posts, without waiting for a timer.
+    const std::uint64_t before = view.frameCount();
+    fixture.camera->setPosition({0, 0, 5});
+    for (int batch = 0; batch < 3 && view.frameCount() == before; ++batch)
+        QCoreApplication::processEvents();
+    EXPECT_GT(view.frameCount(), before);
+
+    // A change after every batch of events: the many within a frame interval make one frame between them.
+    float x = 0;
+    while (clock.elapsed() < 300) {
+        fixture.box->setPosition({x += 0.001f, 0, 0});
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(starts.size(), 3u);
+    using namespace std::chrono_literals;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], view.frameInterval() - 500us) << "frame " << i;
 }
 
 TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
@@ -408,4 +442,39 @@ TEST(SceneViewTest, LightingMapsMadeBetweenFramesLightTheSceneAsMapsMadeWholeDo)
     // The box shows the sky's colours, not the clear colour alone.
     const QColor centre = sliced.pixelColor(sliced.rect().center());
     EXPECT_GT(centre.red() + centre.green() + centre.blue(), 60);
+}
+
+TEST(SceneViewTest, LargeImagesUploadedBetweenFramesShowWhatWholeUploadsShow)
+{
+    ViewFixture fixture;
+    QImage sky(2048, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < sky.height(); ++y)
+        for (int x = 0; x < sky.width(); ++x)
+            sky.setPixel(x, y, qRgb(x % 256, y % 256, ((x / 8) ^ (y / 8)) % 256));
+    fixture.scene->background.contents = sky;
+
+    SceneView view;
+    view.setAntialiasingMode(scene::render::AntialiasingMode::none);
+    int uploadsInFrames = 0;
+    const auto token = view.addFrameCallback([&](double) { uploadsInFrames += view.statistics().textureUploads; });
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    ASSERT_TRUE(waitFor([&view] { return !view.hasPendingImages(); }));
+    uploadsInFrames += view.statistics().textureUploads;
+    EXPECT_EQ(uploadsInFrames, 0); // every band went in between frames
+    const QImage staged = view.snapshot().convertToFormat(QImage::Format_RGB32);
+
+    scene::render::OffscreenRenderer whole;
+    whole.scene = fixture.scene;
+    whole.pointOfView = fixture.camera;
+    const QImage expected = whole.snapshot(0, staged.size(), scene::render::AntialiasingMode::none);
+    ASSERT_EQ(expected.size(), staged.size());
+    int differing = 0;
+    std::set<QRgb> colours;
+    for (int y = 0; y < staged.height(); ++y)
+        for (int x = 0; x < staged.width(); ++x) {
+            differing += (expected.pixel(x, y) & 0xffffff) != (staged.pixel(x, y) & 0xffffff);
+            colours.insert(staged.pixel(x, y));
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(colours.size(), 100u); // the sky, not a plain colour
 }

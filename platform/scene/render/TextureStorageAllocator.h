@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/scene/render/Gl.h"
+
+#include <QFuture>
+#include <QOffscreenSurface>
+#include <QSize>
+#include <QThread>
+
+#include <memory>
+
+class QOpenGLContext;
+
+namespace scene::render {
+
+// The immutable storage of a texture: levels of internalFormat from size down.
+struct TextureStorage {
+    GLenum internalFormat = GL_RGBA8;
+    QSize size;
+    int levels = 1;
+};
+
+// Allocates texture storage on a thread of its own, in a context sharing objects with the one
+// current when it is made, so that the driver's first touch of a large allocation (a software
+// driver zero-fills it) never holds up the thread that draws. The texture is complete when its
+// future finishes (0 when the allocation failed); the caller owns it from then on and fills its
+// levels with glTexSubImage2D. Made and destroyed on the GUI thread; destruction waits for the
+// allocation under way.
+class TextureStorageAllocator {
+public:
+    // Null when the current context cannot allocate immutable storage (no OpenGL 4.2 nor
+    // ARB_texture_storage) or no context shares with it.
+    static std::unique_ptr<TextureStorageAllocator> forCurrentContext();
+    ~TextureStorageAllocator();
+    TextureStorageAllocator(const TextureStorageAllocator &) = delete;
+    TextureStorageAllocator &operator=(const TextureStorageAllocator &) = delete;
+
+    QFuture<GLuint> allocate(const TextureStorage &storage);
+
+private:
+    TextureStorageAllocator(QOpenGLContext *worker, std::unique_ptr<QOffscreenSurface> surface);
+
+    std::unique_ptr<QOffscreenSurface> surface_;
+    QThread thread_;
+    QOpenGLContext *worker_; // lives in thread_
+};
+
+} // namespace scene::render
