@@ -207,6 +207,6 @@ T decode(std::string_view text)
 
 // Defines the to_json/from_json a record's header declares with PELMOX_JSON_DECLARE; use it once, in
 // the record's source file, in the record's namespace.
-#define PELMOX_JSON_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(, Type, __VA_ARGS__)
+#define PELMOX_JSON_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS([[maybe_unused]], Type, __VA_ARGS__)
 // The same as hidden friends, inside the body of a class template.
 #define PELMOX_JSON_FRIEND_RECORD(Type, ...) PELMOX_JSON_RECORD_FUNCTIONS(friend, Type, __VA_ARGS__)

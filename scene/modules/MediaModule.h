@@ -33,7 +33,8 @@ public:
     // "PelmoxRender-2026-03-04T15:04:05.123Z.mp4" for that moment (taken in UTC).
     static QString fileName(const QDateTime &moment);
 
-    explicit MediaModule(VideoRendererOptions options = defaultOptions(), video::MovieLibrary movies = {});
+    explicit MediaModule(VideoRendererOptions options = defaultOptions(),
+                         video::MovieLibrary movies = video::MovieLibrary());
     ~MediaModule() override;
 
     void setup(scene::render::SceneView *view, Spatial &spatial) override;

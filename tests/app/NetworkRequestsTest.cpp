@@ -531,8 +531,9 @@ TEST_F(NetworkRequests, DeletingAsksFirstAndReturnsToTheWindowItReplaced)
         EXPECT_FALSE(engine->loadIndefinite());
         const auto *page = engine->navigationViewMode();
         EXPECT_EQ(page && std::holds_alternative<NavigationViewMode::BusinessViewPersonal>(page->page()), c.dashboard);
-        if (c.dashboard) // the dashboard's own request must land before the next case clears the log
+        if (c.dashboard) { // the dashboard's own request must land before the next case clears the log
             ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/business/private/" + businessText).empty(); }));
+        }
         ASSERT_FALSE(service.requestsTo(path).empty());
         EXPECT_EQ(service.requestsTo(path).front().method, "DELETE");
     }

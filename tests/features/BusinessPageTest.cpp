@@ -141,8 +141,9 @@ TEST_F(BusinessPage, WebsitesOpenOnlyOverHttpAndMembersOpenTheirProfiles)
         meta.websiteButton().click();
         const auto *overlay = dynamic_cast<const OverlayViewMode *>(engine->overlayView().get());
         EXPECT_EQ(overlay != nullptr, c.opens) << c.website;
-        if (overlay)
+        if (overlay) {
             EXPECT_EQ(overlay->url, QUrl(QString::fromLatin1(c.website)));
+        }
     }
 
     service.on("GET", "/v1/user", TestService::Reply::json(json(User::Global{})));

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         MainWindow window(app);
         window.resize(1280, 800);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        require(QTest::qWaitForWindowExposed(&window), "showing the window");
         const auto shot = [&](const QString &name) {
             QTest::qWait(800); // springs settle
             const QPixmap pixels = windowShot(window);

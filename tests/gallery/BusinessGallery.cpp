@@ -150,7 +150,7 @@ int main(int argc, char **argv)
         MainWindow window(app);
         window.resize(1280, 900);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        require(QTest::qWaitForWindowExposed(&window), "showing the window");
         auto shot = [&](engine::NavigationViewMode::Page page, const char *name) {
             app.engine().pushPage(engine::NavigationViewMode(std::move(page)));
             QTest::qWait(1500);   // pictures and tiles

@@ -54,3 +54,12 @@ inline QPixmap windowShot(QWidget &window)
         return window.screen()->grabWindow(window.winId());
     return window.grab();
 }
+
+// Ends the gallery when what it waited for did not come: its picture would show the wrong state.
+inline void require(bool happened, const char *what)
+{
+    if (!happened) {
+        std::fprintf(stderr, "gallery: %s did not happen in time\n", what);
+        std::exit(1);
+    }
+}

@@ -39,7 +39,7 @@ int main(int argc, char **argv)
         MainWindow window(app);
         window.resize(1280, 800);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        require(QTest::qWaitForWindowExposed(&window), "showing the window");
         auto shot = [&](const char *name) {
             QTest::qWait(900); // the banner's spring settles
             const QPixmap pixels = windowShot(window);

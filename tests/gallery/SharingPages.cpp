@@ -1,5 +1,6 @@
 #include "tests/gallery/SharingPages.h"
 
+#include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
@@ -133,7 +134,7 @@ void showPage(QWidget &widget, QSize size)
     widget.setPalette(palette);
     widget.resize(size);
     widget.show();
-    QTest::qWaitForWindowExposed(&widget);
+    require(QTest::qWaitForWindowExposed(&widget), "showing the window");
 }
 
 } // namespace
@@ -161,7 +162,7 @@ void sharingPages(const QDir &dir, const QString &suffix)
         showPage(frame, {720, 540});
         picker->searchField()->setText(QStringLiteral("loft hamburg"));
         QTest::keyClick(picker->searchField(), Qt::Key_Return);
-        QTest::qWaitFor([&] { return picker->resultList() != nullptr; }, 10000);
+        require(QTest::qWaitFor([&] { return picker->resultList() != nullptr; }, 10000), "the place search");
         QTest::qWait(1500);   // tiles
         frame.grab().save(dir.filePath(QStringLiteral("picker") + suffix));
     }
@@ -174,8 +175,9 @@ void sharingPages(const QDir &dir, const QString &suffix)
         PelmoxSafariView browser(service.url(QStringLiteral("/loft.html")), engine);
         browser.resize(900, 600);
         browser.show();
-        QTest::qWaitForWindowExposed(&browser);
-        QTest::qWaitFor([&] { return browser.store().webView()->title() == QStringLiteral("Harbour Loft"); }, 60000);
+        require(QTest::qWaitForWindowExposed(&browser), "showing the window");
+        const auto titled = [&] { return browser.store().webView()->title() == QStringLiteral("Harbour Loft"); };
+        require(QTest::qWaitFor(titled, 60000), "loading the web page");
         QTest::qWait(1000);   // the page's first paint
         shoot(browser).save(dir.filePath(QStringLiteral("browser") + suffix));
     }
@@ -186,7 +188,7 @@ void sharingPages(const QDir &dir, const QString &suffix)
         auto *image = new ShareImageView(service.url(QStringLiteral("/loft.png")), engine);
         layout->addWidget(image);
         showPage(frame, {640, 480});
-        QTest::qWaitFor([&] { return !image->image().isNull(); }, 10000);
+        require(QTest::qWaitFor([&] { return !image->image().isNull(); }, 10000), "loading the image");
         QTest::qWait(100);
         withMenu(frame.grab().toImage(), image->createContextMenu(&frame), QPoint(380, 260))
             .save(dir.filePath(QStringLiteral("share-image") + suffix));

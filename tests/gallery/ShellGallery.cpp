@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         MainWindow window(app);
         window.resize(1280, 800);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        require(QTest::qWaitForWindowExposed(&window), "showing the window");
         auto shot = [&](const char *name) {
             QTest::qWait(700);   // springs settle
             const QPixmap pixels = windowShot(window);

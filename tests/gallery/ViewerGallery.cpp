@@ -49,7 +49,7 @@ int main(int argc, char **argv)
         MainWindow window(app);
         window.resize(1280, 800);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        require(QTest::qWaitForWindowExposed(&window), "showing the window");
         // The whole screen area of the window: sheets and menus are windows of their own.
         auto shot = [&](const char *name) {
             QTest::qWait(700); // springs settle

@@ -61,7 +61,7 @@ struct Page {
         widget.adjustSize();
         widget.show();
         QTest::qWait(100);
-        QTest::qWaitFor(ready, 5000);
+        require(QTest::qWaitFor(ready, 5000), "the state to show");
         widget.grab().save(path);
     }
 

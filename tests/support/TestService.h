@@ -42,10 +42,10 @@ public:
         std::multimap<std::string, std::string> headers;
         std::chrono::milliseconds delay{0};          // before the status line
         Framing framing = Framing::length;
-        std::optional<std::size_t> generatedSize;    // a body of this many generatedByte()s in place of `body`
-        std::optional<Pace> pace;
+        std::optional<std::size_t> generatedSize{};    // a body of this many generatedByte()s in place of `body`
+        std::optional<Pace> pace{};
         // The connection closes after this many body bytes; the whole length is still announced.
-        std::optional<std::size_t> cutAfter;
+        std::optional<std::size_t> cutAfter{};
 
         static Reply json(std::string body, int status = 200);
         // A file of tests/support/fixtures, typed by its extension.

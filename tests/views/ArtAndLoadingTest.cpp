@@ -146,8 +146,9 @@ TEST(BundledImages, RenderAtSmallAndLargeSizesAndTakeATint)
             ASSERT_FALSE(drawnBounds(image).isEmpty());
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
-                    if (qAlpha(image.pixel(x, y)) == 255)
+                    if (qAlpha(image.pixel(x, y)) == 255) {
                         ASSERT_EQ(image.pixelColor(x, y), tint) << x << "," << y << " near " << centre.x();
+                    }
         }
     }
     const QImage image = template_art::image("PelmoxIcon", QSizeF(64, 64), 1);

@@ -127,11 +127,12 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
         EXPECT_FALSE(mainView().profileLayer()) << c.what;   // nobody is signed in
         EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
         EXPECT_EQ(content().navigationStack()->testAttribute(Qt::WA_TransparentForMouseEvents), !c.page) << c.what;
-        if (mainView().tabBar())
+        if (mainView().tabBar()) {
             EXPECT_EQ(mainView().tabBar()->currentTab().has_value(),
                       c.base.tab() == MainViewMode::curation || c.base.tab() == MainViewMode::map
                           || c.base.tab() == MainViewMode::personal)
                 << c.what;
+        }
     }
     // Under a page the base view fades out entirely; closing the page brings it back.
     app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));

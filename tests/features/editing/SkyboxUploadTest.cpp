@@ -225,8 +225,9 @@ TEST_F(SkyboxUploadTest, MySkyGoesUpAsTheWireTableSaysAndTheFormEmptiesAfterward
         const std::set<std::string> stored{micro.at("backgroundImageURL"), micro.at("imageURL"),
                                            micro.at("lightingEnvironmentImageURL")};
         EXPECT_EQ(stored.size(), withLighting ? 3u : 2u);
-        if (!withLighting)
+        if (!withLighting) {
             EXPECT_EQ(micro.at("lightingEnvironmentImageURL"), micro.at("backgroundImageURL"));
+        }
         EXPECT_EQ(printed.find("SECRETSIGNATURE"), std::string::npos);
 
         // Told, catalogue reloaded, the sky named active, the form empty.
@@ -301,8 +302,9 @@ TEST_F(SkyboxUploadTest, EveryFailureIsToldPostsNothingAndKeepsTheForm)
         for (const auto &r : calls())
             posted |= r.method == "POST" && r.path == "/assets/skyboxes" && !std::string(c.name).starts_with("POST");
         EXPECT_FALSE(posted);
-        if (c.undecodable)
+        if (c.undecodable) {
             EXPECT_TRUE(calls().empty());
+        }
     }
 }
 

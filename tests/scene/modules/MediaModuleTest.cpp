@@ -180,8 +180,9 @@ TEST_P(MediaModuleFailures, EachEndsInOneFailureWithAFreedSlotNoPartialFileAndAN
     EXPECT_TRUE(notice.message.contains(QLatin1String(c.message))) << notice.message.toStdString();
     EXPECT_EQ(states(), (std::vector<bool>{true, false}));
     EXPECT_EQ(RenderSlots::shared().inFlight(), 0);
-    if (QFileInfo(destination).isDir())
+    if (QFileInfo(destination).isDir()) {
         EXPECT_TRUE(filesIn(destination).isEmpty()) << filesIn(destination).join(' ').toStdString();
+    }
 
     const QStringList inMovies = QFileInfo(movies).isDir() ? filesIn(movies) : QStringList();
     EXPECT_EQ(inMovies.size(), c.inMovies ? 1 : 0);
@@ -193,9 +194,10 @@ TEST_P(MediaModuleFailures, EachEndsInOneFailureWithAFreedSlotNoPartialFileAndAN
     }
     const QStringList left = privateFiles();
     EXPECT_EQ(left.size(), c.leftPrivate ? 1 : 0) << left.join(' ').toStdString();
-    if (c.leftPrivate)
+    if (c.leftPrivate) {
         EXPECT_TRUE(notice.message.contains(QDir(FileUtil::temporaryFolder()).filePath(left.value(0))))
             << notice.message.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
