@@ -25,13 +25,13 @@ TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
     std::vector<Kind> sent;
     auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e.kind()); });
 
-    // Window shortcuts answer only in the active window; without a window manager the X server may
-    // take activation away while the view sets itself up, so each press waits for it.
+    // Window shortcuts answer only in the active window. Other test programs share the X server and may
+    // take activation away at any moment, so each press makes the window active in the application and
+    // presses without a turn of the event loop in between.
     auto press = [&](Qt::KeyboardModifiers modifiers) {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::setActiveWindow(window.get());
         view->setFocus();
-        ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+        ASSERT_TRUE(view->hasFocus());
         QTest::keyClick(view, Qt::Key_S, modifiers);
         drainMainThread();
     };
