@@ -4,7 +4,10 @@
 #include "platform/asset/ObjReader.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/AssetBridge.h"
-#include "platform/scene/Geometry.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 ModelReading ModelReading::read(const QString &objFile)
 {
@@ -18,10 +21,11 @@ ModelReading ModelReading::read(const QString &objFile)
         out.error = QString::fromUtf8(error.what());
         return out;
     }
-    if (!out.node) {
+#ifdef __GLIBC__
+    // Reading freed many small blocks on the pool's threads: hand them back before the model is drawn.
+    malloc_trim(0);
+#endif
+    if (!out.node)
         out.error = QStringLiteral("The model holds no triangles.");
-        return out;
-    }
-    out.node->geometry()->interleavedMesh(); // laid out here, so that the upload only copies
     return out;
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// An OBJ file read into one node with its mesh laid out for upload; off the main thread.
+// An OBJ file read into one node whose mesh is complete for drawing; off the main thread.
 struct ModelReading {
     scene::Node::Ptr node; // null when reading failed
     QString error;
