@@ -176,7 +176,6 @@ void ModelModule::attach(Prepared prepared)
     model->setPosition(glm::vec3(float(offset.x), float(offset.y) - height, float(offset.z)));
     model->setOpacity(0);
     root->addChild(model);
-    prepared.node->geometry()->buildHitTestTreeInBackground();
     if (spatial_)
         spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
 

@@ -4,6 +4,7 @@
 #include "platform/asset/ObjReader.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/AssetBridge.h"
+#include "platform/scene/Geometry.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -25,7 +26,11 @@ ModelReading ModelReading::read(const QString &objFile)
     // Reading freed many small blocks on the pool's threads: hand them back before the model is drawn.
     malloc_trim(0);
 #endif
-    if (!out.node)
+    if (!out.node) {
         out.error = QStringLiteral("The model holds no triangles.");
+        return out;
+    }
+    // Hit tests find the tree ready later; no frame waits for it.
+    out.node->geometry()->buildHitTestTreeInBackground();
     return out;
 }
