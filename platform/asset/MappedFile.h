@@ -14,6 +14,9 @@ public:
     explicit MappedFile(const std::filesystem::path &path);
 
     std::string_view text() const { return m_text; }
+    // Lets the process drop the whole pages of part, a piece of text(), from its resident memory; they
+    // stay mapped and are read again from the page cache when touched.
+    void release(std::string_view part) const;
 
 private:
     QFile m_file;

@@ -1,5 +1,6 @@
 #include "platform/asset/MeshBuilder.h"
 
+#include "platform/asset/LargeArray.h"
 #include "platform/asset/ParallelFor.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
     for (std::size_t m = 0; m < plans.size(); ++m) {
         const MeshLayout &layout = layouts[m];
         for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
-            meshes[m].submeshes.push_back({plans[m].materials[s], std::vector<std::uint32_t>(layout.submeshSizes[s])});
+            resizeLarge(meshes[m].submeshes.emplace_back(plans[m].materials[s]).indices, layout.submeshSizes[s]);
         if (layout.corners == 0)
             continue;
         const std::int64_t range = std::int64_t(layout.maxPosition) - layout.minPosition + 1;
@@ -201,10 +202,10 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
     for (std::size_t m = 0; m < plans.size(); ++m) {
         Mesh &mesh = meshes[m];
         const std::size_t n = vertexCounts[m];
-        mesh.positions.resize(n);
-        mesh.texcoords.resize(layouts[m].texcoords ? n : 0);
-        mesh.normals.resize(layouts[m].normals ? n : 0);
-        mesh.colors.resize(source.colors ? n : 0);
+        resizeLarge(mesh.positions, n);
+        resizeLarge(mesh.texcoords, layouts[m].texcoords ? n : 0);
+        resizeLarge(mesh.normals, layouts[m].normals ? n : 0);
+        resizeLarge(mesh.colors, source.colors ? n : 0);
     }
     parallelFor(tasks.size(), [&](std::size_t t) {
         const Task &task = tasks[t];

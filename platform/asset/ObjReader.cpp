@@ -1,6 +1,7 @@
 #include "platform/asset/ObjReader.h"
 
 #include "platform/asset/AssetError.h"
+#include "platform/asset/LargeArray.h"
 #include "platform/asset/MappedFile.h"
 #include "platform/asset/MeshBuilder.h"
 #include "platform/asset/ModelFolder.h"
@@ -28,9 +29,10 @@ struct Attributes {
     std::vector<float> positions, texcoords, normals, colors;
 
     explicit Attributes(const ObjCounts &total)
-        : positions(std::size_t(total.positions) * 3), texcoords(std::size_t(total.texcoords) * 2),
-          normals(std::size_t(total.normals) * 3)
     {
+        resizeLarge(positions, std::size_t(total.positions) * 3);
+        resizeLarge(texcoords, std::size_t(total.texcoords) * 2);
+        resizeLarge(normals, std::size_t(total.normals) * 3);
     }
 
     ObjAttributes target() { return {positions.data(), texcoords.data(), normals.data()}; }
@@ -222,15 +224,25 @@ private:
 Asset ObjReader::read(const std::filesystem::path &file)
 {
     const MappedFile mapped(file);
-    return parse(mapped.text(), file);
+    // Each chunk's pages leave the process's memory after each pass: a large file is never resident whole.
+    return parse(mapped.text(), file, [&mapped](std::string_view part) { mapped.release(part); });
 }
 
 Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file)
 {
+    return parse(bytes, file, [](std::string_view) {});
+}
+
+Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file,
+                       const std::function<void(std::string_view)> &passed)
+{
     const std::string_view text = utf8Text(bytes, file);
     std::vector<ObjChunk> chunks =
         ObjChunk::split(text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
-    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].count(); });
+    parallelFor(chunks.size(), [&](std::size_t i) {
+        chunks[i].count();
+        passed(chunks[i].text);
+    });
     ObjCounts total;
     for (ObjChunk &chunk : chunks) {
         chunk.before = total;
@@ -239,7 +251,10 @@ Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file
     if (total.corners > std::numeric_limits<std::uint32_t>::max())
         throw AssetError(file, "too many face corners: " + std::to_string(total.corners));
     Attributes attributes(total);
-    parallelFor(chunks.size(), [&](std::size_t i) { chunks[i].parse(total, attributes.target()); });
+    parallelFor(chunks.size(), [&](std::size_t i) {
+        chunks[i].parse(total, attributes.target());
+        passed(chunks[i].text);
+    });
     const auto failed = std::find_if(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return c.errorLine > 0; });
     if (failed != chunks.end())
         throw AssetError(file, failed->errorLine, failed->error);

@@ -3,6 +3,7 @@
 #include "platform/asset/Asset.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace asset {
@@ -21,6 +22,11 @@ public:
 
     // Parses OBJ text as if it were the content of `file`.
     static Asset parse(std::string_view text, const std::filesystem::path &file);
+
+private:
+    // passed hears each piece of the text after each of the two passes over it.
+    static Asset parse(std::string_view text, const std::filesystem::path &file,
+                       const std::function<void(std::string_view)> &passed);
 };
 
 } // namespace asset

@@ -5,12 +5,16 @@
 #include "platform/scene/TangentGenerator.h"
 
 #include "platform/asset/Asset.h"
+#include "platform/asset/LargeArray.h"
+#include "platform/asset/ParallelFor.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 namespace scene {
 
@@ -37,81 +41,155 @@ float roughnessOfShininess(float exponent) { return std::pow(2.0f / (std::max(ex
 
 bool isTransparent(const asset::Material &material) { return material.opacity < 1 || material.opacityMap.isPresent(); }
 
-// Appends one asset node's mesh to the model's, consuming it.
-class MeshAppender {
+// Opaque triangles sharing a material are drawn together within a cluster of about this many
+// triangles of nearby objects, so that each element's box stays local for culling and sorting.
+constexpr std::size_t clusterTriangles = 1 << 18;
+
+// One asset node's mesh on its way into the model's.
+struct Part {
+    explicit Part(asset::Mesh &from) : mesh(&from) {}
+
+    asset::Mesh *mesh;
+    std::size_t firstVertex = 0;
+    std::size_t triangles = 0;
+    glm::vec3 centre{0};
+    int cluster = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> places; // each submesh's element and offset in it
+};
+
+// Numbers the clusters of parts[begin, end) from next on: the set is halved at the median of the parts'
+// centres along its longest side until it holds at most clusterTriangles triangles or a single part.
+void cluster(std::vector<Part *>::iterator begin, std::vector<Part *>::iterator end, int &next)
+{
+    std::size_t triangles = 0;
+    BoundingBox centres;
+    for (auto it = begin; it != end; ++it) {
+        triangles += (*it)->triangles;
+        centres.add((*it)->centre);
+    }
+    if (triangles <= clusterTriangles || end - begin < 2) {
+        for (auto it = begin; it != end; ++it)
+            (*it)->cluster = next;
+        ++next;
+        return;
+    }
+    const glm::vec3 size = centres.max - centres.min;
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+    const auto middle = begin + (end - begin) / 2;
+    std::nth_element(begin, middle, end, [axis](const Part *a, const Part *b) { return a->centre[axis] < b->centre[axis]; });
+    cluster(begin, middle, next);
+    cluster(middle, end, next);
+}
+
+// The model's mesh made of the asset nodes' meshes, each consumed (its arrays freed) as it is copied in.
+// Vertex arrays and index lists are sized once from the counts, and the parts are copied in parallel,
+// each with its normals (where it has none) and tangents made in place.
+class Flattening {
 public:
-    MeshAppender(MeshData &mesh, std::vector<Material::Ptr> &elementMaterials, const std::vector<Material::Ptr> &materials,
-                 const std::vector<bool> &transparent)
-        : mesh_(mesh), elementMaterials_(elementMaterials), materials_(materials), transparent_(transparent)
+    Flattening(const std::vector<Material::Ptr> &materials, const std::vector<bool> &transparent)
+        : materials_(materials), transparent_(transparent)
     {
     }
 
-    void append(asset::Mesh &&from)
+    void add(asset::Node &node)
     {
-        const std::size_t base = mesh_.positions.size();
-        const std::size_t count = from.positions.size();
-        if (from.normals.size() != count) {
-            MeshData normalsOnly;
-            normalsOnly.positions = from.positions;
-            for (auto &submesh : from.submeshes)
-                normalsOnly.elements.push_back(submesh.indices);
-            from.normals = normalsOnly.computeNormals();
-        }
-        take(mesh_.positions, std::move(from.positions), base, glm::vec3(0));
-        take(mesh_.normals, std::move(from.normals), base, glm::vec3(0, 1, 0));
-        if (!from.texcoords.empty() || !mesh_.texcoords.empty())
-            take(mesh_.texcoords, std::move(from.texcoords), base, glm::vec2(0), count);
-        if (!from.colors.empty() || !mesh_.colors.empty())
-            take(mesh_.colors, std::move(from.colors), base, glm::vec3(1), count);
+        if (node.hasGeometry())
+            parts_.emplace_back(node.mesh);
+        for (asset::Node &child : node.children)
+            add(child);
+    }
 
-        const auto offset = std::uint32_t(base);
-        for (auto &submesh : from.submeshes) {
-            const int index = submesh.material;
-            std::vector<std::uint32_t> *element = nullptr;
-            if (index >= 0 && !transparent_[std::size_t(index)]) {
-                auto [it, added] = opaqueElements_.try_emplace(index, mesh_.elements.size());
-                if (added)
-                    newElement(materials_[std::size_t(index)]);
-                element = &mesh_.elements[it->second];
-            } else {
-                element = &newElement(index >= 0 ? materials_[std::size_t(index)] : fallback());
-            }
-            if (element->empty() && offset == 0) {
-                *element = std::move(submesh.indices);
-            } else {
-                element->reserve(element->size() + submesh.indices.size());
-                for (std::uint32_t i : submesh.indices)
-                    element->push_back(offset + i);
-            }
-            std::vector<std::uint32_t>().swap(submesh.indices);
+    // The mesh with the material of each element; empty when the parts hold no triangle.
+    std::pair<MeshData, std::vector<Material::Ptr>> take()
+    {
+        std::size_t count = 0;
+        bool texcoords = false, colors = false;
+        std::vector<Part *> clustered;
+        for (Part &part : parts_) {
+            part.firstVertex = count;
+            count += part.mesh->positions.size();
+            part.triangles = part.mesh->triangleCount();
+            texcoords = texcoords || !part.mesh->texcoords.empty();
+            colors = colors || !part.mesh->colors.empty();
+            clustered.push_back(&part);
         }
+        asset::parallelFor(parts_.size(), [this](std::size_t p) { measure(parts_[p]); });
+        int clusters = 0;
+        cluster(clustered.begin(), clustered.end(), clusters);
+
+        MeshData mesh;
+        place(mesh);
+        asset::resizeLarge(mesh.positions, count);
+        asset::resizeLarge(mesh.normals, count);
+        asset::resizeLarge(mesh.tangents, count);
+        asset::resizeLarge(mesh.texcoords, texcoords ? count : 0);
+        asset::resizeLarge(mesh.colors, colors ? count : 0, glm::vec3(1));
+        asset::parallelFor(parts_.size(), [&](std::size_t p) { consume(parts_[p], mesh); });
+        return {std::move(mesh), std::move(elementMaterials_)};
     }
 
 private:
-    // Moves source onto the end of target (no copy when target is empty), padding either side with fill so
-    // that target ends up with base + count entries.
-    template <typename T>
-    static void take(std::vector<T> &target, std::vector<T> &&source, std::size_t base, T fill,
-                     std::size_t count = 0)
+    static void measure(Part &part)
     {
-        count = source.empty() ? count : source.size();
-        if (target.empty() && base == 0 && source.size() == count) {
-            target = std::move(source);
-            return;
-        }
-        target.resize(base, fill);
-        if (source.empty())
-            target.resize(base + count, fill);
-        else
-            target.insert(target.end(), source.begin(), source.end());
-        std::vector<T>().swap(source);
+        BoundingBox box;
+        for (const glm::vec3 &p : part.mesh->positions)
+            box.add(p);
+        part.centre = box.isEmpty() ? glm::vec3(0) : (box.min + box.max) * 0.5f;
     }
 
-    std::vector<std::uint32_t> &newElement(const Material::Ptr &material)
+    // Gives every submesh its element and place in it: opaque ones of a material share an element per
+    // cluster, a transparent one has its own.
+    void place(MeshData &mesh)
     {
-        mesh_.elements.emplace_back();
-        elementMaterials_.push_back(material);
-        return mesh_.elements.back();
+        std::map<std::pair<int, int>, std::size_t> opaque;
+        std::vector<std::size_t> sizes;
+        for (Part &part : parts_) {
+            for (const asset::Submesh &submesh : part.mesh->submeshes) {
+                const int material = submesh.material;
+                std::size_t element = sizes.size();
+                if (material < 0 || !transparent_[std::size_t(material)])
+                    element = opaque.try_emplace({part.cluster, material}, element).first->second;
+                if (element == sizes.size()) {
+                    sizes.push_back(0);
+                    elementMaterials_.push_back(material >= 0 ? materials_[std::size_t(material)] : fallback());
+                }
+                part.places.emplace_back(element, sizes[element]);
+                sizes[element] += submesh.indices.size();
+            }
+        }
+        mesh.elements.resize(sizes.size());
+        for (std::size_t e = 0; e < sizes.size(); ++e)
+            asset::resizeLarge(mesh.elements[e], sizes[e]);
+    }
+
+    static void consume(Part &part, MeshData &mesh)
+    {
+        asset::Mesh &from = *part.mesh;
+        const std::size_t first = part.firstVertex, count = from.positions.size();
+        const auto range = [first, count](auto &array) { return std::span(array).subspan(first, count); };
+        std::copy(from.positions.begin(), from.positions.end(), range(mesh.positions).begin());
+        TriangleLists triangles;
+        for (const asset::Submesh &submesh : from.submeshes)
+            triangles.emplace_back(submesh.indices);
+        if (from.normals.size() == count)
+            std::copy(from.normals.begin(), from.normals.end(), range(mesh.normals).begin());
+        else
+            computeNormals(range(mesh.positions), triangles, range(mesh.normals));
+        if (from.texcoords.size() == count)
+            std::copy(from.texcoords.begin(), from.texcoords.end(), range(mesh.texcoords).begin());
+        if (from.colors.size() == count)
+            std::copy(from.colors.begin(), from.colors.end(), range(mesh.colors).begin());
+        generateTangents(range(mesh.positions), range(mesh.normals),
+                         mesh.texcoords.empty() ? std::span<const glm::vec2>() : range(mesh.texcoords), triangles,
+                         range(mesh.tangents));
+        const auto offset = std::uint32_t(first);
+        for (std::size_t s = 0; s < from.submeshes.size(); ++s) {
+            const auto [element, at] = part.places[s];
+            std::uint32_t *to = mesh.elements[element].data() + at;
+            for (std::uint32_t index : from.submeshes[s].indices)
+                *to++ = offset + index;
+        }
+        from = {};
     }
 
     const Material::Ptr &fallback()
@@ -123,23 +201,12 @@ private:
         return fallback_;
     }
 
-    MeshData &mesh_;
-    std::vector<Material::Ptr> &elementMaterials_;
     const std::vector<Material::Ptr> &materials_;
     const std::vector<bool> &transparent_;
-    std::map<int, std::size_t> opaqueElements_;
+    std::vector<Part> parts_;
+    std::vector<Material::Ptr> elementMaterials_;
     Material::Ptr fallback_;
 };
-
-void consume(asset::Node &node, MeshAppender &appender)
-{
-    if (node.hasGeometry())
-        appender.append(std::move(node.mesh));
-    node.mesh = {};
-    for (auto &child : node.children)
-        consume(child, appender);
-    std::vector<asset::Node>().swap(node.children);
-}
 
 } // namespace
 
@@ -238,13 +305,12 @@ Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset)
         transparent.push_back(isTransparent(from));
     }
     asset::Node &model = asset.objects.front();
-    MeshData mesh;
-    std::vector<Material::Ptr> elementMaterials;
-    MeshAppender appender(mesh, elementMaterials, materials, transparent);
-    consume(model, appender);
+    Flattening flattening(materials, transparent);
+    flattening.add(model);
+    auto [mesh, elementMaterials] = flattening.take();
+    model.children = {};
     if (mesh.triangleCount() == 0)
         return nullptr;
-    mesh.tangents = generateTangents(mesh, mesh.normals);
 
     auto node = Node::make(model.name);
     auto geometry = Geometry::make(std::move(mesh), std::move(elementMaterials));

@@ -29,10 +29,10 @@ public:
     // contents transform's scale and offset and the wrap mode as texture options.
     static asset::Material assetMaterial(const Material &from, const TextureFile &textureFile);
 
-    // The asset's model (objects[0]) as one node with one geometry, in file units. The arrays of the
-    // asset's meshes move into it (each asset node's are freed once taken). Opaque submeshes sharing a
-    // material become one element; a transparent submesh stays an element of its own. Null when the
-    // model holds no triangle.
+    // The asset's model (objects[0]) as one node with one geometry, in file units, its normals and
+    // tangents made. The asset's meshes are copied into arrays sized once, each freed once copied.
+    // Opaque submeshes sharing a material become one element per spatial cluster of nearby objects;
+    // a transparent submesh stays an element of its own. Null when the model holds no triangle.
     static Node::Ptr flattenedModel(asset::Asset &&asset);
 };
 

@@ -1,7 +1,10 @@
 #include "platform/scene/Bvh.h"
 
+#include "platform/asset/LargeArray.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <future>
 #include <limits>
 
@@ -10,6 +13,7 @@ namespace scene {
 namespace {
 
 constexpr int binCount = 16;
+constexpr std::uint32_t minLeafSize = 4;
 constexpr std::uint32_t maxLeafSize = 8;
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
@@ -46,45 +50,31 @@ inline float slab(const glm::vec3 &min, const glm::vec3 &max, const glm::vec3 &o
 } // namespace
 
 // Builds top-down: each node's triangles are split where the surface area heuristic over
-// binCount centroid bins on each axis is lowest; small nodes whose best split costs more than
-// testing every triangle become leaves. The two halves of a large node are built on two threads,
-// each into its own node list, and spliced together.
+// binCount centroid bins on each axis is lowest; nodes of up to minLeafSize triangles, and small ones
+// whose best split costs more than testing every triangle, become leaves. Triangles are partitioned in
+// place, so they end in the order of the leaves; their boxes and centroids are taken from the
+// positions whenever needed rather than kept. The nodes go into one array sized for the largest tree,
+// of which only the pages used become resident; the two halves of a large node are built on two
+// threads, which take pairs of nodes from it in turn.
 class Bvh::Builder {
 public:
-    Builder(const MeshData &mesh, std::vector<Node> &nodes, std::vector<Triangle> &triangles)
+    Builder(const MeshData &mesh, Bvh &tree) : positions_(mesh.positions), triangles_(tree.triangles_)
     {
-        const std::size_t count = mesh.triangleCount();
-        lower_.reserve(count);
-        upper_.reserve(count);
-        centroid_.reserve(count);
-        std::vector<std::array<std::uint32_t, 3>> corners;
-        corners.reserve(count);
-        for (const auto &element : mesh.elements) {
-            for (std::size_t i = 0; i + 2 < element.size(); i += 3) {
-                const glm::vec3 &a = mesh.positions[element[i]];
-                const glm::vec3 &b = mesh.positions[element[i + 1]];
-                const glm::vec3 &c = mesh.positions[element[i + 2]];
-                lower_.push_back(glm::min(a, glm::min(b, c)));
-                upper_.push_back(glm::max(a, glm::max(b, c)));
-                centroid_.push_back((a + b + c) / 3.0f);
-                corners.push_back({element[i], element[i + 1], element[i + 2]});
-            }
-        }
-        order_.resize(count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            order_[i] = i;
-
+        triangles_.reserve(mesh.triangleCount());
+        asset::adviseHugePages(triangles_.data(), triangles_.capacity() * sizeof(Triangle));
+        std::uint32_t id = 0;
+        for (const auto &element : mesh.elements)
+            for (std::size_t i = 0; i + 2 < element.size(); i += 3)
+                triangles_.push_back({{element[i], element[i + 1], element[i + 2]}, id++});
+        const auto count = std::uint32_t(triangles_.size());
+        const std::size_t capacity = std::max<std::size_t>(1, 2 * std::size_t(count));
+        tree.nodes_.reset(new Node[capacity]);
+        nodes_ = tree.nodes_.get();
+        asset::adviseHugePages(nodes_, capacity * sizeof(Node));
+        nodes_[0] = Node{glm::vec3(0), 0, glm::vec3(0), 0};
         if (count > 0)
-            nodes = subtree(0, std::uint32_t(count), parallelDepth);
-        else
-            nodes = {Node{glm::vec3(0), 0, glm::vec3(0), 0}};
-
-        triangles.resize(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            const auto &c = corners[order_[k]];
-            const glm::vec3 &v0 = mesh.positions[c[0]];
-            triangles[k] = {v0, mesh.positions[c[1]] - v0, mesh.positions[c[2]] - v0, order_[k]};
-        }
+            build(0, 0, count, parallelDepth);
+        tree.nodeCount_ = used_;
     }
 
 private:
@@ -98,66 +88,47 @@ private:
         float cost = infinity;
     };
 
-    // The nodes of the tree over order_[begin, end), its root first.
-    std::vector<Node> subtree(std::uint32_t begin, std::uint32_t end, int depth)
+    // Builds the tree over triangles_[begin, end) below node.
+    void build(std::uint32_t node, std::uint32_t begin, std::uint32_t end, int depth)
     {
-        std::vector<Node> nodes{Node{}};
-        if (depth <= 0 || end - begin < parallelMinimum) {
-            grow(nodes, begin, end);
-            return nodes;
-        }
-        const std::uint32_t middle = divide(nodes[0], begin, end);
+        if (depth <= 0 || end - begin < parallelMinimum)
+            return grow(node, begin, end);
+        const std::uint32_t middle = divide(nodes_[node], begin, end);
         if (middle == end)
-            return nodes;
-        auto left = std::async(std::launch::async, [=, this] { return subtree(begin, middle, depth - 1); });
-        std::vector<Node> right = subtree(middle, end, depth - 1);
-        splice(nodes, left.get(), right);
-        return nodes;
+            return;
+        const std::uint32_t left = children(node);
+        auto leftDone = std::async(std::launch::async, [=, this] { build(left, begin, middle, depth - 1); });
+        build(left + 1, middle, end, depth - 1);
+        leftDone.get();
     }
 
-    // Appends the two subtrees below nodes[0]: their roots side by side, then the rest of each.
-    static void splice(std::vector<Node> &nodes, const std::vector<Node> &left, const std::vector<Node> &right)
-    {
-        const auto leftRest = std::uint32_t(nodes.size() + 2);
-        const auto rightRest = std::uint32_t(leftRest + left.size() - 1);
-        auto moved = [](Node node, std::uint32_t rest) {
-            if (node.count == 0)
-                node.first = rest + node.first - 1;
-            return node;
-        };
-        nodes[0].first = std::uint32_t(nodes.size());
-        nodes[0].count = 0;
-        nodes.push_back(moved(left[0], leftRest));
-        nodes.push_back(moved(right[0], rightRest));
-        for (std::size_t i = 1; i < left.size(); ++i)
-            nodes.push_back(moved(left[i], leftRest));
-        for (std::size_t i = 1; i < right.size(); ++i)
-            nodes.push_back(moved(right[i], rightRest));
-    }
-
-    // Builds the tree over order_[begin, end) into nodes, whose first entry is its root.
-    void grow(std::vector<Node> &nodes, std::uint32_t begin, std::uint32_t end)
+    void grow(std::uint32_t root, std::uint32_t begin, std::uint32_t end)
     {
         struct Task {
             std::uint32_t node;
             std::uint32_t begin;
             std::uint32_t end;
         };
-        std::vector<Task> stack{{0, begin, end}};
+        std::vector<Task> stack{{root, begin, end}};
         while (!stack.empty()) {
             const Task task = stack.back();
             stack.pop_back();
-            const std::uint32_t middle = divide(nodes[task.node], task.begin, task.end);
+            const std::uint32_t middle = divide(nodes_[task.node], task.begin, task.end);
             if (middle == task.end)
                 continue;
-            const auto left = std::uint32_t(nodes.size());
-            nodes[task.node].first = left;
-            nodes[task.node].count = 0;
-            nodes.push_back(Node{});
-            nodes.push_back(Node{});
+            const std::uint32_t left = children(task.node);
             stack.push_back({left + 1, middle, task.end});
             stack.push_back({left, task.begin, middle});
         }
+    }
+
+    // Makes node an inner node with two new children; returns the first.
+    std::uint32_t children(std::uint32_t node)
+    {
+        const std::uint32_t left = used_.fetch_add(2);
+        nodes_[node].first = left;
+        nodes_[node].count = 0;
+        return left;
     }
 
     // Sets node's bounds and makes it a leaf over [begin, end); when splitting pays, partitions the
@@ -166,13 +137,13 @@ private:
     {
         Box bounds, centroids;
         for (std::uint32_t i = begin; i < end; ++i) {
-            const std::uint32_t t = order_[i];
-            bounds.add(lower_[t], upper_[t]);
-            centroids.add(centroid_[t], centroid_[t]);
+            const Extent e = extent(triangles_[i]);
+            bounds.add(e.min, e.max);
+            centroids.add(e.centroid, e.centroid);
         }
         const std::uint32_t count = end - begin;
         node = Node{bounds.min, begin, bounds.max, count};
-        if (count <= 2)
+        if (count <= minLeafSize)
             return end;
 
         const Split split = bestSplit(begin, end, centroids);
@@ -186,11 +157,11 @@ private:
         const int axis = split.axis;
         const float origin = centroids.min[axis];
         const float scale = binCount / (centroids.max[axis] - origin);
-        auto *first = order_.data() + begin;
-        auto *middle = std::partition(first, order_.data() + end, [&](std::uint32_t t) {
-            return std::min(binCount - 1, int((centroid_[t][axis] - origin) * scale)) <= split.bin;
+        Triangle *first = triangles_.data() + begin;
+        Triangle *middle = std::partition(first, triangles_.data() + end, [&](const Triangle &t) {
+            return std::min(binCount - 1, int((extent(t).centroid[axis] - origin) * scale)) <= split.bin;
         });
-        const auto result = std::uint32_t(middle - order_.data());
+        const auto result = std::uint32_t(middle - triangles_.data());
         return result == begin || result == end ? begin + count / 2 : result;
     }
 
@@ -207,10 +178,10 @@ private:
             scale[axis] = extent > 0 ? binCount / extent : 0;
         }
         for (std::uint32_t i = begin; i < end; ++i) {
-            const std::uint32_t t = order_[i];
+            const Extent e = extent(triangles_[i]);
             for (int axis = 0; axis < 3; ++axis) {
-                const int b = std::min(binCount - 1, int((centroid_[t][axis] - centroids.min[axis]) * scale[axis]));
-                bins[axis][b].box.add(lower_[t], upper_[t]);
+                const int b = std::min(binCount - 1, int((e.centroid[axis] - centroids.min[axis]) * scale[axis]));
+                bins[axis][b].box.add(e.min, e.max);
                 ++bins[axis][b].count;
             }
         }
@@ -239,15 +210,29 @@ private:
         return best;
     }
 
-    std::vector<glm::vec3> lower_;
-    std::vector<glm::vec3> upper_;
-    std::vector<glm::vec3> centroid_;
-    std::vector<std::uint32_t> order_;
+    struct Extent {
+        glm::vec3 min;
+        glm::vec3 max;
+        glm::vec3 centroid;
+    };
+
+    Extent extent(const Triangle &t) const
+    {
+        const glm::vec3 &a = positions_[t.corner[0]];
+        const glm::vec3 &b = positions_[t.corner[1]];
+        const glm::vec3 &c = positions_[t.corner[2]];
+        return {glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)), (a + b + c) / 3.0f};
+    }
+
+    const std::vector<glm::vec3> &positions_;
+    std::vector<Triangle> &triangles_;
+    Node *nodes_ = nullptr;
+    std::atomic<std::uint32_t> used_{1};
 };
 
-Bvh::Bvh(const MeshData &mesh)
+Bvh::Bvh(const MeshData &mesh) : positions_(mesh.positions)
 {
-    Builder(mesh, nodes_, triangles_);
+    Builder(mesh, *this);
 }
 
 void Bvh::intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all,
@@ -274,8 +259,11 @@ void Bvh::intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, 
         if (node.count > 0) {
             for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
                 const Triangle &tri = triangles_[i];
+                const glm::vec3 &v0 = positions_[tri.corner[0]];
                 TriangleHit hit;
-                if (!intersectTriangle(ray, tri.v0, tri.edge1, tri.edge2, cullBackFaces, hit) || hit.t < tMin
+                if (!intersectTriangle(ray, v0, positions_[tri.corner[1]] - v0, positions_[tri.corner[2]] - v0,
+                                       cullBackFaces, hit)
+                    || hit.t < tMin
                     || hit.t > limit)
                     continue;
                 if (all) {

@@ -4,12 +4,15 @@
 #include "platform/scene/Ray.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace scene {
 
 // A bounding-volume hierarchy over the triangles of one mesh, built with the surface area heuristic
-// over binned centroids. Triangles are numbered in element order (all of element 0 first).
+// over binned centroids. Triangles are numbered in element order (all of element 0 first). The tree
+// holds the corners' indices, not their positions: it reads the mesh's positions when intersecting, so
+// the mesh must outlive it and keep its positions.
 class Bvh {
 public:
     struct Hit {
@@ -26,7 +29,7 @@ public:
     void intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all,
                    std::vector<Hit> &hits) const;
 
-    std::size_t nodeCount() const { return nodes_.size(); }
+    std::size_t nodeCount() const { return nodeCount_; }
     std::size_t triangleCount() const { return triangles_.size(); }
 
 private:
@@ -37,15 +40,16 @@ private:
         std::uint32_t count; // triangles of a leaf; 0 for an inner node (right child = first + 1)
     };
     struct Triangle {
-        glm::vec3 v0;
-        glm::vec3 edge1;
-        glm::vec3 edge2;
+        std::uint32_t corner[3];
         std::uint32_t id;
     };
     class Builder;
 
-    std::vector<Node> nodes_;
-    std::vector<Triangle> triangles_;
+    const std::vector<glm::vec3> &positions_;
+    std::unique_ptr<Node[]> nodes_; // room for the largest tree, nodeCount_ of them used
+    std::size_t nodeCount_ = 0;
+    std::vector<Triangle> triangles_; // in the order of the leaves
+
 };
 
 } // namespace scene

@@ -1,5 +1,9 @@
 #include "platform/scene/Geometry.h"
 
+#include "platform/scene/TangentGenerator.h"
+
+#include "platform/asset/ParallelFor.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -8,20 +12,46 @@ namespace scene {
 
 namespace {
 
-// Meshes at least this large build their hit-test tree on the thread pool.
-constexpr std::size_t backgroundBuildTriangles = 20000;
-// Meshes at least this large are laid out for drawing on the thread pool.
-constexpr std::size_t backgroundLayoutTriangles = 2000;
+// Meshes at least this large get their surface frames and element boxes on several threads.
+constexpr std::size_t backgroundTriangles = 2000;
+
+std::vector<BoundingBox> boxesOfElements(const MeshData &mesh)
+{
+    std::vector<BoundingBox> boxes(mesh.elements.size());
+    const auto measure = [&](std::size_t e) {
+        for (std::uint32_t index : mesh.elements[e])
+            boxes[e].add(mesh.positions[index]);
+    };
+    if (mesh.elements.size() > 1 && mesh.triangleCount() >= backgroundTriangles)
+        asset::parallelFor(boxes.size(), measure);
+    else
+        for (std::size_t e = 0; e < boxes.size(); ++e)
+            measure(e);
+    return boxes;
+}
 
 } // namespace
 
-const Bvh &Geometry::BvhCache::get()
+const Bvh &Geometry::Shared::tree()
 {
-    std::call_once(once, [this] {
+    std::call_once(treeOnce, [this] {
         bvh = std::make_unique<Bvh>(mesh);
-        built = true;
+        treeBuilt = true;
     });
     return *bvh;
+}
+
+std::shared_ptr<const Geometry::SurfaceFrames> Geometry::Shared::frames(bool ahead)
+{
+    std::lock_guard lock(framesMutex);
+    if (!surfaceFrames && !(ahead && framesReleased)) {
+        auto made = std::make_shared<SurfaceFrames>();
+        if (mesh.normals.empty())
+            made->normals = mesh.computeNormals();
+        made->tangents = generateTangents(mesh, mesh.normals.empty() ? made->normals : mesh.normals);
+        surfaceFrames = std::move(made);
+    }
+    return surfaceFrames;
 }
 
 Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : materials(std::move(materialList))
@@ -34,17 +64,15 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
         elementStarts_.push_back(start);
         start += element.size() / 3;
     }
-    cache_ = std::make_shared<BvhCache>(std::move(mesh));
-    if (start >= backgroundBuildTriangles) {
-        cache_->background = true;
-        (void)QtConcurrent::run([cache = cache_] { cache->get(); });
-    }
-    if (start >= backgroundLayoutTriangles)
-        (void)QtConcurrent::run([cache = cache_, interleaved = interleaved_] {
-            std::lock_guard lock(interleaved->mutex);
-            if (!interleaved->mesh && !interleaved->released)
-                interleaved->mesh = std::make_shared<const InterleavedMesh>(InterleavedMesh::make(cache->mesh));
-        });
+    elementBoxes_ = boxesOfElements(mesh);
+    std::vector<glm::vec4> tangents = std::exchange(mesh.tangents, {});
+    shared_ = std::make_shared<Shared>(std::move(mesh));
+    const MeshData &kept = shared_->mesh;
+    if (!tangents.empty())
+        shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(
+            SurfaceFrames{kept.normals.empty() ? kept.computeNormals() : std::vector<glm::vec3>(), std::move(tangents)});
+    else if (start >= backgroundTriangles)
+        (void)QtConcurrent::run([shared = shared_] { shared->frames(true); });
 }
 
 Geometry::Ptr Geometry::make(MeshData mesh, std::vector<Material::Ptr> materials)
@@ -71,24 +99,28 @@ std::pair<std::size_t, std::size_t> Geometry::locateTriangle(std::uint32_t trian
 
 const Bvh &Geometry::bvh() const
 {
-    return cache_->get();
+    return shared_->tree();
 }
 
-bool Geometry::isHitTestTreeReady() const { return !cache_->background || cache_->built; }
-
-std::shared_ptr<const InterleavedMesh> Geometry::interleavedMesh() const
+void Geometry::buildHitTestTreeInBackground() const
 {
-    std::lock_guard lock(interleaved_->mutex);
-    if (!interleaved_->mesh)
-        interleaved_->mesh = std::make_shared<const InterleavedMesh>(InterleavedMesh::make(cache_->mesh));
-    return interleaved_->mesh;
+    if (shared_->treeBuilt || shared_->treeInBackground.exchange(true))
+        return;
+    (void)QtConcurrent::run([shared = shared_] { shared->tree(); });
 }
 
-void Geometry::releaseInterleavedMesh() const
+bool Geometry::isHitTestTreeReady() const { return !shared_->treeInBackground || shared_->treeBuilt; }
+
+std::shared_ptr<const Geometry::SurfaceFrames> Geometry::surfaceFrames() const
 {
-    std::lock_guard lock(interleaved_->mutex);
-    interleaved_->mesh.reset();
-    interleaved_->released = true;
+    return shared_->frames();
+}
+
+void Geometry::releaseSurfaceFrames() const
+{
+    std::lock_guard lock(shared_->framesMutex);
+    shared_->surfaceFrames.reset();
+    shared_->framesReleased = true;
 }
 
 std::optional<float> Geometry::parameter(const std::string &key) const

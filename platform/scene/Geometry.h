@@ -2,7 +2,6 @@
 
 #include "platform/scene/BoundingBox.h"
 #include "platform/scene/Bvh.h"
-#include "platform/scene/InterleavedMesh.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshData.h"
 
@@ -25,14 +24,23 @@ class Geometry {
 public:
     using Ptr = std::shared_ptr<Geometry>;
 
-    // Throws std::invalid_argument for a mesh whose arrays do not fit together. The hit-test tree of a
-    // large mesh starts building on the thread pool at once.
+    // What drawing reads besides the mesh: tangents, and normals where the mesh has none.
+    struct SurfaceFrames {
+        std::vector<glm::vec3> normals; // empty when the mesh has its own
+        std::vector<glm::vec4> tangents;
+    };
+
+    // Throws std::invalid_argument for a mesh whose arrays do not fit together. The mesh's tangents
+    // move into its surface frames (mesh() keeps none); a large mesh that lacks them or normals gets
+    // them on the thread pool at once.
     explicit Geometry(MeshData mesh, std::vector<Material::Ptr> materials = {});
     static Ptr make(MeshData mesh, std::vector<Material::Ptr> materials = {});
 
-    const MeshData &mesh() const { return cache_->mesh; }
+    const MeshData &mesh() const { return shared_->mesh; }
     const BoundingBox &boundingBox() const { return bounds_; }
-    std::size_t elementCount() const { return cache_->mesh.elements.size(); }
+    // The box of each element's triangles in the geometry's space; empty for an element without any.
+    const std::vector<BoundingBox> &elementBoxes() const { return elementBoxes_; }
+    std::size_t elementCount() const { return elementBoxes_.size(); }
 
     // The material of element (element mod n); null without materials.
     Material::Ptr materialForElement(std::size_t element) const;
@@ -41,16 +49,17 @@ public:
     // The element that holds triangle (numbered in element order), and the triangle's number in it.
     std::pair<std::size_t, std::size_t> locateTriangle(std::uint32_t triangle) const;
 
-    // The hit-test tree, built on first use (waiting for a build already under way).
+    // The hit-test tree, built here on first use, or waited for while a build on the pool runs.
     const Bvh &bvh() const;
-    // False while the tree is still being built on the thread pool, so bvh() would wait for it.
+    // Starts building the hit-test tree on the thread pool; nothing when it is built or being built.
+    void buildHitTestTreeInBackground() const;
+    // False while the tree is being built on the thread pool, so bvh() would wait for it.
     bool isHitTestTreeReady() const;
 
-    // The mesh laid out for drawing. A large mesh's starts building on the thread pool when the
-    // geometry is made; this waits for that build, or builds it here when there is none.
-    std::shared_ptr<const InterleavedMesh> interleavedMesh() const;
-    // Drops the layout once it is in GPU buffers; it is built again if asked for later.
-    void releaseInterleavedMesh() const;
+    // The surface frames; waits for those being made on the pool, or makes them here when there are none.
+    std::shared_ptr<const SurfaceFrames> surfaceFrames() const;
+    // Drops them once they are in GPU buffers; they are made again if asked for later.
+    void releaseSurfaceFrames() const;
 
     std::string name;
     std::vector<Material::Ptr> materials;
@@ -61,23 +70,26 @@ public:
     std::optional<float> parameter(const std::string &key) const;
 
 private:
-    struct BvhCache {
-        explicit BvhCache(MeshData data) : mesh(std::move(data)) {}
-        const Bvh &get();
+    // What outlives the geometry while the pool works on it.
+    struct Shared {
+        explicit Shared(MeshData data) : mesh(std::move(data)) {}
+        const Bvh &tree();
+        // Made here when there are none; made ahead (on the pool, before anyone asks) only until drawn.
+        std::shared_ptr<const SurfaceFrames> frames(bool ahead = false);
+
         const MeshData mesh;
-        std::once_flag once;
+        std::once_flag treeOnce;
         std::unique_ptr<Bvh> bvh;
-        std::atomic<bool> built{false};
-        bool background = false; // built on the pool from the start
+        std::atomic<bool> treeBuilt{false};
+        std::atomic<bool> treeInBackground{false};
+
+        std::mutex framesMutex;
+        std::shared_ptr<const SurfaceFrames> surfaceFrames;
+        bool framesReleased = false; // once drawn, the pool does not make them again
     };
-    struct InterleavedCache {
-        std::mutex mutex;
-        std::shared_ptr<const InterleavedMesh> mesh;
-        bool released = false; // once drawn, the pool does not lay it out again
-    };
-    std::shared_ptr<BvhCache> cache_;
-    std::shared_ptr<InterleavedCache> interleaved_ = std::make_shared<InterleavedCache>();
+    std::shared_ptr<Shared> shared_;
     BoundingBox bounds_;
+    std::vector<BoundingBox> elementBoxes_;
     std::vector<std::size_t> elementStarts_;
 };
 

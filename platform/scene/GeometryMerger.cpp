@@ -29,17 +29,15 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
     const MeshData &mesh = geometry.mesh();
     const std::size_t base = merged_.positions.size();
 
-    const std::vector<glm::vec3> normals = mesh.normals.empty() ? mesh.computeNormals() : mesh.normals;
+    const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
+    const std::vector<glm::vec3> &normals = mesh.normals.empty() ? frames->normals : mesh.normals;
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         merged_.positions.emplace_back(transform * glm::vec4(mesh.positions[i], 1));
         merged_.normals.push_back(glm::normalize(normalMatrix * normals[i]));
     }
-    if (!mesh.tangents.empty()) {
-        pad(merged_.tangents, base);
-        for (const glm::vec4 &t : mesh.tangents) {
-            const glm::vec3 turned = linear * glm::vec3(t);
-            merged_.tangents.emplace_back(glm::length(turned) > 0 ? glm::normalize(turned) : turned, t.w);
-        }
+    for (const glm::vec4 &t : frames->tangents) {
+        const glm::vec3 turned = linear * glm::vec3(t);
+        merged_.tangents.emplace_back(glm::length(turned) > 0 ? glm::normalize(turned) : turned, t.w);
     }
     if (!mesh.texcoords.empty()) {
         pad(merged_.texcoords, base);
@@ -69,8 +67,6 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
 Geometry::Ptr GeometryMerger::take()
 {
     const std::size_t count = merged_.positions.size();
-    if (!merged_.tangents.empty())
-        pad(merged_.tangents, count);
     if (!merged_.texcoords.empty())
         pad(merged_.texcoords, count);
     if (!merged_.colors.empty())

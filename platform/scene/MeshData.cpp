@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -41,22 +42,33 @@ void MeshData::validate() const
     }
 }
 
+TriangleLists MeshData::triangleLists() const
+{
+    return TriangleLists(elements.begin(), elements.end());
+}
+
 std::vector<glm::vec3> MeshData::computeNormals() const
 {
-    std::vector<glm::vec3> result(positions.size(), glm::vec3(0));
-    for (const auto &element : elements) {
-        for (std::size_t i = 0; i + 2 < element.size(); i += 3) {
-            const glm::vec3 &a = positions[element[i]];
-            const glm::vec3 faceNormal = glm::cross(positions[element[i + 1]] - a, positions[element[i + 2]] - a);
+    std::vector<glm::vec3> result(positions.size());
+    scene::computeNormals(positions, triangleLists(), result);
+    return result;
+}
+
+void computeNormals(std::span<const glm::vec3> positions, const TriangleLists &triangles, std::span<glm::vec3> normals)
+{
+    std::fill(normals.begin(), normals.end(), glm::vec3(0));
+    for (const auto &list : triangles) {
+        for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
+            const glm::vec3 &a = positions[list[i]];
+            const glm::vec3 faceNormal = glm::cross(positions[list[i + 1]] - a, positions[list[i + 2]] - a);
             for (int k = 0; k < 3; ++k)
-                result[element[i + k]] += faceNormal;
+                normals[list[i + k]] += faceNormal;
         }
     }
-    for (auto &normal : result) {
+    for (auto &normal : normals) {
         const float length = glm::length(normal);
         normal = length > 0 ? normal / length : glm::vec3(0, 1, 0);
     }
-    return result;
 }
 
 } // namespace scene

@@ -5,9 +5,16 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace scene {
+
+// Lists of triangles, three corner indices each, over vertex arrays that lie elsewhere.
+using TriangleLists = std::vector<std::span<const std::uint32_t>>;
+
+// Area-weighted vertex normals of the triangles, one per position, written to normals.
+void computeNormals(std::span<const glm::vec3> positions, const TriangleLists &triangles, std::span<glm::vec3> normals);
 
 // An indexed triangle mesh as plain arrays. Every vertex array that is not empty has one entry per
 // position; each element is a list of triangles (three indices each) drawn with one material.
@@ -20,6 +27,7 @@ struct MeshData {
     std::vector<std::vector<std::uint32_t>> elements;
 
     std::size_t triangleCount() const;
+    TriangleLists triangleLists() const;
     // Throws std::invalid_argument when the arrays do not fit together or a position is not finite.
     void validate() const;
     // Area-weighted vertex normals from the triangles.

@@ -6,19 +6,21 @@
 
 namespace scene {
 
-std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<glm::vec3> &normals)
+void generateTangents(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
+                      std::span<const glm::vec2> texcoords, const TriangleLists &triangles,
+                      std::span<glm::vec4> out)
 {
-    const std::size_t count = mesh.positions.size();
+    const std::size_t count = positions.size();
     std::vector<glm::vec3> tangents(count, glm::vec3(0));
     std::vector<glm::vec3> bitangents(count, glm::vec3(0));
-    if (mesh.texcoords.size() == count) {
-        for (const auto &element : mesh.elements) {
-            for (std::size_t i = 0; i + 2 < element.size(); i += 3) {
-                const std::uint32_t a = element[i], b = element[i + 1], c = element[i + 2];
-                const glm::vec3 e1 = mesh.positions[b] - mesh.positions[a];
-                const glm::vec3 e2 = mesh.positions[c] - mesh.positions[a];
-                const glm::vec2 d1 = mesh.texcoords[b] - mesh.texcoords[a];
-                const glm::vec2 d2 = mesh.texcoords[c] - mesh.texcoords[a];
+    if (texcoords.size() == count) {
+        for (const auto &list : triangles) {
+            for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
+                const std::uint32_t a = list[i], b = list[i + 1], c = list[i + 2];
+                const glm::vec3 e1 = positions[b] - positions[a];
+                const glm::vec3 e2 = positions[c] - positions[a];
+                const glm::vec2 d1 = texcoords[b] - texcoords[a];
+                const glm::vec2 d2 = texcoords[c] - texcoords[a];
                 const float det = d1.x * d2.y - d2.x * d1.y;
                 if (std::abs(det) < 1e-12f)
                     continue;
@@ -31,7 +33,6 @@ std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<
             }
         }
     }
-    std::vector<glm::vec4> result(count);
     for (std::size_t v = 0; v < count; ++v) {
         const glm::vec3 n = v < normals.size() ? normals[v] : glm::vec3(0, 1, 0);
         glm::vec3 t = tangents[v] - n * glm::dot(n, tangents[v]);
@@ -41,8 +42,14 @@ std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<
         }
         t = glm::normalize(t);
         const float handedness = glm::dot(glm::cross(n, t), bitangents[v]) < 0 ? -1.0f : 1.0f;
-        result[v] = glm::vec4(t, handedness);
+        out[v] = glm::vec4(t, handedness);
     }
+}
+
+std::vector<glm::vec4> generateTangents(const MeshData &mesh, const std::vector<glm::vec3> &normals)
+{
+    std::vector<glm::vec4> result(mesh.positions.size());
+    generateTangents(mesh.positions, normals, mesh.texcoords, mesh.triangleLists(), result);
     return result;
 }
 

@@ -6,6 +6,10 @@
 #include "platform/scene/AssetBridge.h"
 #include "platform/scene/Geometry.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 ModelReading ModelReading::read(const QString &objFile)
 {
     ModelReading out;
@@ -18,10 +22,15 @@ ModelReading ModelReading::read(const QString &objFile)
         out.error = QString::fromUtf8(error.what());
         return out;
     }
+#ifdef __GLIBC__
+    // Reading freed many small blocks on the pool's threads: hand them back before the model is drawn.
+    malloc_trim(0);
+#endif
     if (!out.node) {
         out.error = QStringLiteral("The model holds no triangles.");
         return out;
     }
-    out.node->geometry()->interleavedMesh(); // laid out here, so that the upload only copies
+    // Hit tests find the tree ready later; no frame waits for it.
+    out.node->geometry()->buildHitTestTreeInBackground();
     return out;
 }

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// An OBJ file read into one node with its mesh laid out for upload; off the main thread.
+// An OBJ file read into one node whose mesh is complete for drawing, its hit-test tree started on the
+// thread pool; off the main thread.
 struct ModelReading {
     scene::Node::Ptr node; // null when reading failed
     QString error;

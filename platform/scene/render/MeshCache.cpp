@@ -1,5 +1,8 @@
 #include "platform/scene/render/MeshCache.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
 namespace scene::render {
 
 MeshCache::~MeshCache()
@@ -38,37 +41,61 @@ void MeshCache::collectGarbage()
 
 GpuMesh MeshCache::upload(const Geometry &geometry)
 {
-    using Vertex = InterleavedMesh::Vertex;
-    const std::shared_ptr<const InterleavedMesh> laidOut = geometry.interleavedMesh();
-    const std::vector<Vertex> &vertices = laidOut->vertices;
-    const std::vector<std::uint32_t> &indices = laidOut->indices;
+    const MeshData &data = geometry.mesh();
+    const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
+    const std::vector<glm::vec3> &normals = data.normals.empty() ? frames->normals : data.normals;
     GpuMesh mesh;
-    for (const auto &element : laidOut->elements)
-        mesh.elements.push_back({element.first * sizeof(std::uint32_t), GLsizei(element.count)});
-    mesh.triangleCount = indices.size() / 3;
-
     gl_.glGenVertexArrays(1, &mesh.vertexArray);
     gl_.glBindVertexArray(mesh.vertexArray);
+
+    // One vertex buffer holds the arrays one after another, each written straight from where it lies.
+    struct Array {
+        GLuint location;
+        GLint size;
+        const void *data;
+        std::size_t bytes;
+    };
+    const auto array = [](GLuint location, const auto &values) {
+        using Value = typename std::decay_t<decltype(values)>::value_type;
+        return Array{location, GLint(Value::length()), values.data(), values.size() * sizeof(Value)};
+    };
+    const Array arrays[] = {array(0, data.positions), array(1, normals), array(2, frames->tangents),
+                            array(3, data.texcoords), array(4, data.colors)};
+    std::size_t bytes = 0;
+    for (const Array &a : arrays)
+        bytes += a.bytes;
     gl_.glGenBuffers(1, &mesh.vertexBuffer);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    std::size_t offset = 0;
+    for (const Array &a : arrays) {
+        if (a.bytes == 0)
+            continue;
+        gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(a.bytes), a.data);
+        gl_.glEnableVertexAttribArray(a.location);
+        gl_.glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(offset));
+        offset += a.bytes;
+    }
+    // What a mesh without them reads: texture coordinates (0, 0), white vertex colours.
+    QOpenGLFunctions *constants = QOpenGLContext::currentContext()->functions();
+    constants->glVertexAttrib2f(3, 0, 0);
+    constants->glVertexAttrib3f(4, 1, 1, 1);
+
+    std::size_t indices = 0;
+    for (const auto &element : data.elements) {
+        mesh.elements.push_back({indices * sizeof(std::uint32_t), GLsizei(element.size())});
+        indices += element.size();
+    }
+    mesh.triangleCount = indices / 3;
     gl_.glGenBuffers(1, &mesh.indexBuffer);
     gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                     GL_STATIC_DRAW);
-    const auto attribute = [this](GLuint location, GLint size, std::size_t offset) {
-        gl_.glEnableVertexAttribArray(location);
-        gl_.glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void *>(offset));
-    };
-    attribute(0, 3, offsetof(Vertex, position));
-    attribute(1, 3, offsetof(Vertex, normal));
-    attribute(2, 4, offsetof(Vertex, tangent));
-    attribute(3, 2, offsetof(Vertex, texcoord));
-    attribute(4, 3, offsetof(Vertex, color));
+    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices * sizeof(std::uint32_t)), nullptr, GL_STATIC_DRAW);
+    for (std::size_t e = 0; e < data.elements.size(); ++e)
+        gl_.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(mesh.elements[e].offset),
+                            GLsizeiptr(data.elements[e].size() * sizeof(std::uint32_t)), data.elements[e].data());
     gl_.glBindVertexArray(0);
-    // The buffers hold it now; hit tests keep their own tree.
-    geometry.releaseInterleavedMesh();
+    // The buffers hold them now; hit tests and exports read the mesh, which stays.
+    geometry.releaseSurfaceFrames();
     return mesh;
 }
 

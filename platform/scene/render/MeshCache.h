@@ -23,7 +23,7 @@ struct GpuMesh {
     std::size_t triangleCount = 0;
 };
 
-// Uploads each geometry's mesh once, as the geometry laid it out for drawing (releasing that layout
+// Uploads each geometry's mesh once, straight from its arrays and surface frames (releasing the frames
 // afterwards), and frees it when the geometry is gone. Lives in one context, which must be current in every call.
 class MeshCache {
 public:

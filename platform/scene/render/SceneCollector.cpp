@@ -33,13 +33,16 @@ void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOp
 
     const auto &geometry = node->geometry();
     if (geometry && opacity > invisibleOpacity && !geometry->boundingBox().isEmpty()) {
-        const BoundingBox box = geometry->boundingBox().transformed(world);
-        out.bounds.add(box);
-        for (std::size_t element = 0; element < geometry->elementCount(); ++element) {
+        out.bounds.add(geometry->boundingBox().transformed(world));
+        const std::vector<BoundingBox> &boxes = geometry->elementBoxes();
+        for (std::size_t element = 0; element < boxes.size(); ++element) {
+            if (boxes[element].isEmpty())
+                continue; // no triangles
             Material::Ptr material = geometry->materialForElement(element);
             if (!material)
                 material = defaultMaterial();
-            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(), box};
+            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(),
+                          boxes[element].transformed(world)};
             (isTransparent(*material, opacity) ? out.transparent : out.opaque).push_back(std::move(item));
         }
     }

@@ -19,7 +19,7 @@ struct DrawItem {
     glm::mat4 model{1};
     float opacity = 1;
     bool castsShadow = true;
-    BoundingBox worldBox;
+    BoundingBox worldBox; // of the element's triangles
 };
 
 struct LightItem {
@@ -37,8 +37,9 @@ struct CollectedScene {
     BoundingBox bounds;
 };
 
-// Walks the presented graph below root, leaving out hidden subtrees and the geometry of invisible
-// (fully transparent) nodes; lights below an invisible node still shine.
+// Walks the presented graph below root, leaving out hidden subtrees, the geometry of invisible (fully
+// transparent) nodes and elements without triangles; lights below an invisible node still shine. Each
+// element is an item with its own world box, by which passes cull it and frames sort it.
 CollectedScene collectScene(const Node::Ptr &root);
 
 // Orders elements from the farthest to the nearest (by the centres of their boxes), for blending.

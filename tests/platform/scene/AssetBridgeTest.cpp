@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -118,7 +119,7 @@ TEST(AssetBridge, FlattensEveryObjectIntoOneCompleteMesh)
     EXPECT_EQ(mesh.triangleCount(), 4u);
     const std::size_t count = mesh.positions.size();
     EXPECT_EQ(mesh.normals.size(), count);
-    EXPECT_EQ(mesh.tangents.size(), count);
+    EXPECT_EQ(geometry.surfaceFrames()->tangents.size(), count) << "made with the mesh, on the pool";
     EXPECT_EQ(mesh.texcoords.size(), count);
     ASSERT_EQ(mesh.colors.size(), count);
     ASSERT_EQ(geometry.elementCount(), 3u);
@@ -132,6 +133,51 @@ TEST(AssetBridge, FlattensEveryObjectIntoOneCompleteMesh)
         EXPECT_EQ(mesh.colors[i], glm::vec3(1));
     EXPECT_EQ(geometry.boundingBox().min, glm::vec3(0, 0, 0));
     EXPECT_EQ(geometry.boundingBox().max, glm::vec3(1, 1, 2));
+}
+
+// An object of a strip of triangles along x from x0, each submesh (one per material) a run of them.
+asset::Node strip(const std::string &name, float x0, std::size_t triangles, const std::vector<int> &materials)
+{
+    asset::Node node{name, {}, {}};
+    for (std::size_t i = 0; i <= triangles + 1; ++i)
+        node.mesh.positions.push_back({x0 + float(i / 2) * 1e-3f, float(i % 2), 0});
+    const std::size_t each = triangles / materials.size();
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        asset::Submesh &submesh = node.mesh.submeshes.emplace_back(materials[m]);
+        for (std::size_t t = m * each; t < (m + 1) * each; ++t)
+            submesh.indices.insert(submesh.indices.end(), {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
+    }
+    return node;
+}
+
+TEST(AssetBridge, OpaqueElementsMergeWithinClustersOfNearbyObjectsAndKeepLocalBoxes)
+{
+    // Four objects of 100k triangles in two groups far apart; every object has oak (opaque) and glass.
+    asset::Asset asset;
+    asset.materials.resize(2);
+    asset.materials[0].name = "oak";
+    asset.materials[1].name = "glass";
+    asset.materials[1].opacity = 0.4f;
+    asset::Node &model = asset.objects.emplace_back(asset::Node{"model", {}, {}});
+    for (const float x0 : {0.0f, 200.0f, 101.0f, 301.0f})
+        model.children.push_back(strip("object", x0 < 200 ? x0 / 100 : x0, 100000, {0, 1}));
+    const Node::Ptr node = AssetBridge::flattenedModel(std::move(asset));
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(model.children.empty()) << "the asset's nodes are consumed";
+    const Geometry &geometry = *node->geometry();
+    EXPECT_EQ(geometry.mesh().triangleCount(), 400000u);
+
+    std::vector<BoundingBox> oak, glass;
+    for (std::size_t e = 0; e < geometry.elementCount(); ++e)
+        (geometry.materialForElement(e)->name == "oak" ? oak : glass).push_back(geometry.elementBoxes()[e]);
+    ASSERT_EQ(oak.size(), 2u) << "one oak element per cluster";
+    EXPECT_EQ(glass.size(), 4u) << "glass stays per object";
+    std::sort(oak.begin(), oak.end(), [](const BoundingBox &a, const BoundingBox &b) { return a.min.x < b.min.x; });
+    EXPECT_NEAR(oak[0].min.x, 0, 1e-3f);
+    EXPECT_LT(oak[0].max.x, 100);
+    EXPECT_GT(oak[1].min.x, 199);
+    for (const BoundingBox &box : glass)
+        EXPECT_LT(box.max.x - box.min.x, 51);
 }
 
 TEST(AssetBridge, AModelWithoutTrianglesGivesNoNode)

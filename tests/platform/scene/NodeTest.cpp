@@ -271,11 +271,16 @@ TEST(NodeFlatten, MergedMeshesFillWhatSomeLack)
     ASSERT_EQ(mesh.positions.size(), 10u);
     EXPECT_EQ(mesh.normals.size(), 10u);
     EXPECT_EQ(mesh.texcoords.size(), 10u);
-    EXPECT_EQ(mesh.tangents.size(), 10u);
+    const auto frames = merged->surfaceFrames();
+    EXPECT_EQ(frames->tangents.size(), 10u);
     EXPECT_TRUE(near3(mesh.normals[0], {0, 0, 1}));
     EXPECT_TRUE(near3(mesh.positions[4], {5.5f, 0.5f, 0}));
-    EXPECT_TRUE(near3(glm::vec3(mesh.tangents[7]), {-1, 0, 0}));
+    EXPECT_TRUE(near3(glm::vec3(frames->tangents[7]), {-1, 0, 0}));
     EXPECT_EQ(merged->elementCount(), 3u);
+    // Each element keeps the box of its own triangles.
+    EXPECT_TRUE(near3(merged->elementBoxes()[1].min, {4.5f, -0.5f, 0}));
+    EXPECT_TRUE(near3(merged->elementBoxes()[1].max, {5.5f, 0.5f, 0}));
+    EXPECT_TRUE(near3(merged->elementBoxes()[2].min, {-2, 0, 0}));
     ASSERT_EQ(merged->materials.size(), 3u);
     for (const auto &material : merged->materials)
         EXPECT_TRUE(material);
