@@ -162,7 +162,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     sortFarToNear(collected.transparent, view.position);
 
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
-                       std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_};
+                       std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
     std::vector<RenderPass *> enabled;
     for (const auto &pass : passes_)
         if (pass->isEnabled(frame))
