@@ -26,8 +26,10 @@ protected:
         if (arrange)
             arrange();
         window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Test programs share the X server and any of them may take its activation away, so the window
+        // is made active in the application, which is what focus and shortcuts follow.
+        QApplication::setActiveWindow(window.get());
         drainMainThread();
     }
 
