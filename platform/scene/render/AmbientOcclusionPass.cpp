@@ -20,16 +20,28 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     Gl &gl = resources_.gl;
     const Camera &camera = frame.view.camera;
     const QSize size(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
+
+    // The view-space z at the occlusion's resolution, so that each of its many lookups is one texel.
+    const RenderTarget &viewDepth = frame.targets.bindIntermediate("occlusion view depth", size, GL_R32F);
+    QOpenGLShaderProgram &depthProgram = resources_.beginFullscreen(shaders::viewDepthFragment);
+    Uniforms depthUniforms(gl, depthProgram);
+    depthUniforms.set("u_depth", 0);
+    depthUniforms.set("u_projection", frame.view.projection);
+    depthUniforms.set("u_step", glm::vec2(float(frame.size.width() / size.width()),
+                                          float(frame.size.height() / size.height())));
+    resources_.bindTexture(0, frame.depth);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+
     const RenderTarget &target = frame.targets.bindIntermediate("occlusion", size, GL_R8);
     QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::ambientOcclusionFragment);
     Uniforms uniforms(gl, program);
-    uniforms.set("u_depth", 0);
+    uniforms.set("u_viewDepth", 0);
+    uniforms.set("u_viewDepthSize", glm::vec2(float(size.width()), float(size.height())));
     uniforms.set("u_projection", frame.view.projection);
     uniforms.set("u_radius", float(camera.screenSpaceAmbientOcclusionRadius));
     uniforms.set("u_bias", float(camera.screenSpaceAmbientOcclusionBias));
     uniforms.set("u_intensity", float(camera.screenSpaceAmbientOcclusionIntensity));
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, frame.depth);
+    resources_.bindTexture(0, viewDepth.texture);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindVertexArray(0);
     program.release();

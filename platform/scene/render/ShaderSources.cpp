@@ -37,17 +37,12 @@ namespace scene::render::shaders {
     "    return a2 / (PI * d * d);\n"                                                                    \
     "}\n"
 
-// View-space positions from the resolved depth (u_depth) under u_projection, whose clip x and y
-// depend only on their own axis and on z (perspective or orthographic): no inverse matrix per lookup.
-// viewNormal takes the nearer neighbour on each axis, so that silhouettes do not bend the normal.
-#define PELMOX_VIEW_FROM_DEPTH                                                                            \
-    "uniform sampler2D u_depth;\n"                                                                       \
-    "uniform mat4 u_projection;\n"                                                                       \
-    "float viewDepth(float depth) {\n"                                                                   \
-    "    float z = depth * 2.0 - 1.0;\n"                                                                 \
-    "    return (u_projection[3][2] - z * u_projection[3][3]) / (z * u_projection[2][3] - u_projection[2][2]);\n" \
-    "}\n"                                                                                                \
-    "float sceneDepth(vec2 uv) { return viewDepth(texture(u_depth, uv).r); }\n"                          \
+// View-space positions under u_projection, whose clip x and y depend only on their own axis and on z
+// (perspective or orthographic): no inverse matrix per lookup. Needs sceneDepth(uv), the view-space z
+// seen at a window position, and depthTexel(), the size of a texel of what it looks up, declared
+// before. viewNormal takes the nearer neighbour on each axis, so that silhouettes do not bend the
+// normal.
+#define PELMOX_VIEW_POSITION                                                                              \
     "vec3 viewPosition(vec2 uv) {\n"                                                                     \
     "    float z = sceneDepth(uv);\n"                                                                    \
     "    float w = u_projection[2][3] * z + u_projection[3][3];\n"                                       \
@@ -61,13 +56,27 @@ namespace scene::render::shaders {
     "    return clip / (u_projection[2][3] * p.z + u_projection[3][3]) * 0.5 + 0.5;\n"                   \
     "}\n"                                                                                                \
     "vec3 viewNormal(vec2 uv, vec3 p) {\n"                                                               \
-    "    vec2 texel = 1.0 / vec2(textureSize(u_depth, 0));\n"                                            \
+    "    vec2 texel = depthTexel();\n"                                                                   \
     "    vec3 right = viewPosition(uv + vec2(texel.x, 0.0)) - p;\n"                                      \
     "    vec3 left = p - viewPosition(uv - vec2(texel.x, 0.0));\n"                                       \
     "    vec3 up = viewPosition(uv + vec2(0.0, texel.y)) - p;\n"                                         \
     "    vec3 down = p - viewPosition(uv - vec2(0.0, texel.y));\n"                                       \
     "    return normalize(cross(abs(right.z) < abs(left.z) ? right : left, abs(up.z) < abs(down.z) ? up : down));\n" \
     "}\n"
+
+// The view-space z of a window depth (0 near, 1 far) under u_projection.
+#define PELMOX_VIEW_DEPTH                                                                                 \
+    "uniform mat4 u_projection;\n"                                                                       \
+    "float viewDepth(float depth) {\n"                                                                   \
+    "    float z = depth * 2.0 - 1.0;\n"                                                                 \
+    "    return (u_projection[3][2] - z * u_projection[3][3]) / (z * u_projection[2][3] - u_projection[2][2]);\n" \
+    "}\n"
+
+// View-space positions from the resolved depth (u_depth).
+#define PELMOX_VIEW_FROM_DEPTH                                                                            \
+    "uniform sampler2D u_depth;\n" PELMOX_VIEW_DEPTH                                                     \
+    "float sceneDepth(vec2 uv) { return viewDepth(texture(u_depth, uv).r); }\n"                          \
+    "vec2 depthTexel() { return 1.0 / vec2(textureSize(u_depth, 0)); }\n" PELMOX_VIEW_POSITION
 
 const char *const surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -430,7 +439,29 @@ void main()
 }
 )";
 
-const char *const ambientOcclusionFragment = "#version 330 core\n" PELMOX_VIEW_FROM_DEPTH R"(
+const char *const viewDepthFragment = "#version 330 core\n" PELMOX_VIEW_DEPTH R"(
+out vec4 fragColor;
+uniform sampler2D u_depth;
+uniform vec2 u_step; // depth texels per target texel
+void main()
+{
+    float depth = texelFetch(u_depth, ivec2(floor(gl_FragCoord.xy) * u_step), 0).r;
+    fragColor = vec4(depth >= 1.0 ? -3.0e38 : viewDepth(depth));
+}
+)";
+
+const char *const ambientOcclusionFragment = R"(#version 330 core
+uniform sampler2D u_viewDepth;
+uniform mat4 u_projection;
+uniform vec2 u_viewDepthSize;
+// Nearest lookups: interpolating depth across an edge would make surfaces that are not there.
+float sceneDepth(vec2 uv)
+{
+    ivec2 texel = clamp(ivec2(uv * u_viewDepthSize), ivec2(0), ivec2(u_viewDepthSize) - 1);
+    return texelFetch(u_viewDepth, texel, 0).r;
+}
+vec2 depthTexel() { return 1.0 / u_viewDepthSize; }
+)" PELMOX_VIEW_POSITION R"(
 in vec2 v_clip;
 out vec4 fragColor;
 uniform float u_radius;
@@ -441,7 +472,7 @@ const int sampleCount = 16;
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
-    if (texture(u_depth, uv).r >= 1.0) {
+    if (sceneDepth(uv) < -1.0e38) {
         fragColor = vec4(1.0);
         return;
     }
@@ -618,7 +649,8 @@ vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) 
 void main()
 {
     float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
-    vec3 c = max(texture(u_frame, v_clip * 0.5 + 0.5).rgb, vec3(0.0)) * exposure;
+    // The frame has the target's size: one texel, no filtering.
+    vec3 c = max(texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0).rgb, vec3(0.0)) * exposure;
     if (u_hasOcclusion) {
         // Four bilinear taps an occlusion texel apart average its 4 x 4 noise pattern away.
         vec2 uv = v_clip * 0.5 + 0.5;

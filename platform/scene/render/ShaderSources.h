@@ -20,7 +20,10 @@ extern const char *const depthFragment;
 extern const char *const fullscreenVertex;
 // The background: a colour, or an equirectangular image looked up along the view ray.
 extern const char *const backgroundFragment;
-// Screen-space ambient occlusion from the resolved depth: 1 unoccluded, 0 fully occluded.
+// The view-space z of every u_step-th texel of the resolved depth; -3e38 where nothing was drawn.
+extern const char *const viewDepthFragment;
+// Screen-space ambient occlusion from a view-space z target (viewDepthFragment): 1 unoccluded, 0 fully
+// occluded.
 extern const char *const ambientOcclusionFragment;
 // Screen-space reflections marched through the resolved depth: the colour found along each reflected ray less
 // the environment's reflection there, by the confidence of the hit.
@@ -29,7 +32,7 @@ extern const char *const reflectionMarchFragment;
 // direction of a Gaussian blur.
 extern const char *const bloomFragment;
 // Ambient occlusion (blurred over its 4 x 4 noise pattern, from any size), exposure, bloom, tone mapping, saturation
-// and sRGB encoding of the resolved HDR frame.
+// and sRGB encoding of the resolved HDR frame, which has the target's size.
 extern const char *const toneMapFragment;
 
 // Image-based lighting precomputation, one cube face per draw.
