@@ -53,6 +53,7 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     splice(fragment, "//@surface-body", surfaceStage.body);
     splice(fragment, "//@fragment-body", fragmentStage.body);
     const QLatin1String version("#version 330 core\n");
+    vertex.replace(version, version + variant.defines());
     fragment.replace(version, version + variant.defines());
 
     QString log;

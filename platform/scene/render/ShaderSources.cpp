@@ -95,6 +95,16 @@ out vec3 v_normal;
 out vec4 v_tangent;
 out vec2 v_texcoord;
 out vec3 v_color;
+#if SHADOW_LIGHT >= 0
+uniform mat4 u_view;
+uniform mat4 u_shadowMatrix[4];
+uniform float u_cascadeTexelWorld[4];
+uniform float u_shadowSoftness; // kernel radius in texels
+// Where the point, moved off its surface by the cascade's filter reach, falls in each cascade's map
+// (the sun's projection is parallel: these interpolate exactly), and its distance in front of the eye.
+out vec3 v_shadowCoord[CASCADE_COUNT];
+out float v_viewDepth;
+#endif
 
 struct GeometryStage { vec4 position; vec3 normal; vec4 tangent; vec2 texcoord; };
 //@geometry-globals
@@ -113,12 +123,21 @@ void main()
     v_texcoord = _geometry.texcoord;
     v_color = a_color;
     gl_Position = u_viewProjection * world;
+#if SHADOW_LIGHT >= 0
+    vec3 normal = normalize(v_normal);
+    for (int i = 0; i < CASCADE_COUNT; ++i) {
+        float reach = u_cascadeTexelWorld[i] * (1.5 + u_shadowSoftness);
+        vec4 p = u_shadowMatrix[i] * vec4(world.xyz + normal * reach, 1.0);
+        v_shadowCoord[i] = p.xyz / p.w;
+    }
+    v_viewDepth = -(u_view * world).z;
+#endif
 }
 )";
 
-// The variant's #defines (SurfaceVariant) follow the #version line: *_MAP when the property has an
-// image, CONSTANT_LIGHTING, ALPHA_TEST, LIGHTS (a LIGHT(index, kind) per light), SHADOW_LIGHT and
-// CASCADE_COUNT, ENVIRONMENT and REFLECTANCE.
+// The variant's #defines (SurfaceVariant) follow the #version line of both surface sources: *_MAP
+// when the property has an image, CONSTANT_LIGHTING, ALPHA_TEST, LIGHTS (a LIGHT(index, kind) per
+// light), SHADOW_LIGHT and CASCADE_COUNT, ENVIRONMENT and REFLECTANCE.
 const char *const surfaceFragment = R"(#version 330 core
 in vec3 v_worldPosition;
 in vec3 v_modelPosition;
@@ -156,7 +175,6 @@ uniform float u_materialAlpha;
 uniform float u_nodeOpacity;
 
 uniform vec3 u_cameraPosition;
-uniform mat4 u_view;
 
 uniform vec3 u_lightRadiance[maxLights];
 uniform vec3 u_lightPosition[maxLights];
@@ -165,9 +183,7 @@ uniform vec2 u_lightSpotCos[maxLights];   // inner, outer
 uniform vec3 u_ambientLight;
 
 uniform sampler2DArrayShadow u_shadowMap;
-uniform mat4 u_shadowMatrix[4];
 uniform float u_cascadeEnd[4];
-uniform float u_cascadeTexelWorld[4];
 uniform float u_shadowSoftness; // kernel radius in texels
 uniform float u_shadowTexel;
 uniform vec4 u_shadowColor;
@@ -223,23 +239,20 @@ vec3 surfaceNormal()
 }
 
 #if SHADOW_LIGHT >= 0
-float shadowVisibility(vec3 n)
+in vec3 v_shadowCoord[CASCADE_COUNT];
+in float v_viewDepth;
+
+float shadowVisibility()
 {
-    float depth = -(u_view * vec4(v_worldPosition, 1.0)).z;
-    // The cascade's uniforms picked by constant indices: indexing a uniform array by a per-fragment
-    // value gathers every element lane by lane on a software rasteriser.
+    // The cascade picked by constant indices: indexing by a per-fragment value gathers every element
+    // lane by lane on a software rasteriser.
     int cascade = CASCADE_COUNT - 1;
-    mat4 shadowMatrix = u_shadowMatrix[CASCADE_COUNT - 1];
-    float texelWorld = u_cascadeTexelWorld[CASCADE_COUNT - 1];
+    vec3 c = v_shadowCoord[CASCADE_COUNT - 1];
     for (int i = CASCADE_COUNT - 2; i >= 0; --i)
-        if (depth < u_cascadeEnd[i]) {
+        if (v_viewDepth < u_cascadeEnd[i]) {
             cascade = i;
-            shadowMatrix = u_shadowMatrix[i];
-            texelWorld = u_cascadeTexelWorld[i];
+            c = v_shadowCoord[i];
         }
-    float reach = texelWorld * (1.5 + u_shadowSoftness);
-    vec4 p = shadowMatrix * vec4(v_worldPosition + n * reach, 1.0);
-    vec3 c = p.xyz / p.w;
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
     // Four taps spread over the kernel first: where they agree, the point is wholly lit or shadowed.
@@ -309,7 +322,7 @@ void addLight(Shading s, int i, int kind, inout vec3 diffuse, inout vec3 specula
         return;
 #if SHADOW_LIGHT >= 0
     if (i == SHADOW_LIGHT)
-        radiance *= mix(vec3(1.0), u_shadowColor.rgb, u_shadowColor.a * (1.0 - shadowVisibility(normalize(v_normal))));
+        radiance *= mix(vec3(1.0), u_shadowColor.rgb, u_shadowColor.a * (1.0 - shadowVisibility()));
 #endif
     vec3 h = normalize(s.v + l);
     vec3 f = fresnelSchlick(max(dot(h, s.v), 0.0), s.f0);

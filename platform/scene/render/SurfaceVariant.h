@@ -27,7 +27,7 @@ struct SurfaceVariant {
     bool hasMap(Map map) const { return (maps >> map) & 1u; }
     void setMap(Map map, bool has) { maps = has ? maps | (1u << map) : maps & ~(1u << map); }
 
-    // Preprocessor lines to put after the fragment source's #version line.
+    // Preprocessor lines to put after the #version line of the surface sources.
     QString defines() const;
 
     auto operator<=>(const SurfaceVariant &) const = default;
