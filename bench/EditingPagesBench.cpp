@@ -1,7 +1,8 @@
 // What a user waits for on the editing pages of the showcase drawer: a two-second drag of a lens
 // slider and of a sun slider on a shown scene (redraws per frame interval and main-thread work per
-// write), applying a cached 4096 x 2048 sky (the longest main-thread turn), and building a paint page
-// of 500 swatches (with how many swatches it made and fetch). Run under xvfb-run.
+// write), applying a cached 4096 x 2048 sky (its longest main-thread turn, beside the turns that draw a
+// frame), and building a paint page of 500 swatches (with how many swatches it made and fetch). Run under
+// xvfb-run.
 #include "features/editing/CameraDrawerView.h"
 #include "features/editing/EnvironmentControlsPage.h"
 #include "features/editing/PaintDrawerView.h"
@@ -165,8 +166,50 @@ void BM_SunSliderDrag(benchmark::State &state)
 }
 BENCHMARK(BM_SunSliderDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn until the
-// view has drawn it with its lighting.
+// The longest main-thread turns while a timer ticks every millisecond, split by whether the view drew
+// a frame in the turn: the view draws on the main thread, so a turn with a frame costs a frame of the
+// scene whatever caused it.
+class TurnWatch {
+public:
+    explicit TurnWatch(const scene::render::SceneView &view) : view_(view)
+    {
+        clock_.start();
+        ticker_.setInterval(1);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        lastTick_ = clock_.nsecsElapsed();
+        lastFrame_ = view_.frameCount();
+        ticker_.start();
+    }
+    void stop() { ticker_.stop(); }
+    double longestWithoutFrameMs() const { return double(withoutFrame_) / 1e6; }
+    double longestWithFrameMs() const { return double(withFrame_) / 1e6; }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        const std::uint64_t frame = view_.frameCount();
+        qint64 &longest = frame != lastFrame_ ? withFrame_ : withoutFrame_;
+        longest = std::max(longest, now - lastTick_);
+        lastTick_ = now;
+        lastFrame_ = frame;
+    }
+
+    const scene::render::SceneView &view_;
+    QElapsedTimer clock_;
+    QTimer ticker_;
+    qint64 lastTick_ = 0;
+    std::uint64_t lastFrame_ = 0;
+    qint64 withoutFrame_ = 0;
+    qint64 withFrame_ = 0;
+};
+
+// A 4096 x 2048 sky already in the download cache, tapped: the longest main-thread turn of applying it
+// until the view has drawn it with its lighting, next to the longest turn of an ordinary frame of the
+// same scene.
 void BM_ApplyCachedSky(benchmark::State &state)
 {
     ShownScene shown;
@@ -181,16 +224,18 @@ void BM_ApplyCachedSky(benchmark::State &state)
     picture.save(DownloadRegistry::cachedPath(QUrl(QString::fromStdString(sky.backgroundImageURL))), "JPG", 90);
     SkyboxApplier &applier = SkyboxApplier::of(*shown.spatial, registry);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0, longestTurn = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestTurn = std::max(longestTurn, now - lastTick);
-        lastTick = now;
-    });
+    // Ordinary frames: a node nudged, one frame each.
+    TurnWatch ordinary(shown.view);
+    const auto node = shown.scene->rootNode()->children().front();
+    ordinary.start();
+    for (int i = 0; i < 10; ++i) {
+        const std::uint64_t before = shown.view.frameCount();
+        node->setPosition(node->position() + glm::vec3(0, 0.001f, 0));
+        spinUntil([&] { return shown.view.frameCount() > before; });
+    }
+    ordinary.stop();
+
+    TurnWatch applying(shown.view);
     bool applied = false;
     QObject::connect(&applier, &SkyboxApplier::applied, [&applied] { applied = true; });
     for (auto _ : state) {
@@ -205,16 +250,18 @@ void BM_ApplyCachedSky(benchmark::State &state)
             }
             return applied && uploading && shown.view.frameCount() > lastFrameUploading;
         };
-        lastTick = clock.nsecsElapsed();
-        ticker.start();
+        applying.start();
         applier.apply(sky);
         spinUntil(drawn);
-        ticker.stop();
+        applying.stop();
     }
-    const double longestMs = double(longestTurn) / 1e6;
-    state.counters["longest main turn ms"] = longestMs;
-    std::printf("cached sky: longest main-thread turn %.2f ms (target < 16 ms, ratio %.2f)\n", longestMs,
-                longestMs / 16.0);
+    const double skyMs = applying.longestWithoutFrameMs();
+    state.counters["longest sky turn ms"] = skyMs;
+    state.counters["longest turn with a frame ms"] = applying.longestWithFrameMs();
+    state.counters["longest ordinary frame turn ms"] = ordinary.longestWithFrameMs();
+    std::printf("cached sky: longest main-thread turn of applying it %.2f ms (target < 16 ms, ratio %.2f); "
+                "longest turn with a frame %.2f ms, against %.2f ms for an ordinary frame of this scene\n",
+                skyMs, skyMs / 16.0, applying.longestWithFrameMs(), ordinary.longestWithFrameMs());
 }
 BENCHMARK(BM_ApplyCachedSky)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -22,8 +22,8 @@
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/RefreshableScrollView.h"
 #include "ui-kit/SectionGrid.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QScrollArea>
 #include <QLabel>
@@ -71,14 +71,7 @@ protected:
         network = std::make_unique<Network>(settings, nullptr, &secrets);
         network->setPositionSourceFactory([](QObject *) { return nullptr; });
         engine = std::make_unique<Engine>(network.get());
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture(QColor(200, 40, 40)).save(&buffer, "PNG");
-        TestService::Reply reply;
-        reply.body = png.toStdString();
-        reply.headers.emplace("Content-Type", "image/png");
-        pictureReply = reply;
+        pictureReply = pngReply(picture(QColor(200, 40, 40)));
     }
 
     // The sample feed with its pictures served by base (the test service unless given).

@@ -2,8 +2,8 @@
 #include "tests/support/TestService.h"
 
 #include "features/viewer/TourItemCard.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -14,14 +14,7 @@ TestService::Reply pictureReply(QColor colour)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.body = bytes.toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
+    return pngReply(image);
 }
 
 int pixelsNear(const QImage &image, QColor colour)

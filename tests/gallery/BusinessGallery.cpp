@@ -14,8 +14,8 @@
 #include "app/shell/MainWindow.h"
 #include "features/business/CreateBusinessView.h"
 #include "OrvCore/SettingsStore.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
@@ -46,11 +46,7 @@ std::string picturePNG(int hue, bool portrait)
         p.fillRect(110, 50, 100, 120, QColor(255, 250, 232));
     }
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodedImage(image).toStdString();
 }
 
 std::string servePicture(TestService &service, const std::string &name, int hue, bool portrait)

@@ -24,8 +24,8 @@
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/KitButton.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -45,11 +45,7 @@ std::string picturePNG(int hue)
     p.fillRect(0, 110, 160, 50, QColor::fromHsv((hue + 20) % 360, 120, 150));
     p.fillRect(56, 24, 48, 60, QColor(255, 250, 232));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodedImage(image).toStdString();
 }
 
 struct Place {

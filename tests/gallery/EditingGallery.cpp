@@ -27,8 +27,8 @@
 #include "platform/scene/render/SceneView.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ColorScheme.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,10 +46,7 @@ constexpr int shortHeight = 320;
 
 TestService::Reply pictureReply(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    return {200, bytes.toStdString(), {{"Content-Type", "image/png"}}};
+    return pngReply(image);
 }
 
 QImage sky(QColor top, QColor bottom)

@@ -14,8 +14,8 @@
 #include "views/ShareImageView.h"
 #include "views/web/PelmoxSafariView.h"
 #include "views/web/WebViewStore.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,10 +83,7 @@ std::string picturePNG()
         for (int x = 100; x < 260; x += 50)
             painter.drawRect(x, y, 24, 20);
     painter.end();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data().toStdString();
+    return encodedImage(image).toStdString();
 }
 
 // Tiles of zoom z around a coordinate, enough for a view of a few hundred pixels.

@@ -12,9 +12,9 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/WriteFile.h"
+#include "tests/support/EncodedImage.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -38,15 +38,6 @@ QImage testImage()
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 // Files a user might drag from a file manager.
 struct DropFiles {
     QTemporaryDir dir;
@@ -57,8 +48,8 @@ struct DropFiles {
 
     DropFiles()
     {
-        writeFile(png, encoded(testImage(), "PNG"));
-        writeFile(jpeg, encoded(testImage(), "JPEG"));
+        writeFile(png, encodedImage(testImage(), "PNG"));
+        writeFile(jpeg, encodedImage(testImage(), "JPEG"));
         writeFile(furniture, QByteArray("PK\x03\x04 not an image"));
         QDir().mkpath(folder);
     }
@@ -85,7 +76,7 @@ const std::vector<DropCase> &dropCases()
         {"PNG data",
          [](const DropFiles &) {
              auto data = std::make_unique<QMimeData>();
-             data->setData("image/png", encoded(testImage(), "PNG"));
+             data->setData("image/png", encodedImage(testImage(), "PNG"));
              return data;
          },
          true, {Case::applyImage}},

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/map/TileKey.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -25,8 +25,5 @@ inline std::string tilePNG(const geo::TileKey &key)
     painter.drawText(QRect(0, 0, 256, 256), Qt::AlignCenter,
                      QStringLiteral("%1/%2/%3").arg(key.z).arg(key.x).arg(key.y));
     painter.end();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data().toStdString();
+    return encodedImage(image).toStdString();
 }

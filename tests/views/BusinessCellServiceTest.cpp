@@ -3,8 +3,8 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 #include "views/BusinessCellView.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -15,15 +15,7 @@ TestService::Reply png(int status)
 {
     QImage image(48, 48, QImage::Format_RGB32);
     image.fill(QColor(220, 20, 20));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.status = status;
-    reply.body = bytes.toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
+    return pngReply(image, status);
 }
 
 Business::Micro business(const QUrl &logo)

@@ -5,8 +5,8 @@
 #include "app/Engine.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "views/ShareImageView.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,12 +26,7 @@ QImage picture()
 
 TestService::Reply png(std::chrono::milliseconds delay = {})
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    picture().save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.body = buffer.data().toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
+    auto reply = pngReply(picture());
     reply.delay = delay;
     return reply;
 }

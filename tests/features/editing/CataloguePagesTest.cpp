@@ -18,7 +18,6 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMimeData>

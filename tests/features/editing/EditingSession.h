@@ -12,8 +12,8 @@
 #include "OrvCore/SettingsStore.h"
 
 #include "tests/support/TestService.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -24,13 +24,7 @@ inline TestService::Reply pictureReply(QColor colour, QSize size = {16, 16})
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    TestService::Reply reply;
-    reply.body = bytes.toStdString();
-    reply.headers.emplace("Content-Type", "image/png");
-    return reply;
+    return pngReply(image);
 }
 
 // A hub's modules: inert slots, and the real environment (on the bundled resources) when asked for.

@@ -23,7 +23,6 @@
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
 
-#include <QBuffer>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>

@@ -181,12 +181,18 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
 
     // The log: model batch (4 slots, each before its PUT), featured image, photos, the post, the user.
     // Qt sends a request again when the connection closes before it read the reply: a request the same as
-    // an earlier one in method, path and body is that repeat and counts once.
+    // an earlier one in method, path and body is that repeat and counts once. The location step's map fetches
+    // its tiles whenever it gets to them, which on a busy machine can be during the publication.
     std::vector<std::string> sequence;
     std::set<std::string> seen;
     for (const auto &r : service.requests())
-        if (r.path != "/v1/notify/update" && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
+        if (r.path != "/v1/notify/update" && !r.path.starts_with("/tiles/")
+            && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
             sequence.push_back(r.method + " " + (r.path.starts_with("/storage/") ? "storage" : r.path));
+    std::string logged;
+    for (const auto &line : sequence)
+        logged += line + "\n";
+    SCOPED_TRACE("requests:\n" + logged);
     ASSERT_GE(sequence.size(), 18u);
     std::vector<std::string> batches(sequence.begin(), sequence.begin() + 16);
     EXPECT_EQ(std::count(batches.begin(), batches.begin() + 8, "PUT storage"), 4);

@@ -4,8 +4,8 @@
 
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -33,11 +33,7 @@ std::string pngBytes()
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
             image.setPixelColor(x, y, red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return encodedImage(image).toStdString();
 }
 
 TestService::Reply imageReply(std::string body, int status = 200)
@@ -357,11 +353,7 @@ TEST_F(RemoteImageTest, RoundedCornersFollowTheShapeTheSizeAndThePicture)
     service.on("GET", "/a.png", imageReply(pngBytes()));
     QImage greenPicture(200, 100, QImage::Format_RGB32);
     greenPicture.fill(green);
-    QByteArray greenBytes;
-    QBuffer buffer(&greenBytes);
-    buffer.open(QIODevice::WriteOnly);
-    greenPicture.save(&buffer, "PNG");
-    service.on("GET", "/b.png", imageReply(greenBytes.toStdString()));
+    service.on("GET", "/b.png", pngReply(greenPicture));
 
     auto image = view("/a.png", RemoteImage::ContentMode::stretch);
     image->setCornerRadius(30);

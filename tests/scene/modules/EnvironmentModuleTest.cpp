@@ -17,8 +17,8 @@
 #include "tests/support/TestService.h"
 #include "tests/support/TransportIdle.h"
 #include "tests/support/WriteFile.h"
+#include "tests/support/EncodedImage.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,11 +34,7 @@ QByteArray png(QColor colour)
 {
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image);
 }
 
 // A flat 4 x 2 Radiance HDR image of one colour (each channel 0.5 * 2^(exponent - 128)).
