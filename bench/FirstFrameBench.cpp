@@ -3,7 +3,8 @@
 // that creates its context and shaders, hands the folder to the model module as the application does
 // (loadModelDirectory: read, laid out and attached as "super"), uploads and draws it,
 // waits for its textures, draws the textured frame and saves it as a 1280 x 720 PNG; each stage is
-// timed inside the process. With --viewer, the standalone viewer renders the same OBJ to a PNG of the
+// timed inside the process, with the memory resident after it. The model's hit-test tree, which the
+// module builds once the entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer renders the same OBJ to a PNG of the
 // same size and both processes are measured the same way from outside (start to exit, peak resident
 // memory), side by side as ratios. Needs a display:
 //
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -62,6 +64,9 @@ const Stage stages[] = {
     {"save PNG", "save_ms", 0},
     {"total in process", "total_ms", 0},
 };
+
+// Resident memory (MB) once a stage is done.
+std::string residentFigure(const char *stageFigure) { return std::string(stageFigure) + "_resident_MB"; }
 
 std::filesystem::path objIn(const QString &folder)
 {
@@ -110,6 +115,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     stage.start();
     const auto lap = [&stage](const char *figure) {
         bench::printFigure(figure, double(stage.nsecsElapsed()) / 1e6);
+        bench::printFigure(residentFigure(figure).c_str(), double(bench::residentBytes()) / 1e6);
         stage.restart();
     };
     QApplication application(argc, argv);
@@ -145,14 +151,15 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     modules.model.reset(model);
     Spatial spatial(std::move(modules));
     spatial.setUpModules(&host);
-    bool failed = false;
+    // The main thread sleeps in its event loop while the pool reads, as the application's does.
+    QEventLoop loading;
     const Subscription ended = spatial.event().subscribe([&](const SpatialEventBridge &value) {
-        failed = failed || (value.kind() == SpatialEventBridge::Case::endLoading && !spatial.boundingBox());
+        if (value.kind() == SpatialEventBridge::Case::endLoading)
+            loading.quit();
     });
     model->loadModelDirectory(folder);
-    while (!spatial.boundingBox() && !failed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (failed)
+    loading.exec();
+    if (!spatial.boundingBox())
         return 1;
     addSun(*made);
     clock->advance(ModelModule::entranceDuration);
@@ -199,8 +206,10 @@ void ours(benchmark::State &state, const Options &options, const QString &output
         state.SetIterationTime(run.milliseconds / 1000);
         results["ours_process_ms"].push_back(run.milliseconds);
         results["ours_peak_bytes"].push_back(run.peakBytes);
-        for (const Stage &s : stages)
+        for (const Stage &s : stages) {
             results[s.figure].push_back(run.figure(s.figure));
+            results[residentFigure(s.figure)].push_back(run.figure(residentFigure(s.figure)));
+        }
         results["triangles"].push_back(run.figure("triangles"));
         results["draw_elements"].push_back(run.figure("draw_elements"));
     }
@@ -235,18 +244,21 @@ void printSummary(const Options &options)
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
                 qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
-    std::printf("  %-24s %10s  %s\n", "stage", "ms", "target");
+    std::printf("  %-24s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
     const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = bench::median(results[s.figure]);
+        const double resident = std::strcmp(s.figure, "total_ms") == 0 ? bench::median(results["ours_peak_bytes"]) / 1e6
+                                                                       : bench::median(results[residentFigure(s.figure)]);
+        std::printf("  %-24s %10.1f %12.1f  ", s.name, ms, resident);
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
         if (s.target > 0 && (small || !perTriangles))
-            std::printf("  %-24s %10.1f  <= %.0f ms%s: %s\n", s.name, ms, s.target,
-                        perTriangles ? " (for 80k triangles)" : "", ms <= s.target ? "met" : "missed");
+            std::printf("<= %.0f ms%s: %s\n", s.target, perTriangles ? " (for 80k triangles)" : "",
+                        ms <= s.target ? "met" : "missed");
         else if (s.target > 0)
-            std::printf("  %-24s %10.1f  (the target, <= %.0f ms, is for 80k triangles)\n", s.name, ms, s.target);
+            std::printf("(the target, <= %.0f ms, is for 80k triangles)\n", s.target);
         else
-            std::printf("  %-24s %10.1f\n", s.name, ms);
+            std::printf("%s\n", std::strcmp(s.figure, "total_ms") == 0 ? "(resident: the peak)" : "");
     }
     if (options.viewer.isEmpty())
         return;
@@ -254,9 +266,16 @@ void printSummary(const Options &options)
     const double ourPeak = bench::median(results["ours_peak_bytes"]), theirPeak = bench::median(results["viewer_peak_bytes"]);
     std::printf("\nFile to saved 1280 x 720 PNG, each process measured from outside (start to exit, peak resident "
                 "memory)\n");
+    // Medians, with the spread over the runs.
+    const auto row = [](const char *who, const std::vector<double> &ms, const std::vector<double> &bytes) {
+        const auto [fastest, slowest] = std::minmax_element(ms.begin(), ms.end());
+        const auto [least, most] = std::minmax_element(bytes.begin(), bytes.end());
+        std::printf("  %-12s %12.1f %12.1f   (%.0f-%.0f ms, %.0f-%.0f MB)\n", who, bench::median(ms),
+                    bench::median(bytes) / 1e6, *fastest, *slowest, *least / 1e6, *most / 1e6);
+    };
     std::printf("  %-12s %12s %12s\n", "", "ms", "peak MB");
-    std::printf("  %-12s %12.1f %12.1f\n", "ours", ourMs, ourPeak / 1e6);
-    std::printf("  %-12s %12.1f %12.1f\n", qPrintable(options.viewer), theirMs, theirPeak / 1e6);
+    row("ours", results["ours_process_ms"], results["ours_peak_bytes"]);
+    row(qPrintable(options.viewer), results["viewer_process_ms"], results["viewer_peak_bytes"]);
     std::printf("  %-12s %11.2fx %11.2fx\n", "ours/theirs", ourMs / theirMs, ourPeak / theirPeak);
     std::printf("  %-12s %11s %11s\n", "target", "<= 0.25x", "<= 0.6x");
     std::printf("  %-12s %12s %12s\n", "", ourMs <= 0.25 * theirMs ? "met" : "missed",

@@ -104,10 +104,13 @@ const Bvh &Geometry::bvh() const
 
 void Geometry::buildHitTestTreeInBackground() const
 {
-    if (shared_->treeBuilt || shared_->treeInBackground.exchange(true))
+    shared_->treeInBackground = true;
+    if (shared_->treeBuilt || shared_->treeStarted.exchange(true))
         return;
     (void)QtConcurrent::run([shared = shared_] { shared->tree(); });
 }
+
+void Geometry::expectHitTestTreeInBackground() const { shared_->treeInBackground = true; }
 
 bool Geometry::isHitTestTreeReady() const { return !shared_->treeInBackground || shared_->treeBuilt; }
 

@@ -53,6 +53,9 @@ public:
     const Bvh &bvh() const;
     // Starts building the hit-test tree on the thread pool; nothing when it is built or being built.
     void buildHitTestTreeInBackground() const;
+    // Announces a build on the pool that starts later: until that build is done, isHitTestTreeReady()
+    // says no.
+    void expectHitTestTreeInBackground() const;
     // False while the tree is being built on the thread pool, so bvh() would wait for it.
     bool isHitTestTreeReady() const;
 
@@ -81,7 +84,8 @@ private:
         std::once_flag treeOnce;
         std::unique_ptr<Bvh> bvh;
         std::atomic<bool> treeBuilt{false};
-        std::atomic<bool> treeInBackground{false};
+        std::atomic<bool> treeInBackground{false}; // started or expected
+        std::atomic<bool> treeStarted{false};
 
         std::mutex framesMutex;
         std::shared_ptr<const SurfaceFrames> surfaceFrames;

@@ -36,30 +36,6 @@ using WriteBuffer = const uint8_t *;
 #else
 using WriteBuffer = uint8_t *;
 #endif
-
-struct FormatContextDeleter {
-    void operator()(AVFormatContext *context) const { avformat_free_context(context); }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct IOContextDeleter {
-    void operator()(AVIOContext *io) const
-    {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
-    }
-};
-struct ScaleContextDeleter {
-    void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-
 } // namespace
 
 class VideoWriter::Encoder {
@@ -469,6 +445,31 @@ private:
     QSaveFile file_;
     QString fileError_;   // encoding thread only
     bool open_ = false;
+
+    // Members of the class, not of the file's anonymous namespace: the class itself is visible to
+    // other files.
+    struct FormatContextDeleter {
+        void operator()(AVFormatContext *context) const { avformat_free_context(context); }
+    };
+    struct CodecContextDeleter {
+        void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+    };
+    struct FrameDeleter {
+        void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+    };
+    struct PacketDeleter {
+        void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+    };
+    struct IOContextDeleter {
+        void operator()(AVIOContext *io) const
+        {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    };
+    struct ScaleContextDeleter {
+        void operator()(SwsContext *context) const { sws_freeContext(context); }
+    };
 
     std::unique_ptr<AVFormatContext, FormatContextDeleter> muxer_;
     std::unique_ptr<AVIOContext, IOContextDeleter> io_;

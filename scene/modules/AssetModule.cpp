@@ -62,6 +62,7 @@ struct AssetModule::Unpacked {
         if (!reading.node)
             return out.failed(std::move(reading.error));
         out.node = std::move(reading.node);
+        out.node->geometry()->buildHitTestTreeInBackground(); // no frame waits for it
         return out;
     }
 

@@ -185,6 +185,15 @@ void ModelModule::attach(Prepared prepared)
     auto entrance = scene::Action::group({rise, scene::Action::fadeOpacityTo(1, entranceDuration)});
     entrance->setTimingMode(scene::TimingMode::easeOut);
     model->runAction(entrance);
+    // Its hit-test tree is built on the pool once the entrance is over, so that it takes no time and
+    // no memory from the first frames; until then the geometry says its tree is not ready.
+    const scene::Geometry::Ptr geometry = prepared.node->geometry();
+    geometry->expectHitTestTreeInBackground();
+    scheduler_.after(std::chrono::round<Scheduler::Duration>(std::chrono::duration<double>(entranceDuration)),
+                     &context_, [geometry = std::weak_ptr(geometry)] {
+                         if (const scene::Geometry::Ptr held = geometry.lock())
+                             held->buildHitTestTreeInBackground();
+                     });
 
     send(E::EndLoading{});
     send(E::AddedModel{box.min, box.max});

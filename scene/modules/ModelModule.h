@@ -29,7 +29,8 @@ class SpatialEventBridge;
 // is the model flattened into a single geometry, in file units, scaled to meters by the package's
 // unit. A load reads, repairs (for a fresh package), parses and lays out the model on the thread pool;
 // the main thread attaches it, lets it rise into place while fading in, and announces beginLoading,
-// endLoading and addedModel with its bounds, and 1.1 s later post-processes its materials. Any
+// endLoading and addedModel with its bounds; its hit-test tree is built on the pool once it has risen,
+// and 1.1 s later its materials are post-processed. Any
 // failure ends the loading and tells the user once. It also takes images dropped on the scene and
 // exports the scene's content on the export command.
 class ModelModule final : public SpatialModule, public ModelHandOff {

@@ -26,11 +26,7 @@ ModelReading ModelReading::read(const QString &objFile)
     // Reading freed many small blocks on the pool's threads: hand them back before the model is drawn.
     malloc_trim(0);
 #endif
-    if (!out.node) {
+    if (!out.node)
         out.error = QStringLiteral("The model holds no triangles.");
-        return out;
-    }
-    // Hit tests find the tree ready later; no frame waits for it.
-    out.node->geometry()->buildHitTestTreeInBackground();
     return out;
 }

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// An OBJ file read into one node whose mesh is complete for drawing, its hit-test tree started on the
-// thread pool; off the main thread.
+// An OBJ file read into one node whose mesh is complete for drawing; off the main thread. Its hit-test
+// tree is the reader's to start.
 struct ModelReading {
     scene::Node::Ptr node; // null when reading failed
     QString error;

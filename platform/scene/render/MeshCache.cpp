@@ -3,7 +3,41 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
+#include <cmath>
+
 namespace scene::render {
+
+namespace {
+
+// A component in [-1, 1] as a signed normalized integer of the given bits, in the low bits.
+std::uint32_t snorm(float value, int bits)
+{
+    const int largest = (1 << (bits - 1)) - 1;
+    const float scaled = std::clamp(value, -1.0f, 1.0f) * float(largest);
+    const auto quantised = int(scaled + std::copysign(0.5f, scaled)); // rounded half away from zero
+    return std::uint32_t(quantised) & ((1u << bits) - 1);
+}
+
+// Normals and tangents travel as 2_10_10_10 signed normalized vertices: 4 bytes each where floats take 12
+// or 16. The direction is normalised first; a tangent's w keeps only its sign, as -2 or 1, which both
+// the older and the newer rule for signed normalized values read as -1 and 1.
+std::vector<std::uint32_t> packDirections(const auto &values)
+{
+    std::vector<std::uint32_t> packed(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const glm::vec3 v(values[i]);
+        const float length = std::sqrt(glm::dot(v, v));
+        const glm::vec3 unit = length > 0 ? v / length : v;
+        std::uint32_t word = snorm(unit.x, 10) | snorm(unit.y, 10) << 10 | snorm(unit.z, 10) << 20;
+        if constexpr (std::decay_t<decltype(values[i])>::length() == 4)
+            word |= (values[i].w < 0 ? 2u : 1u) << 30;
+        packed[i] = word;
+    }
+    return packed;
+}
+
+} // namespace
 
 MeshCache::~MeshCache()
 {
@@ -48,19 +82,26 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     gl_.glGenVertexArrays(1, &mesh.vertexArray);
     gl_.glBindVertexArray(mesh.vertexArray);
 
-    // One vertex buffer holds the arrays one after another, each written straight from where it lies.
+    // One vertex buffer holds the arrays one after another: floats written straight from where they lie,
+    // directions packed.
     struct Array {
         GLuint location;
         GLint size;
+        GLenum type;
         const void *data;
         std::size_t bytes;
     };
-    const auto array = [](GLuint location, const auto &values) {
+    const auto floats = [](GLuint location, const auto &values) {
         using Value = typename std::decay_t<decltype(values)>::value_type;
-        return Array{location, GLint(Value::length()), values.data(), values.size() * sizeof(Value)};
+        return Array{location, GLint(Value::length()), GL_FLOAT, values.data(), values.size() * sizeof(Value)};
     };
-    const Array arrays[] = {array(0, data.positions), array(1, normals), array(2, frames->tangents),
-                            array(3, data.texcoords), array(4, data.colors)};
+    const auto directions = [](GLuint location, const std::vector<std::uint32_t> &packed) {
+        return Array{location, 4, GL_INT_2_10_10_10_REV, packed.data(), packed.size() * sizeof(std::uint32_t)};
+    };
+    const std::vector<std::uint32_t> packedNormals = packDirections(normals);
+    const std::vector<std::uint32_t> packedTangents = packDirections(frames->tangents);
+    const Array arrays[] = {floats(0, data.positions), directions(1, packedNormals), directions(2, packedTangents),
+                            floats(3, data.texcoords), floats(4, data.colors)};
     std::size_t bytes = 0;
     for (const Array &a : arrays)
         bytes += a.bytes;
@@ -73,7 +114,8 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
             continue;
         gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(a.bytes), a.data);
         gl_.glEnableVertexAttribArray(a.location);
-        gl_.glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(offset));
+        gl_.glVertexAttribPointer(a.location, a.size, a.type, a.type != GL_FLOAT, 0,
+                                  reinterpret_cast<const void *>(offset));
         offset += a.bytes;
     }
     // What a mesh without them reads: texture coordinates (0, 0), white vertex colours.

@@ -23,8 +23,9 @@ struct GpuMesh {
     std::size_t triangleCount = 0;
 };
 
-// Uploads each geometry's mesh once, straight from its arrays and surface frames (releasing the frames
-// afterwards), and frees it when the geometry is gone. Lives in one context, which must be current in every call.
+// Uploads each geometry's mesh once, from its arrays and surface frames (normals and tangents packed; the
+// frames released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
+// current in every call.
 class MeshCache {
 public:
     explicit MeshCache(Gl &gl) : gl_(gl) {}

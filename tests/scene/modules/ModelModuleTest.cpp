@@ -8,6 +8,7 @@
 #include "scene/Spatial.h"
 
 #include "platform/scene/Geometry.h"
+#include "platform/scene/HitTester.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"
 
@@ -129,6 +130,24 @@ TEST_F(ModelModuleTest, AFeetPackageRisesIntoPlaceAtItsScaleAndAnnouncesItsFileB
     step(320ms);
     EXPECT_FLOAT_EQ(node->presentedOpacity(), 1);
     EXPECT_NEAR(node->presentedPosition().y, 0.5f, 1e-4f);
+}
+
+TEST_F(ModelModuleTest, TheHitTestTreeIsBuiltOnThePoolOnceTheModelHasRisen)
+{
+    writeFeetPackage(folder.path());
+    model->loadModelDirectory(folder.path());
+    ASSERT_TRUE(settled(1));
+    const scene::Node::Ptr node = super();
+    ASSERT_TRUE(node);
+    EXPECT_FALSE(scene::HitTester::treesReady(node)) << "the tree is built during the entrance";
+    step(610ms);
+    EXPECT_FALSE(scene::HitTester::treesReady(node)) << "the tree is built during the entrance";
+    step(10ms);
+    EXPECT_TRUE(waitFor([&] { return scene::HitTester::treesReady(node); }));
+    // The box stands from 0.3048 to 3.35 m across, at its offset of 0.5 m up.
+    const auto hits = scene->rootNode()->hitTestWithSegment({2, 1, 5}, {2, 1, -5});
+    ASSERT_FALSE(hits.empty());
+    EXPECT_NEAR(hits[0].worldCoordinates.z, 4 * 0.3048f, 1e-4f);
 }
 
 TEST_F(ModelModuleTest, ASecondAddLetsTheFirstLeaveFirst)

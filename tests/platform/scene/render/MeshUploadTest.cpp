@@ -1,4 +1,5 @@
 #include "RenderTesting.h"
+#include "tests/support/MathConstants.h"
 
 #include "platform/scene/Geometry.h"
 #include "platform/scene/HitTester.h"
@@ -24,6 +25,46 @@ void addSquare(MeshData &mesh, const glm::vec3 &centre, float half = 0.5f)
     for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
         mesh.positions.push_back(centre + glm::vec3(corner * half, 0));
     mesh.elements.push_back({first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+// A square of side 2 facing +z whose corners all carry normal; mirrored runs v down the square, not up.
+Geometry::Ptr squareWithNormal(const glm::vec3 &normal, bool mirrored = false)
+{
+    MeshData mesh;
+    mesh.positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh.normals.assign(4, normal);
+    mesh.texcoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (mirrored)
+        for (glm::vec2 &t : mesh.texcoords)
+            t.y = 1 - t.y;
+    mesh.elements = {{0, 1, 2, 0, 2, 3}};
+    return Geometry::make(std::move(mesh));
+}
+
+TEST_F(MeshUploadTest, NormalsAndTangentsShadeAsTheMeshSaysWhateverTheirLength)
+{
+    lookAt({0, 0, 3}, {0, 0, 0});
+    auto light = addLight(scene::Light::Type::directional, {0, pi / 3, 0}); // from +x, 60 degrees off the axis
+    const auto shade = [&](const Geometry::Ptr &geometry, const Material::Ptr &material) {
+        const Node::Ptr node = add(geometry, {0, 0, 0}, material);
+        const double value = luminance(pixelAt(snapshot(), {0, 0, 0}));
+        node->removeFromParent();
+        return value;
+    };
+    const Material::Ptr matte = material({0.8f, 0.8f, 0.8f, 1}, 0.9f);
+    const double towardsLight = shade(squareWithNormal({0.6f, 0, 0.8f}), matte);
+    EXPECT_NEAR(shade(squareWithNormal({1.8f, 0, 2.4f}), matte), towardsLight, 0.01) << "a normal three times as long";
+    EXPECT_GT(towardsLight, 1.5 * shade(squareWithNormal({-0.6f, 0, 0.8f}), matte));
+
+    // A normal map leaning towards +v lights the side v runs to: up the square, or down it when mirrored.
+    QImage leaning(4, 4, QImage::Format_RGB32);
+    leaning.fill(QColor::fromRgbF(0.5f, 0.5f + 0.5f * 0.6f, 0.5f + 0.5f * 0.8f));
+    const Material::Ptr bumpy = material({0.8f, 0.8f, 0.8f, 1}, 0.9f);
+    bumpy->normal.contents = leaning;
+    light->setEulerAngles({-pi / 3, 0, 0}); // from +y
+    const double vUp = shade(squareWithNormal({0, 0, 1}), bumpy);
+    const double vDown = shade(squareWithNormal({0, 0, 1}, true), bumpy);
+    EXPECT_GT(vUp, 1.5 * vDown) << vUp << " vs " << vDown;
 }
 
 TEST_F(MeshUploadTest, EachElementIsCulledByItsOwnBox)
