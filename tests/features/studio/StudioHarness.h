@@ -58,12 +58,20 @@ protected:
 
     QString writeModelFiles() { return ::writeModelFiles(dir.filePath(QStringLiteral("picked"))); }
 
+    // Picks the item and waits for its copy to end.
+    static void importFile(ShowcaseEditor &editor, const QString &path, ShowcaseEditor::ImportTarget target)
+    {
+        editor.importModelFile({QUrl::fromLocalFile(path)}, target);
+        ASSERT_TRUE(waitFor([&] { return !editor.importing(); })) << path.toStdString();
+    }
+
     void pickModelFiles(ShowcaseEditor &editor, const QString &folder)
     {
         using T = ShowcaseEditor::ImportTarget;
         editor.importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/house.obj"))}, T::obj);
         editor.importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/house.mtl"))}, T::mtl);
         editor.importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/textures"))}, T::texturesFolder);
+        ASSERT_TRUE(waitFor([&] { return !editor.importing(); }));
     }
 
     static QImage picture(QColor color, QSize size = {64, 48})
