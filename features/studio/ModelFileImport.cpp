@@ -2,7 +2,6 @@
 
 #include "platform/runtime/BulkWork.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,31 +21,27 @@ void removeCopy(const QString &path)
 
 ModelFileImport::ModelFileImport(QString source, QString destination, std::optional<QString> superseded,
                                  QObject *parent)
-    : PelmoxWorker(parent), source_(std::move(source)), destination_(std::move(destination))
+    : PelmoxWorker(parent),
+      source_(std::move(source)),
+      destination_(std::move(destination)),
+      progressPickUp_([this](double fraction) { setProgress(fraction); })
 {
     QPointer<ModelFileImport> self(this);
-    auto onMainThread = [](std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-    };
     if (superseded == destination_)
         superseded.reset();
-    bulkwork::start([self, onMainThread, source = source_, destination = destination_, superseded = std::move(superseded),
-                     stop = stop_.get_token()] {
+    bulkwork::start([self, report = progressPickUp_.reporter(), source = source_, destination = destination_,
+                     superseded = std::move(superseded), stop = stop_.get_token()] {
         archive::TaskControl control;
-        control.progress = [self, onMainThread](double fraction) {
-            onMainThread([self, fraction] {
-                if (self)
-                    self->setProgress(fraction);
-            });
-        };
+        control.progress = report;
         control.stop = stop;
         const std::optional<studio::CopyFailure> failure = studio::copyReplacing(source, destination, control);
         // A failed copy leaves the item unset, so the earlier copy goes as well.
         if (superseded && !(failure && failure->cancelled))
             removeCopy(*superseded);
-        onMainThread([self, failure] {
+        bulkwork::toMainThread([self, failure] {
             if (!self)
                 return;
+            self->progressPickUp_.finish();
             if (failure && !failure->cancelled)
                 self->setProgress(failedProgress);
             Q_EMIT self->finished(failure);

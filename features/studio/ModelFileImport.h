@@ -4,6 +4,8 @@
 
 #include "app/PelmoxWorker.h"
 
+#include "platform/runtime/BulkWork.h"
+
 #include <optional>
 #include <stop_token>
 
@@ -35,4 +37,5 @@ private:
     QString source_;
     QString destination_;
     std::stop_source stop_;
+    bulkwork::Progress progressPickUp_;
 };

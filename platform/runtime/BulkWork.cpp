@@ -1,5 +1,6 @@
 #include "platform/runtime/BulkWork.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -18,6 +19,8 @@ namespace {
 // How much nicer than the main thread bulk threads run: a nice-0 thread weighs about ten times a nice-10 one.
 constexpr int niceness = 10;
 constexpr int lowestNice = 19;
+// How often the main thread picks up progress: about two frames.
+constexpr int progressPickUpMs = 33;
 
 QThreadPool &pool()
 {
@@ -40,6 +43,11 @@ void start(std::function<void()> work)
     });
 }
 
+void toMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
 void lowerThisThread()
 {
 #ifdef __linux__
@@ -51,6 +59,33 @@ void lowerThisThread()
     if (errno == 0 && current < wanted)
         setpriority(PRIO_PROCESS, 0, wanted);
 #endif
+}
+
+Progress::Progress(std::function<void(double fraction)> changed)
+    : latest_(std::make_shared<std::atomic<double>>(0)), changed_(std::move(changed))
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] { pickUp(); });
+    timer_.start(progressPickUpMs);
+}
+
+std::function<void(double fraction)> Progress::reporter() const
+{
+    return [latest = latest_](double fraction) { latest->store(fraction, std::memory_order_relaxed); };
+}
+
+void Progress::finish()
+{
+    timer_.stop();
+    pickUp();
+}
+
+void Progress::pickUp()
+{
+    const double fraction = latest_->load(std::memory_order_relaxed);
+    if (fraction != delivered_) {
+        delivered_ = fraction;
+        changed_(fraction);
+    }
 }
 
 } // namespace bulkwork
