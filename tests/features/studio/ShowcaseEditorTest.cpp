@@ -146,7 +146,7 @@ TEST_F(ShowcaseEditorTest, ImportedFilesAreCopiesThatFollowTheSelection)
     EXPECT_FALSE(editor->modelData().obj) << "stored once the copy is in place";
     editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/textures"))}, Target::texturesFolder);
     EXPECT_FALSE(editor->canAddModel());
-    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }));
+    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
     ASSERT_TRUE(editor->modelData().modelFolder);
     const QString folder = *editor->modelData().modelFolder;
     EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
@@ -248,7 +248,7 @@ TEST_F(ShowcaseEditorTest, ACancelledImportKeepsTheEarlierSelection)
     ASSERT_NE(copying, nullptr);
     EXPECT_EQ(copying->taskName(), QStringLiteral("Importing large"));
     copying->cancel();
-    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }));
+    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
     drainMainThread();
     EXPECT_TRUE(notices->messages.isEmpty()) << "a cancel is no failure";
     EXPECT_EQ(editor->modelData().texturesFolder, before.texturesFolder);

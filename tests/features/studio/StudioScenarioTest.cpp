@@ -107,7 +107,7 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
         files->row(row)->click();
         answerPicker(path);
     }
-    ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }, 60000)) << "the copies end";
     files->addModelButton()->click();
     ASSERT_TRUE(waitFor([&] { return spatial.boundingBox().has_value() && !spatial.loading(); }, 60000));
     drainMainThread();

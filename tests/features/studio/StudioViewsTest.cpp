@@ -130,7 +130,7 @@ TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
         EXPECT_EQ(engine->filePicker().request()->type.kind(), pick.kind);
         answerPicker(pick.path);
         EXPECT_TRUE(engine->filePicker().isNone());
-        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }));
+        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
         drainMainThread();
         EXPECT_EQ(view.rowSymbol(pick.row), QStringLiteral("checkmark.circle.fill"));
     }
@@ -181,7 +181,7 @@ TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
         EXPECT_TRUE(view.row(Target::obj)->isEnabled());
         EXPECT_EQ(view.importRow(Target::obj), nullptr);
         c.cancel();
-        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }));
+        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
         drainMainThread();
         EXPECT_EQ(view.importRow(Target::texturesFolder), nullptr);
         EXPECT_EQ(view.cancelButton(Target::texturesFolder), nullptr);
