@@ -181,11 +181,15 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
 
     // The log: model batch (4 slots, each before its PUT), featured image, photos, the post, the user.
     // Qt sends a request again when the connection closes before it read the reply: a request the same as
-    // an earlier one in method, path and body is that repeat and counts once.
+    // an earlier one in method, path and body is that repeat and counts once. Requests of the earlier steps
+    // that a loaded machine answers late (map tiles and the like) are not the publication's.
+    const auto publications = [](const std::string &path) {
+        return path == "/media" || path.starts_with("/storage/") || path == "/showcases" || path == "/v1/auth/token";
+    };
     std::vector<std::string> sequence;
     std::set<std::string> seen;
     for (const auto &r : service.requests())
-        if (r.path != "/v1/notify/update" && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
+        if (publications(r.path) && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
             sequence.push_back(r.method + " " + (r.path.starts_with("/storage/") ? "storage" : r.path));
     ASSERT_GE(sequence.size(), 18u);
     std::vector<std::string> batches(sequence.begin(), sequence.begin() + 16);
