@@ -1,12 +1,11 @@
 #include "app/Compressor.h"
 
 #include "platform/archive/ZipWriter.h"
+#include "platform/runtime/BulkWork.h"
 #include "platform/runtime/ConsoleLog.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -28,24 +27,19 @@ Compressor::Compressor(QString originURL, QString destinationURL, QString taskNa
     : PelmoxWorker(parent),
       taskName_(std::move(taskName)),
       originURL_(std::move(originURL)),
-      destinationURL_(std::move(destinationURL))
+      destinationURL_(std::move(destinationURL)),
+      progressPickUp_([this](double fraction) { setProgress(fraction); })
 {
     // Results go back to the main thread; the work finishes (and calls onComplete) even when the job is gone.
     QPointer<Compressor> self(this);
-    auto onMainThread = [](std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-    };
-    QThreadPool::globalInstance()->start([self, onMainThread, origin = originURL_, destination = destinationURL_,
-                                          existing, onComplete = std::move(onComplete)] {
+    bulkwork::start([self, report = progressPickUp_.reporter(), origin = originURL_, destination = destinationURL_,
+                     existing, onComplete = std::move(onComplete)] {
         archive::TaskControl control;
-        control.progress = [self, onMainThread](double fraction) {
-            onMainThread([self, fraction] {
-                if (self && self->progress() != failedProgress)
-                    self->setProgress(fraction);
-            });
-        };
+        control.progress = report;
         const std::optional<archive::ArchiveError> error = compress(origin, destination, existing, control);
-        onMainThread([self, error, onComplete] {
+        bulkwork::toMainThread([self, error, onComplete] {
+            if (self)
+                self->progressPickUp_.finish();
             if (!error) {
                 if (onComplete)
                     onComplete();

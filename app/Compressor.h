@@ -3,6 +3,7 @@
 #include "app/PelmoxWorker.h"
 
 #include "platform/archive/MoveIntoPlace.h"
+#include "platform/runtime/BulkWork.h"
 
 #include <functional>
 
@@ -32,4 +33,5 @@ private:
     QString taskName_;
     QString originURL_;
     QString destinationURL_;
+    bulkwork::Progress progressPickUp_;
 };

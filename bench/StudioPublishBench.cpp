@@ -211,6 +211,8 @@ struct Studio {
         made->importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/house.obj"))}, Target::obj);
         made->importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/house.mtl"))}, Target::mtl);
         made->importModelFile({QUrl::fromLocalFile(folder + QStringLiteral("/textures"))}, Target::texturesFolder);
+        while (made->importing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::vector<TourItem> tour;
         for (int i = 0; i < stopCount; ++i) {
             TourItem stop;

@@ -84,6 +84,8 @@ bool CheckedFileDevice::sizeUnchanged() const
 
 void CheckedFileDevice::readAhead()
 {
+    // Reads on the main thread take the lock this thread holds between blocks, so it keeps the main thread's
+    // scheduling weight: lowered, it could keep the main thread waiting for it while others have the cores.
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] {

@@ -1,8 +1,11 @@
 #include "features/studio/EditShowcaseSpatialView.h"
 
+#include "features/studio/ModelFileImport.h"
 #include "features/studio/StudioStyle.h"
 
 #include "app/Engine.h"
+
+#include "client-media/views/JobRowView.h"
 
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"
@@ -13,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +56,7 @@ EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine 
       editor_(editor),
       engine_(engine),
       rowBox_(new QWidget),
+      importsLayout_(new QVBoxLayout),
       loading_(new LoadingIndefiniteView),
       addModel_(formButton(FormButtonLabel::paddedText, tr("Add Model")))
 {
@@ -83,9 +88,17 @@ EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rowBox_);
+    importsLayout_->setSpacing(defaultSpacing);
+    layout->addLayout(importsLayout_);
     layout->addWidget(loading_, 0, Qt::AlignCenter);
     layout->addWidget(addModel_, 0, Qt::AlignHCenter);
     connect(addModel_, &QAbstractButton::clicked, &editor_, &ShowcaseEditor::addModelToScene);
+    auto *cancelAll = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(cancelAll, &QShortcut::activated, this, [this] {
+        for (const Row &row : rows_)
+            if (row.shownImport)
+                row.shownImport->cancel();
+    });
 
     studio::refreshOnChanges(this, editor_, [this] { refresh(); });
     refresh();
@@ -120,5 +133,31 @@ void EditShowcaseSpatialView::refresh()
                                  .resolved(scheme);
         studio::showSymbol(*rows_[i].icon, rowSymbol(target), rowIconSide, color);
         studio::setTextColor(*rows_[i].text, color);
+        ModelFileImport *running = editor_.runningImport(target);
+        rows_[i].button->setEnabled(running == nullptr);
+        showImport(rows_[i], running);
     }
+}
+
+void EditShowcaseSpatialView::showImport(Row &row, ModelFileImport *running)
+{
+    if (row.shownImport == running && (running || !row.importBox))
+        return;
+    delete row.importBox;
+    row.importBox = nullptr;
+    row.progress = nullptr;
+    row.cancel = nullptr;
+    row.shownImport = running;
+    if (!running)
+        return;
+    row.importBox = new QWidget;
+    auto *line = new QHBoxLayout(row.importBox);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(defaultSpacing);
+    row.progress = new JobRowView(*running, JobRowSettings::upload());
+    row.cancel = formButton(FormButtonLabel::paddedText, tr("Cancel"));
+    connect(row.cancel, &QAbstractButton::clicked, running, &ModelFileImport::cancel);
+    line->addWidget(row.progress, 1);
+    line->addWidget(row.cancel, 0, Qt::AlignBottom);
+    importsLayout_->addWidget(row.importBox);
 }

@@ -1,7 +1,7 @@
 #include "features/studio/ShowcaseEditor.h"
 
+#include "features/studio/ModelFileImport.h"
 #include "features/studio/ShowcasePublication.h"
-#include "features/studio/StudioFolders.h"
 #include "features/viewer/TourStopImage.h"
 
 #include "app/Engine.h"
@@ -11,7 +11,6 @@
 #include "scene/Spatial.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -246,7 +245,7 @@ bool ShowcaseEditor::canAddModel() const
 {
     // Offering the files added last again would load the same model twice.
     const bool sameAsAdded = addedModelData_ && addedModelMatchesSelection();
-    return modelData_.hasAllFiles() && spatial_ && !spatial_->loading() && !sameAsAdded;
+    return modelData_.hasAllFiles() && !importing() && spatial_ && !spatial_->loading() && !sameAsAdded;
 }
 
 std::optional<QString> &ShowcaseEditor::field(ImportTarget target)
@@ -261,34 +260,46 @@ std::optional<QString> &ShowcaseEditor::field(ImportTarget target)
 
 void ShowcaseEditor::importModelFile(const QList<QUrl> &picked, ImportTarget target)
 {
-    if (picked.isEmpty())
+    std::unique_ptr<ModelFileImport> &running = imports_[std::size_t(target)];
+    if (picked.isEmpty() || running)
         return;
+    if (engine_)
+        engine_->setFilePicker(FilePickerEvent::none());
+    const QString source = picked.first().toLocalFile();
+    if (source.isEmpty()) {
+        notify(QStringLiteral("Could not import %1: Only local files can be imported.").arg(picked.first().fileName()));
+        return;
+    }
     if (!modelData_.parentFolder)
         modelData_.parentFolder = studio::importParentFolder(modelData_.localID);
     if (!modelData_.modelFolder)
         modelData_.modelFolder = studio::importModelFolder(modelData_.localID);
-    const QString source = picked.first().toLocalFile();
     const QString destination = QDir(*modelData_.modelFolder).filePath(QFileInfo(source).fileName());
-    std::optional<QString> &stored = field(target);
-    const std::optional<QString> earlier = stored;
-    const QString error = source.isEmpty() ? QStringLiteral("Only local files can be imported.")
-                                           : studio::copyReplacing(source, destination);
     // The earlier selection's copy must not be packaged with the new one.
-    if (earlier && *earlier != destination) {
-        if (QFileInfo(*earlier).isDir())
-            QDir(*earlier).removeRecursively();
-        else
-            QFile::remove(*earlier);
-    }
-    if (error.isEmpty()) {
-        stored = destination;
-    } else {
-        consoleLine(error);
+    running = std::make_unique<ModelFileImport>(source, destination, field(target));
+    connect(running.get(), &ModelFileImport::finished, this,
+            [this, target](const std::optional<studio::CopyFailure> &failure) { finishImport(target, failure); });
+    Q_EMIT changed();
+}
+
+bool ShowcaseEditor::importing() const
+{
+    return std::any_of(imports_.begin(), imports_.end(), [](const auto &job) { return job != nullptr; });
+}
+
+void ShowcaseEditor::finishImport(ImportTarget target, const std::optional<studio::CopyFailure> &failure)
+{
+    // The job is still on the stack that reported.
+    ModelFileImport *job = imports_[std::size_t(target)].release();
+    job->deleteLater();
+    std::optional<QString> &stored = field(target);
+    if (!failure) {
+        stored = job->destination();
+    } else if (!failure->cancelled) {
+        consoleLine(failure->message);
         stored.reset();
-        notify(QStringLiteral("Could not import %1: %2").arg(QFileInfo(source).fileName(), error));
+        notify(QStringLiteral("Could not import %1: %2").arg(QFileInfo(job->source()).fileName(), failure->message));
     }
-    if (engine_)
-        engine_->setFilePicker(FilePickerEvent::none());
     Q_EMIT changed();
 }
 

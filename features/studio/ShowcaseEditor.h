@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/studio/StudioFolders.h"
+
 #include "app/ModelData.h"
 
 #include "records/Business.h"
@@ -19,6 +21,7 @@
 #include <vector>
 
 class Engine;
+class ModelFileImport;
 class Network;
 class ShowcasePublication;
 class Spatial;
@@ -87,13 +90,17 @@ public:
     StepStatus stepStatus(Mode step) const;
     // No model added yet, or the added model's three files are the selection's.
     bool addedModelMatchesSelection() const;
-    // "Add Model" is offered: all three files chosen, the scene not loading, and a selection other than the model
-    // added last (or none added yet).
+    // "Add Model" is offered: all three files chosen, none being copied, the scene not loading, and a selection other
+    // than the model added last (or none added yet).
     bool canAddModel() const;
 
-    // Copies the first picked item into the model folder (replacing an earlier copy of the same name, removing the
-    // earlier selection's copy) and stores it. A failed copy is shown and leaves the item unset.
+    // Copies the first picked item into the model folder on the bulk workers (replacing an earlier copy of the same
+    // name, removing the earlier selection's copy) and stores it once the copy is in place. A failed copy is shown
+    // and leaves the item unset; a cancelled one leaves the earlier selection. Ignored while the item's copy runs.
     void importModelFile(const QList<QUrl> &picked, ImportTarget target);
+    // The item's running copy, null when none runs.
+    ModelFileImport *runningImport(ImportTarget target) const { return imports_[std::size_t(target)].get(); }
+    bool importing() const;
     // Loads the selection into the scene; the scene module reads and converts the files on its worker threads.
     void addModelToScene();
     // Records a stop from the current camera: a snapshot (also a photo) and then the stop itself.
@@ -113,6 +120,7 @@ private:
     void loadShowcase();
     void syncSpatialWithMode();
     std::optional<QString> &field(ImportTarget target);
+    void finishImport(ImportTarget target, const std::optional<studio::CopyFailure> &failure);
     void notify(const QString &message);
     // Applies the featured-image rule for a new photo.
     void offerAsFeatured(const QImage &image);
@@ -132,4 +140,5 @@ private:
     std::optional<QString> pdfFileURL_;
     Mode mode_ = Mode::spatial;
     std::unique_ptr<ShowcasePublication> publication_;
+    std::array<std::unique_ptr<ModelFileImport>, 3> imports_;
 };

@@ -13,13 +13,12 @@
 #include "app/Uploader.h"
 
 #include "platform/image/ImageEncoder.h"
+#include "platform/runtime/BulkWork.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/Spatial.h"
 #include "ui-kit/FoundationExtensions.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -286,22 +285,22 @@ void ShowcasePublication::post()
 void ShowcasePublication::encode(std::vector<QImage> pictures, bool squared,
                                  std::function<void(std::vector<QByteArray>)> next)
 {
-    auto *watcher = new QFutureWatcher<std::vector<QByteArray>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, next = std::move(next)] {
-        watcher->deleteLater();
-        if (!ended_ && network_)
-            next(watcher->result());
-        else
-            end(false);
-    });
-    watcher->setFuture(QtConcurrent::run([pictures = std::move(pictures), squared] {
+    QPointer<ShowcasePublication> self(this);
+    bulkwork::start([self, pictures = std::move(pictures), squared, next = std::move(next)]() mutable {
         std::vector<QByteArray> bodies;
         bodies.reserve(pictures.size());
         for (const QImage &picture : pictures)
             bodies.push_back(imaging::ImageEncoder::jpeg(
                 squared ? kit::resizedToSquare(picture, uploadSquareSide) : picture, jpegQuality));
-        return bodies;
-    }));
+        bulkwork::toMainThread([self, bodies = std::move(bodies), next = std::move(next)]() mutable {
+            if (!self)
+                return;
+            if (!self->ended_ && self->network_)
+                next(std::move(bodies));
+            else
+                self->end(false);
+        });
+    });
 }
 
 std::shared_ptr<Uploader> ShowcasePublication::makeJob(MediaType type, const QString &filename, UploadSource source,

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/archive/TaskControl.h"
+
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <QString>
+
+#include <optional>
 
 // Where the studio keeps its files, all inside the application's own data folder.
 namespace studio {
@@ -14,8 +18,17 @@ QString importModelFolder(const Uuid &localID);
 // "<data>/sellerModels": the packages.
 QString workFolder();
 
+// Why a copy did not happen.
+struct CopyFailure {
+    QString message;
+    bool cancelled = false;
+};
+
 // Copies a file or a folder (with everything inside) to destination, replacing what was there only once the copy
-// is complete. Returns why it failed, empty on success; a failure leaves the destination as it was.
-QString copyReplacing(const QString &source, const QString &destination);
+// is complete, reporting progress by bytes and stopping when asked. The copy is made in a hidden folder beside the
+// destination's folder, so an unfinished copy is never inside it; a failed or stopped copy leaves nothing behind
+// and the destination as it was.
+std::optional<CopyFailure> copyReplacing(const QString &source, const QString &destination,
+                                         const archive::TaskControl &control = {});
 
 } // namespace studio

@@ -1,14 +1,11 @@
 #include "platform/archive/DeflatePipeline.h"
 
+#include "platform/runtime/BulkWork.h"
+
 #define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
 
 namespace archive {
 
@@ -17,25 +14,9 @@ namespace {
 constexpr qint64 blockSize = 1 << 20;
 constexpr int dictionarySize = 32 * 1024;
 
-// How much nicer than the thread that started them the compressing threads run.
-constexpr int backgroundNiceness = 5;
-
-// Compressing is background work: its threads, all at once busy, give way to the application's interactive
-// (main) thread, which would otherwise wait for a core behind them.
-void yieldToInteractiveThreads()
-{
-#ifdef __linux__
-    // The nice value is per thread on Linux; 0 names the calling thread.
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, 0, std::min(current + backgroundNiceness, 19));
-#endif
-}
-
 DeflatePipeline::Block deflateBlock(const QByteArray &input, const QByteArray &dictionary, bool last, int level)
 {
-    yieldToInteractiveThreads();
+    bulkwork::lowerThisThread();
     DeflatePipeline::Block block;
     block.inputBytes = input.size();
     block.last = last;

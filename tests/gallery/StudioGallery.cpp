@@ -10,6 +10,7 @@
 
 #include "features/studio/EditShowcasePanel.h"
 #include "features/studio/EditShowcaseView.h"
+#include "features/studio/ModelFileImport.h"
 #include "features/studio/ShowcaseEditor.h"
 
 #include "app/Compressor.h"
@@ -26,6 +27,8 @@
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -87,7 +90,22 @@ int main(int argc, char **argv)
     editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
     editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.mtl"))}, Target::mtl);
     editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/textures"))}, Target::texturesFolder);
+    waitFor([&] { return !editor->importing(); });
     eachScheme(QStringLiteral("spatial-chosen"));
+
+    // A large folder's copy shows its progress row until it is cancelled.
+    const QString large = dir.filePath(QStringLiteral("large"));
+    QDir().mkpath(large);
+    QFile scan(large + QStringLiteral("/scan.png"));
+    if (!scan.open(QIODevice::WriteOnly) || !scan.resize(qint64(8) << 30)) {
+        std::fprintf(stderr, "could not make the large folder\n");
+        return 1;
+    }
+    scan.close();
+    editor->importModelFile({QUrl::fromLocalFile(large)}, Target::texturesFolder);
+    eachScheme(QStringLiteral("spatial-importing"));
+    editor->runningImport(Target::texturesFolder)->cancel();
+    waitFor([&] { return !editor->importing(); });
     editor->addModelToScene();
     if (!waitFor([&] { return spatial.boundingBox() && !spatial.loading(); }, 60000)) {
         std::fprintf(stderr, "the generated room did not load\n");

@@ -1,9 +1,13 @@
 #include "tests/features/studio/StudioHarness.h"
 
+#include "tests/support/FileSizeLimit.h"
+
+#include "features/studio/ModelFileImport.h"
 #include "features/studio/PackageName.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -131,40 +135,128 @@ TEST_F(ShowcaseEditorTest, ImportedFilesAreCopiesThatFollowTheSelection)
     const QString picked = writeModelFiles();
     auto editor = creating();
     editor->importModelFile({}, Target::obj);
-    EXPECT_FALSE(editor->modelData().obj);
+    EXPECT_FALSE(editor->importing());
 
-    pickModelFiles(*editor, picked);
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.mtl"))}, Target::mtl);
+    ASSERT_NE(editor->runningImport(Target::obj), nullptr);
+    ModelFileImport *mtlCopy = editor->runningImport(Target::mtl);
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/other.mtl"))}, Target::mtl);
+    EXPECT_EQ(editor->runningImport(Target::mtl), mtlCopy) << "a running copy is not replaced";
+    EXPECT_FALSE(editor->modelData().obj) << "stored once the copy is in place";
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/textures"))}, Target::texturesFolder);
+    EXPECT_FALSE(editor->canAddModel());
+    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
     ASSERT_TRUE(editor->modelData().modelFolder);
     const QString folder = *editor->modelData().modelFolder;
     EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     EXPECT_TRUE(folder.endsWith(QString::fromStdString(editor->modelData().localID.string()) + QStringLiteral("/model")));
     EXPECT_EQ(editor->modelData().obj, folder + QStringLiteral("/house.obj"));
+    EXPECT_EQ(editor->modelData().mtl, folder + QStringLiteral("/house.mtl"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/textures/wall.png")));
     EXPECT_TRUE(editor->modelData().hasAllFiles());
     EXPECT_TRUE(editor->canAddModel());
 
     // A file picked again with other contents replaces the copy.
     writeFile(picked + QStringLiteral("/house.obj"), "v 0 0 0\n");
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
+    importFile(*editor, picked + QStringLiteral("/house.obj"), Target::obj);
     QFile copy(folder + QStringLiteral("/house.obj"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("v 0 0 0\n"));
 
     // Another file in its place: the earlier copy leaves the model folder.
     writeFile(picked + QStringLiteral("/villa.obj"), "v 1 1 1\n");
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/villa.obj"))}, Target::obj);
+    importFile(*editor, picked + QStringLiteral("/villa.obj"), Target::obj);
     EXPECT_EQ(editor->modelData().obj, folder + QStringLiteral("/villa.obj"));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/house.obj")));
     EXPECT_TRUE(notices->messages.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("house.mtl"), QStringLiteral("textures"), QStringLiteral("villa.obj")}));
+}
 
-    // A copy that fails is shown and leaves the item unset.
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/missing.mtl"))}, Target::mtl);
-    EXPECT_FALSE(editor->modelData().mtl);
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/house.mtl")));
+// A copy that fails is shown once, leaves the item unset, takes the earlier copy out of the model folder and
+// leaves no part of itself anywhere.
+TEST_F(ShowcaseEditorTest, AFailedImportLeavesTheItemUnsetAndNothingHalfCopied)
+{
+    const QString picked = writeModelFiles();
+    // One file larger than the process may write: the folder's copy fails part way.
+    writeFile(picked + QStringLiteral("/big/a.png"), QByteArray(1 << 20, 'a'));
+    writeFile(picked + QStringLiteral("/big/b.png"), QByteArray(6 << 20, 'b'));
+    struct Case {
+        const char *name;
+        QString source;
+        Target target;
+        std::function<void(const QString &modelFolder)> breakIt;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {"missing source", picked + QStringLiteral("/missing.mtl"), Target::mtl, [](const QString &) {},
+         QStringLiteral("Could not import missing.mtl: ")},
+        {"unwritable destination", picked + QStringLiteral("/house.mtl"), Target::mtl,
+         [](const QString &modelFolder) {
+             QDir(modelFolder).removeRecursively();
+             writeFile(modelFolder, "not a folder");
+         },
+         QStringLiteral("Could not import house.mtl: Could not create ")},
+        {"disk full part way", picked + QStringLiteral("/big"), Target::texturesFolder, [](const QString &) {},
+         QStringLiteral("Could not import big: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices->messages.clear();
+        auto editor = creating();
+        pickModelFiles(*editor, picked);
+        const QString modelFolder = *editor->modelData().modelFolder;
+        const QString parentFolder = *editor->modelData().parentFolder;
+        const std::optional<QString> earlier = c.target == Target::mtl ? editor->modelData().mtl
+                                                                       : editor->modelData().texturesFolder;
+        c.breakIt(modelFolder);
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.target == Target::texturesFolder)
+                full.emplace(4 << 20);
+            importFile(*editor, c.source, c.target);
+        }
+        drainMainThread();
+        ASSERT_EQ(notices->messages.size(), 1);
+        EXPECT_TRUE(notices->messages.front().startsWith(QStringLiteral("Showcase Studio / ") + c.told))
+            << notices->messages.front().toStdString();
+        EXPECT_FALSE(c.target == Target::mtl ? editor->modelData().mtl : editor->modelData().texturesFolder);
+        EXPECT_FALSE(editor->canAddModel());
+        EXPECT_FALSE(QFileInfo::exists(*earlier)) << "the earlier copy leaves the model folder";
+        EXPECT_EQ(QDir(parentFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("model")})
+            << "no unfinished copy is left";
+        EXPECT_FALSE(QFileInfo::exists(modelFolder + QStringLiteral("/big")));
+    }
+}
+
+// A cancelled copy leaves the earlier selection and its copy as they were, and nothing of itself.
+TEST_F(ShowcaseEditorTest, ACancelledImportKeepsTheEarlierSelection)
+{
+    const QString picked = writeModelFiles();
+    // Many blocks to copy, so the cancel lands before the copy is in place.
+    for (const char *name : {"a.png", "b.png", "c.png", "d.png"})
+        writeFile(picked + QStringLiteral("/large/") + QLatin1String(name), QByteArray(8 << 20, 'x'));
+    auto editor = creating();
+    pickModelFiles(*editor, picked);
+    const ModelData before = editor->modelData();
+    const QString parentFolder = *before.parentFolder;
+
+    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/large"))}, Target::texturesFolder);
+    ModelFileImport *copying = editor->runningImport(Target::texturesFolder);
+    ASSERT_NE(copying, nullptr);
+    EXPECT_EQ(copying->taskName(), QStringLiteral("Importing large"));
+    copying->cancel();
+    ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
     drainMainThread();
-    ASSERT_EQ(notices->messages.size(), 1);
-    EXPECT_TRUE(notices->messages.front().startsWith(QStringLiteral("Showcase Studio / Could not import missing.mtl")));
-    EXPECT_FALSE(editor->canAddModel());
+    EXPECT_TRUE(notices->messages.isEmpty()) << "a cancel is no failure";
+    EXPECT_EQ(editor->modelData().texturesFolder, before.texturesFolder);
+    EXPECT_TRUE(QFileInfo::exists(*before.texturesFolder + QStringLiteral("/wall.png")));
+    EXPECT_TRUE(editor->canAddModel());
+    EXPECT_EQ(QDir(parentFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("model")});
+    EXPECT_FALSE(QFileInfo::exists(*before.modelFolder + QStringLiteral("/large")));
 }
 
 TEST_F(ShowcaseEditorTest, AddModelIsOfferedForANewSelectionOnly)
@@ -172,10 +264,10 @@ TEST_F(ShowcaseEditorTest, AddModelIsOfferedForANewSelectionOnly)
     const QString picked = writeModelFiles();
     auto editor = creating();
     EXPECT_FALSE(editor->canAddModel()) << "nothing chosen";
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.obj"))}, Target::obj);
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/house.mtl"))}, Target::mtl);
+    importFile(*editor, picked + QStringLiteral("/house.obj"), Target::obj);
+    importFile(*editor, picked + QStringLiteral("/house.mtl"), Target::mtl);
     EXPECT_FALSE(editor->canAddModel()) << "two of three";
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/textures"))}, Target::texturesFolder);
+    importFile(*editor, picked + QStringLiteral("/textures"), Target::texturesFolder);
     EXPECT_TRUE(editor->addedModelMatchesSelection());
     EXPECT_TRUE(editor->canAddModel());
 
@@ -186,7 +278,7 @@ TEST_F(ShowcaseEditorTest, AddModelIsOfferedForANewSelectionOnly)
     EXPECT_FALSE(spatial->loading());
 
     writeFile(picked + QStringLiteral("/other.mtl"), "newmtl x\n");
-    editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/other.mtl"))}, Target::mtl);
+    importFile(*editor, picked + QStringLiteral("/other.mtl"), Target::mtl);
     EXPECT_FALSE(editor->addedModelMatchesSelection());
     EXPECT_TRUE(editor->canAddModel());
     spatial->setLoading(true);

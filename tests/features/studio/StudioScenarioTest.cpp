@@ -107,7 +107,7 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
         files->row(row)->click();
         answerPicker(path);
     }
-    ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }, 60000)) << "the copies end";
     files->addModelButton()->click();
     ASSERT_TRUE(waitFor([&] { return spatial.boundingBox().has_value() && !spatial.loading(); }, 60000));
     drainMainThread();
@@ -181,13 +181,15 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
 
     // The log: model batch (4 slots, each before its PUT), featured image, photos, the post, the user.
     // Qt sends a request again when the connection closes before it read the reply: a request the same as
-    // an earlier one in method, path and body is that repeat and counts once. The location step's map fetches
-    // its tiles whenever it gets to them, which on a busy machine can be during the publication.
+    // an earlier one in method, path and body is that repeat and counts once. Requests of the earlier steps
+    // that a busy machine sends late (the location step's map tiles and the like) are not the publication's.
+    const auto publications = [](const std::string &path) {
+        return path == "/media" || path.starts_with("/storage/") || path == "/showcases" || path == "/v1/auth/token";
+    };
     std::vector<std::string> sequence;
     std::set<std::string> seen;
     for (const auto &r : service.requests())
-        if (r.path != "/v1/notify/update" && !r.path.starts_with("/tiles/")
-            && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
+        if (publications(r.path) && seen.insert(r.method + " " + r.path + "\n" + r.body).second)
             sequence.push_back(r.method + " " + (r.path.starts_with("/storage/") ? "storage" : r.path));
     std::string logged;
     for (const auto &line : sequence)

@@ -15,6 +15,7 @@
 #include "app/Compressor.h"
 
 #include "client-media/views/CompressorItemView.h"
+#include "client-media/views/JobRowView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
 #include "views/BusinessCellView.h"
@@ -129,6 +130,8 @@ TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
         EXPECT_EQ(engine->filePicker().request()->type.kind(), pick.kind);
         answerPicker(pick.path);
         EXPECT_TRUE(engine->filePicker().isNone());
+        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
+        drainMainThread();
         EXPECT_EQ(view.rowSymbol(pick.row), QStringLiteral("checkmark.circle.fill"));
     }
     EXPECT_FALSE(view.addModelButton()->isHidden());
@@ -143,6 +146,50 @@ TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
     spatial->setBoundingBox(Spatial::BoundingBox{});
     drainMainThread();
     EXPECT_TRUE(ground.offsetField()->isVisibleTo(&ground));
+}
+
+TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
+{
+    const QString picked = writeModelFiles();
+    // Many blocks to copy, so the cancel lands before the copy is in place.
+    for (const char *name : {"a.png", "b.png", "c.png", "d.png"})
+        writeFile(picked + QStringLiteral("/large/") + QLatin1String(name), QByteArray(8 << 20, 'x'));
+    auto editor = creating();
+    EditShowcaseSpatialView view(*editor, *engine);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    struct Case {
+        const char *name;
+        std::function<void()> cancel;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel", [&] { view.cancelButton(Target::texturesFolder)->click(); }},
+        {"Escape", [&] {
+             view.setFocus();
+             QTest::keyClick(&view, Qt::Key_Escape);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/large"))}, Target::texturesFolder);
+        QCoreApplication::processEvents();   // the view's refresh, well before the copy can end
+        ASSERT_NE(view.importRow(Target::texturesFolder), nullptr);
+        EXPECT_EQ(view.importRow(Target::texturesFolder)->taskNameText(), QStringLiteral("Importing large"));
+        EXPECT_FALSE(view.row(Target::texturesFolder)->isEnabled()) << "no second pick while it copies";
+        EXPECT_TRUE(view.row(Target::obj)->isEnabled());
+        EXPECT_EQ(view.importRow(Target::obj), nullptr);
+        c.cancel();
+        ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
+        drainMainThread();
+        EXPECT_EQ(view.importRow(Target::texturesFolder), nullptr);
+        EXPECT_EQ(view.cancelButton(Target::texturesFolder), nullptr);
+        EXPECT_TRUE(view.row(Target::texturesFolder)->isEnabled());
+        EXPECT_EQ(view.rowSymbol(Target::texturesFolder), QStringLiteral("folder.circle.fill"));
+        EXPECT_FALSE(editor->modelData().texturesFolder);
+        EXPECT_TRUE(notices->messages.isEmpty());
+    }
 }
 
 TEST_F(StudioViews, GroundPlaneTakesFiniteOffsetsWithinAHundredMetersAndUnitsGoToTheScene)
