@@ -39,6 +39,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -345,11 +346,12 @@ TEST_F(CameraDrawerTest, DepthOfFieldRowsBlurWhatIsOutOfFocusInTheDrawnView)
     const QPoint nearPixel = pixelOf(nearCentre), farPixel = pixelOf(farCentre);
     constexpr int half = 14;
 
-    // Textures (and the environment's backdrop) arrive a few frames after the planes.
-    QImage sharp;
+    // Textures (and the environment's backdrop) arrive a few frames after the planes: the view has settled
+    // once two frames in a row agree.
+    QImage sharp, before;
     ASSERT_TRUE(waitFor([&] {
-        sharp = frame();
-        return !view.hasPendingImages() && localContrast(sharp, nearPixel, half) > 20
+        before = std::exchange(sharp, frame());
+        return !view.hasPendingImages() && sharp == before && localContrast(sharp, nearPixel, half) > 20
                && localContrast(sharp, farPixel, half) > 20;
     }, 30000)) << localContrast(sharp, nearPixel, half) << " " << localContrast(sharp, farPixel, half);
 
