@@ -12,7 +12,6 @@ namespace scene::render {
 namespace {
 
 constexpr int luminanceSize = 64;
-constexpr int luminanceLevels = 7; // 64 down to 1
 // The luminance a settled exposure brings the mean to.
 constexpr double middleGrey = 0.18;
 // A settled exposure is within this many stops of its target.
@@ -39,7 +38,6 @@ void main()
 const char *const adaptFragment = R"(#version 330 core
 out vec4 fragColor;
 uniform sampler2D u_luminance;
-uniform float u_meanLevel;
 uniform sampler2D u_previous;
 uniform bool u_restart;
 uniform float u_elapsed;      // seconds since the previous state, or since scene time 0
@@ -47,10 +45,24 @@ uniform float u_middleGrey;   // log2
 uniform vec2 u_exposureRange; // stops
 uniform float u_brightening;  // per second
 uniform float u_darkening;
+// The mean of the luminance cells, summed here in one fragment: a mip chain would be a draw, and a
+// wait for it, per level.
+float meanLuminance()
+{
+    ivec2 size = textureSize(u_luminance, 0);
+    float sum = 0.0;
+    for (int y = 0; y < size.y; ++y) {
+        float row = 0.0;
+        for (int x = 0; x < size.x; ++x)
+            row += texelFetch(u_luminance, ivec2(x, y), 0).r;
+        sum += row;
+    }
+    return sum / float(size.x * size.y);
+}
+
 void main()
 {
-    float target = clamp(textureLod(u_luminance, vec2(0.5), u_meanLevel).r, u_middleGrey - u_exposureRange.y,
-                         u_middleGrey - u_exposureRange.x);
+    float target = clamp(meanLuminance(), u_middleGrey - u_exposureRange.y, u_middleGrey - u_exposureRange.x);
     float previous = u_restart ? u_middleGrey : texelFetch(u_previous, ivec2(0), 0).r;
     float rate = target > previous ? u_brightening : u_darkening;
     float adapted = mix(target, previous, exp(-max(rate, 0.0) * u_elapsed)); // previous itself after no time
@@ -59,16 +71,14 @@ void main()
 }
 )";
 
-GLuint makeTexture(Gl &gl, QSize size, GLenum format, int levels)
+GLuint makeTexture(Gl &gl, QSize size, GLenum format)
 {
     GLuint texture = 0;
     gl.glGenTextures(1, &texture);
     gl.glBindTexture(GL_TEXTURE_2D, texture);
-    for (int level = 0; level < levels; ++level)
-        gl.glTexImage2D(GL_TEXTURE_2D, level, GLint(format), std::max(1, size.width() >> level),
-                        std::max(1, size.height() >> level), 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.width(), size.height(), 0, GL_RGBA, GL_FLOAT, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return texture;
 }
@@ -87,10 +97,10 @@ GLuint makeFramebuffer(Gl &gl, GLuint texture)
 void ExposureAdaptationPass::makeTargets()
 {
     Gl &gl = resources_.gl;
-    luminance_ = makeTexture(gl, {luminanceSize, luminanceSize}, GL_R16F, luminanceLevels);
+    luminance_ = makeTexture(gl, {luminanceSize, luminanceSize}, GL_R16F);
     luminanceFramebuffer_ = makeFramebuffer(gl, luminance_);
     for (int i = 0; i < 2; ++i) {
-        states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F, 1);
+        states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F);
         stateFramebuffers_[i] = makeFramebuffer(gl, states_[i]);
     }
 }
@@ -138,8 +148,6 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     Uniforms(gl, measure).set("u_color", 0);
     resources_.bindTexture(0, frame.color);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-    gl.glBindTexture(GL_TEXTURE_2D, luminance_);
-    gl.glGenerateMipmap(GL_TEXTURE_2D);
 
     const double sceneTime = frame.sceneTime;
     const bool restart = !hasState_ || sceneTime < lastTime_;
@@ -153,7 +161,6 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     QOpenGLShaderProgram &adapt = resources_.beginFullscreen(adaptFragment);
     Uniforms uniforms(gl, adapt);
     uniforms.set("u_luminance", 0);
-    uniforms.set("u_meanLevel", float(luminanceLevels - 1));
     uniforms.set("u_previous", 1);
     uniforms.set("u_restart", restart);
     uniforms.set("u_elapsed", float(elapsed));
