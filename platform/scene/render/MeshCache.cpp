@@ -129,6 +129,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
         indices += element.size();
     }
     mesh.triangleCount = indices / 3;
+    mesh.hasVertexColors = !data.colors.empty();
     gl_.glGenBuffers(1, &mesh.indexBuffer);
     gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
     gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices * sizeof(std::uint32_t)), nullptr, GL_STATIC_DRAW);

@@ -21,6 +21,7 @@ struct GpuMesh {
     GLuint indexBuffer = 0;
     std::vector<Range> elements;
     std::size_t triangleCount = 0;
+    bool hasVertexColors = false;
 };
 
 // Uploads each geometry's mesh once, from its arrays and surface frames (normals and tangents packed; the

@@ -210,7 +210,8 @@ ScenePass::MaterialBinding ScenePass::bindMaterial(const Material &material)
     return binding;
 }
 
-SurfaceVariant ScenePass::variantOf(const DrawItem &item, const MaterialBinding &binding, bool opaquePass) const
+SurfaceVariant ScenePass::variantOf(const DrawItem &item, const GpuMesh &mesh, const MaterialBinding &binding,
+                                    bool opaquePass) const
 {
     SurfaceVariant variant;
     for (int map = 0; map < SurfaceVariant::mapCount; ++map)
@@ -221,6 +222,8 @@ SurfaceVariant ScenePass::variantOf(const DrawItem &item, const MaterialBinding 
                             || resources_.textures.hasTranslucentTexels(item.material->diffuse.contents,
                                                                         ColorSpace::srgb));
     variant.reflectance = reflectance_;
+    variant.vertexColors = mesh.hasVertexColors;
+    variant.shaderModifiers = !item.geometry->shaderModifiers.empty();
     if (item.material->lightingModel == LightingModel::constant) {
         variant.constantLighting = true;
         return variant;
@@ -295,7 +298,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
             continue;
         const MaterialBinding binding = bindMaterial(*item.material);
         QOpenGLShaderProgram &program
-            = resources_.programs.surface(item.geometry->shaderModifiers, variantOf(item, binding, opaquePass));
+            = resources_.programs.surface(item.geometry->shaderModifiers, variantOf(item, mesh, binding, opaquePass));
         if (&program != bound) {
             program.bind();
             bound = &program;

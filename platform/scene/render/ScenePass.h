@@ -50,7 +50,8 @@ private:
     void prepareLighting(const FrameContext &frame);
     void drawItems(FrameContext &frame, const std::vector<DrawItem> &items, bool opaquePass);
     MaterialBinding bindMaterial(const Material &material);
-    SurfaceVariant variantOf(const DrawItem &item, const MaterialBinding &binding, bool opaquePass) const;
+    SurfaceVariant variantOf(const DrawItem &item, const GpuMesh &mesh, const MaterialBinding &binding,
+                             bool opaquePass) const;
     void setFrameUniforms(QOpenGLShaderProgram &program, const FrameContext &frame);
     void setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item, const MaterialBinding &binding);
     void drawBackground(const FrameContext &frame);

@@ -89,21 +89,26 @@ uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
 
+// Each output is set up per triangle and interpolated per fragment: only what the variant reads.
 out vec3 v_worldPosition;
+#if SHADER_MODIFIERS
 out vec3 v_modelPosition;
+#endif
 out vec3 v_normal;
+#if NORMAL_MAP
 out vec4 v_tangent;
+#endif
 out vec2 v_texcoord;
+#if VERTEX_COLORS
 out vec3 v_color;
+#endif
 #if SHADOW_LIGHT >= 0
-uniform mat4 u_view;
 uniform mat4 u_shadowMatrix[4];
 uniform float u_cascadeTexelWorld[4];
 uniform float u_shadowSoftness; // kernel radius in texels
 // Where the point, moved off its surface by the cascade's filter reach, falls in each cascade's map
-// (the sun's projection is parallel: these interpolate exactly), and its distance in front of the eye.
+// (the sun's projection is parallel: these interpolate exactly).
 out vec3 v_shadowCoord[CASCADE_COUNT];
-out float v_viewDepth;
 #endif
 
 struct GeometryStage { vec4 position; vec3 normal; vec4 tangent; vec2 texcoord; };
@@ -117,11 +122,17 @@ void main()
     }
     vec4 world = u_model * _geometry.position;
     v_worldPosition = world.xyz;
+#if SHADER_MODIFIERS
     v_modelPosition = _geometry.position.xyz;
+#endif
     v_normal = u_normalMatrix * _geometry.normal;
+#if NORMAL_MAP
     v_tangent = vec4(mat3(u_model) * _geometry.tangent.xyz, _geometry.tangent.w);
+#endif
     v_texcoord = _geometry.texcoord;
+#if VERTEX_COLORS
     v_color = a_color;
+#endif
     gl_Position = u_viewProjection * world;
 #if SHADOW_LIGHT >= 0
     vec3 normal = normalize(v_normal);
@@ -130,21 +141,27 @@ void main()
         vec4 p = u_shadowMatrix[i] * vec4(world.xyz + normal * reach, 1.0);
         v_shadowCoord[i] = p.xyz / p.w;
     }
-    v_viewDepth = -(u_view * world).z;
 #endif
 }
 )";
 
 // The variant's #defines (SurfaceVariant) follow the #version line of both surface sources: *_MAP
 // when the property has an image, CONSTANT_LIGHTING, ALPHA_TEST, LIGHTS (a LIGHT(index, kind) per
-// light), SHADOW_LIGHT and CASCADE_COUNT, ENVIRONMENT and REFLECTANCE.
+// light), SHADOW_LIGHT and CASCADE_COUNT, ENVIRONMENT, REFLECTANCE, VERTEX_COLORS and SHADER_MODIFIERS (the
+// model position reaches the fragment stage only for modifiers).
 const char *const surfaceFragment = R"(#version 330 core
 in vec3 v_worldPosition;
+#if SHADER_MODIFIERS
 in vec3 v_modelPosition;
+#endif
 in vec3 v_normal;
+#if NORMAL_MAP
 in vec4 v_tangent;
+#endif
 in vec2 v_texcoord;
+#if VERTEX_COLORS
 in vec3 v_color;
+#endif
 layout(location = 0) out vec4 fragColor;
 // What the surface reflects of the light from the mirror direction (rgb) and its roughness (a);
 // nothing for blended and unlit surfaces.
@@ -240,16 +257,18 @@ vec3 surfaceNormal()
 
 #if SHADOW_LIGHT >= 0
 in vec3 v_shadowCoord[CASCADE_COUNT];
-in float v_viewDepth;
+uniform mat4 u_view;
 
 float shadowVisibility()
 {
+    // The distance in front of the eye, from the world position: one interpolated input less.
+    float viewDepth = -dot(vec4(u_view[0][2], u_view[1][2], u_view[2][2], u_view[3][2]), vec4(v_worldPosition, 1.0));
     // The cascade picked by constant indices: indexing by a per-fragment value gathers every element
     // lane by lane on a software rasteriser.
     int cascade = CASCADE_COUNT - 1;
     vec3 c = v_shadowCoord[CASCADE_COUNT - 1];
     for (int i = CASCADE_COUNT - 2; i >= 0; --i)
-        if (v_viewDepth < u_cascadeEnd[i]) {
+        if (viewDepth < u_cascadeEnd[i]) {
             cascade = i;
             c = v_shadowCoord[i];
         }
@@ -369,9 +388,14 @@ void shade(SurfaceStage surface, out vec3 diffuse, out vec3 specular, out vec3 r
 void main()
 {
     _worldPosition = v_worldPosition;
+#if SHADER_MODIFIERS
     _modelPosition = v_modelPosition;
+#endif
     SurfaceStage _surface;
-    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap, DIFFUSE_MAP != 0) * vec4(v_color, 1.0);
+    _surface.diffuse = sampleProperty(u_diffuse, u_diffuseMap, DIFFUSE_MAP != 0);
+#if VERTEX_COLORS
+    _surface.diffuse.rgb *= v_color;
+#endif
     _surface.normal = surfaceNormal();
     _surface.roughness = sampleProperty(u_roughness, u_roughnessMap, ROUGHNESS_MAP != 0).r;
     _surface.metalness = sampleProperty(u_metalness, u_metalnessMap, METALNESS_MAP != 0).r;
