@@ -656,12 +656,18 @@ void main()
         fragColor = vec4(max(c * 0.25 * exposure - vec3(u_threshold), 0.0), 1.0);
         return;
     }
+    // A Gaussian whose neighbouring taps i and i + 1 are one filtered lookup between the two texels,
+    // at the point that weighs them as the kernel does: half the lookups.
     float sigma = max(u_radius / 2.0, 0.5);
+    int reach = int(ceil(u_radius));
     vec3 sum = texture(u_source, uv).rgb;
     float weight = 1.0;
-    for (int i = 1; i <= int(ceil(u_radius)); ++i) {
-        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
-        sum += (texture(u_source, uv + u_step * float(i)).rgb + texture(u_source, uv - u_step * float(i)).rgb) * w;
+    for (int i = 1; i <= reach; i += 2) {
+        float w0 = exp(-float(i * i) / (2.0 * sigma * sigma));
+        float w1 = i < reach ? exp(-float((i + 1) * (i + 1)) / (2.0 * sigma * sigma)) : 0.0;
+        float w = w0 + w1;
+        vec2 offset = u_step * ((float(i) * w0 + float(i + 1) * w1) / w);
+        sum += (texture(u_source, uv + offset).rgb + texture(u_source, uv - offset).rgb) * w;
         weight += 2.0 * w;
     }
     fragColor = vec4(sum / weight, 1.0);
