@@ -1,32 +1,24 @@
-#include "platform/scene/render/SurfaceFormat.h"
+#include "RenderTesting.h"
+
 #include "platform/scene/render/TextureCache.h"
 
 #include <QColor>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using scene::render::ColorSpace;
 using scene::render::TextureCache;
 
-// A texture cache on a context of its own, and a folder with one small image in it.
-class TextureCacheTest : public ::testing::Test {
+// A texture cache, and a folder with one small image in it.
+class TextureCacheTest : public CurrentContextTest {
 protected:
     void SetUp() override
     {
-        surface.setFormat(scene::render::surfaceFormat());
-        surface.create();
-        context.setFormat(scene::render::surfaceFormat());
-        ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
-        gl = scene::render::currentGl();
-        ASSERT_NE(gl, nullptr);
+        CurrentContextTest::SetUp();
         cache = std::make_unique<TextureCache>(*gl);
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(QColor(0, 200, 0));
@@ -35,14 +27,11 @@ protected:
     void TearDown() override
     {
         cache.reset();
-        context.doneCurrent();
+        CurrentContextTest::TearDown();
     }
 
     QTemporaryDir folder;
     const QString imagePath = folder.filePath(QStringLiteral("green.png"));
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    scene::render::Gl *gl = nullptr;
     std::unique_ptr<TextureCache> cache;
 };
 
