@@ -1,11 +1,10 @@
 // Time to a first frame from an OBJ package folder, as a user opening it waits for it: each run is a
 // fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
-// that hands the folder to the model module as the application does (loadModelDirectory: read, laid
-// out and attached as "super") and, while the pool reads, creates its context and shaders, as the
-// application's view exists before its model. It then uploads and draws the model, with the textures
-// read by the scene pass; a second frame, after the rest of them, only when some were still being
-// read. The frame is saved as a 1280 x 720 PNG; each stage is timed inside the process, with the
-// memory resident after it. The model's hit-test tree, which the module builds once the entrance is
+// that creates its context and shaders, hands the folder to the model module as the application does
+// (loadModelDirectory: read, laid out and attached as "super"), then uploads and draws the model with
+// the textures read by its scene pass (a second frame, after the rest of them, only when some were
+// still being read). The frame is saved as a 1280 x 720 PNG; each stage is timed inside the process,
+// with the memory resident after it. The model's hit-test tree, which the module builds once the entrance is
 // over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
 // renders the same OBJ to a PNG of the same size and both processes are measured the same way from
 // outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
@@ -58,8 +57,8 @@ struct Stage {
 
 const Stage stages[] = {
     {"application start", "application_ms", 0},
-    {"context and shaders", "context_ms", 150}, // while the pool reads the package
-    {"rest of the load", "load_ms", 0},
+    {"context and shaders", "context_ms", 150},
+    {"model module load", "load_ms", 0},
     {"upload and first draw", "upload_draw_ms", 200},
     {"textures", "textures_ms", 0},
     {"textured frame (if any)", "textured_frame_ms", 0},
@@ -144,10 +143,10 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
             loading.quit();
         }
     });
-    model->loadModelDirectory(folder);
 
-    // While the pool reads, the main thread makes the view's context and shaders, as the application's
-    // view exists before its model does.
+    // The view's context and shaders, made before the model is read as the application's view exists
+    // before its model does. (Made while the pool reads, they take longer: the threads of one process
+    // contend for its memory map and its first-touch page faults.)
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
@@ -166,7 +165,8 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*warmUpScene());
     lap("context_ms");
 
-    // The main thread sleeps in its event loop for the rest of the read, as the application's does.
+    // The main thread sleeps in its event loop while the pool reads, as the application's does.
+    model->loadModelDirectory(folder);
     if (!loaded)
         loading.exec();
     if (!spatial.boundingBox())
