@@ -1,12 +1,13 @@
 // Time to a first frame from an OBJ package folder, as a user opening it waits for it: each run is a
 // fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
 // that creates its context and shaders, hands the folder to the model module as the application does
-// (loadModelDirectory: read, laid out and attached as "super"), uploads and draws it,
-// waits for its textures, draws the textured frame and saves it as a 1280 x 720 PNG; each stage is
-// timed inside the process, with the memory resident after it. The model's hit-test tree, which the
-// module builds once the entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer renders the same OBJ to a PNG of the
-// same size and both processes are measured the same way from outside (start to exit, peak resident
-// memory), side by side as ratios. Needs a display:
+// (loadModelDirectory: read, laid out and attached as "super"), then uploads and draws the model with
+// the textures read by its scene pass (a second frame, after the rest of them, only when some were
+// still being read). The frame is saved as a 1280 x 720 PNG; each stage is timed inside the process,
+// with the memory resident after it. The model's hit-test tree, which the module builds once the entrance is
+// over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
+// renders the same OBJ to a PNG of the same size and both processes are measured the same way from
+// outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_first_frame --package=FOLDER [--viewer=f3d] [flags]
 #include "FreshProcess.h"
@@ -60,7 +61,7 @@ const Stage stages[] = {
     {"model module load", "load_ms", 0},
     {"upload and first draw", "upload_draw_ms", 200},
     {"textures", "textures_ms", 0},
-    {"textured frame", "textured_frame_ms", 0},
+    {"textured frame (if any)", "textured_frame_ms", 0},
     {"save PNG", "save_ms", 0},
     {"total in process", "total_ms", 0},
 };
@@ -121,6 +122,31 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     QApplication application(argc, argv);
     lap("application_ms");
     scene::render::ProgramBinaryCache::setFolder(programs);
+
+    // The product's road: the model module loads the package folder (on the pool) and attaches it;
+    // the frame shows the model where its entrance ends.
+    const auto clock = std::make_shared<scene::ManualSceneClock>();
+    scene::SceneClock::install(clock);
+    const auto made = std::make_shared<scene::Scene>();
+    scene::render::SceneView host;
+    host.setScene(made);
+    Spatial::Modules modules;
+    auto *model = new ModelModule;
+    modules.model.reset(model);
+    Spatial spatial(std::move(modules));
+    spatial.setUpModules(&host);
+    QEventLoop loading;
+    bool loaded = false; // the load may end before the loop runs
+    const Subscription ended = spatial.event().subscribe([&](const SpatialEventBridge &value) {
+        if (value.kind() == SpatialEventBridge::Case::endLoading) {
+            loaded = true;
+            loading.quit();
+        }
+    });
+
+    // The view's context and shaders, made before the model is read as the application's view exists
+    // before its model does. (Made while the pool reads, they take longer: the threads of one process
+    // contend for its memory map and its first-touch page faults.)
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
@@ -139,26 +165,10 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*warmUpScene());
     lap("context_ms");
 
-    // The product's road: the model module loads the package folder (on the pool) and attaches it;
-    // the frame shows the model where its entrance ends.
-    const auto clock = std::make_shared<scene::ManualSceneClock>();
-    scene::SceneClock::install(clock);
-    const auto made = std::make_shared<scene::Scene>();
-    scene::render::SceneView host;
-    host.setScene(made);
-    Spatial::Modules modules;
-    auto *model = new ModelModule;
-    modules.model.reset(model);
-    Spatial spatial(std::move(modules));
-    spatial.setUpModules(&host);
     // The main thread sleeps in its event loop while the pool reads, as the application's does.
-    QEventLoop loading;
-    const Subscription ended = spatial.event().subscribe([&](const SpatialEventBridge &value) {
-        if (value.kind() == SpatialEventBridge::Case::endLoading)
-            loading.quit();
-    });
     model->loadModelDirectory(folder);
-    loading.exec();
+    if (!loaded)
+        loading.exec();
     if (!spatial.boundingBox())
         return 1;
     addSun(*made);
@@ -169,9 +179,13 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*made);
     lap("upload_draw_ms");
     bench::printFigure("triangles", double(renderer.statistics().triangles));
-    renderer.finishPendingTextures();
+    // Images not read by the first frame's scene pass need a second frame, as in the view.
+    const bool texturesPending = renderer.hasPendingTextures();
+    if (texturesPending)
+        renderer.finishPendingTextures();
     lap("textures_ms");
-    draw(*made);
+    if (texturesPending)
+        draw(*made);
     lap("textured_frame_ms");
     if (!target.toImage().save(png, "PNG"))
         return 1;

@@ -76,12 +76,6 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 
         resolvedColor_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
-        resolvedDepth_ = makeTexture(size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-        gl_.glGenFramebuffers(1, &resolvedDepthFramebuffer_);
-        gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedDepthFramebuffer_);
-        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedDepth_, 0);
-        gl_.glDrawBuffer(GL_NONE);
-        gl_.glReadBuffer(GL_NONE);
     }
     if (reflectance != (reflectance_ != 0)) {
         releaseReflectance();
@@ -122,6 +116,16 @@ void FrameTargets::resolve(bool depth)
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
     gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (depth) {
+        if (!resolvedDepth_) {
+            // Made when a pass first reads depth: the driver clears every buffer it allocates.
+            resolvedDepth_ = makeTexture(size_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+            gl_.glGenFramebuffers(1, &resolvedDepthFramebuffer_);
+            gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedDepthFramebuffer_);
+            gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedDepth_, 0);
+            gl_.glDrawBuffer(GL_NONE);
+            gl_.glReadBuffer(GL_NONE);
+            gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        }
         gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedDepthFramebuffer_);
         gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }

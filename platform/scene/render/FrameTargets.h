@@ -35,11 +35,12 @@ public:
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
     // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
-    // when asked.
+    // when asked: its texture is made by the first resolve that asks for it.
     void resolve(bool depth);
 
     QSize size() const { return size_; }
     GLuint resolvedColor() const { return resolvedColor_; }
+    // 0 until a resolve asked for depth.
     GLuint resolvedDepth() const { return resolvedDepth_; }
     // 0 unless the scene was bound with reflectance.
     GLuint resolvedReflectance() const { return resolvedReflectance_; }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace scene::render {
 
@@ -140,6 +141,19 @@ RenderView Renderer::makeView(const Node::Ptr &pointOfView, const CollectedScene
     return result;
 }
 
+void Renderer::readImagesAhead(const CollectedScene &collected)
+{
+    std::unordered_set<const Material *> seen;
+    for (const auto *items : {&collected.opaque, &collected.transparent})
+        for (const DrawItem &item : *items)
+            if (seen.insert(item.material.get()).second)
+                for (const MaterialProperty *drawn : {&item.material->diffuse, &item.material->normal,
+                                                      &item.material->roughness, &item.material->metalness,
+                                                      &item.material->ambient, &item.material->emission,
+                                                      &item.material->transparent})
+                    textures_->readAhead(drawn->contents);
+}
+
 void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime)
 {
     QElapsedTimer timer;
@@ -157,6 +171,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     const double aspect = double(target.size.width()) / target.size.height();
     CollectedScene collected = collectScene(scene.rootNode());
+    readImagesAhead(collected);
     const RenderView view = makeView(pointOfView, collected, aspect);
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);

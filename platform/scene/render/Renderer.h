@@ -95,6 +95,9 @@ Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
 
 private:
+    // Starts reading the image files of the materials drawn, before the shadows and meshes go up: a
+    // large model's first frame then draws those read by its scene pass.
+    void readImagesAhead(const CollectedScene &collected);
     RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
 
     Gl *gl_ = nullptr;

@@ -150,7 +150,18 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
         if (const auto *image = std::get_if<QImage>(&contents)) {
             prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize); });
         } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
-            prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
+            const auto ahead = readingAhead_.find(file->path);
+            if (ahead == readingAhead_.end()) {
+                prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
+            } else {
+                // Read by now, it is drawn from this ask on; otherwise from the frame after it arrives.
+                entry.pending = std::move(ahead->second);
+                readingAhead_.erase(ahead);
+                if (entry.pending.isFinished())
+                    arrive(key, entry);
+                else
+                    watch(entry.pending);
+            }
         } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
             // A widget is grabbed on the main thread, every frame that shows it.
             release(entry);
@@ -162,15 +173,32 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     return entry.texture;
 }
 
+void TextureCache::readAhead(const Contents &contents)
+{
+    const auto *file = std::get_if<ImageFile>(&contents);
+    if (!file || readingAhead_.contains(file->path))
+        return;
+    for (const ColorSpace space : {ColorSpace::srgb, ColorSpace::linear})
+        if (entries_.contains(Key{fileKind, 0, file->path, space}))
+            return;
+    readingAhead_.emplace(file->path,
+                          QtConcurrent::run([path = file->path, maxSize = maxSize_] { return readFile(path, maxSize); }));
+}
+
 void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)
 {
     entry.pending = QtConcurrent::run(std::move(prepare));
+    watch(entry.pending);
+}
+
+void TextureCache::watch(const QFuture<PreparedTexture> &pending)
+{
     auto *watcher = new QFutureWatcher<PreparedTexture>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         Q_EMIT textureReady();
     });
-    watcher->setFuture(entry.pending);
+    watcher->setFuture(pending);
 }
 
 bool TextureCache::hasPending() const
@@ -186,6 +214,8 @@ bool TextureCache::hasStagedUploads() const
 
 void TextureCache::finishPending()
 {
+    for (auto &[path, reading] : readingAhead_)
+        reading.waitForFinished();
     for (auto &[key, entry] : entries_)
         if (entry.pending.isValid())
             entry.pending.waitForFinished();
@@ -227,22 +257,25 @@ void TextureCache::beginFrame()
 
 void TextureCache::uploadArrived()
 {
-    for (auto &[key, entry] : entries_) {
-        if (!entry.pending.isValid() || !entry.pending.isFinished())
-            continue;
-        QFuture<PreparedTexture> done = std::move(entry.pending);
-        entry.pending = {};
-        PreparedTexture prepared = done.result();
-        const QString &path = std::get<2>(key);
-        if (prepared.error.isEmpty()) {
-            if (!stage(entry, prepared, std::get<3>(key))) {
-                entry.texture = upload(prepared, std::get<3>(key));
-                entry.translucent = prepared.hasTranslucentTexels;
-            }
-        } else if (failures_.insert(path).second) {
-            qWarning("Texture %s cannot be loaded: %s", qPrintable(path), qPrintable(prepared.error));
-            Q_EMIT textureFailed(path, prepared.error);
+    for (auto &[key, entry] : entries_)
+        if (entry.pending.isValid() && entry.pending.isFinished())
+            arrive(key, entry);
+}
+
+void TextureCache::arrive(const Key &key, Entry &entry)
+{
+    QFuture<PreparedTexture> done = std::move(entry.pending);
+    entry.pending = {};
+    PreparedTexture prepared = done.result();
+    const QString &path = std::get<2>(key);
+    if (prepared.error.isEmpty()) {
+        if (!stage(entry, prepared, std::get<3>(key))) {
+            entry.texture = upload(prepared, std::get<3>(key));
+            entry.translucent = prepared.hasTranslucentTexels;
         }
+    } else if (failures_.insert(path).second) {
+        qWarning("Texture %s cannot be loaded: %s", qPrintable(path), qPrintable(prepared.error));
+        Q_EMIT textureFailed(path, prepared.error);
     }
 }
 

@@ -38,9 +38,11 @@ struct PreparedTexture {
 // The GL textures of material and scene contents: images, image files and widgets. Images and image
 // files (read through the asset layer, Radiance HDR files in floating point) are converted and
 // mipmapped on the thread pool, and uploaded on the next frame after they arrive (or, staged, in
-// bands between frames); until then, and for good when they cannot be read, the property shows its
-// colour only. Each failure is reported once through textureFailed. Lives in one context, which must
-// be current in every call.
+// bands between frames), so that every ask within a frame gets the same answer; until then, and for
+// good when they cannot be read, the property shows its colour only. An image file may be read ahead
+// of the frame that first asks for it: that ask gets its texture if it has arrived by then. Each
+// failure is reported once through textureFailed. Lives in one context, which must be current in
+// every call.
 class TextureCache : public QObject {
     Q_OBJECT
 
@@ -50,6 +52,9 @@ public:
 
     // The texture of the contents, or 0 for contents without an image and for images not ready.
     GLuint texture(const Contents &contents, ColorSpace space);
+    // Starts reading an image file on the pool, unless it is read or being read already, for the first
+    // texture() that asks for it in any colour space. Other contents are left to texture().
+    void readAhead(const Contents &contents);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
@@ -62,7 +67,8 @@ public:
     bool hasStagedUploads() const;
     // Images still being read or uploaded.
     bool hasPending() const;
-    // Blocks until every image being read has arrived, and uploads them and the rest of the staged ones.
+    // Blocks until every image being read (or read ahead) has arrived, and uploads those asked for and
+    // the rest of the staged ones.
     void finishPending();
     // Marks the start of a frame: uploads images that arrived and frees textures unused for a while.
     void beginFrame();
@@ -104,7 +110,11 @@ private:
     void setSampling(const PreparedTexture &prepared);
     void release(Entry &entry);
     void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);
+    // Announces through textureReady when the image arrives.
+    void watch(const QFuture<PreparedTexture> &pending);
     void uploadArrived();
+    // Uploads (or stages) the image the entry was waiting for, which has arrived.
+    void arrive(const Key &key, Entry &entry);
 
     Gl &gl_;
     int maxSize_ = 4096;
@@ -113,6 +123,7 @@ private:
     bool stagesUploads_ = false;
     std::unique_ptr<TextureStorageAllocator> allocator_; // made when staging is turned on
     std::map<Key, Entry> entries_;
+    std::map<QString, QFuture<PreparedTexture>> readingAhead_; // by path, until an entry takes it
     std::set<QString> failures_; // paths already reported
 };
 

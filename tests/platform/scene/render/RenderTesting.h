@@ -3,15 +3,38 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Primitives.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/render/Gl.h"
 #include "platform/scene/render/OffscreenRenderer.h"
+#include "platform/scene/render/SurfaceFormat.h"
 
 #include <QColor>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A context of the renderer's format, current on an offscreen surface for each test.
+class CurrentContextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface.setFormat(scene::render::surfaceFormat());
+        surface.create();
+        context.setFormat(scene::render::surfaceFormat());
+        ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+        gl = scene::render::currentGl();
+        ASSERT_NE(gl, nullptr);
+    }
+    void TearDown() override { context.doneCurrent(); }
+
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    scene::render::Gl *gl = nullptr;
+};
 
 // Small scenes rendered offscreen, with helpers to find where world points land in the snapshot.
 class OffscreenRenderTest : public ::testing::Test {

@@ -1,0 +1,87 @@
+#include "RenderTesting.h"
+
+#include "platform/scene/render/TextureCache.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+namespace {
+
+using scene::render::ColorSpace;
+using scene::render::TextureCache;
+
+// A texture cache, and a folder with one small image in it.
+class TextureCacheTest : public CurrentContextTest {
+protected:
+    void SetUp() override
+    {
+        CurrentContextTest::SetUp();
+        cache = std::make_unique<TextureCache>(*gl);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor(0, 200, 0));
+        ASSERT_TRUE(image.save(imagePath));
+    }
+    void TearDown() override
+    {
+        cache.reset();
+        CurrentContextTest::TearDown();
+    }
+
+    QTemporaryDir folder;
+    const QString imagePath = folder.filePath(QStringLiteral("green.png"));
+    std::unique_ptr<TextureCache> cache;
+};
+
+TEST_F(TextureCacheTest, ImageReadAheadIsDrawnByTheFirstFrameThatAsksForIt)
+{
+    const scene::Contents file = scene::ImageFile{imagePath};
+    cache->readAhead(file);
+    EXPECT_FALSE(cache->hasPending()); // nothing has asked for it yet
+    cache->finishPending();
+
+    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
+    EXPECT_EQ(cache->uploadCount(), 1u);
+    // The read went to the first colour space asked for; the other reads the file itself.
+    EXPECT_EQ(cache->texture(file, ColorSpace::linear), 0u);
+    EXPECT_TRUE(cache->hasPending());
+    cache->finishPending();
+    EXPECT_NE(cache->texture(file, ColorSpace::linear), 0u);
+    EXPECT_EQ(cache->uploadCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, ImageAskedForInAFrameIsDrawnFromTheNextFrameOn)
+{
+    // What a frame drew with the image missing (the lighting it would make, say) stays consistent
+    // to the end of that frame.
+    const scene::Contents file = scene::ImageFile{imagePath};
+    EXPECT_EQ(cache->texture(file, ColorSpace::srgb), 0u);
+    QThreadPool::globalInstance()->waitForDone(); // read, not uploaded
+    EXPECT_EQ(cache->texture(file, ColorSpace::srgb), 0u);
+    cache->beginFrame();
+    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
+    cache->readAhead(file); // there already: not read again
+    cache->beginFrame();
+    EXPECT_FALSE(cache->hasPending());
+    EXPECT_EQ(cache->uploadCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ImageReadAheadThatFailsIsReportedOnceAndDrawsNothing)
+{
+    QSignalSpy failures(cache.get(), &TextureCache::textureFailed);
+    const QString missing = folder.filePath(QStringLiteral("missing.png"));
+    const scene::Contents file = scene::ImageFile{missing};
+    cache->readAhead(file);
+    cache->finishPending();
+
+    EXPECT_EQ(cache->texture(file, ColorSpace::srgb), 0u);
+    cache->beginFrame();
+    EXPECT_EQ(cache->texture(file, ColorSpace::srgb), 0u);
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.first().at(0).toString(), missing);
+    EXPECT_EQ(cache->uploadCount(), 0u);
+}
+
+} // namespace
