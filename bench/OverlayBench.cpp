@@ -62,8 +62,9 @@ void BM_SkeletonFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SkeletonFrame)->Unit(benchmark::kMillisecond);
 
-// One step of a shimmering skeleton filling a 1280 x 800 window under a 480 x 360 blurred panel (an
-// overlay over a feed still loading): the window repaints what the step made dirty, as on screen.
+// One step of a shimmering skeleton filling a 1280 x 800 window under an overlay as the upload panel
+// draws it: a blurred backdrop over the whole window and a 480 x 360 list on a blur of its own. The
+// window repaints what the step made dirty, as on screen.
 void BM_ShimmerUnderBlurFrame(benchmark::State &state)
 {
     QWidget window;
@@ -71,8 +72,10 @@ void BM_ShimmerUnderBlurFrame(benchmark::State &state)
     auto *skeleton = new SkeletonView(cardPage(), &window);
     skeleton->setGeometry(window.rect());
     skeleton->setShimmering(true);
-    auto *panel = new BlurView(&window);
-    panel->setGeometry(400, 220, 480, 360);
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(window.rect());
+    (new BlurView(panel))->setGeometry(panel->rect());
+    (new BlurView(panel))->setGeometry(400, 220, 480, 360);
     window.show();
     while (!window.windowHandle()->isExposed())
         QCoreApplication::processEvents();
