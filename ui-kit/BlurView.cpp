@@ -2,6 +2,7 @@
 
 #include "ui-kit/ImageEffects.h"
 
+#include <QGraphicsEffect>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -137,9 +138,15 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
             painter.restore();
         }
     }
+    // An ancestor's graphics effect draws its whole subtree, stop and what lies above it included:
+    // of such an ancestor only the background is beneath.
+    const bool effectOverStop = widget.graphicsEffect() && widget.graphicsEffect()->isEnabled()
+                                && widget.isAncestorOf(&stop);
+    if (effectOverStop && !visible.isEmpty() && widget.autoFillBackground())
+        painter.fillRect(visible, widget.palette().brush(widget.backgroundRole()));
     // render() places the source region's top-left corner at the target offset; an empty region
     // would mean the whole widget. OpenGL views are not read back.
-    if (!source && !visible.isEmpty() && !widget.inherits("QOpenGLWidget"))
+    if (!source && !effectOverStop && !visible.isEmpty() && !widget.inherits("QOpenGLWidget"))
         widget.render(&painter, visible.topLeft(), QRegion(visible.translated(-origin)),
                       widget.isWindow() || widget.autoFillBackground() ? RenderFlags(DrawWindowBackground)
                                                                        : RenderFlags());

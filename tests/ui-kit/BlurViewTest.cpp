@@ -5,6 +5,7 @@
 #include "ui-kit/BlurView.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -61,6 +62,20 @@ TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
     const QColor left = shown(110, 200), middle = shown(195, 200);
     EXPECT_GT(left.blue(), left.red());
     EXPECT_GT(middle.red(), left.red() + 10);
+}
+
+TEST_F(BlurViewTest, AnAncestorsEffectBringsNothingFromAboveTheView)
+{
+    auto *frame = new QWidget(&window);
+    frame->setGeometry(100, 50, 200, 200);
+    frame->setGraphicsEffect(new QGraphicsOpacityEffect);
+    auto *blur = new BlurView(frame);
+    blur->setGeometry(frame->rect());
+    colouredBlock(frame, Qt::yellow, QRect(0, 0, 200, 100)); // above the view, in the same frame
+    window.show();
+    const QImage backdrop = blur->backdrop();
+    EXPECT_EQ(backdrop.pixelColor(25, 10), QColor(Qt::red));
+    EXPECT_EQ(backdrop.pixelColor(25, 40), QColor(Qt::red));
 }
 
 TEST_F(BlurViewTest, AnOpaqueAncestorHidesWhatLiesUnderIt)
