@@ -2,6 +2,8 @@
 
 #include "ui-kit/ImageEffects.h"
 
+#include <QGraphicsEffect>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -39,6 +41,9 @@ QWidget &backdropBase(const QWidget &widget, const QRect &area)
     return *top;
 }
 
+// Backdrops being read: a blur view drawn into another's backdrop shows the blur it keeps.
+int backdropReads = 0;
+
 } // namespace
 
 BlurView::BlurView(QWidget *parent) : QWidget(parent)
@@ -67,15 +72,34 @@ QImage BlurView::backdrop() const { return backdrop(*this, rect()); }
 
 QImage BlurView::backdrop(const QWidget &widget, const QRect &area)
 {
-    const QRect inWindow(widget.mapTo(widget.window(), area.topLeft()), area.size());
     QImage image(std::max(1, int(std::ceil(double(area.width()) / downscale))),
                  std::max(1, int(std::ceil(double(area.height()) / downscale))), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    readBackdrop(image, widget, area, area);
+    return image;
+}
+
+void BlurView::readBackdrop(QImage &image, const QWidget &widget, const QRect &area, const QRect &part)
+{
+    // The part grown to whole pixels of the image, so each pixel is drawn whole, as in a full read.
+    const QRect pixels = QRectF(QPointF(part.topLeft() - area.topLeft()) / downscale, QSizeF(part.size()) / downscale)
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    if (pixels.isEmpty())
+        return;
+    const QRect inWindow(widget.mapTo(widget.window(), area.topLeft()), area.size());
+    const QRect partInWindow(inWindow.topLeft() + pixels.topLeft() * downscale, pixels.size() * downscale);
+    ++backdropReads;
     QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(pixels, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(pixels);
     painter.scale(1.0 / downscale, 1.0 / downscale);
     painter.translate(-inWindow.topLeft());
-    paintBeneath(painter, backdropBase(widget, inWindow), inWindow, widget);
-    return image;
+    paintBeneath(painter, backdropBase(widget, inWindow), partInWindow.intersected(inWindow), widget);
+    painter.end();
+    --backdropReads;
 }
 
 QImage BlurView::blurred(const QWidget &widget, const QRect &area)
@@ -114,9 +138,15 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
             painter.restore();
         }
     }
+    // An ancestor's graphics effect draws its whole subtree, stop and what lies above it included:
+    // of such an ancestor only the background is beneath.
+    const bool effectOverStop = widget.graphicsEffect() && widget.graphicsEffect()->isEnabled()
+                                && widget.isAncestorOf(&stop);
+    if (effectOverStop && !visible.isEmpty() && widget.autoFillBackground())
+        painter.fillRect(visible, widget.palette().brush(widget.backgroundRole()));
     // render() places the source region's top-left corner at the target offset; an empty region
     // would mean the whole widget. OpenGL views are not read back.
-    if (!source && !visible.isEmpty() && !widget.inherits("QOpenGLWidget"))
+    if (!source && !effectOverStop && !visible.isEmpty() && !widget.inherits("QOpenGLWidget"))
         widget.render(&painter, visible.topLeft(), QRegion(visible.translated(-origin)),
                       widget.isWindow() || widget.autoFillBackground() ? RenderFlags(DrawWindowBackground)
                                                                        : RenderFlags());
@@ -130,14 +160,35 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
     return false;
 }
 
-void BlurView::paintEvent(QPaintEvent *)
+void BlurView::paintEvent(QPaintEvent *event)
 {
-    const QImage beneath = backdrop();
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    if (!blurred_ || blurred_->scheme != scheme || blurred_->result.size() != size() || blurred_->backdrop != beneath)
-        blurred_ = Blurred{beneath, scheme, blur(beneath, size(), scheme)};
+    const bool kept = blurred_ && blurred_->scheme == scheme && blurred_->result.size() == size();
+    // Drawn into another view's backdrop, the view shows the blur it took when the window drew it.
+    if (!kept || backdropReads == 0)
+        refresh(event->rect(), scheme, kept);
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), blurred_->result);
+}
+
+void BlurView::refresh(const QRect &dirty, ColorScheme scheme, bool kept)
+{
+    QImage beneath;
+    if (kept && !dirty.contains(rect())) {
+        // Only what lies beneath the part being drawn can have changed: that part is read again.
+        beneath = blurred_->backdrop;
+        readBackdrop(beneath, *this, rect(), dirty);
+        if (beneath == blurred_->backdrop)
+            return;
+        // The blur spreads the change beyond the part: the view is drawn again around it.
+        const int reach = int(std::ceil(3 * blurRadius)) + downscale;
+        update(dirty.adjusted(-reach, -reach, reach, reach));
+    } else {
+        beneath = backdrop();
+        if (kept && beneath == blurred_->backdrop)
+            return;
+    }
+    blurred_ = Blurred{beneath, scheme, blur(beneath, size(), scheme)};
 }
 
 #include "BlurView.moc"

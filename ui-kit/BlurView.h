@@ -51,6 +51,12 @@ private:
     // The backdrop blurred and tinted for the scheme, at the area's size.
     static QImage blur(const QImage &backdrop, QSize size, ColorScheme scheme);
 
+    // Reads what lies beneath part of area (both in widget's coordinates) into image, which holds what
+    // lies beneath area at 1 / downscale.
+    static void readBackdrop(QImage &image, const QWidget &widget, const QRect &area, const QRect &part);
+    // Brings the kept blur up to date for a paint of dirty.
+    void refresh(const QRect &dirty, ColorScheme scheme, bool kept);
+
     // Paints widget and what it contains beneath stop; returns true once stop is reached, so
     // everything stacked above it stays out.
     static bool paintBeneath(QPainter &painter, QWidget &widget, const QRect &area, const QWidget &stop);

@@ -80,17 +80,19 @@ std::vector<QRectF> RedactionEffect::placeholders(const QWidget &widget)
 
 void RedactionEffect::draw(QPainter *painter)
 {
-    QPointF offset;
-    QImage content = sourceImage(offset);
-    if (content.isNull() || !widget_)
+    if (!widget_)
         return;
-    {
-        QPainter p(&content);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(placeholderColor(*widget_));
-        for (const QRectF &box : placeholders(*widget_))
-            p.drawRoundedRect(box.translated(-offset), barRadius, barRadius);
-    }
-    painter->drawImage(offset, content);
+    // The bars are opaque: drawn straight over the drawing, they need no image of their own.
+    QPoint offset;
+    const QPixmap content = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (content.isNull())
+        return;
+    painter->drawPixmap(offset, content);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(placeholderColor(*widget_));
+    for (const QRectF &box : placeholders(*widget_))
+        painter->drawRoundedRect(box, barRadius, barRadius);
+    painter->restore();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui-kit/ImageGraphicsEffect.h"
-
 #include <QColor>
+#include <QGraphicsEffect>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -12,7 +11,7 @@
 // Draws a widget with neutral placeholder shapes over its texts and images: one rounded bar per line
 // of every label's text, and one box over every image or other drawn leaf, so a page built from a
 // sample record keeps its layout and shows none of the sample's content.
-class RedactionEffect : public ImageGraphicsEffect {
+class RedactionEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
     explicit RedactionEffect(QWidget &widget);

@@ -37,8 +37,10 @@ const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve
 QByteArray pattern(qint64 size, char seed)
 {
     QByteArray data(size, Qt::Uninitialized);
+    // Through the pointer: indexing checks for sharing on every byte, which dominates a gibibyte.
+    char *bytes = data.data();
     for (qint64 i = 0; i < size; ++i)
-        data[i] = char(seed + i * 7 + (i >> 12));
+        bytes[i] = char(seed + i * 7 + (i >> 12));
     return data;
 }
 

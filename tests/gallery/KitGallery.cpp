@@ -234,6 +234,10 @@ void effectsPage(ColorScheme scheme, const QString &out)
     }
     corners->setPixmap(QPixmap::fromImage(shapes));
     page.grid->addWidget(corners, 2, 0);
+    // The band moves once the card is on screen; shot as it crosses the card.
+    page.widget.show();
+    const auto *band = qobject_cast<Shimmer *>(shimmer->graphicsEffect());
+    require(QTest::qWaitFor([&] { return band->phase() >= 0.35; }), "the shimmer's band");
     page.save(out);
 }
 

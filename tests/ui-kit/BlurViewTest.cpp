@@ -1,9 +1,14 @@
 #include "tests/support/PaintWatch.h"
+#include "tests/support/QtWait.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/BlurView.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +64,20 @@ TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
     EXPECT_GT(middle.red(), left.red() + 10);
 }
 
+TEST_F(BlurViewTest, AnAncestorsEffectBringsNothingFromAboveTheView)
+{
+    auto *frame = new QWidget(&window);
+    frame->setGeometry(100, 50, 200, 200);
+    frame->setGraphicsEffect(new QGraphicsOpacityEffect);
+    auto *blur = new BlurView(frame);
+    blur->setGeometry(frame->rect());
+    colouredBlock(frame, Qt::yellow, QRect(0, 0, 200, 100)); // above the view, in the same frame
+    window.show();
+    const QImage backdrop = blur->backdrop();
+    EXPECT_EQ(backdrop.pixelColor(25, 10), QColor(Qt::red));
+    EXPECT_EQ(backdrop.pixelColor(25, 40), QColor(Qt::red));
+}
+
 TEST_F(BlurViewTest, AnOpaqueAncestorHidesWhatLiesUnderIt)
 {
     QWidget *under = colouredBlock(&window, Qt::blue, QRect(100, 50, 200, 200));
@@ -94,4 +113,32 @@ TEST_F(BlurViewTest, KeptBlurFollowsWhatLiesBeneath)
     QCoreApplication::processEvents();
     const QColor after = shown(200, 150);
     EXPECT_GT(after.green(), after.blue() + 40);
+}
+
+// A repaint reads again only what lies beneath the part being drawn; a change beneath part of the view
+// still reaches the blur around it on screen.
+TEST_F(BlurViewTest, ARepaintReadsAgainOnlyWhatLiesBeneathThePartDrawn)
+{
+    QWidget *left = colouredBlock(&window, Qt::blue, QRect(100, 50, 100, 200));
+    QWidget *right = colouredBlock(&window, Qt::blue, QRect(200, 50, 100, 200));
+    auto *blur = new BlurView(&window);
+    blur->setGeometry(100, 50, 200, 200);
+    auto *badge = new QLabel(QStringLiteral("3"), &window); // above the view, drawn over what lies beneath
+    badge->setGeometry(260, 60, 20, 20);
+    window.show();
+    const auto onScreen = [&](int x, int y) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(x, y);
+    };
+    ASSERT_TRUE(waitFor([&] { return onScreen(150, 150).blue() > onScreen(150, 150).red(); }));
+
+    PaintWatch leftWatch(*left), rightWatch(*right);
+    badge->update();
+    ASSERT_TRUE(waitFor([&] { return rightWatch.count > 0; }));
+    EXPECT_EQ(leftWatch.count, 0);
+
+    const QColor before = onScreen(185, 150);
+    QPalette palette = right->palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    right->setPalette(palette);
+    EXPECT_TRUE(waitFor([&] { return onScreen(185, 150).green() > before.green() + 10; }));
 }

@@ -14,6 +14,8 @@
 #include <QStyleOptionFocusRect>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 TEST(SpringVisibility, HiddenKeepsThePlaceTransparentAndTakesNoInput)
@@ -80,11 +82,43 @@ TEST(Shimmer, BandOverDimmedContentAndInactiveLeavesTheWidget)
     Shimmer::apply(widget, false, 1, false);
     EXPECT_EQ(widget.graphicsEffect(), nullptr);
     Shimmer::apply(widget, true, 1, true);
-    auto *shimmer = qobject_cast<Shimmer *>(widget.graphicsEffect());
-    ASSERT_TRUE(shimmer);
-    EXPECT_TRUE(waitFor([&] { return shimmer->phase() > 0.1; }));
+    EXPECT_TRUE(qobject_cast<Shimmer *>(widget.graphicsEffect()));
     Shimmer::apply(widget, false, 1, true);
     EXPECT_EQ(widget.graphicsEffect(), nullptr);
+}
+
+TEST(Shimmer, BandMovesOnlyWhileTheContentIsDrawn)
+{
+    QWidget window;
+    window.resize(200, 200);
+    QWidget *content = colouredBlock(&window, Qt::red, QRect(0, 0, 100, 100));
+    QWidget *cover = colouredBlock(&window, Qt::blue, QRect(0, 0, 150, 150));
+    cover->hide();
+    Shimmer::apply(*content, true, 1, false);
+    auto *shimmer = qobject_cast<Shimmer *>(content->graphicsEffect());
+    ASSERT_TRUE(shimmer);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shimmer->isAnimating()); // never on screen yet
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return shimmer->phase() > 0.1; }));
+
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { content->hide(); }, [&] { content->show(); }},
+        {"covered by an opaque widget", [&] { cover->show(); }, [&] { cover->hide(); }},
+        {"its window hidden", [&] { window.hide(); }, [&] { window.show(); }},
+    };
+    for (const Case &c : cases) {
+        c.leave();
+        EXPECT_TRUE(waitFor([&] { return !shimmer->isAnimating(); })) << c.what;
+        EXPECT_EQ(shimmer->phase(), 0) << c.what;
+        c.back();
+        EXPECT_TRUE(waitFor([&] { return shimmer->phase() > 0.1; })) << c.what;
+    }
 }
 
 TEST(TextFields, NoFocusRingOnAnyField)

@@ -30,6 +30,10 @@ protected:
                                                     std::nullopt, network);
     }
 
+    // How long a held batch may take to end: its slot requests go out six at a time (the transport's
+    // connections per host), each held 4 s, so twelve need two rounds; a loaded machine stretches that.
+    static constexpr int heldBatchEndMs = 60000;
+
     // Starts a batch whose slot requests the service holds back for a while; true once it completed.
     std::shared_ptr<bool> hold(std::vector<std::shared_ptr<OrvMedia::Uploader>> jobs)
     {
@@ -76,7 +80,7 @@ TEST_F(UploadsOverlay, ShowsOneRowPerJobOnlyWhileTheBatchRuns)
     EXPECT_EQ(overlay.rows()[2]->fillWidth(), 0);
     EXPECT_EQ(overlay.rows()[2]->percentText(), QStringLiteral("Failed"));
 
-    ASSERT_TRUE(waitFor([&] { return *done; }));
+    ASSERT_TRUE(waitFor([&] { return *done; }, heldBatchEndMs));
     EXPECT_TRUE(waitFor([&] { return !overlay.isVisible(); }));
     EXPECT_EQ(overlay.batch(), nullptr);
     EXPECT_TRUE(overlay.rows().empty());
@@ -98,7 +102,7 @@ TEST_F(UploadsOverlay, RowsBeyond420PointsScrollInAListOfAtMost580By420)
     ASSERT_TRUE(waitFor([&] { return overlay.geometry() == content.rect(); }));
     EXPECT_LE(list->width(), 400);
     EXPECT_LE(list->height(), 300);
-    ASSERT_TRUE(waitFor([&] { return *done && !overlay.isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return *done && !overlay.isVisible(); }, heldBatchEndMs));
 }
 
 TEST_F(UploadsOverlay, AnEmptyBatchShowsForAMomentAndGoes)

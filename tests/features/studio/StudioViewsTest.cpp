@@ -11,6 +11,7 @@
 #include "features/studio/EditShowcaseSpatialView.h"
 #include "features/studio/EditShowcaseTourView.h"
 #include "features/studio/StudioStyle.h"
+#include "platform/runtime/BulkWork.h"
 
 #include "app/Compressor.h"
 
@@ -28,7 +29,12 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <latch>
+#include <memory>
 
 namespace {
 
@@ -148,10 +154,35 @@ TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
     EXPECT_TRUE(ground.offsetField()->isVisibleTo(&ground));
 }
 
+namespace {
+
+// Keeps every bulk worker busy until released, so bulk work started meanwhile waits for its turn.
+class HeldBulkWork {
+public:
+    HeldBulkWork()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            bulkwork::start([gate = gate_] {
+                ++gate->holding;
+                gate->open.wait();
+            });
+        EXPECT_TRUE(waitFor([&] { return gate_->holding == QThread::idealThreadCount(); }));
+    }
+    ~HeldBulkWork() { gate_->open.count_down(); }
+
+private:
+    struct Gate {
+        std::atomic<int> holding = 0;
+        std::latch open{1};
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+} // namespace
+
 TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
 {
     const QString picked = writeModelFiles();
-    // Many blocks to copy, so the cancel lands before the copy is in place.
     for (const char *name : {"a.png", "b.png", "c.png", "d.png"})
         writeFile(picked + QStringLiteral("/large/") + QLatin1String(name), QByteArray(8 << 20, 'x'));
     auto editor = creating();
@@ -173,14 +204,18 @@ TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/large"))}, Target::texturesFolder);
-        QCoreApplication::processEvents();   // the view's refresh, well before the copy can end
-        ASSERT_NE(view.importRow(Target::texturesFolder), nullptr);
-        EXPECT_EQ(view.importRow(Target::texturesFolder)->taskNameText(), QStringLiteral("Importing large"));
-        EXPECT_FALSE(view.row(Target::texturesFolder)->isEnabled()) << "no second pick while it copies";
-        EXPECT_TRUE(view.row(Target::obj)->isEnabled());
-        EXPECT_EQ(view.importRow(Target::obj), nullptr);
-        c.cancel();
+        {
+            // The copy waits behind the held workers, so the cancel lands before it is in place.
+            HeldBulkWork held;
+            editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/large"))}, Target::texturesFolder);
+            QCoreApplication::processEvents();   // the view's refresh
+            ASSERT_NE(view.importRow(Target::texturesFolder), nullptr);
+            EXPECT_EQ(view.importRow(Target::texturesFolder)->taskNameText(), QStringLiteral("Importing large"));
+            EXPECT_FALSE(view.row(Target::texturesFolder)->isEnabled()) << "no second pick while it copies";
+            EXPECT_TRUE(view.row(Target::obj)->isEnabled());
+            EXPECT_EQ(view.importRow(Target::obj), nullptr);
+            c.cancel();
+        }
         ASSERT_TRUE(waitFor([&] { return !editor->importing(); }, copyTimeoutMs));
         drainMainThread();
         EXPECT_EQ(view.importRow(Target::texturesFolder), nullptr);
