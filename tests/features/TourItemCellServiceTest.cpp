@@ -10,13 +10,6 @@
 
 namespace {
 
-TestService::Reply pictureReply(QColor colour)
-{
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(colour);
-    return pngReply(image);
-}
-
 int pixelsNear(const QImage &image, QColor colour)
 {
     int count = 0;
@@ -38,7 +31,7 @@ TEST(TourItemCellService, DrawsTheRemotePictureWhenItArrives)
     for (const qreal ratio : {1.0, 2.0}) {
         // A picture of its own for each ratio: none is in the decoded-picture cache yet.
         const std::string path = "/stops/kitchen@" + std::to_string(int(ratio)) + ".png";
-        service.on("GET", path, pictureReply(red));
+        service.on("GET", path, pictureReply(red, {300, 200}));
         TourItem stop;
         stop.title = "Kitchen";
         stop.imageURL = service.url(QString::fromStdString(path)).toString().toStdString();

@@ -25,3 +25,11 @@ inline TestService::Reply pngReply(const QImage &image, int status = 200)
     reply.headers.emplace("Content-Type", "image/png");
     return reply;
 }
+
+// A PNG picture of one colour as the service sends it.
+inline TestService::Reply pictureReply(QColor colour, QSize size = {16, 16})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return pngReply(image);
+}

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QRectF body(60, 50, 120, 40);
-const QColor accent(10, 120, 240);
+const QRectF styleBody(60, 50, 120, 40);
+const QColor styleAccent(10, 120, 240);
 const QColor plate(200, 60, 60);
 const QColor ownLabel(40, 40, 40);
 
@@ -26,7 +26,7 @@ QImage render(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Co
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QMarginsF padding = style.labelPadding().value_or(QMarginsF());
-    ButtonPaintState state{body, pressed, pressed ? 1.0 : 0.0, scheme, 1, QSizeF(20, 10), ownLabel, backdrop};
+    ButtonPaintState state{styleBody, pressed, pressed ? 1.0 : 0.0, scheme, 1, QSizeF(20, 10), ownLabel, backdrop};
     style.paint(p, state, [&](QPainter &lp, const QRectF &rect, const std::optional<QColor> &color) {
         const QRectF inner = rect.marginsRemoved(padding);
         lp.fillRect(QRectF(inner.center() - QPointF(10, 5), QSizeF(20, 10)), color.value_or(ownLabel));
@@ -38,7 +38,7 @@ SolButtonStyle sol(SolButtonStyle::ButtonMode mode, std::optional<double> paddin
                    std::optional<double> horizontalPadding = std::nullopt, std::optional<QColor> background = std::nullopt,
                    bool blur = false)
 {
-    return SolButtonStyle(accent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false, false,
+    return SolButtonStyle(styleAccent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false, false,
                           std::nullopt, std::nullopt, 0, {}, blur, mode, padding, horizontalPadding);
 }
 
@@ -86,7 +86,7 @@ TEST(SolButtonStyle, LinesAndArrowAfterTheLabel)
     const QImage drawn = render(sol(Mode::leadingLine, 4, 0), false);
     const QColor ink = drawn.pixelColor(150, 70);
     EXPECT_GT(ink.alpha(), 150);
-    EXPECT_NEAR(ink.hueF(), accent.hueF(), 0.02);
+    EXPECT_NEAR(ink.hueF(), styleAccent.hueF(), 0.02);
     EXPECT_EQ(qAlpha(drawn.pixel(150, 60)), 0);
 }
 
@@ -139,8 +139,8 @@ TEST(DreamButtonCellStyle, FaintTintAndSmallerLabelWhilePressed)
     // The label's left edge at x = 110 moves in while pressed.
     EXPECT_EQ(render(cell, false).pixelColor(110, 70), ownLabel);
     EXPECT_NE(render(cell, true).pixelColor(110, 70), ownLabel);
-    EXPECT_TRUE(cell.hitShape(body).contains(QPointF(64, 70)));
-    EXPECT_FALSE(cell.hitShape(body).contains(QPointF(60.5, 50.5)));
+    EXPECT_TRUE(cell.hitShape(styleBody).contains(QPointF(64, 70)));
+    EXPECT_FALSE(cell.hitShape(styleBody).contains(QPointF(60.5, 50.5)));
     EXPECT_TRUE(cell.pressAnimation());
 }
 
@@ -153,7 +153,7 @@ TEST(DreamButtonCircleStyle, PaddedLabelOnACircleOfItsColour)
     EXPECT_EQ(drawn.pixelColor(120, 55), ownLabel); // inside the circle
     EXPECT_EQ(qAlpha(drawn.pixel(62, 52)), 0);      // outside it
     EXPECT_EQ(drawn, render(circle, true));         // no press feedback
-    EXPECT_FALSE(circle.hitShape(body).contains(QPointF(62, 52)));
+    EXPECT_FALSE(circle.hitShape(styleBody).contains(QPointF(62, 52)));
 }
 
 TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
@@ -163,8 +163,8 @@ TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
     colored.padding.reset();
     EXPECT_EQ(*colored.labelPadding(), QMarginsF(10, 10, 10, 10));
     // Absent corner radius rounds by 15.
-    EXPECT_FALSE(colored.hitShape(body).contains(QPointF(62, 52)));
-    EXPECT_TRUE(colored.hitShape(body).contains(QPointF(66, 70)));
+    EXPECT_FALSE(colored.hitShape(styleBody).contains(QPointF(62, 52)));
+    EXPECT_TRUE(colored.hitShape(styleBody).contains(QPointF(66, 70)));
 
     const QImage released = render(colored, false);
     EXPECT_EQ(released.pixelColor(70, 70), plate);
@@ -177,7 +177,7 @@ TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
     const DreamButtonRectangleStyleColored plain(8, 10, std::nullopt, DreamFontStyle::body, std::nullopt);
     EXPECT_FALSE(plain.foreground(false));
     EXPECT_EQ(render(plain, false).pixelColor(70, 70), ownLabel);
-    EXPECT_GT(plain.reach(body.size()), 0); // room for the neumorphic shadow
+    EXPECT_GT(plain.reach(styleBody.size()), 0); // room for the neumorphic shadow
 }
 
 TEST(DreamButtonRectangleStyle, NeutralLabelFollowsTheScheme)

@@ -25,8 +25,6 @@ namespace scene::render {
 
 namespace {
 
-constexpr int maxLights = 8;
-
 enum TextureUnit : GLint {
     diffuseUnit,
     normalUnit,
@@ -112,7 +110,7 @@ void ScenePass::prepareLighting(const FrameContext &frame)
             lighting.ambient += lightRadiance(light);
             continue;
         }
-        if (int(lighting.radiance.size()) >= maxLights)
+        if (int(lighting.radiance.size()) >= shaders::maxLights)
             continue;
         lighting.kinds.push_back(light.type == Light::Type::directional ? SurfaceVariant::LightKind::directional
                                  : light.type == Light::Type::omni      ? SurfaceVariant::LightKind::omni

@@ -5,6 +5,9 @@ namespace scene::render {
 // GLSL 3.30 core sources of the renderer's programs.
 namespace shaders {
 
+// Lights the surface program shades with in one draw (its light arrays declare the same size).
+inline constexpr int maxLights = 8;
+
 // Surface pass. The vertex source has the markers "//@geometry-globals" and "//@geometry-body", the
 // fragment source "//@fragment-globals", "//@surface-body" and "//@fragment-body", where shader
 // modifiers are spliced in. With ALPHA_TEST defined, fragments of alpha below 0.5 are discarded (cut-out

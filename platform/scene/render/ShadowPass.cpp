@@ -14,7 +14,6 @@ namespace scene::render {
 
 namespace {
 
-constexpr int maxLights = 8;
 constexpr int maxCascades = 4;
 
 } // namespace
@@ -25,7 +24,7 @@ ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
     for (const auto &item : frame.collected.lights) {
         if (item.light->type == Light::Type::ambient)
             continue;
-        if (index >= maxLights)
+        if (index >= shaders::maxLights)
             break;
         if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity.presented() > 0)
             return {&item, index};

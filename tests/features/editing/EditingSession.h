@@ -14,18 +14,9 @@
 #include "tests/support/TestService.h"
 #include "tests/support/EncodedImage.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
-
-// A PNG picture of one colour as the service sends it.
-inline TestService::Reply pictureReply(QColor colour, QSize size = {16, 16})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return pngReply(image);
-}
 
 // A hub's modules: inert slots, and the real environment (on the bundled resources) when asked for.
 inline Spatial::Modules editingModules(EnvironmentModule **environment = nullptr)

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Mode = ShowcaseEditor::Mode;
+using EditorMode = ShowcaseEditor::Mode;
 using Target = ShowcaseEditor::ImportTarget;
 
 const QString incompleteSpatial = QStringLiteral("Please import a spatial model before proceeding");
@@ -31,7 +31,7 @@ TestService::Reply delayed(TestService::Reply reply)
 TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheRecord)
 {
     struct Row {
-        Mode step;
+        EditorMode step;
         bool complete;
         QString message;
     };
@@ -40,10 +40,10 @@ TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheReco
         "A map pin is a great way to give your showcase visibility in the geospatial realm, but optional.");
     const QString facts = QStringLiteral("Please input the number of beds");
     const std::vector<Row> fresh = {
-        {Mode::spatial, false, incompleteSpatial}, {Mode::tour, false, incompleteTour},
-        {Mode::photos, false, incompletePhotos},   {Mode::pdf, true, pdf},
-        {Mode::metadata, false, facts},            {Mode::geospatial, true, pin},
-        {Mode::publish, true, QStringLiteral("Ready to publish")},
+        {EditorMode::spatial, false, incompleteSpatial}, {EditorMode::tour, false, incompleteTour},
+        {EditorMode::photos, false, incompletePhotos},   {EditorMode::pdf, true, pdf},
+        {EditorMode::metadata, false, facts},            {EditorMode::geospatial, true, pin},
+        {EditorMode::publish, true, QStringLiteral("Ready to publish")},
     };
     auto expectRows = [](const ShowcaseEditor &editor, const std::vector<Row> &rows) {
         for (const Row &row : rows) {
@@ -58,7 +58,7 @@ TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheReco
     spatial->setBoundingBox(Spatial::BoundingBox{});
     spatial->setTour(std::vector<TourItem>{stop("left over", std::nullopt)});
     auto created = creating();
-    EXPECT_EQ(created->mode(), Mode::spatial);
+    EXPECT_EQ(created->mode(), EditorMode::spatial);
     ASSERT_TRUE(created->showcase());
     EXPECT_TRUE(created->showcase()->micro.published);
     EXPECT_TRUE(created->showcase()->micro.title.empty());
@@ -80,20 +80,20 @@ TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheReco
     service.onSequence("GET", "/showcase/" + id.string(),
                        {delayed(TestService::Reply::json(json_coding::encodeString(record)))});
     ShowcaseEditor edited(ShowcaseEditor::Edit{id}, *engine, *network);
-    EXPECT_EQ(edited.mode(), Mode::tour);
-    for (Mode step : ShowcaseEditor::allModes)
+    EXPECT_EQ(edited.mode(), EditorMode::tour);
+    for (EditorMode step : ShowcaseEditor::allModes)
         EXPECT_EQ(edited.stepStatus(step).message, notInitialized);
     ASSERT_TRUE(waitFor([&] { return edited.showcase().has_value(); }));
     EXPECT_EQ(service.requestsTo("/showcase/" + id.string()).front().target, "/showcase/" + id.string())
         << "the id travels upper-case";
     EXPECT_TRUE(edited.modelData().validated);
     spatial->setBoundingBox(Spatial::BoundingBox{});
-    expectRows(edited, {{Mode::spatial, true, incompleteSpatial},
-                        {Mode::tour, true, incompleteTour},
-                        {Mode::photos, true, incompletePhotos},
-                        {Mode::metadata, false, QStringLiteral("Please input the number of Square Feet")}});
+    expectRows(edited, {{EditorMode::spatial, true, incompleteSpatial},
+                        {EditorMode::tour, true, incompleteTour},
+                        {EditorMode::photos, true, incompletePhotos},
+                        {EditorMode::metadata, false, QStringLiteral("Please input the number of Square Feet")}});
     spatial->setLoading(true);
-    EXPECT_FALSE(edited.stepStatus(Mode::spatial).complete);
+    EXPECT_FALSE(edited.stepStatus(EditorMode::spatial).complete);
 }
 
 TEST_F(ShowcaseEditorTest, MetadataNamesTheFirstMissingFact)
@@ -109,24 +109,24 @@ TEST_F(ShowcaseEditorTest, MetadataNamesTheFirstMissingFact)
     for (const auto &[add, next] : fill) {
         add(record.micro);
         editor->setShowcase(record);
-        EXPECT_FALSE(editor->stepStatus(Mode::metadata).complete);
-        EXPECT_EQ(editor->stepStatus(Mode::metadata).message, QStringLiteral("Please input the number of ") + next);
+        EXPECT_FALSE(editor->stepStatus(EditorMode::metadata).complete);
+        EXPECT_EQ(editor->stepStatus(EditorMode::metadata).message, QStringLiteral("Please input the number of ") + next);
     }
     record.micro.sqft = 2600;
     editor->setShowcase(record);
-    EXPECT_TRUE(editor->stepStatus(Mode::metadata).complete);
+    EXPECT_TRUE(editor->stepStatus(EditorMode::metadata).complete);
 }
 
 TEST_F(ShowcaseEditorTest, ChoosingAStepDrivesTheSceneHub)
 {
     auto editor = creating();
     spatial->setMode(Spatial::Mode::none);
-    editor->setMode(Mode::photos);
+    editor->setMode(EditorMode::photos);
     EXPECT_EQ(spatial->mode(), Spatial::Mode::none);
-    editor->setMode(Mode::publish);
+    editor->setMode(EditorMode::publish);
     EXPECT_EQ(spatial->mode(), Spatial::Mode::showcase);
     EXPECT_EQ(spatial->drawerMode(), BottomSheetMode::tall);
-    editor->setMode(Mode::tour);
+    editor->setMode(EditorMode::tour);
     EXPECT_EQ(spatial->mode(), Spatial::Mode::tour);
 }
 
@@ -305,7 +305,7 @@ TEST_F(ShowcaseEditorTest, TheFirstPhotoBecomesFeaturedUnlessTheRecordHasOne)
     EXPECT_EQ(editor->images()->size(), 2u);
     editor->removePhotos({0, 1});
     EXPECT_TRUE(editor->images() && editor->images()->empty()) << "an emptied list stays a list";
-    EXPECT_FALSE(editor->stepStatus(Mode::photos).complete);
+    EXPECT_FALSE(editor->stepStatus(EditorMode::photos).complete);
 
     Showcase::Global record = *editor->showcase();
     record.micro.featuredImageURL = "https://cdn.test/featured.jpg";
