@@ -9,12 +9,14 @@ endfunction()
 
 # Instrumented code runs a few times slower.
 if(PELMOX_SANITIZE)
-  set(PELMOX_TEST_TIMEOUT 480)
+  set(PELMOX_TIMEOUT_FACTOR 4)
 else()
-  set(PELMOX_TEST_TIMEOUT 120)
+  set(PELMOX_TIMEOUT_FACTOR 1)
 endif()
+math(EXPR PELMOX_TEST_TIMEOUT "120 * ${PELMOX_TIMEOUT_FACTOR}")
 
-# pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> [WEB_ENGINE] [BOUNDS_MEMORY] SOURCES ... [DEPS ...])
+# pelmox_test(<target> LABEL <unit|widget|gl|service|keychain> [WEB_ENGINE] [BOUNDS_MEMORY] [TIMEOUT <s>]
+#             SOURCES ... [DEPS ...])
 # A GoogleTest binary run under the Qt test main; each test case becomes a CTest test with the label.
 # WEB_ENGINE marks a binary whose tests open web pages. Chromium inside Qt WebEngine deletes some of
 # its own objects through a pointer to a smaller type, which AddressSanitizer stops on as a
@@ -22,8 +24,13 @@ endif()
 # BOUNDS_MEMORY marks a binary whose tests assert a bound on resident memory. AddressSanitizer keeps
 # freed memory in a quarantine of up to 256 MB, which such a bound would measure; in the sanitizer build
 # these processes reuse freed memory at once.
+# TIMEOUT raises each test's limit above the default 120 s, for binaries whose tests move gigabytes.
 function(pelmox_test target)
-  cmake_parse_arguments(ARG "WEB_ENGINE;BOUNDS_MEMORY" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WEB_ENGINE;BOUNDS_MEMORY" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  set(timeout ${PELMOX_TEST_TIMEOUT})
+  if(ARG_TIMEOUT)
+    math(EXPR timeout "${ARG_TIMEOUT} * ${PELMOX_TIMEOUT_FACTOR}")
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} pelmox_test_support GTest::gtest GTest::gmock)
   set(sanitizer_options "")
@@ -40,5 +47,5 @@ function(pelmox_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${PELMOX_TEST_TIMEOUT} ${sanitizer_environment})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ${sanitizer_environment})
 endfunction()
