@@ -155,7 +155,7 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
                 prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
             } else {
                 // Read by now, it is drawn from this ask on; otherwise from the frame after it arrives.
-                entry.pending = std::move(ahead->second);
+                entry.pending = std::move(ahead->second.image);
                 readingAhead_.erase(ahead);
                 if (entry.pending.isFinished())
                     arrive(key, entry);
@@ -176,13 +176,20 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
 void TextureCache::readAhead(const Contents &contents)
 {
     const auto *file = std::get_if<ImageFile>(&contents);
-    if (!file || readingAhead_.contains(file->path))
+    if (!file)
         return;
+    if (const auto ahead = readingAhead_.find(file->path); ahead != readingAhead_.end()) {
+        ahead->second.lastAsked = frame_;
+        return;
+    }
     for (const ColorSpace space : {ColorSpace::srgb, ColorSpace::linear})
         if (entries_.contains(Key{fileKind, 0, file->path, space}))
             return;
     readingAhead_.emplace(file->path,
-                          QtConcurrent::run([path = file->path, maxSize = maxSize_] { return readFile(path, maxSize); }));
+                          ReadAhead{QtConcurrent::run([path = file->path, maxSize = maxSize_] {
+                                        return readFile(path, maxSize);
+                                    }),
+                                    frame_});
 }
 
 void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)
@@ -215,7 +222,7 @@ bool TextureCache::hasStagedUploads() const
 void TextureCache::finishPending()
 {
     for (auto &[path, reading] : readingAhead_)
-        reading.waitForFinished();
+        reading.image.waitForFinished();
     for (auto &[key, entry] : entries_)
         if (entry.pending.isValid())
             entry.pending.waitForFinished();
@@ -253,6 +260,9 @@ void TextureCache::beginFrame()
             ++it;
         }
     }
+    std::erase_if(readingAhead_, [this](const auto &ahead) {
+        return ahead.second.image.isFinished() && frame_ - ahead.second.lastAsked > unusedFrameLimit;
+    });
 }
 
 void TextureCache::uploadArrived()

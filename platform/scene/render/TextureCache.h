@@ -53,7 +53,9 @@ public:
     // The texture of the contents, or 0 for contents without an image and for images not ready.
     GLuint texture(const Contents &contents, ColorSpace space);
     // Starts reading an image file on the pool, unless it is read or being read already, for the first
-    // texture() that asks for it in any colour space. Other contents are left to texture().
+    // texture() that asks for it in any colour space. Other contents are left to texture(). A read
+    // that nothing takes is dropped once readAhead() has not named it for as long as an unused texture
+    // is kept.
     void readAhead(const Contents &contents);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
@@ -123,7 +125,11 @@ private:
     bool stagesUploads_ = false;
     std::unique_ptr<TextureStorageAllocator> allocator_; // made when staging is turned on
     std::map<Key, Entry> entries_;
-    std::map<QString, QFuture<PreparedTexture>> readingAhead_; // by path, until an entry takes it
+    struct ReadAhead {
+        QFuture<PreparedTexture> image;
+        quint64 lastAsked = 0; // frame of the last readAhead() for it
+    };
+    std::map<QString, ReadAhead> readingAhead_; // by path, until an entry takes it or it goes unasked for long
     std::set<QString> failures_; // paths already reported
 };
 

@@ -3,6 +3,7 @@
 #include "platform/scene/render/TextureCache.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +67,29 @@ TEST_F(TextureCacheTest, ImageAskedForInAFrameIsDrawnFromTheNextFrameOn)
     cache->beginFrame();
     EXPECT_FALSE(cache->hasPending());
     EXPECT_EQ(cache->uploadCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ImageReadAheadIsKeptWhileNamedAndDroppedWhenNothingTakesIt)
+{
+    // An image of a material that stays out of view is read ahead frame after frame; one whose
+    // material left the scene must not hold its pixels for good.
+    const scene::Contents file = scene::ImageFile{imagePath};
+    cache->readAhead(file);
+    cache->finishPending();
+    for (int frame = 0; frame < 1000; ++frame) {
+        cache->readAhead(file);
+        cache->beginFrame();
+    }
+    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
+
+    const scene::Contents other = scene::ImageFile{folder.filePath(QStringLiteral("other.png"))};
+    ASSERT_TRUE(QFile::copy(imagePath, std::get<scene::ImageFile>(other).path));
+    cache->readAhead(other);
+    cache->finishPending();
+    for (int frame = 0; frame < 1000; ++frame)
+        cache->beginFrame();
+    EXPECT_EQ(cache->texture(other, ColorSpace::srgb), 0u); // read again from the file
+    EXPECT_TRUE(cache->hasPending());
 }
 
 TEST_F(TextureCacheTest, ImageReadAheadThatFailsIsReportedOnceAndDrawsNothing)
