@@ -221,7 +221,6 @@ SurfaceVariant ScenePass::variantOf(const DrawItem &item, const GpuMesh &mesh, c
                                                                         ColorSpace::srgb));
     variant.reflectance = reflectance_;
     variant.vertexColors = mesh.hasVertexColors;
-    variant.shaderModifiers = !item.geometry->shaderModifiers.empty();
     if (item.material->lightingModel == LightingModel::constant) {
         variant.constantLighting = true;
         return variant;

@@ -53,8 +53,10 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     splice(fragment, "//@surface-body", surfaceStage.body);
     splice(fragment, "//@fragment-body", fragmentStage.body);
     const QLatin1String version("#version 330 core\n");
-    vertex.replace(version, version + variant.defines());
-    fragment.replace(version, version + variant.defines());
+    const QString defines
+        = variant.defines() + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
+    vertex.replace(version, version + defines);
+    fragment.replace(version, version + defines);
 
     QString log;
     auto program = compile(vertex, fragment, &log);

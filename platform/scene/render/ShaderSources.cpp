@@ -147,8 +147,8 @@ void main()
 
 // The variant's #defines (SurfaceVariant) follow the #version line of both surface sources: *_MAP
 // when the property has an image, CONSTANT_LIGHTING, ALPHA_TEST, LIGHTS (a LIGHT(index, kind) per
-// light), SHADOW_LIGHT and CASCADE_COUNT, ENVIRONMENT, REFLECTANCE, VERTEX_COLORS and SHADER_MODIFIERS (the
-// model position reaches the fragment stage only for modifiers).
+// light), SHADOW_LIGHT and CASCADE_COUNT, ENVIRONMENT, REFLECTANCE and VERTEX_COLORS; the program cache adds
+// SHADER_MODIFIERS where it splices modifiers in (the model position reaches the fragment stage only for them).
 const char *const surfaceFragment = R"(#version 330 core
 in vec3 v_worldPosition;
 #if SHADER_MODIFIERS

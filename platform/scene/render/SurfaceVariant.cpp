@@ -24,9 +24,7 @@ QString SurfaceVariant::defines() const
         text += QStringLiteral("#define ENVIRONMENT\n");
     if (reflectance)
         text += QStringLiteral("#define REFLECTANCE\n");
-    text += QStringLiteral("#define VERTEX_COLORS %1\n#define SHADER_MODIFIERS %2\n")
-                .arg(vertexColors ? 1 : 0)
-                .arg(shaderModifiers ? 1 : 0);
+    text += QStringLiteral("#define VERTEX_COLORS %1\n").arg(vertexColors ? 1 : 0);
     return text;
 }
 

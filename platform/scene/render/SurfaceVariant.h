@@ -10,8 +10,8 @@ namespace scene::render {
 
 // What a surface program is compiled for. A software rasteriser runs both sides of every branch, so
 // each program holds only the code of what its draws use: the material's images, its lighting model,
-// the frame's lights by kind, the sun's shadow, the lighting environment, the reflectance output,
-// the mesh's vertex colours and whether shader modifiers are spliced in.
+// the frame's lights by kind, the sun's shadow, the lighting environment, the reflectance output and
+// the mesh's vertex colours.
 struct SurfaceVariant {
     enum Map : std::uint8_t { diffuse, normal, roughness, metalness, ambientOcclusion, emission, transparent, mapCount };
     enum class LightKind : std::uint8_t { directional, omni, spot };
@@ -25,7 +25,6 @@ struct SurfaceVariant {
     bool environment = false;
     bool reflectance = false;
     bool vertexColors = false;
-    bool shaderModifiers = false;
 
     bool hasMap(Map map) const { return (maps >> map) & 1u; }
     void setMap(Map map, bool has) { maps = has ? maps | (1u << map) : maps & ~(1u << map); }
