@@ -9,6 +9,7 @@
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/TextureCache.h"
+#include "platform/scene/render/TriangleBatches.h"
 #include "platform/scene/render/Uniforms.h"
 
 #include <QOpenGLShaderProgram>
@@ -286,6 +287,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
+    TriangleBatches batches(gl);
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
     for (const auto &item : items) {
         if (!intersectsView(item.worldBox, viewProjection))
@@ -306,7 +308,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         setMaterialUniforms(program, item, binding);
         gl.glBindVertexArray(mesh.vertexArray);
         const auto &range = mesh.elements[item.element];
-        gl.glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void *>(range.offset));
+        batches.draw(range.count, range.offset);
         ++frame.statistics.drawCalls;
         frame.statistics.triangles += std::size_t(range.count) / 3;
     }

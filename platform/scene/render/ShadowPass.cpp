@@ -6,6 +6,7 @@
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
+#include "platform/scene/render/TriangleBatches.h"
 #include "platform/scene/render/Uniforms.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ void ShadowPass::draw(FrameContext &frame)
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_POLYGON_OFFSET_FILL);
     gl.glPolygonOffset(1.5f, 2.0f);
+    TriangleBatches batches(gl);
     for (std::size_t layer = 0; layer < cascades_.size(); ++layer) {
         map_.bindLayer(int(layer));
         gl.glClear(GL_DEPTH_BUFFER_BIT);
@@ -121,7 +123,7 @@ void ShadowPass::draw(FrameContext &frame)
             uniforms.set("u_model", item.model);
             gl.glBindVertexArray(mesh.vertexArray);
             const auto &range = mesh.elements[item.element];
-            gl.glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void *>(range.offset));
+            batches.draw(range.count, range.offset);
             ++frame.statistics.drawCalls;
         }
     }
