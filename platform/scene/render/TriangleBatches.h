@@ -15,10 +15,10 @@ namespace scene::render {
 class TriangleBatches {
 public:
     // Triangles per batch. Measured on the software rasteriser: the 2M-triangle interior's first frame
-    // keeps about 80 MB less resident than unbatched (100 MB at 32k, 60 MB at 128k); a frame of a
-    // million triangles pays for its 16 hand-overs to the rasteriser threads with a few per cent more
-    // CPU time, when other processes share the cores.
-    static constexpr std::size_t defaultBatchTriangles = 65536;
+    // keeps about 60 MB less resident than unbatched (100 MB less at 32k, 20 MB at 256k); every flush
+    // costs a hand-over to the rasteriser threads, which with other processes on the cores made a
+    // frame of a million triangles up to a third slower at 64k and a few per cent at this size.
+    static constexpr std::size_t defaultBatchTriangles = 131072;
 
     explicit TriangleBatches(Gl &gl, std::size_t batchTriangles = defaultBatchTriangles);
 
