@@ -85,9 +85,6 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, color_, 0);
         gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, depth_, 0);
-
-        resolvedColor_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
-        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
     }
     if (reflectance != (reflectance_ != 0)) {
         releaseReflectance();
@@ -124,6 +121,10 @@ void FrameTargets::releaseReflectance()
 void FrameTargets::resolve(bool depth)
 {
     const int w = size_.width(), h = size_.height();
+    if (!resolvedColor_) {
+        resolvedColor_ = makeTexture(size_, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
+    }
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
     gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -36,7 +36,7 @@ public:
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
     // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
-    // when asked: its texture is made by the first resolve that asks for it.
+    // when asked. The resolved colour and depth textures are made by the first resolve that needs them.
     void resolve(bool depth);
 
     QSize size() const { return size_; }
@@ -45,6 +45,7 @@ public:
     GLuint sceneColor() const { return color_; }
     GLuint sceneDepth() const { return depth_; }
     int sceneSamples() const { return sceneSamples_; }
+    // 0 until a resolve.
     GLuint resolvedColor() const { return resolvedColor_; }
     // 0 until a resolve asked for depth.
     GLuint resolvedDepth() const { return resolvedDepth_; }
