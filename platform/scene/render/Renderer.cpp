@@ -204,3 +204,5 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 }
 
 } // namespace scene::render
+
+#include "moc_Renderer.cpp"
