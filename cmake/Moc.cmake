@@ -11,6 +11,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/moc.sh.in ${CMAKE_BINARY_DIR}/moc-witho
   @ONLY)
 
 function(pelmox_moc_without_system_headers directory)
+  # A compiler that names no directories of its own keeps moc as it is.
+  if(NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    return()
+  endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(automoc ${target} AUTOMOC)
