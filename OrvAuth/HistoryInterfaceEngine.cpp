@@ -40,3 +40,5 @@ void HistoryInterfaceEngine::setBaseView(BaseViewValue view)
 }
 
 void HistoryInterfaceEngine::baseViewWillChange(const BaseViewValue &) {}
+
+#include "moc_HistoryInterfaceEngine.cpp"

@@ -150,3 +150,5 @@ void InterfaceEngine::clearCaches()
                     QStringLiteral("You will have to re-download any model previously cached."),
                     QStringLiteral("checkmark.circle"), {}, {}});
 }
+
+#include "moc_InterfaceEngine.cpp"

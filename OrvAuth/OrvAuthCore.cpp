@@ -277,3 +277,5 @@ void OrvAuthCore::requestNotificationPermission()
         self->registerPushToken(deviceToken);
     });
 }
+
+#include "moc_OrvAuthCore.cpp"

@@ -26,3 +26,5 @@ void OrvInterfacePreview::setNetwork(std::unique_ptr<OrvNetworkPreview> network)
 {
     network_ = std::move(network);
 }
+
+#include "moc_OrvInterfacePreview.cpp"

@@ -33,3 +33,5 @@ void OrvNetworkPreview::startGreetFlow()
 {
     consoleLine(QStringLiteral("Greetings"));
 }
+
+#include "moc_OrvNetworkPreview.cpp"

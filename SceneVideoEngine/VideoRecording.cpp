@@ -167,3 +167,5 @@ void VideoRecording::end(VideoRenderResult result)
     if (done_)
         std::exchange(done_, nullptr)(std::move(result));
 }
+
+#include "moc_VideoRecording.cpp"

@@ -41,3 +41,5 @@ void VideoRenderer::renderScene(scene::render::SceneView *view, VideoRendererOpt
                                                            std::move(slot), std::move(done)));
     recordings_.back()->start();
 }
+
+#include "moc_VideoRenderer.cpp"

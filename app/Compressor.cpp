@@ -53,3 +53,5 @@ Compressor::Compressor(QString originURL, QString destinationURL, QString taskNa
         });
     });
 }
+
+#include "moc_Compressor.cpp"

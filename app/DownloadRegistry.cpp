@@ -56,3 +56,5 @@ void DownloadRegistry::ended(const QUrl &url, const std::optional<QString> &path
         if (!waiter.bounded || waiter.context)
             waiter.done(path);
 }
+
+#include "moc_DownloadRegistry.cpp"

@@ -125,3 +125,5 @@ void Downloader::setDownloadProgress(std::optional<double> progress)
     downloadProgress_ = progress;
     Q_EMIT downloadProgressChanged();
 }
+
+#include "moc_Downloader.cpp"

@@ -122,3 +122,5 @@ void Engine::clearUserScopedState()
     setToast(std::nullopt);
     setOverlayView(nullptr);
 }
+
+#include "moc_Engine.cpp"

@@ -103,3 +103,5 @@ void ModelCache::fail(const QString &key, const QString &failure, const Done &do
     running_.erase(key);
     done(Result{{}, false, failure.isEmpty() ? QStringLiteral("Unknown Error") : failure});
 }
+
+#include "moc_ModelCache.cpp"

@@ -898,3 +898,5 @@ void Network::completeShowcaseDeletion(bool success, const Uuid &businessID, Bas
                   QColor(Qt::green)));
     fetchPrivateBusiness(businessID);
 }
+
+#include "moc_Network.cpp"

@@ -151,3 +151,5 @@ void PelmoxMultiplatformApp::announceRelease(const updater::Release &release)
                                      NotificationItem::NotificationType::notification,
                                      [url] { QDesktopServices::openUrl(url); }});
 }
+
+#include "moc_PelmoxMultiplatformApp.cpp"

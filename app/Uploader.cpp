@@ -23,3 +23,5 @@ void Uploader::requestSlot(qint64 totalBytes)
         return Slot{media_->putUploadRequestURL, media_->global.mediaURL};
     });
 }
+
+#include "moc_Uploader.cpp"

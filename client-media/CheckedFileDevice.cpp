@@ -139,3 +139,5 @@ qint64 CheckedFileDevice::readData(char *data, qint64 maxSize)
     waiting_ = true;
     return 0;
 }
+
+#include "moc_CheckedFileDevice.cpp"

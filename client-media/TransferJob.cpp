@@ -8,3 +8,5 @@ void TransferJob::setProgress(double progress)
     Q_EMIT progressChanged(progress_);
     Q_EMIT changed();
 }
+
+#include "moc_TransferJob.cpp"

@@ -141,3 +141,5 @@ void UploadJob::updateProgress(qint64 sent, qint64 total)
 }
 
 } // namespace OrvMedia
+
+#include "moc_UploadJob.cpp"

@@ -27,3 +27,5 @@ void Uploader::requestSlot(qint64 totalBytes)
 }
 
 } // namespace OrvMedia
+
+#include "moc_Uploader.cpp"

@@ -26,3 +26,5 @@ void DividerView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(kit::continuousRoundedRect(QRectF(rect()), rawValue(Fibonacci::small)), engine_.colors().bgOn);
 }
+
+#include "moc_DividerView.cpp"

@@ -109,3 +109,5 @@ void DocumentOverlay::resizeEvent(QResizeEvent *event)
             child->setGeometry(rect());
     placeCloseButton();
 }
+
+#include "moc_DocumentOverlay.cpp"

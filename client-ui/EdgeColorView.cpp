@@ -54,3 +54,5 @@ void EdgeColorView::paintEvent(QPaintEvent *)
 {
     QPainter(this).drawImage(QPointF(0, 0), render(QSizeF(size()), devicePixelRatioF()));
 }
+
+#include "moc_EdgeColorView.cpp"

@@ -17,3 +17,5 @@ void EdgeMaskEffect::draw(QPainter *painter)
     effects::mask(content, EdgeMaskView::render(content.deviceIndependentSize(), content.devicePixelRatio()));
     painter->drawImage(offset, content);
 }
+
+#include "moc_EdgeMaskEffect.cpp"

@@ -39,3 +39,5 @@ void EdgeMaskView::paintEvent(QPaintEvent *)
 {
     QPainter(this).drawImage(QPointF(0, 0), render(QSizeF(size()), devicePixelRatioF()));
 }
+
+#include "moc_EdgeMaskView.cpp"

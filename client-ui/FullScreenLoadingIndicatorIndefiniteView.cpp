@@ -51,3 +51,5 @@ void FullScreenLoadingIndicatorIndefiniteView::paintEvent(QPaintEvent *)
 {
     QPainter(this).drawImage(QPointF(0, 0), render(QSizeF(size()), devicePixelRatioF()));
 }
+
+#include "moc_FullScreenLoadingIndicatorIndefiniteView.cpp"

@@ -67,3 +67,5 @@ void NotificationView::copyMessage() const
     clipboard->clear();
     clipboard->setText(item_.message);
 }
+
+#include "moc_NotificationView.cpp"

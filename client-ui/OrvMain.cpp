@@ -327,3 +327,5 @@ void OrvMain::dismissBanner()
     if (interface_)
         interface_->setNotification(std::nullopt);
 }
+
+#include "moc_OrvMain.cpp"

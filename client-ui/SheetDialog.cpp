@@ -52,3 +52,5 @@ void SheetDialog::resizeEvent(QResizeEvent *event)
     backdrop_->setGeometry(rect());
     backdrop_->lower();
 }
+
+#include "moc_SheetDialog.cpp"

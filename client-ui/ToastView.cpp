@@ -133,3 +133,5 @@ void ToastView::confirm() const
         type_.completion()(text());
     dismiss();
 }
+
+#include "moc_ToastView.cpp"

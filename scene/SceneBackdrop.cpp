@@ -40,3 +40,5 @@ void SceneBackdrop::capture()
             this, [this] { BlurView::backdropSourceChanged(*view_); }, Qt::QueuedConnection);
     });
 }
+
+#include "moc_SceneBackdrop.cpp"

@@ -154,3 +154,5 @@ void Spatial::fetchCatalogue(const char *path, void (Spatial::*assign)(std::opti
                 (self->*assign)(std::move(groups));
         });
 }
+
+#include "moc_Spatial.cpp"

@@ -220,3 +220,5 @@ scene::Node::Ptr TransformGizmos::makeAxis(Axis axis, TransformType type)
     }
     return handle;
 }
+
+#include "moc_TransformGizmos.cpp"

@@ -87,3 +87,5 @@ void AnimatedValue::publish(double value)
     value_ = value;
     Q_EMIT valueChanged(value_);
 }
+
+#include "moc_AnimatedValue.cpp"

@@ -192,3 +192,5 @@ void BlurView::refresh(const QRect &dirty, ColorScheme scheme, bool kept)
 }
 
 #include "BlurView.moc"
+
+#include "moc_BlurView.cpp"

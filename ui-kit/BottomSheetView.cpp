@@ -120,3 +120,5 @@ QWidget *bottomSheet(QWidget *view, BottomSheetDisplayType displayType, double m
 }
 
 } // namespace Ravkit
+
+#include "moc_BottomSheetView.cpp"

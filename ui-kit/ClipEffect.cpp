@@ -31,3 +31,5 @@ void ClipEffect::draw(QPainter *painter)
         p.drawImage(at, content);
     });
 }
+
+#include "moc_ClipEffect.cpp"

@@ -146,3 +146,5 @@ void ColorSchemeProvider::reevaluate()
     scheme_ = next;
     Q_EMIT schemeChanged(scheme_);
 }
+
+#include "moc_ColorScheme.cpp"

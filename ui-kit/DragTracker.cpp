@@ -50,3 +50,5 @@ bool DragTracker::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+#include "moc_DragTracker.cpp"

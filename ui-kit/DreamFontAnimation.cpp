@@ -36,3 +36,5 @@ bool DreamFontAnimation::eventFilter(QObject *watched, QEvent *event)
         appear();
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_DreamFontAnimation.cpp"

@@ -71,3 +71,5 @@ void DreamSlider::draggingChanged(bool dragging)
     changing_ = dragging;
     expansion_.animate(dragging ? 1 : 0, Animation::spring(0.28, 0.8));
 }
+
+#include "moc_DreamSlider.cpp"

@@ -61,3 +61,5 @@ void FadeScaleEffect::draw(QPainter *painter)
     painter->drawImage(area.topLeft(), source);
     painter->restore();
 }
+
+#include "moc_FadeScaleEffect.cpp"

@@ -95,3 +95,5 @@ bool GlowBackdrop::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_GlowBackdrop.cpp"

@@ -26,3 +26,5 @@ QWidget *GridStack::cell(int row, int column) const
         return nullptr;
     return cells_[std::size_t(row * columns_ + column)];
 }
+
+#include "moc_GridStack.cpp"

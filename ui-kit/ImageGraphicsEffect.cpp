@@ -36,3 +36,5 @@ void ImageGraphicsEffect::drawKept(QPainter *painter, const Reach &reach, const 
     }
     painter->drawImage(offset - QPointF(kept_->margin, kept_->margin), kept_->result);
 }
+
+#include "moc_ImageGraphicsEffect.cpp"

@@ -26,3 +26,5 @@ void KitApplicationStyle::polish(QWidget *widget)
     if (qobject_cast<QLineEdit *>(widget))
         widget->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
+
+#include "moc_KitApplicationStyle.cpp"

@@ -163,3 +163,5 @@ void KitButton::paintEvent(QPaintEvent *)
 }
 
 bool KitButton::hitButton(const QPoint &pos) const { return style_->hitShape(bodyRect()).contains(QPointF(pos)); }
+
+#include "moc_KitButton.cpp"

@@ -57,3 +57,5 @@ void KitSlider::mouseReleaseEvent(QMouseEvent *event)
     draggingChanged(false);
     Q_EMIT changed(percentage_);
 }
+
+#include "moc_KitSlider.cpp"

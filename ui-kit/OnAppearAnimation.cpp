@@ -59,3 +59,5 @@ bool OnAppearAnimation::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_OnAppearAnimation.cpp"

@@ -79,3 +79,5 @@ void PDFKitView::finish()
 {
     Q_EMIT documentChanged();
 }
+
+#include "moc_PDFKitView.cpp"

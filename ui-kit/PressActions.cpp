@@ -35,3 +35,5 @@ bool PressActions::eventFilter(QObject *, QEvent *event)
     }
     return false;
 }
+
+#include "moc_PressActions.cpp"

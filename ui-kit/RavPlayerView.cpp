@@ -167,3 +167,5 @@ void RavPlayerView::mousePressEvent(QMouseEvent *event)
         coordinator_->moveTo(qint64(share * double(p->duration())));
     }
 }
+
+#include "moc_RavPlayerView.cpp"

@@ -163,3 +163,5 @@ void RavPlayerViewCoordinator::playerItemDidReachEnd()
     view_.writeStartVideoAtSeconds(0);
     view_.writePlaying(false);
 }
+
+#include "moc_RavPlayerViewCoordinator.cpp"

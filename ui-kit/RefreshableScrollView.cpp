@@ -98,3 +98,5 @@ void RefreshableScrollView::setState(RefreshState state)
     indicator_->setVisible(state != RefreshState::waiting);
     Q_EMIT stateChanged(state);
 }
+
+#include "moc_RefreshableScrollView.cpp"

@@ -244,3 +244,5 @@ bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
         relayoutLater_.request();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_SectionGrid.cpp"

@@ -19,3 +19,5 @@ void SheetHandle::paintEvent(QPaintEvent *)
     secondary.setAlphaF(0.5f);
     p.fillPath(kit::circularRoundedRect(barRect(), look_.cornerRadius), secondary);
 }
+
+#include "moc_SheetHandle.cpp"

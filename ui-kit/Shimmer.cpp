@@ -83,3 +83,5 @@ void Shimmer::draw(QPainter *painter)
     const qreal ratio = frame_.devicePixelRatio();
     painter->drawImage(kept.topLeft() + QPointF(offset), frame_, QRectF(kept.topLeft() * ratio, kept.size() * ratio));
 }
+
+#include "moc_Shimmer.cpp"

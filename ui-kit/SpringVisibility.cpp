@@ -25,3 +25,5 @@ void SpringVisibility::apply(QWidget &widget, bool visible)
     effect->setOpacity(visible ? 1 : 0, spring);
     effect->setScale(visible ? 1 : hiddenScale, spring);
 }
+
+#include "moc_SpringVisibility.cpp"

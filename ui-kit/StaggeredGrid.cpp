@@ -28,3 +28,5 @@ StaggeredGrid::StaggeredGrid(std::vector<QWidget *> list, int columns, bool show
     viewport()->setAutoFillBackground(false);
     row->setAutoFillBackground(false);
 }
+
+#include "moc_StaggeredGrid.cpp"

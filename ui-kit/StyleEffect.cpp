@@ -40,3 +40,5 @@ void StyleEffect::draw(QPainter *painter)
         painter_(p, content, at, ColorSchemeProvider::shared().scheme());
     });
 }
+
+#include "moc_StyleEffect.cpp"

@@ -24,3 +24,5 @@ void SymbolView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     symbols::paint(painter, QRectF(rect()), name_, side_, FontWeight::regular, color_);
 }
+
+#include "moc_SymbolView.cpp"

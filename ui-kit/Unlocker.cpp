@@ -96,3 +96,5 @@ void Unlocker::mouseReleaseEvent(QMouseEvent *event)
     }
     later(0, [this] { write(minPercentage_, Animation::easeOut(Animation::standardDuration)); });
 }
+
+#include "moc_Unlocker.cpp"

@@ -36,3 +36,5 @@ void VaroSlider::paintEvent(QPaintEvent *)
     painter.drawImage(QPointF(0, 0), layer);
     icon().paint(painter, iconRect());
 }
+
+#include "moc_VaroSlider.cpp"

@@ -174,3 +174,5 @@ bool WaterfallGrid::eventFilter(QObject *watched, QEvent *event)
         relayout();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_WaterfallGrid.cpp"

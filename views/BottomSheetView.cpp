@@ -118,3 +118,5 @@ void BottomSheetView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Pelmox
+
+#include "moc_BottomSheetView.cpp"

@@ -70,3 +70,5 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, Style style,
 QString BusinessCellView::displayNameText() const { return displayName_->text(); }
 
 QString BusinessCellView::legalNameText() const { return legalName_->isHidden() ? QString() : legalName_->text(); }
+
+#include "moc_BusinessCellView.cpp"

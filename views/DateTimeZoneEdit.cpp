@@ -75,3 +75,5 @@ void DateTimeZoneEdit::edited(const QDateTime &wall)
     show(instant_); // a time in a gap shows where it moved
     Q_EMIT instantEdited(instant_);
 }
+
+#include "moc_DateTimeZoneEdit.cpp"

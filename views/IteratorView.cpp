@@ -65,3 +65,5 @@ void IteratorView::paintEvent(QPaintEvent *)
     painter.setClipRect(QRectF(0, 0, fill, height()));
     painter.drawImage(QPointF(0, 0), row(palette().color(QPalette::Highlight)));
 }
+
+#include "moc_IteratorView.cpp"

@@ -29,3 +29,5 @@ void LoadingIndefiniteView::placeAnimation()
     scaled.moveCenter(padded.center());
     animation_->setGeometry(scaled.toRect());
 }
+
+#include "moc_LoadingIndefiniteView.cpp"

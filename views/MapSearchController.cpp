@@ -37,3 +37,5 @@ void MapSearchController::setResults(std::vector<geo::Place> results)
     results_ = std::move(results);
     Q_EMIT resultsChanged();
 }
+
+#include "moc_MapSearchController.cpp"

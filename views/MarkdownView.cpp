@@ -43,3 +43,5 @@ void MarkdownView::openLink(const QUrl &url)
     else if (url.scheme() == u"mailto")
         QDesktopServices::openUrl(url);
 }
+
+#include "moc_MarkdownView.cpp"

@@ -96,3 +96,5 @@ void QRView::shareImage()
 {
     engine_.share({ShareImage{codeImage()}});
 }
+
+#include "moc_QRView.cpp"

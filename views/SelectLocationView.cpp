@@ -187,3 +187,5 @@ void SelectLocationView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     map_->setGeometry(rect());
 }
+
+#include "moc_SelectLocationView.cpp"

@@ -92,3 +92,5 @@ void ShareImageView::printURL() const
     if (!image_.isNull())
         consoleLine(url_.toString(QUrl::FullyEncoded));
 }
+
+#include "moc_ShareImageView.cpp"

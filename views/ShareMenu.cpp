@@ -53,3 +53,5 @@ void ShareMenu::addImageActions(const QImage &image)
             QMessageBox::warning(parentWidget(), tr("Save Image"), tr("The image could not be saved: %1").arg(error));
     });
 }
+
+#include "moc_ShareMenu.cpp"

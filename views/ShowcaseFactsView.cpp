@@ -96,3 +96,5 @@ ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangemen
     for (const ShowcaseFact &fact : facts)
         (fact.column == 0 ? first : second)->addWidget(factRow(fact, arrangement));
 }
+
+#include "moc_ShowcaseFactsView.cpp"

@@ -8,3 +8,5 @@ VectorAnimationView::VectorAnimationView(const QString &name, animation::LoopMod
     setLoopMode(loopMode);
     play();
 }
+
+#include "moc_VectorAnimationView.cpp"

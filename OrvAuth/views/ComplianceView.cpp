@@ -188,3 +188,5 @@ void ComplianceView::Acceptance::finish(bool success) const
             weak->handleNetworkError(error.description, OrvDebugLevel::publicBeta);
     });
 }
+
+#include "moc_ComplianceView.cpp"

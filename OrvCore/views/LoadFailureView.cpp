@@ -35,3 +35,5 @@ LoadFailureView::LoadFailureView(std::function<void()> retry, QWidget *parent) :
     layout->addWidget(retryButton_, 0, Qt::AlignHCenter);
     layout->addStretch();
 }
+
+#include "moc_LoadFailureView.cpp"

@@ -37,3 +37,5 @@ void RecordViewBase::present(QWidget *widget, State state)
     current_ = widget;
     layout()->addWidget(widget);
 }
+
+#include "moc_RecordViewBase.cpp"

@@ -96,3 +96,5 @@ void RedactionEffect::draw(QPainter *painter)
         painter->drawRoundedRect(box, barRadius, barRadius);
     painter->restore();
 }
+
+#include "moc_RedactionEffect.cpp"

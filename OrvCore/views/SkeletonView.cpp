@@ -18,3 +18,5 @@ SkeletonView::SkeletonView(QWidget *content, QWidget *parent) : QWidget(parent),
 }
 
 void SkeletonView::setShimmering(bool shimmering) { Shimmer::apply(*this, shimmering, 1.5, false); }
+
+#include "moc_SkeletonView.cpp"

@@ -159,3 +159,5 @@ bool ContentView::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_ContentView.cpp"

@@ -140,3 +140,5 @@ void MainView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layOut();
 }
+
+#include "moc_MainView.cpp"

@@ -101,3 +101,5 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+#include "moc_MainWindow.cpp"

@@ -123,3 +123,5 @@ void NavigationStackView::resizeEvent(QResizeEvent *event)
     if (screen_)
         screen_->setGeometry(rect());
 }
+
+#include "moc_NavigationStackView.cpp"

@@ -38,3 +38,5 @@ void ShareSheetView::clearRequest(std::uint64_t request)
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_ShareSheetView.cpp"

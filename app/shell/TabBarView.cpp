@@ -151,3 +151,5 @@ QSize TabBarView::sizeHint() const
 {
     return layout()->sizeHint();
 }
+
+#include "moc_TabBarView.cpp"

@@ -51,3 +51,5 @@ void IndicatorBar::applyScheme()
     label_->setPalette(palette);
     bar_->setLook(ProgressBarLook{color_, low, globalSmallCornerRadius});
 }
+
+#include "moc_IndicatorBar.cpp"

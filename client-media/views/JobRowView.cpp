@@ -115,3 +115,5 @@ void JobRowView::applyScheme()
     colour(percent_, colors.percent);
     bar_->setLook(ProgressBarLook{colors.bar, std::nullopt, settings_.cornerRadius});
 }
+
+#include "moc_JobRowView.cpp"

@@ -24,3 +24,5 @@ QSize MediaSelectionMenu::sizeHint() const
 {
     return layout()->sizeHint().expandedTo(KitButton::sizeHint());
 }
+
+#include "moc_MediaSelectionMenu.cpp"

@@ -181,3 +181,5 @@ void OrvMediaMain::applyScheme()
     palette.setColor(QPalette::WindowText, style_.titleColor());
     title_->setPalette(palette);
 }
+
+#include "moc_OrvMediaMain.cpp"

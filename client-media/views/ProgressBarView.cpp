@@ -25,3 +25,5 @@ void ProgressBarView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     look_.paint(painter, rect(), fraction_);
 }
+
+#include "moc_ProgressBarView.cpp"

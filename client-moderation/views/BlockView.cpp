@@ -34,3 +34,5 @@ BlockView::BlockView(InterfaceEngine &interface, const QString &userName, std::f
             completion(false);
     });
 }
+
+#include "moc_BlockView.cpp"

@@ -86,3 +86,5 @@ void ModerationForm::dismiss()
 {
     interface_.setModal(nullptr);
 }
+
+#include "moc_ModerationForm.cpp"

@@ -115,3 +115,5 @@ void ReportView::submit()
         completion_(report);
     dismiss();
 }
+
+#include "moc_ReportView.cpp"

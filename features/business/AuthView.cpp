@@ -592,3 +592,5 @@ void AuthView::resetPassword()
             self->setMode_(AuthMode::login);
         });
 }
+
+#include "moc_AuthView.cpp"

@@ -183,3 +183,5 @@ void BusinessActionsView::closeMenu()
 {
     showSystemPopover_.set(!showSystemPopover_.get());
 }
+
+#include "moc_BusinessActionsView.cpp"

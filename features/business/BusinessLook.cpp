@@ -228,3 +228,5 @@ void Card::paintEvent(QPaintEvent *)
 }
 
 } // namespace business_look
+
+#include "moc_BusinessLook.cpp"

@@ -44,3 +44,5 @@ BusinessMetaView::BusinessMetaView(const Business::Micro &business, Network &net
     row->addLayout(names);
     row->addStretch(1);
 }
+
+#include "moc_BusinessMetaView.cpp"

@@ -64,3 +64,5 @@ BusinessTeamView::BusinessTeamView(const std::vector<BusinessTeamMember::Global>
     row->addStretch(1);
     column->addWidget(horizontalStrip(strip));
 }
+
+#include "moc_BusinessTeamView.cpp"

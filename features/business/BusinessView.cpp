@@ -206,3 +206,5 @@ double BusinessView::cellHeight(Cell cell, double width) const
     }
     return 0;
 }
+
+#include "moc_BusinessView.cpp"

@@ -323,3 +323,5 @@ void CreateBusinessView::setBusy(bool busy)
     busy_ = busy;
     submit_->setEnabled(!busy);
 }
+
+#include "moc_CreateBusinessView.cpp"

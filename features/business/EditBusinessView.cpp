@@ -229,3 +229,5 @@ void EditBusinessView::save()
         return;
     network_.postBusiness(*loader_->value());
 }
+
+#include "moc_EditBusinessView.cpp"

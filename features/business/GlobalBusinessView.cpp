@@ -20,3 +20,5 @@ GlobalBusinessView::GlobalBusinessView(engine::Loader<Business::Global> loader, 
             });
     });
 }
+
+#include "moc_GlobalBusinessView.cpp"

@@ -84,3 +84,5 @@ VaroButtonStyle MainMenuButton::style(ColorScheme scheme, const std::optional<Dy
                            rawValue(Fibonacci::large), false, false, std::nullopt, std::nullopt, xSmall,
                            QPointF(0, 3));
 }
+
+#include "moc_MainMenuButton.cpp"

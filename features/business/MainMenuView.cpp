@@ -508,3 +508,5 @@ void MainMenuView::closeToast()
 {
     engine_.setToast(std::nullopt);
 }
+
+#include "moc_MainMenuView.cpp"

@@ -92,3 +92,5 @@ QString PersonalBusinessView::storageText(const Business::Personal &business)
 {
     return byte_count::fileSize(business.totalBytesUsed.value_or(0)) + tr(" Used");
 }
+
+#include "moc_PersonalBusinessView.cpp"

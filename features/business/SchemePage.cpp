@@ -25,3 +25,5 @@ void SchemePage::rebuild()
     content_ = make_();
     layout()->addWidget(content_);
 }
+
+#include "moc_SchemePage.cpp"

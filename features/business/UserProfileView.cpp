@@ -284,3 +284,5 @@ void UserProfileView::choosePicture()
                                });
     });
 }
+
+#include "moc_UserProfileView.cpp"

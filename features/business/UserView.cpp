@@ -69,3 +69,5 @@ QString UserView::noticeText(const std::optional<RelationshipStatus> &relationsh
         return tr("This user has been ") + QString::fromLatin1(json_coding::caseName(*relationship)) + u'.';
     return {};
 }
+
+#include "moc_UserView.cpp"

@@ -90,3 +90,5 @@ void AnnouncementCellView::resizeEvent(QResizeEvent *event)
                                                   : band_->sizeHint().height());
     band_->setGeometry(0, height() - bandHeight, width(), bandHeight);
 }
+
+#include "moc_AnnouncementCellView.cpp"

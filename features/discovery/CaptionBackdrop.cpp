@@ -22,3 +22,5 @@ void CaptionBackdrop::paintEvent(QPaintEvent *)
     painter.setClipPath(shape);
     painter.drawImage(QPointF(0, 0), blurred(*this, rect()));
 }
+
+#include "moc_CaptionBackdrop.cpp"

@@ -22,3 +22,5 @@ void CardButton::rebuild()
     if (glow_)
         glow_->invalidate();
 }
+
+#include "moc_CardButton.cpp"

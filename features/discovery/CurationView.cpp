@@ -212,3 +212,5 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
     column->addWidget(grid_);
     return page;
 }
+
+#include "moc_CurationView.cpp"

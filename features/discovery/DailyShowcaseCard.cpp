@@ -125,3 +125,5 @@ void DailyShowcaseCard::paintEvent(QPaintEvent *event)
     }
     KitButton::paintEvent(event);
 }
+
+#include "moc_DailyShowcaseCard.cpp"

@@ -93,3 +93,5 @@ void GeoSearchResultView::setCardShown(bool shown)
     connect(card_, &QAbstractButton::clicked, this, &GeoSearchResultView::cardClicked);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, card_, 0, Qt::AlignHCenter);
 }
+
+#include "moc_GeoSearchResultView.cpp"

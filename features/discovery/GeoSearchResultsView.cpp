@@ -202,3 +202,5 @@ void GeoSearchResultsView::removePin(std::size_t index)
     // Later: the pin may be the one delivering a click.
     pin->deleteLater();
 }
+
+#include "moc_GeoSearchResultsView.cpp"

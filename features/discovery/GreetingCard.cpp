@@ -52,3 +52,5 @@ void GreetingCard::paintEvent(QPaintEvent *)
     painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
     painter.drawRoundedRect(QRectF(rect()), globalCornerRadius, globalCornerRadius);
 }
+
+#include "moc_GreetingCard.cpp"

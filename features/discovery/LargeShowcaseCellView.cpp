@@ -197,3 +197,5 @@ void LargeShowcaseCellView::setSaved(bool saved)
     isSaved_ = saved;
     Q_EMIT savedChanged(saved);
 }
+
+#include "moc_LargeShowcaseCellView.cpp"

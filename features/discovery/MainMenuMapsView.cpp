@@ -69,3 +69,5 @@ void MainMenuMapsView::putMapOnScreen()
     if (isEnabled() && isVisible() && search_->isHidden())
         search_->show();
 }
+
+#include "moc_MainMenuMapsView.cpp"

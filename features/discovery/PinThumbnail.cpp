@@ -89,3 +89,5 @@ void PinThumbnail::paintEvent(QPaintEvent *)
     }
     painter.drawImage(QPointF(0, 0), composed_);
 }
+
+#include "moc_PinThumbnail.cpp"

@@ -62,3 +62,5 @@ void SearchAnnotationMap::open(geo::MapView::PinId id)
     consoleLine(QStringLiteral("Tapped"));
     network_.openSearchResult(pinResults_.at(id));
 }
+
+#include "moc_SearchAnnotationMap.cpp"

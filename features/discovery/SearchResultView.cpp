@@ -72,3 +72,5 @@ SearchResultView::SearchResultView(const SearchResult &result, QWidget *parent)
 QString SearchResultView::titleText() const { return title_->text(); }
 
 QString SearchResultView::subtitleText() const { return subtitle_->text(); }
+
+#include "moc_SearchResultView.cpp"

@@ -121,3 +121,5 @@ void SearchView::open(const SearchResult &hit)
     setResults({});
     field_->clear();
 }
+
+#include "moc_SearchView.cpp"

@@ -39,3 +39,5 @@ ShowcaseCell::ShowcaseCell(const Showcase::Global &showcase, bool allowEdit, Net
                 });
     }
 }
+
+#include "moc_ShowcaseCell.cpp"

@@ -34,3 +34,5 @@ ShowcaseGrid::ShowcaseGrid(std::vector<Showcase::Global> showcases, bool allowEd
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
 }
+
+#include "moc_ShowcaseGrid.cpp"

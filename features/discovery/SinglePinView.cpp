@@ -33,3 +33,5 @@ void SinglePinView::showEvent(QShowEvent *event)
     if (pin_)
         map_->showCoordinates({map_->pin(*pin_)->coordinate});
 }
+
+#include "moc_SinglePinView.cpp"

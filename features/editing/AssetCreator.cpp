@@ -126,3 +126,5 @@ void AssetCreator::postSkybox(SkyboxData::Global data, std::function<void(const 
                 self->fail();
         });
 }
+
+#include "moc_AssetCreator.cpp"

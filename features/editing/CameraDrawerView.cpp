@@ -293,3 +293,5 @@ void CameraDrawerView::refresh()
     for (QCheckBox *toggle : {depthOfField_, clippingPlane_})
         setTextColour(*toggle, appPalette::hierarchyHigh().resolved(scheme));
 }
+
+#include "moc_CameraDrawerView.cpp"

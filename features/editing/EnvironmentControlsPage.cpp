@@ -122,3 +122,5 @@ void EnvironmentControlsPage::refresh()
     setTextColour(*reflections_, appPalette::hierarchyHigh().resolved(scheme));
     setTextColour(*warning_, palette::dreamRed());
 }
+
+#include "moc_EnvironmentControlsPage.cpp"

@@ -228,3 +228,5 @@ void EnvironmentDrawerView::refreshTabs()
     for (std::size_t i = 0; i < modeTabs.size(); ++i)
         modeButtons_[i]->setButtonStyle(tabStyle(modeTabs[i].mode == mode_ ? accent : low, accent));
 }
+
+#include "moc_EnvironmentDrawerView.cpp"

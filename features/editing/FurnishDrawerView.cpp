@@ -149,3 +149,5 @@ void FurnishDrawerView::rebuild()
     row->addStretch(1);
     setTransparentContent(*this, strip, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
 }
+
+#include "moc_FurnishDrawerView.cpp"

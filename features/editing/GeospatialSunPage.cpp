@@ -117,3 +117,5 @@ void GeospatialSunPage::applyScheme()
 {
     setTextColour(*placeName_, appPalette::hierarchyHigh().resolved(shownScheme()));
 }
+
+#include "moc_GeospatialSunPage.cpp"

@@ -201,3 +201,5 @@ void PaintDrawerView::rebuild()
     }
     grid_->setSections(std::move(sections));
 }
+
+#include "moc_PaintDrawerView.cpp"

@@ -134,3 +134,5 @@ void SkyboxApplier::end(const SkyboxData::Micro &skybox, bool applied)
     else
         Q_EMIT failed(skybox);
 }
+
+#include "moc_SkyboxApplier.cpp"

@@ -150,3 +150,5 @@ void SkyboxCell::resizeEvent(QResizeEvent *event)
     badge_->setGeometry(QRect(QPoint(0, 0), QSize(int(badgeSide), int(badgeSide))).translated(square.center() - QPoint(int(badgeSide) / 2, int(badgeSide) / 2)));
     discs_->lower();
 }
+
+#include "moc_SkyboxCell.cpp"

@@ -332,3 +332,5 @@ void SkyboxUploadPage::refreshOwners()
             owner_->setCurrentIndex(owner_->count() - 1);
     }
 }
+
+#include "moc_SkyboxUploadPage.cpp"

@@ -80,3 +80,5 @@ void SliderRow::applyScheme()
     setTextColour(*label_, appPalette::hierarchyLow().resolved(shownScheme()));
     slider_->update();
 }
+
+#include "moc_SliderRow.cpp"

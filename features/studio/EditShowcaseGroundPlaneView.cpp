@@ -175,3 +175,5 @@ void EditShowcaseGroundPlaneView::refresh()
         field_->setText(offset == 0 && field_->text().isEmpty() ? QString() : QLocale().toString(offset));
     slider_->setPercentage(offset);
 }
+
+#include "moc_EditShowcaseGroundPlaneView.cpp"

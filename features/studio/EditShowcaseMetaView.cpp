@@ -285,3 +285,5 @@ void EditShowcaseMetaView::refreshOwner()
     }
     ownerLayout_->addWidget(new BusinessCellView(business));
 }
+
+#include "moc_EditShowcaseMetaView.cpp"

@@ -61,3 +61,5 @@ void EditShowcasePDFView::refresh()
     if (path && preview_->url() != QUrl::fromLocalFile(*path))
         preview_->setUrl(QUrl::fromLocalFile(*path));
 }
+
+#include "moc_EditShowcasePDFView.cpp"

@@ -175,3 +175,5 @@ void EditShowcasePanel::refresh()
                                                current ? FontWeight::medium : FontWeight::light, KerningLevel::narrow));
     }
 }
+
+#include "moc_EditShowcasePanel.cpp"

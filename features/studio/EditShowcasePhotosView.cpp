@@ -177,3 +177,5 @@ QWidget *EditShowcasePhotosView::photoRow(const QImage &image)
     overlay->addWidget(share, 0, Qt::AlignRight);
     return photo;
 }
+
+#include "moc_EditShowcasePhotosView.cpp"

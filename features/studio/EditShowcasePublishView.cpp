@@ -143,3 +143,5 @@ void EditShowcasePublishView::refreshRows()
         }
     publish_->setHidden(!rows_.empty());
 }
+
+#include "moc_EditShowcasePublishView.cpp"

@@ -30,3 +30,5 @@ EditShowcaseSelectLocationView::EditShowcaseSelectLocationView(ShowcaseEditor &e
     layout->addWidget(picker_);
     layout->addStretch();
 }
+
+#include "moc_EditShowcaseSelectLocationView.cpp"

@@ -161,3 +161,5 @@ void EditShowcaseSpatialView::showImport(Row &row, ModelFileImport *running)
     line->addWidget(row.cancel, 0, Qt::AlignBottom);
     importsLayout_->addWidget(row.importBox);
 }
+
+#include "moc_EditShowcaseSpatialView.cpp"

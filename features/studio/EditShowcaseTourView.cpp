@@ -183,3 +183,5 @@ void EditShowcaseTourView::rebuildList()
         list_->setItemWidget(item, row);
     }
 }
+
+#include "moc_EditShowcaseTourView.cpp"

@@ -46,3 +46,5 @@ void EditShowcaseView::refresh()
     loading_->move((scene_->width() - loadingSide) / 2, (scene_->height() - loadingSide) / 2);
     loading_->raise();
 }
+
+#include "moc_EditShowcaseView.cpp"

@@ -57,3 +57,5 @@ QString ModelFileImport::taskName() const
 }
 
 void ModelFileImport::cancel() { stop_.request_stop(); }
+
+#include "moc_ModelFileImport.cpp"

@@ -394,3 +394,5 @@ void ShowcaseEditor::finishPublication(bool posted)
     Q_EMIT changed();
     Q_EMIT publicationFinished(posted);
 }
+
+#include "moc_ShowcaseEditor.cpp"

@@ -350,3 +350,5 @@ void ShowcasePublication::end(bool posted)
         network_->setCompressors(std::nullopt);
     Q_EMIT finished(posted);
 }
+
+#include "moc_ShowcasePublication.cpp"

@@ -152,3 +152,5 @@ void StudioCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace studio
+
+#include "moc_StudioStyle.cpp"

@@ -207,3 +207,5 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
         layOutLater_.request();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_DrawerView.cpp"

@@ -106,3 +106,5 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     column->addWidget(code_, 1, Qt::AlignHCenter);
     column->addWidget(linkText_);
 }
+
+#include "moc_ShareShowcaseView.cpp"

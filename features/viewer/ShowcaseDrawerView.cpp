@@ -357,3 +357,5 @@ void ShowcaseDrawerView::toggleShareSheet()
     connect(view, &ShareShowcaseView::closeRequested, shareSheet_, &SheetDialog::closeSheet);
     shareSheet_->open();
 }
+
+#include "moc_ShowcaseDrawerView.cpp"

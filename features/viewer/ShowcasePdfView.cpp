@@ -55,3 +55,5 @@ void ShowcasePdfView::resizeEvent(QResizeEvent *)
         loading_->setGeometry(QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
     }
 }
+
+#include "moc_ShowcasePdfView.cpp"

@@ -75,3 +75,5 @@ void ShowcaseView::resizeEvent(QResizeEvent *)
     indicator_->setGeometry(QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
     indicator_->raise();
 }
+
+#include "moc_ShowcaseView.cpp"

@@ -209,3 +209,5 @@ TourItemCell *TourDrawerView::cell(int index) const
 }
 
 QString TourDrawerView::headerTitle() const { return title_->isHidden() ? QString() : title_->text(); }
+
+#include "moc_TourDrawerView.cpp"

@@ -33,3 +33,5 @@ TourModule::CardPainter TourItemCard::painter()
         return std::make_shared<TourItemCard>(stop, pixelRatio, std::move(drawn));
     };
 }
+
+#include "moc_TourItemCard.cpp"

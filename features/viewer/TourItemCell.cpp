@@ -173,3 +173,5 @@ void TourItemCell::goToTourItem()
     if (spatial_)
         spatial_->event().send(SpatialEventBridge::GoToTourItem{tourItem_});
 }
+
+#include "moc_TourItemCell.cpp"

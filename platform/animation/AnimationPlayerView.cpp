@@ -115,3 +115,5 @@ void AnimationPlayerView::paintEvent(QPaintEvent *)
 }
 
 } // namespace animation
+
+#include "moc_AnimationPlayerView.cpp"

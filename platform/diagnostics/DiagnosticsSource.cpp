@@ -5,3 +5,5 @@ std::unique_ptr<DiagnosticsSource> DiagnosticsSource::platformSource()
     // No system service hands diagnostic reports to applications on Linux: a source that never emits.
     return std::make_unique<DiagnosticsSource>();
 }
+
+#include "moc_DiagnosticsSource.cpp"

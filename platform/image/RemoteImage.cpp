@@ -335,3 +335,5 @@ void RemoteImage::updatePlaceholder()
 }
 
 } // namespace imaging
+
+#include "moc_RemoteImage.cpp"

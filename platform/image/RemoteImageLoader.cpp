@@ -89,3 +89,5 @@ void RemoteImageLoader::deliver(const QUrl &url, const std::optional<QByteArray>
 }
 
 } // namespace imaging
+
+#include "moc_RemoteImageLoader.cpp"

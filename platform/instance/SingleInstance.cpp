@@ -86,3 +86,5 @@ void SingleInstance::acceptConnections()
         });
     }
 }
+
+#include "moc_SingleInstance.cpp"

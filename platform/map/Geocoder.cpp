@@ -250,3 +250,5 @@ void Geocoder::get(const QString &endpoint, const Query &query, quint64 Geocoder
 }
 
 } // namespace geo
+
+#include "moc_Geocoder.cpp"

@@ -466,3 +466,5 @@ bool MapView::event(QEvent *event)
 }
 
 } // namespace geo
+
+#include "moc_MapView.cpp"

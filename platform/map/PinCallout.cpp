@@ -73,3 +73,5 @@ void PinCallout::paintEvent(QPaintEvent *)
 }
 
 } // namespace geo
+
+#include "moc_PinCallout.cpp"

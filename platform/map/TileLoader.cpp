@@ -106,3 +106,5 @@ void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByt
 }
 
 } // namespace geo
+
+#include "moc_TileLoader.cpp"

@@ -69,3 +69,5 @@ void UserLocation::setStatus(Status status)
 }
 
 } // namespace geo
+
+#include "moc_UserLocation.cpp"

@@ -83,3 +83,5 @@ void MarkdownTextView::changeEvent(QEvent *event)
 }
 
 } // namespace markdown
+
+#include "moc_MarkdownTextView.cpp"

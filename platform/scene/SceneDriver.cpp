@@ -65,3 +65,5 @@ void SceneDriver::step()
 }
 
 } // namespace scene
+
+#include "moc_SceneDriver.cpp"

@@ -106,3 +106,5 @@ void UpdateFeed::readReply(const QUrl &feed, const http::Reply &reply)
 }
 
 } // namespace updater
+
+#include "moc_UpdateFeed.cpp"

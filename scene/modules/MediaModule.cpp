@@ -209,3 +209,5 @@ void MediaModule::setRecording(bool recording)
     record_ = recording;
     Q_EMIT recordingChanged(recording);
 }
+
+#include "moc_MediaModule.cpp"

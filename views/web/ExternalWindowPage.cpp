@@ -37,3 +37,5 @@ bool ExternalWindowPage::acceptNavigationRequest(const QUrl &url, NavigationType
     Q_EMIT navigationRefused(url);
     return false;
 }
+
+#include "moc_ExternalWindowPage.cpp"

@@ -18,3 +18,5 @@ PelmoxSafariView::PelmoxSafariView(const QUrl &url, InterfaceEngine &engine, QWi
     layout->setContentsMargins({});
     layout->addWidget(browser_);
 }
+
+#include "moc_PelmoxSafariView.cpp"

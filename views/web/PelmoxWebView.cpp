@@ -188,3 +188,5 @@ void PelmoxWebView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), background(scheme() == ColorScheme::dark));
 }
+
+#include "moc_PelmoxWebView.cpp"

@@ -59,3 +59,5 @@ void WebViewStore::observe()
         connect(loadTimer_, &QTimer::timeout, webView_, &QWebEngineView::stop),
     };
 }
+
+#include "moc_WebViewStore.cpp"

@@ -21,6 +21,7 @@ public:
     const char *name() const override { return "depth of field"; }
     bool isEnabled(const FrameContext &frame) const override;
     bool readsDepth() const override { return true; }
+    bool readsSingleSampled() const override { return true; }
     void run(FrameContext &frame) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/scene/render/ExposureAdaptationPass.h"
 
+#include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/Uniforms.h"
 
 #include <QOpenGLShaderProgram>
@@ -11,29 +12,11 @@ namespace scene::render {
 
 namespace {
 
-constexpr int luminanceSize = 64;
+constexpr int luminanceSize = 64; // cells a side, as shaders::luminanceFragment has them
 // The luminance a settled exposure brings the mean to.
 constexpr double middleGrey = 0.18;
 // A settled exposure is within this many stops of its target.
 constexpr float settledStops = 0.01f;
-
-const char *const luminanceFragment = R"(#version 330 core
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_color;
-void main()
-{
-    vec2 uv = v_clip * 0.5 + 0.5;
-    vec2 quarter = vec2(0.25 / 64.0); // of a cell
-    float sum = 0.0;
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2) {
-            vec3 c = texture(u_color, uv + vec2(x, y) * quarter).rgb;
-            sum += log2(max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5));
-        }
-    fragColor = vec4(sum / 4.0);
-}
-)";
 
 const char *const adaptFragment = R"(#version 330 core
 out vec4 fragColor;
@@ -144,9 +127,7 @@ void ExposureAdaptationPass::run(FrameContext &frame)
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
     gl.glViewport(0, 0, luminanceSize, luminanceSize);
-    QOpenGLShaderProgram &measure = resources_.beginFullscreen(luminanceFragment);
-    Uniforms(gl, measure).set("u_color", 0);
-    resources_.bindTexture(0, frame.color);
+    resources_.beginFullscreen(shaders::luminanceFragment, frame.color, frame.imageSamples);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const double sceneTime = frame.sceneTime;

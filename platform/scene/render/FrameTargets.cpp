@@ -50,6 +50,17 @@ GLuint FrameTargets::makeFramebuffer(GLuint texture)
     return framebuffer;
 }
 
+GLuint FrameTargets::makeSceneTexture(GLenum format, GLenum layout, GLenum type)
+{
+    if (samples_ <= 1)
+        return makeTexture(size_, GLint(format), layout, type);
+    GLuint texture = 0;
+    gl_.glGenTextures(1, &texture);
+    gl_.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+    gl_.glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, format, size_.width(), size_.height(), GL_TRUE);
+    return texture;
+}
+
 void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 {
     // One sample means no multisampling: a multisampled buffer may get more samples than asked.
@@ -63,19 +74,17 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         releaseScene();
         size_ = size;
         samples_ = samples;
+        color_ = makeSceneTexture(GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        depth_ = makeSceneTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+        const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        GLint given = 1;
+        if (samples > 1)
+            gl_.glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &given);
+        sceneSamples_ = std::max(1, int(given));
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        gl_.glGenRenderbuffers(1, &color_);
-        gl_.glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        storage(GL_RGBA16F);
-        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        gl_.glGenRenderbuffers(1, &depth_);
-        gl_.glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        storage(GL_DEPTH_COMPONENT24);
-        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-
-        resolvedColor_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
-        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
+        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, color_, 0);
+        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, depth_, 0);
     }
     if (reflectance != (reflectance_ != 0)) {
         releaseReflectance();
@@ -112,6 +121,10 @@ void FrameTargets::releaseReflectance()
 void FrameTargets::resolve(bool depth)
 {
     const int w = size_.width(), h = size_.height();
+    if (!resolvedColor_) {
+        resolvedColor_ = makeTexture(size_, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
+    }
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
     gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -183,15 +196,14 @@ void FrameTargets::releaseScene()
     if (!framebuffer_)
         return;
     const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, resolvedDepthFramebuffer_};
-    const GLuint renderbuffers[] = {color_, depth_};
-    const GLuint textures[] = {resolvedColor_, resolvedDepth_};
+    const GLuint textures[] = {color_, depth_, resolvedColor_, resolvedDepth_};
     gl_.glDeleteFramebuffers(3, framebuffers);
-    gl_.glDeleteRenderbuffers(2, renderbuffers);
-    gl_.glDeleteTextures(2, textures);
+    gl_.glDeleteTextures(4, textures);
     framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = 0;
     resolvedDepthFramebuffer_ = resolvedDepth_ = 0;
     size_ = {};
     samples_ = 0;
+    sceneSamples_ = 1;
 }
 
 } // namespace scene::render

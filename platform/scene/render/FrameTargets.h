@@ -17,9 +17,10 @@ struct RenderTarget {
     GLenum format = 0;
 };
 
-// The frame's buffers: the multisampled half-float colour and depth framebuffer the scene is drawn
-// into (with, when asked, the surfaces' reflectance as a second colour attachment), the single-sample
-// colour, depth and reflectance textures it resolves into, and the intermediate targets
+// The frame's buffers: the half-float colour and depth textures, multisampled or not, the scene is
+// drawn into (with, when asked, the surfaces' reflectance as a second colour attachment), the
+// single-sample colour, depth and reflectance textures it resolves into for passes that need them, and
+// the intermediate targets
 // that post passes ask for by name at the size and format they need. The scene buffers are remade
 // when the size or sample count changes; an intermediate target when its size or format changes,
 // and it is freed after a frame that did not ask for it. Lives in one context, which must be current
@@ -35,10 +36,16 @@ public:
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
     // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
-    // when asked: its texture is made by the first resolve that asks for it.
+    // when asked. The resolved colour and depth textures are made by the first resolve that needs them.
     void resolve(bool depth);
 
     QSize size() const { return size_; }
+    // The textures the scene is drawn into: 2D multisample textures when sceneSamples() is above 1,
+    // plain 2D textures otherwise.
+    GLuint sceneColor() const { return color_; }
+    GLuint sceneDepth() const { return depth_; }
+    int sceneSamples() const { return sceneSamples_; }
+    // 0 until a resolve.
     GLuint resolvedColor() const { return resolvedColor_; }
     // 0 until a resolve asked for depth.
     GLuint resolvedDepth() const { return resolvedDepth_; }
@@ -59,13 +66,15 @@ private:
     void releaseReflectance();
     void release(RenderTarget &target);
     GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
+    GLuint makeSceneTexture(GLenum format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
 
     Gl &gl_;
     QSize size_;
-    int samples_ = 0;
+    int samples_ = 0;      // asked for
+    int sceneSamples_ = 1; // given
     GLuint framebuffer_ = 0;
-    GLuint color_ = 0;
+    GLuint color_ = 0; // textures
     GLuint depth_ = 0;
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;

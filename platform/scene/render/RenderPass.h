@@ -53,10 +53,13 @@ struct FrameContext {
     FrameStatistics &statistics;
 
     ShadowState shadows;
-    // The HDR image in linear light, single-sampled: the resolved scene, then each post pass's result.
+    // The HDR image in linear light: the scene's own buffer, its resolved copy when a pass needs one
+    // single-sampled, then each post pass's result.
     GLuint color = 0;
-    // The resolved depth, when a pass that runs reads it; 0 otherwise.
+    // The scene's depth, or its resolved copy when a pass that runs reads depth (0 when none does).
     GLuint depth = 0;
+    // Of color and depth: above 1 while they are the scene's multisample textures.
+    int imageSamples = 1;
     // What each pixel reflects of the light from its mirror direction (rgb) and its roughness (a),
     // when the scene asks for screen-space reflections; 0 otherwise.
     GLuint reflectance = 0;
@@ -82,6 +85,9 @@ public:
     virtual bool isEnabled(const FrameContext &frame) const = 0;
     // Whether the pass reads FrameContext::depth.
     virtual bool readsDepth() const { return false; }
+    // Whether the pass reads FrameContext::color and depth only single-sampled: the scene is then
+    // resolved before it. Other passes read the scene's multisample textures as they are.
+    virtual bool readsSingleSampled() const { return false; }
     virtual void run(FrameContext &frame) = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
+#include "platform/scene/render/Uniforms.h"
+
+#include <QOpenGLShaderProgram>
 
 namespace scene::render {
 
@@ -12,6 +15,21 @@ QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSourc
     gl.glBindVertexArray(emptyVertexArray);
     QOpenGLShaderProgram &program = programs.program(shaders::fullscreenVertex, fragmentSource);
     program.bind();
+    return program;
+}
+
+QOpenGLShaderProgram &RenderResources::beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
+                                                      int samples) const
+{
+    const bool multisampled = samples > 1;
+    QOpenGLShaderProgram &program =
+        beginFullscreen(multisampled ? fragmentSource.multisampled : fragmentSource.singleSampled);
+    Uniforms uniforms(gl, program);
+    uniforms.set("u_scene", 0);
+    if (multisampled)
+        uniforms.set("u_sceneSamples", samples);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, image);
     return program;
 }
 

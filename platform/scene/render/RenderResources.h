@@ -10,6 +10,9 @@ class EnvironmentLighting;
 class MeshCache;
 class ShaderProgramCache;
 class TextureCache;
+namespace shaders {
+struct SceneImageSource;
+}
 
 // What the renderer's passes share: the functions and caches of its context.
 struct RenderResources {
@@ -24,6 +27,9 @@ struct RenderResources {
     // Binds the program of a pass that covers the bound framebuffer with a triangle (the vertex
     // source shaders::fullscreenVertex), without depth test or blending, and the empty vertex array.
     QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource) const;
+    // The same for a program that reads an image of that many samples, bound to unit 0 as its u_scene.
+    QOpenGLShaderProgram &beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
+                                          int samples) const;
     // Binds texture to the 2D target of the unit.
     void bindTexture(int unit, GLuint texture) const;
 };

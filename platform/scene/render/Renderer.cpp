@@ -182,8 +182,12 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     for (const auto &pass : passes_)
         if (pass->isEnabled(frame))
             enabled.push_back(pass.get());
-    resolvePass_->resolvesDepth = std::any_of(enabled.begin(), enabled.end(),
-                                              [](const RenderPass *pass) { return pass->readsDepth(); });
+    const auto anyReads = [&](bool (RenderPass::*reads)() const) {
+        return std::any_of(enabled.begin(), enabled.end(), [&](const RenderPass *pass) { return (pass->*reads)(); });
+    };
+    if (!anyReads(&RenderPass::readsSingleSampled))
+        std::erase(enabled, resolvePass_);
+    resolvePass_->resolvesDepth = anyReads(&RenderPass::readsDepth);
     for (RenderPass *pass : enabled) {
         QElapsedTimer passTimer;
         passTimer.start();
@@ -204,3 +208,5 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 }
 
 } // namespace scene::render
+
+#include "moc_Renderer.cpp"

@@ -10,6 +10,7 @@ void ResolvePass::run(FrameContext &frame)
     frame.color = frame.targets.resolvedColor();
     frame.reflectance = frame.targets.resolvedReflectance();
     frame.depth = resolvesDepth ? frame.targets.resolvedDepth() : 0;
+    frame.imageSamples = 1;
 }
 
 } // namespace scene::render

@@ -5,8 +5,9 @@
 
 namespace scene::render {
 
-// Resolves the multisampled scene into the single-sample HDR image the later passes read, and its
-// depth when one of them reads depth.
+// Resolves the scene into the single-sample HDR image that later passes reading single-sampled
+// images need, and its depth when one of them reads depth. The renderer leaves it out of frames
+// without such a pass.
 class ResolvePass final : public RenderPass {
 public:
     explicit ResolvePass(const RenderResources &resources) : resources_(resources) {}

@@ -98,6 +98,9 @@ void ScenePass::run(FrameContext &frame)
     gl.glDisable(GL_BLEND);
     gl.glDepthMask(GL_TRUE);
     gl.glBindVertexArray(0);
+    frame.color = frame.targets.sceneColor();
+    frame.depth = frame.targets.sceneDepth();
+    frame.imageSamples = frame.targets.sceneSamples();
 }
 
 void ScenePass::prepareLighting(const FrameContext &frame)

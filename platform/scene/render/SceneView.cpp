@@ -414,3 +414,5 @@ void SceneView::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace scene::render
+
+#include "moc_SceneView.cpp"

@@ -20,6 +20,7 @@ public:
     const char *name() const override { return "reflections"; }
     bool isEnabled(const FrameContext &frame) const override { return wanted(frame.scene); }
     bool readsDepth() const override { return true; }
+    bool readsSingleSampled() const override { return true; }
     void run(FrameContext &frame) override;
 
 private:

@@ -78,6 +78,29 @@ namespace scene::render::shaders {
     "float sceneDepth(vec2 uv) { return viewDepth(texture(u_depth, uv).r); }\n"                          \
     "vec2 depthTexel() { return 1.0 / vec2(textureSize(u_depth, 0)); }\n" PELMOX_VIEW_POSITION
 
+// One of the frame's images (u_scene) read by texel: sceneTexel(p, i) is one of its samples (the i-th,
+// wrapping), scenePixel(p) the mean of its samples, sceneSize() its size. In the single-sampled form the
+// image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples.
+#define PELMOX_SCENE_SINGLE_SAMPLED                                                                       \
+    "uniform sampler2D u_scene;\n"                                                                       \
+    "ivec2 sceneSize() { return textureSize(u_scene, 0); }\n"                                            \
+    "vec4 sceneTexel(ivec2 p, int i) { return texelFetch(u_scene, p, 0); }\n"                            \
+    "vec4 scenePixel(ivec2 p) { return texelFetch(u_scene, p, 0); }\n"
+#define PELMOX_SCENE_MULTISAMPLED                                                                         \
+    "uniform sampler2DMS u_scene;\n"                                                                     \
+    "uniform int u_sceneSamples;\n"                                                                      \
+    "ivec2 sceneSize() { return textureSize(u_scene); }\n"                                               \
+    "vec4 sceneTexel(ivec2 p, int i) { return texelFetch(u_scene, p, i % u_sceneSamples); }\n"           \
+    "vec4 scenePixel(ivec2 p) {\n"                                                                       \
+    "    vec4 sum = vec4(0.0);\n"                                                                        \
+    "    for (int i = 0; i < u_sceneSamples; ++i)\n"                                                     \
+    "        sum += texelFetch(u_scene, p, i);\n"                                                        \
+    "    return sum / float(u_sceneSamples);\n"                                                          \
+    "}\n"
+// Both forms of a program whose body reads the image through those functions.
+#define PELMOX_SCENE_READING(body)                                                                        \
+    {"#version 330 core\n" PELMOX_SCENE_SINGLE_SAMPLED body, "#version 330 core\n" PELMOX_SCENE_MULTISAMPLED body}
+
 const char *const surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -476,16 +499,15 @@ void main()
 }
 )";
 
-const char *const viewDepthFragment = "#version 330 core\n" PELMOX_VIEW_DEPTH R"(
+const SceneImageSource viewDepthFragment = PELMOX_SCENE_READING(PELMOX_VIEW_DEPTH R"(
 out vec4 fragColor;
-uniform sampler2D u_depth;
 uniform vec2 u_step; // depth texels per target texel
 void main()
 {
-    float depth = texelFetch(u_depth, ivec2(floor(gl_FragCoord.xy) * u_step), 0).r;
+    float depth = sceneTexel(ivec2(floor(gl_FragCoord.xy) * u_step), 0).r;
     fragColor = vec4(depth >= 1.0 ? -3.0e38 : viewDepth(depth));
 }
-)";
+)");
 
 const char *const ambientOcclusionFragment = R"(#version 330 core
 uniform sampler2D u_viewDepth;
@@ -634,28 +656,59 @@ void main()
 }
 )";
 
-const char *const bloomFragment = R"(#version 330 core
+const SceneImageSource luminanceFragment = PELMOX_SCENE_READING(R"(
 in vec2 v_clip;
 out vec4 fragColor;
-uniform sampler2D u_source;
-uniform bool u_brightPass;
+void main()
+{
+    // Four points a quarter of a cell from its centre, each the mean of 2 x 2 texels, one sample of
+    // each taken in turn.
+    ivec2 size = sceneSize();
+    vec2 cell = vec2(size) / 64.0;
+    vec2 centre = (v_clip * 0.5 + 0.5) * vec2(size);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2) {
+            ivec2 p = clamp(ivec2(centre + vec2(x, y) * 0.25 * cell - 0.5), ivec2(0), size - 2);
+            vec3 c = (sceneTexel(p, 0).rgb + sceneTexel(p + ivec2(1, 0), 1).rgb + sceneTexel(p + ivec2(0, 1), 2).rgb
+                      + sceneTexel(p + ivec2(1, 1), 3).rgb) * 0.25;
+            sum += log2(max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5));
+        }
+    fragColor = vec4(sum / 4.0);
+}
+)");
+
+const SceneImageSource bloomBrightFragment = PELMOX_SCENE_READING(R"(
+out vec4 fragColor;
 uniform float u_threshold;
 uniform float u_exposure;
 uniform bool u_adaptsExposure;
 uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
-uniform vec2 u_step;    // one texel along the blur's direction; in the bright pass, one source texel
+uniform vec2 u_step; // source texels per target texel
+void main()
+{
+    float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
+    // The 4 x 4 source texels of a quarter-size texel, one sample of each, the samples taken in turn:
+    // a straight edge across the block is averaged over every sample, and the blur softens the rest.
+    ivec2 origin = ivec2(floor(gl_FragCoord.xy) * u_step);
+    ivec2 last = sceneSize() - 1;
+    vec3 c = vec3(0.0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            c += sceneTexel(min(origin + ivec2(x, y), last), x + y).rgb;
+    fragColor = vec4(max(c / 16.0 * exposure - vec3(u_threshold), 0.0), 1.0);
+}
+)");
+
+const char *const bloomBlurFragment = R"(#version 330 core
+in vec2 v_clip;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform vec2 u_step;    // one texel along the blur's direction
 uniform float u_radius; // in texels
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
-    if (u_brightPass) {
-        float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
-        // Four bilinear taps a source texel apart take in the 4 x 4 source texels of a quarter-size texel.
-        vec3 c = texture(u_source, uv + u_step * vec2(-1.0, -1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, -1.0)).rgb
-                 + texture(u_source, uv + u_step * vec2(-1.0, 1.0)).rgb + texture(u_source, uv + u_step * vec2(1.0, 1.0)).rgb;
-        fragColor = vec4(max(c * 0.25 * exposure - vec3(u_threshold), 0.0), 1.0);
-        return;
-    }
     // A Gaussian whose neighbouring taps i and i + 1 are one filtered lookup between the two texels,
     // at the point that weighs them as the kernel does: half the lookups.
     float sigma = max(u_radius / 2.0, 0.5);
@@ -674,10 +727,9 @@ void main()
 }
 )";
 
-const char *const toneMapFragment = R"(#version 330 core
+const SceneImageSource toneMapFragment = PELMOX_SCENE_READING(R"(
 in vec2 v_clip;
 out vec4 fragColor;
-uniform sampler2D u_frame;
 uniform sampler2D u_occlusion;
 uniform bool u_hasOcclusion;
 uniform sampler2D u_bloom;
@@ -692,8 +744,8 @@ vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) 
 void main()
 {
     float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
-    // The frame has the target's size: one texel, no filtering.
-    vec3 c = max(texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0).rgb, vec3(0.0)) * exposure;
+    // The image has the target's size: one texel, no filtering.
+    vec3 c = max(scenePixel(ivec2(gl_FragCoord.xy)).rgb, vec3(0.0)) * exposure;
     if (u_hasOcclusion) {
         // Four bilinear taps an occlusion texel apart average its 4 x 4 noise pattern away.
         vec2 uv = v_clip * 0.5 + 0.5;
@@ -709,7 +761,7 @@ void main()
     c = clamp(mix(vec3(luminance), c, u_saturation), 0.0, 1.0);
     fragColor = vec4(encodeSrgb(c), 1.0);
 }
-)";
+)");
 
 const char *const cubeFaceVertex = R"(#version 330 core
 uniform int u_face;

@@ -5,6 +5,13 @@ namespace scene::render {
 // GLSL 3.30 core sources of the renderer's programs.
 namespace shaders {
 
+// A full-screen program that reads one of the frame's images as u_scene, in two forms: from a 2D
+// texture, and from a 2D multisample texture whose sample count is u_sceneSamples.
+struct SceneImageSource {
+    const char *singleSampled;
+    const char *multisampled;
+};
+
 // Lights the surface program shades with in one draw (its light arrays declare the same size).
 inline constexpr int maxLights = 8;
 
@@ -23,20 +30,25 @@ extern const char *const depthFragment;
 extern const char *const fullscreenVertex;
 // The background: a colour, or an equirectangular image looked up along the view ray.
 extern const char *const backgroundFragment;
-// The view-space z of every u_step-th texel of the resolved depth; -3e38 where nothing was drawn.
-extern const char *const viewDepthFragment;
+// The view-space z of every u_step-th texel of the scene's depth (its first sample); -3e38 where nothing
+// was drawn.
+extern const SceneImageSource viewDepthFragment;
 // Screen-space ambient occlusion from a view-space z target (viewDepthFragment): 1 unoccluded, 0 fully
 // occluded.
 extern const char *const ambientOcclusionFragment;
 // Screen-space reflections marched through the resolved depth: the colour found along each reflected ray less
 // the environment's reflection there, by the confidence of the hit.
 extern const char *const reflectionMarchFragment;
-// Bloom: the bright pass (exposed colour above the threshold, averaged over 4 x 4 source texels) or one
+// The exposure's luminance: the mean log2 luminance of each of 64 x 64 cells of the image, from a few
+// points of each.
+extern const SceneImageSource luminanceFragment;
+// Bloom: the bright pass (exposed colour above the threshold, averaged over 4 x 4 image texels) and one
 // direction of a Gaussian blur.
-extern const char *const bloomFragment;
+extern const SceneImageSource bloomBrightFragment;
+extern const char *const bloomBlurFragment;
 // Ambient occlusion (blurred over its 4 x 4 noise pattern, from any size), exposure, bloom, tone mapping, saturation
-// and sRGB encoding of the resolved HDR frame, which has the target's size.
-extern const char *const toneMapFragment;
+// and sRGB encoding of the HDR image, which has the target's size.
+extern const SceneImageSource toneMapFragment;
 
 // Image-based lighting precomputation, one cube face per draw.
 extern const char *const cubeFaceVertex;

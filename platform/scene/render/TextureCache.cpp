@@ -394,3 +394,5 @@ void TextureCache::release(Entry &entry)
 }
 
 } // namespace scene::render
+
+#include "moc_TextureCache.cpp"

@@ -17,9 +17,8 @@ void ToneMapPass::run(FrameContext &frame)
     const Camera &camera = frame.view.camera;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frame.targetFramebuffer);
     gl.glViewport(0, 0, frame.size.width(), frame.size.height());
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::toneMapFragment);
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::toneMapFragment, frame.color, frame.imageSamples);
     Uniforms uniforms(gl, program);
-    uniforms.set("u_frame", 0);
     uniforms.set("u_occlusion", 1);
     uniforms.set("u_hasOcclusion", frame.occlusion != 0);
     uniforms.set("u_bloom", 2);
@@ -32,8 +31,6 @@ void ToneMapPass::run(FrameContext &frame)
     gl.glBindTexture(GL_TEXTURE_2D, frame.bloom);
     gl.glActiveTexture(GL_TEXTURE1);
     gl.glBindTexture(GL_TEXTURE_2D, frame.occlusion);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, frame.color);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindVertexArray(0);
     program.release();

@@ -1,8 +1,13 @@
 #include "RenderTesting.h"
 
+#include "platform/scene/render/FrameStatistics.h"
+#include "platform/scene/render/Renderer.h"
+
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using scene::render::AntialiasingMode;
 
@@ -217,4 +222,47 @@ TEST_F(EffectPassesTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOn
 
     scene->wantsScreenSpaceReflection = false;
     EXPECT_EQ(snapshot(), plain);
+}
+
+// Passes that take the scene's multisampled image as it is (no resolve before them) give the picture they
+// give from its resolved copy, which screen-space reflections ask for: on matte surfaces they add nothing.
+TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCopy)
+{
+    scene->lightingEnvironment.contents = glm::vec4(0.6f, 0.6f, 0.6f, 1);
+    addLight(scene::Light::Type::directional, {-0.9f, 0.4f, 0}, 3000);
+    auto floor = add(scene::Primitives::plane(4, 4), {0, 0, 0}, material({0.7f, 0.7f, 0.7f, 1}, 1));
+    floor->setEulerAngles({-float(M_PI) / 2, 0, 0});
+    auto bright = add(scene::Primitives::box(0.5f, 0.5f, 0.5f), {0, 0.25f, 0}, unlit({6, 5, 4, 1}));
+    bright->setEulerAngles({0, 0.5f, 0});
+    lookAt({0.4f, 1.2f, 2}, {0, 0.2f, 0});
+    auto &lens = *camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = false;
+
+    const auto ranResolve = [&] {
+        const auto &passes = renderer->renderer().statistics().passes;
+        return std::any_of(passes.begin(), passes.end(), [](const auto &pass) { return pass.name == "resolve"; });
+    };
+    const struct {
+        const char *effect;
+        std::function<void(scene::Camera &)> turnOn;
+    } cases[] = {
+        {"none", [](scene::Camera &) {}},
+        {"ambient occlusion", [](scene::Camera &c) { c.screenSpaceAmbientOcclusionIntensity = 1; }},
+        {"bloom", [](scene::Camera &c) { c.bloomIntensity = 0.8; c.bloomThreshold = 1; c.bloomBlurRadius = 16; }},
+        {"exposure adaptation", [](scene::Camera &c) { c.wantsExposureAdaptation = true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.effect);
+        const scene::Camera plain = lens;
+        c.turnOn(lens);
+        scene->wantsScreenSpaceReflection = false;
+        const QImage direct = snapshot(AntialiasingMode::multisampling4X, 2);
+        EXPECT_FALSE(ranResolve());
+        scene->wantsScreenSpaceReflection = true;
+        const QImage resolved = snapshot(AntialiasingMode::multisampling4X, 2);
+        EXPECT_TRUE(ranResolve());
+        EXPECT_LE(largestDifference(direct, resolved), 2);
+        lens = plain;
+    }
 }

@@ -150,8 +150,8 @@ TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
     std::vector<std::string> names;
     for (const auto &pass : passes)
         names.push_back(pass.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "resolve", "ambient occlusion",
-                                               "exposure adaptation", "bloom", "tone mapping"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "ambient occlusion", "exposure adaptation",
+                                               "bloom", "tone mapping"}));
 
     const QString folder = QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
     EXPECT_TRUE(view.grabFramebuffer().save(QDir(folder).filePath("scene-view-statistics.png")));
