@@ -24,8 +24,8 @@ struct GpuMesh {
     bool hasVertexColors = false;
 };
 
-// Uploads each geometry's mesh once, from its arrays and surface frames (normals and tangents packed; the
-// frames released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
+// Uploads each geometry's mesh once, from its arrays and packed surface frames as they lie (the frames
+// released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
 // current in every call.
 class MeshCache {
 public:
