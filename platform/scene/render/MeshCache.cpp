@@ -1,5 +1,6 @@
 #include "platform/scene/render/MeshCache.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -21,8 +22,11 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        QElapsedTimer timer;
+        timer.start();
         it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry)}).first;
         ++uploadCount_;
+        uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
     }
     return it->second.mesh;
 }

@@ -37,6 +37,8 @@ public:
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
     // Meshes uploaded since the cache was made.
     std::uint64_t uploadCount() const { return uploadCount_; }
+    // CPU time those uploads took.
+    double uploadMilliseconds() const { return uploadMilliseconds_; }
     // Frees the buffers of geometries that no longer exist.
     void collectGarbage();
 
@@ -51,6 +53,7 @@ private:
     Gl &gl_;
     std::unordered_map<const Geometry *, Entry> entries_;
     std::uint64_t uploadCount_ = 0;
+    double uploadMilliseconds_ = 0;
 };
 
 } // namespace scene::render
