@@ -280,13 +280,13 @@ void printSummary(const Options &options)
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
                 qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
-    std::printf("  %-24s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
+    std::printf("  %-36s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
     const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = bench::median(results[s.figure]);
         const double resident = std::strcmp(s.figure, "total_ms") == 0 ? bench::median(results["ours_peak_bytes"]) / 1e6
                                                                        : bench::median(results[residentFigure(s.figure)]);
-        std::printf("  %-24s %10.1f %12.1f  ", s.name, ms, resident);
+        std::printf("  %-36s %10.1f %12.1f  ", s.name, ms, resident);
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
         if (s.target > 0 && (small || !perTriangles))
             std::printf("<= %.0f ms%s: %s\n", s.target, perTriangles ? " (for 80k triangles)" : "",
@@ -297,7 +297,7 @@ void printSummary(const Options &options)
             std::printf("%s\n", std::strcmp(s.figure, "total_ms") == 0 ? "(resident: the peak)" : "");
         if (std::strcmp(s.figure, "upload_draw_ms") == 0)
             for (const Stage &part : firstFrameParts)
-                std::printf("    %-22s %10.1f\n", part.name, bench::median(results[part.figure]));
+                std::printf("    %-34s %10.1f\n", part.name, bench::median(results[part.figure]));
     }
     if (options.viewer.isEmpty())
         return;
