@@ -1,11 +1,12 @@
 // Time to a first frame from an OBJ package folder, as a user opening it waits for it: each run is a
 // fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
-// that creates its context and shaders, hands the folder to the model module as the application does
-// (loadModelDirectory: read, laid out and attached as "super"), then uploads and draws the model with
-// the textures read by its scene pass (a second frame, after the rest of them, only when some were
-// still being read). The frame is saved as a 1280 x 720 PNG; each stage is timed inside the process,
-// with the memory resident after it. The model's hit-test tree, which the module builds once the entrance is
-// over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
+// that hands the folder to the model module as the application does (loadModelDirectory: read on the
+// pool, laid out and attached as "super"), creates its context and shaders meanwhile and waits for the
+// rest of the load, then uploads and draws the model with the textures read by its scene pass (a second
+// frame, after the rest of them, only when some were still being read). The frame is saved as a
+// 1280 x 720 PNG; each stage is timed inside the process, with the memory resident after it, and the
+// first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
+// entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
 // renders the same OBJ to a PNG of the same size and both processes are measured the same way from
 // outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
 //
@@ -22,6 +23,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
+#include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
 #include "platform/scene/render/SurfaceFormat.h"
@@ -57,13 +59,22 @@ struct Stage {
 
 const Stage stages[] = {
     {"application start", "application_ms", 0},
-    {"context and shaders", "context_ms", 150},
-    {"model module load", "load_ms", 0},
+    {"context and shaders (pool reading)", "context_ms", 150},
+    {"model module load (rest)", "load_ms", 0},
     {"upload and first draw", "upload_draw_ms", 200},
     {"textures", "textures_ms", 0},
     {"textured frame (if any)", "textured_frame_ms", 0},
     {"save PNG", "save_ms", 0},
     {"total in process", "total_ms", 0},
+};
+
+// The first frame's passes (CPU time issuing their commands; the rasteriser runs behind them), with the
+// mesh upload that the pass drawing the model first does.
+const Stage firstFrameParts[] = {
+    {"shadows pass", "shadows_pass_ms", 0},
+    {"of which mesh upload", "mesh_upload_ms", 0},
+    {"scene pass", "scene_pass_ms", 0},
+    {"other passes", "other_passes_ms", 0},
 };
 
 // Resident memory (MB) once a stage is done.
@@ -144,9 +155,10 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         }
     });
 
-    // The view's context and shaders, made before the model is read as the application's view exists
-    // before its model does. (Made while the pool reads, they take longer: the threads of one process
-    // contend for its memory map and its first-touch page faults.)
+    // The pool reads the model while the main thread makes the view's context and shaders, as in an
+    // application started with a link to a showcase; then the main thread sleeps in its event loop
+    // until the model is in.
+    model->loadModelDirectory(folder);
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
@@ -165,8 +177,6 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     draw(*warmUpScene());
     lap("context_ms");
 
-    // The main thread sleeps in its event loop while the pool reads, as the application's does.
-    model->loadModelDirectory(folder);
     if (!loaded)
         loading.exec();
     if (!spatial.boundingBox())
@@ -178,7 +188,17 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     lap("load_ms");
     draw(*made);
     lap("upload_draw_ms");
-    bench::printFigure("triangles", double(renderer.statistics().triangles));
+    const scene::render::FrameStatistics &first = renderer.statistics();
+    bench::printFigure("triangles", double(first.triangles));
+    bench::printFigure("mesh_upload_ms", first.meshUploadMilliseconds);
+    double otherPasses = 0;
+    for (const scene::render::PassTiming &pass : first.passes) {
+        if (pass.name == "shadows" || pass.name == "scene")
+            bench::printFigure((pass.name + "_pass_ms").c_str(), pass.cpuMilliseconds);
+        else
+            otherPasses += pass.cpuMilliseconds;
+    }
+    bench::printFigure("other_passes_ms", otherPasses);
     // Images not read by the first frame's scene pass need a second frame, as in the view.
     const bool texturesPending = renderer.hasPendingTextures();
     if (texturesPending)
@@ -224,6 +244,8 @@ void ours(benchmark::State &state, const Options &options, const QString &output
             results[s.figure].push_back(run.figure(s.figure));
             results[residentFigure(s.figure)].push_back(run.figure(residentFigure(s.figure)));
         }
+        for (const Stage &s : firstFrameParts)
+            results[s.figure].push_back(run.figure(s.figure));
         results["triangles"].push_back(run.figure("triangles"));
         results["draw_elements"].push_back(run.figure("draw_elements"));
     }
@@ -258,13 +280,13 @@ void printSummary(const Options &options)
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
                 qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
-    std::printf("  %-24s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
+    std::printf("  %-36s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
     const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = bench::median(results[s.figure]);
         const double resident = std::strcmp(s.figure, "total_ms") == 0 ? bench::median(results["ours_peak_bytes"]) / 1e6
                                                                        : bench::median(results[residentFigure(s.figure)]);
-        std::printf("  %-24s %10.1f %12.1f  ", s.name, ms, resident);
+        std::printf("  %-36s %10.1f %12.1f  ", s.name, ms, resident);
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
         if (s.target > 0 && (small || !perTriangles))
             std::printf("<= %.0f ms%s: %s\n", s.target, perTriangles ? " (for 80k triangles)" : "",
@@ -273,6 +295,9 @@ void printSummary(const Options &options)
             std::printf("(the target, <= %.0f ms, is for 80k triangles)\n", s.target);
         else
             std::printf("%s\n", std::strcmp(s.figure, "total_ms") == 0 ? "(resident: the peak)" : "");
+        if (std::strcmp(s.figure, "upload_draw_ms") == 0)
+            for (const Stage &part : firstFrameParts)
+                std::printf("    %-34s %10.1f\n", part.name, bench::median(results[part.figure]));
     }
     if (options.viewer.isEmpty())
         return;

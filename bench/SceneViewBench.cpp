@@ -1,15 +1,21 @@
 // The scene view as a visitor uses it, in a window at 1280 x 720 with 4x multisampling: frame times
 // while the camera moves through the reference interior (sun shadows on) and through an interior of
 // about one million triangles, each with the time of every renderer pass; and how many frames an
-// idle view draws in 2 s. Needs a display (xvfb-run -a bench/bench_scene_view).
+// idle view draws in 2 s. Each moving-camera figure also gives the CPU time of the main thread apart
+// from the rasteriser's threads, and what one frame asked of the rasteriser (pipeline statistics):
+// primitives, fragment shader invocations per pixel (a software rasteriser shades whole 4 x 4
+// blocks, so tiny triangles drive it up) and samples that passed the depth test. Needs a display
+// (xvfb-run -a bench/bench_scene_view).
 #include "../tests/platform/scene/render/ReferenceScene.h"
 #include "MillionTriangleInterior.h"
 
+#include "platform/scene/render/Gl.h"
 #include "platform/scene/render/SceneView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QOpenGLContext>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -19,7 +25,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,13 +80,76 @@ struct PassTotals {
 
 // CPU time of the whole process (all rasteriser threads) in ms: the work a frame takes, less
 // disturbed than wall time when other processes share the cores.
-double processCpuMilliseconds()
+double cpuMilliseconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
+
+double processCpuMilliseconds()
+{
+    return cpuMilliseconds(RUSAGE_SELF);
+}
+
+// Of the thread that draws (the main thread).
+double mainThreadCpuMilliseconds()
+{
+    return cpuMilliseconds(RUSAGE_THREAD);
+}
+
+// What the rasteriser did for one frame, from the pipeline statistics queries (where the driver
+// offers them).
+class PipelineCounts {
+public:
+    // Counts the frame that drawFrame draws in the view.
+    void count(SceneView &view, const std::function<void()> &drawFrame)
+    {
+        view.makeCurrent();
+        scene::render::Gl *gl = scene::render::currentGl();
+        available_ = gl && QOpenGLContext::currentContext()->hasExtension("GL_ARB_pipeline_statistics_query");
+        if (!available_) {
+            view.doneCurrent();
+            drawFrame();
+            return;
+        }
+        std::array<GLuint, targets.size()> queries{};
+        gl->glGenQueries(GLsizei(queries.size()), queries.data());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            gl->glBeginQuery(targets[i], queries[i]);
+        view.doneCurrent();
+        drawFrame();
+        view.makeCurrent();
+        for (GLenum target : targets)
+            gl->glEndQuery(target);
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            gl->glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &values_[i]);
+        gl->glDeleteQueries(GLsizei(queries.size()), queries.data());
+        view.doneCurrent();
+        pixels_ = double(view.width()) * view.height() * view.devicePixelRatio() * view.devicePixelRatio();
+    }
+
+    void print() const
+    {
+        if (!available_) {
+            std::printf("  pipeline counts: not offered by this driver\n");
+            return;
+        }
+        std::printf("  one frame: %llu primitives (%llu after clipping), %llu fragment shader invocations (%.1f per"
+                    " pixel), %llu samples passed the depth test (%.2f per pixel)\n",
+                    static_cast<unsigned long long>(values_[0]), static_cast<unsigned long long>(values_[1]),
+                    static_cast<unsigned long long>(values_[2]), double(values_[2]) / pixels_,
+                    static_cast<unsigned long long>(values_[3]), double(values_[3]) / pixels_);
+    }
+
+private:
+    static constexpr std::array<GLenum, 4> targets{GL_CLIPPING_INPUT_PRIMITIVES_ARB, GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                                                   GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_SAMPLES_PASSED};
+    std::array<GLuint64, targets.size()> values_{};
+    double pixels_ = 1;
+    bool available_ = false;
+};
 
 double loadAverage()
 {
@@ -118,6 +189,7 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     QElapsedTimer elapsed;
     elapsed.start();
     const double cpuStart = processCpuMilliseconds();
+    const double mainThreadStart = mainThreadCpuMilliseconds();
     for (auto _ : state) {
         nextFrame();
         passes.add(view.statistics());
@@ -125,14 +197,19 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     const auto frames = double(std::max<std::int64_t>(state.iterations(), 1));
     const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / frames;
     const double cpuMilliseconds = (processCpuMilliseconds() - cpuStart) / frames;
+    const double mainThreadMilliseconds = (mainThreadCpuMilliseconds() - mainThreadStart) / frames;
     state.counters["fps"] = 1000.0 / milliseconds;
     state.counters["triangles"] = double(view.statistics().triangles);
     std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s"
-                " (load average %.1f; %.0f ms of CPU time per frame over all threads)\n",
+                " (load average %.1f; %.0f ms of CPU time per frame over all threads, %.0f ms of it on the main"
+                " thread)\n",
                 target.name, milliseconds, 1000.0 / milliseconds, target.maxMilliseconds,
                 1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET", loadAverage(),
-                cpuMilliseconds);
+                cpuMilliseconds, mainThreadMilliseconds);
     passes.print();
+    PipelineCounts counts;
+    counts.count(view, nextFrame);
+    counts.print();
 }
 
 void BM_ReferenceInteriorCameraMoving(benchmark::State &state)

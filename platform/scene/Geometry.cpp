@@ -1,5 +1,6 @@
 #include "platform/scene/Geometry.h"
 
+#include "platform/scene/PackedDirections.h"
 #include "platform/scene/TangentGenerator.h"
 
 #include "platform/asset/ParallelFor.h"
@@ -45,11 +46,10 @@ std::shared_ptr<const Geometry::SurfaceFrames> Geometry::Shared::frames(bool ahe
 {
     std::lock_guard lock(framesMutex);
     if (!surfaceFrames && !(ahead && framesReleased)) {
-        auto made = std::make_shared<SurfaceFrames>();
-        if (mesh.normals.empty())
-            made->normals = mesh.computeNormals();
-        made->tangents = generateTangents(mesh, mesh.normals.empty() ? made->normals : mesh.normals);
-        surfaceFrames = std::move(made);
+        const std::vector<glm::vec3> computed = mesh.normals.empty() ? mesh.computeNormals() : std::vector<glm::vec3>();
+        const std::vector<glm::vec3> &normals = mesh.normals.empty() ? computed : mesh.normals;
+        surfaceFrames = std::make_shared<const SurfaceFrames>(
+            SurfaceFrames{packDirections(normals), packDirections(generateTangents(mesh, normals))});
     }
     return surfaceFrames;
 }
@@ -69,8 +69,8 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
     shared_ = std::make_shared<Shared>(std::move(mesh));
     const MeshData &kept = shared_->mesh;
     if (!tangents.empty())
-        shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(
-            SurfaceFrames{kept.normals.empty() ? kept.computeNormals() : std::vector<glm::vec3>(), std::move(tangents)});
+        shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(SurfaceFrames{
+            packDirections(kept.normals.empty() ? kept.computeNormals() : kept.normals), packDirections(tangents)});
     else if (start >= backgroundTriangles)
         (void)QtConcurrent::run([shared = shared_] { shared->frames(true); });
 }

@@ -24,10 +24,11 @@ class Geometry {
 public:
     using Ptr = std::shared_ptr<Geometry>;
 
-    // What drawing reads besides the mesh: tangents, and normals where the mesh has none.
+    // What drawing reads besides positions, texture coordinates and colours, packed as the vertex arrays
+    // carry them (PackedDirections.h): the normals (the mesh's, or made where it has none) and tangents.
     struct SurfaceFrames {
-        std::vector<glm::vec3> normals; // empty when the mesh has its own
-        std::vector<glm::vec4> tangents;
+        std::vector<std::uint32_t> normals;
+        std::vector<std::uint32_t> tangents;
     };
 
     // Throws std::invalid_argument for a mesh whose arrays do not fit together. The mesh's tangents

@@ -1,5 +1,7 @@
 #include "platform/scene/GeometryMerger.h"
 
+#include "platform/scene/PackedDirections.h"
+
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -30,12 +32,13 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
     const std::size_t base = merged_.positions.size();
 
     const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
-    const std::vector<glm::vec3> &normals = mesh.normals.empty() ? frames->normals : mesh.normals;
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         merged_.positions.emplace_back(transform * glm::vec4(mesh.positions[i], 1));
-        merged_.normals.push_back(glm::normalize(normalMatrix * normals[i]));
+        const glm::vec3 normal = mesh.normals.empty() ? glm::vec3(unpackDirection(frames->normals[i])) : mesh.normals[i];
+        merged_.normals.push_back(glm::normalize(normalMatrix * normal));
     }
-    for (const glm::vec4 &t : frames->tangents) {
+    for (const std::uint32_t packed : frames->tangents) {
+        const glm::vec4 t = unpackDirection(packed);
         const glm::vec3 turned = linear * glm::vec3(t);
         merged_.tangents.emplace_back(glm::length(turned) > 0 ? glm::normalize(turned) : turned, t.w);
     }

@@ -19,7 +19,9 @@ struct FrameStatistics {
     std::size_t triangles = 0;
     int lights = 0;
     int shadowCascades = 0;
+    int shadowCascadesDrawn = 0; // cascades of the shadow map drawn for this frame (0: all kept)
     int meshUploads = 0; // meshes sent to the GPU for this frame
+    double meshUploadMilliseconds = 0; // CPU time of sending them, within the passes that drew them first
     int textureUploads = 0; // images sent to the GPU for this frame
     double milliseconds = 0; // CPU time of the whole frame (GL commands issued)
     std::vector<PassTiming> passes; // in the order they ran, those that ran

@@ -1,43 +1,10 @@
 #include "platform/scene/render/MeshCache.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-#include <algorithm>
-#include <cmath>
-
 namespace scene::render {
-
-namespace {
-
-// A component in [-1, 1] as a signed normalized integer of the given bits, in the low bits.
-std::uint32_t snorm(float value, int bits)
-{
-    const int largest = (1 << (bits - 1)) - 1;
-    const float scaled = std::clamp(value, -1.0f, 1.0f) * float(largest);
-    const auto quantised = int(scaled + std::copysign(0.5f, scaled)); // rounded half away from zero
-    return std::uint32_t(quantised) & ((1u << bits) - 1);
-}
-
-// Normals and tangents travel as 2_10_10_10 signed normalized vertices: 4 bytes each where floats take 12
-// or 16. The direction is normalised first; a tangent's w keeps only its sign, as -2 or 1, which both
-// the older and the newer rule for signed normalized values read as -1 and 1.
-std::vector<std::uint32_t> packDirections(const auto &values)
-{
-    std::vector<std::uint32_t> packed(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const glm::vec3 v(values[i]);
-        const float length = std::sqrt(glm::dot(v, v));
-        const glm::vec3 unit = length > 0 ? v / length : v;
-        std::uint32_t word = snorm(unit.x, 10) | snorm(unit.y, 10) << 10 | snorm(unit.z, 10) << 20;
-        if constexpr (std::decay_t<decltype(values[i])>::length() == 4)
-            word |= (values[i].w < 0 ? 2u : 1u) << 30;
-        packed[i] = word;
-    }
-    return packed;
-}
-
-} // namespace
 
 MeshCache::~MeshCache()
 {
@@ -55,8 +22,11 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        QElapsedTimer timer;
+        timer.start();
         it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry)}).first;
         ++uploadCount_;
+        uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
     }
     return it->second.mesh;
 }
@@ -77,13 +47,11 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
 {
     const MeshData &data = geometry.mesh();
     const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
-    const std::vector<glm::vec3> &normals = data.normals.empty() ? frames->normals : data.normals;
     GpuMesh mesh;
     gl_.glGenVertexArrays(1, &mesh.vertexArray);
     gl_.glBindVertexArray(mesh.vertexArray);
 
-    // One vertex buffer holds the arrays one after another: floats written straight from where they lie,
-    // directions packed.
+    // One vertex buffer holds the arrays one after another, each written straight from where it lies.
     struct Array {
         GLuint location;
         GLint size;
@@ -98,9 +66,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     const auto directions = [](GLuint location, const std::vector<std::uint32_t> &packed) {
         return Array{location, 4, GL_INT_2_10_10_10_REV, packed.data(), packed.size() * sizeof(std::uint32_t)};
     };
-    const std::vector<std::uint32_t> packedNormals = packDirections(normals);
-    const std::vector<std::uint32_t> packedTangents = packDirections(frames->tangents);
-    const Array arrays[] = {floats(0, data.positions), directions(1, packedNormals), directions(2, packedTangents),
+    const Array arrays[] = {floats(0, data.positions), directions(1, frames->normals), directions(2, frames->tangents),
                             floats(3, data.texcoords), floats(4, data.colors)};
     std::size_t bytes = 0;
     for (const Array &a : arrays)

@@ -24,8 +24,8 @@ struct GpuMesh {
     bool hasVertexColors = false;
 };
 
-// Uploads each geometry's mesh once, from its arrays and surface frames (normals and tangents packed; the
-// frames released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
+// Uploads each geometry's mesh once, from its arrays and packed surface frames as they lie (the frames
+// released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
 // current in every call.
 class MeshCache {
 public:
@@ -37,6 +37,8 @@ public:
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
     // Meshes uploaded since the cache was made.
     std::uint64_t uploadCount() const { return uploadCount_; }
+    // CPU time those uploads took.
+    double uploadMilliseconds() const { return uploadMilliseconds_; }
     // Frees the buffers of geometries that no longer exist.
     void collectGarbage();
 
@@ -51,6 +53,7 @@ private:
     Gl &gl_;
     std::unordered_map<const Geometry *, Entry> entries_;
     std::uint64_t uploadCount_ = 0;
+    double uploadMilliseconds_ = 0;
 };
 
 } // namespace scene::render

@@ -167,6 +167,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
         meshes_->collectGarbage();
     }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
+    const double uploadMillisecondsBefore = meshes_->uploadMilliseconds();
     timer_->beginFrame();
 
     const double aspect = double(target.size.width()) / target.size.height();
@@ -203,6 +204,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.lights = int(collected.lights.size());
     statistics_.shadowCascades = int(frame.shadows.cascades.size());
     statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
+    statistics_.meshUploadMilliseconds = meshes_->uploadMilliseconds() - uploadMillisecondsBefore;
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }

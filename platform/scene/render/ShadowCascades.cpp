@@ -74,6 +74,51 @@ glm::mat4 lightViewOf(const glm::vec3 &lightDirection)
     return glm::lookAt(glm::vec3(0), direction, up);
 }
 
+// The scene's corners, the light's view and how deep the scene reaches along it: what every
+// cascade's fit shares.
+struct LightFrame {
+    LightFrame(const glm::vec3 &lightDirection, const BoundingBox &sceneBounds)
+        : corners(boxCorners(sceneBounds)), view(lightViewOf(lightDirection))
+    {
+        for (const auto &corner : corners) {
+            const float z = (view * glm::vec4(corner, 1)).z;
+            nearZ = std::max(nearZ, z);
+            farZ = std::min(farZ, z);
+        }
+    }
+
+    std::array<glm::vec3, 8> corners;
+    glm::mat4 view;
+    float nearZ = -INFINITY, farZ = INFINITY;
+};
+
+ShadowCascade fitCascade(const FrustumSlicer &slicer, const LightFrame &light, float start, float end, int mapSize,
+                         float margin)
+{
+    static const glm::mat4 bias
+        = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    auto [centre, radius] = slicer.sphere(start, end);
+    radius = std::ceil(radius * (1 + std::max(margin, 0.0f)) * 16.0f) / 16.0f;
+
+    const float texel = 2 * radius / float(mapSize);
+    glm::vec3 lightCentre = light.view * glm::vec4(centre, 1);
+    lightCentre.x = std::floor(lightCentre.x / texel) * texel;
+    lightCentre.y = std::floor(lightCentre.y / texel) * texel;
+    const float nearZ = std::max(light.nearZ, lightCentre.z + radius) + texel;
+    const float farZ = std::max(light.farZ, lightCentre.z - radius) - texel;
+    const glm::mat4 lightProjection = glm::ortho(lightCentre.x - radius, lightCentre.x + radius,
+                                                 lightCentre.y - radius, lightCentre.y + radius, -nearZ, -farZ);
+    ShadowCascade cascade;
+    cascade.viewProjection = lightProjection * light.view;
+    cascade.matrix = bias * cascade.viewProjection;
+    cascade.start = start;
+    cascade.end = end;
+    cascade.texelWorld = texel;
+    cascade.centre = lightCentre;
+    cascade.halfSide = radius;
+    return cascade;
+}
+
 } // namespace
 
 std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
@@ -82,24 +127,15 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
 {
     if (sceneBounds.isEmpty() || count < 1 || mapSize < 1)
         return {};
-    const auto sceneCorners = boxCorners(sceneBounds);
+    const LightFrame light(lightDirection, sceneBounds);
 
     // Shadows end where the scene does.
     float sceneDepth = 0;
-    for (const auto &corner : sceneCorners)
+    for (const auto &corner : light.corners)
         sceneDepth = std::max(sceneDepth, -(view * glm::vec4(corner, 1)).z);
     const float shadowFar = std::clamp(sceneDepth, nearPlane * 1.01f, farPlane);
 
     const FrustumSlicer slicer(view, projection, nearPlane, farPlane);
-    const glm::mat4 lightView = lightViewOf(lightDirection);
-    float sceneNearZ = -INFINITY, sceneFarZ = INFINITY;
-    for (const auto &corner : sceneCorners) {
-        const float z = (lightView * glm::vec4(corner, 1)).z;
-        sceneNearZ = std::max(sceneNearZ, z);
-        sceneFarZ = std::min(sceneFarZ, z);
-    }
-
-    const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     std::vector<ShadowCascade> cascades;
     float start = nearPlane;
     for (int i = 1; i <= count; ++i) {
@@ -107,50 +143,33 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
         const float uniform = nearPlane + (shadowFar - nearPlane) * fraction;
         const float logarithmic = nearPlane * std::pow(shadowFar / nearPlane, fraction);
         const float end = glm::mix(uniform, logarithmic, logarithmicWeight);
-
-        auto [centre, radius] = slicer.sphere(start, end);
-        radius = std::ceil(radius * (1 + std::max(margin, 0.0f)) * 16.0f) / 16.0f;
-
-        const float texel = 2 * radius / float(mapSize);
-        glm::vec3 lightCentre = lightView * glm::vec4(centre, 1);
-        lightCentre.x = std::floor(lightCentre.x / texel) * texel;
-        lightCentre.y = std::floor(lightCentre.y / texel) * texel;
-        const float nearZ = std::max(sceneNearZ, lightCentre.z + radius) + texel;
-        const float farZ = std::max(sceneFarZ, lightCentre.z - radius) - texel;
-        const glm::mat4 lightProjection = glm::ortho(lightCentre.x - radius, lightCentre.x + radius,
-                                                     lightCentre.y - radius, lightCentre.y + radius, -nearZ, -farZ);
-        ShadowCascade cascade;
-        cascade.viewProjection = lightProjection * lightView;
-        cascade.matrix = bias * cascade.viewProjection;
-        cascade.start = start;
-        cascade.end = end;
-        cascade.texelWorld = texel;
-        cascade.centre = lightCentre;
-        cascade.halfSide = radius;
-        cascades.push_back(cascade);
+        cascades.push_back(fitCascade(slicer, light, start, end, mapSize, margin));
         start = end;
     }
     return cascades;
 }
 
-bool cascadesCover(const std::vector<ShadowCascade> &cascades, const glm::mat4 &view, const glm::mat4 &projection,
-                   float nearPlane, float farPlane, const glm::vec3 &lightDirection)
+ShadowCascade refitShadowCascade(const ShadowCascade &cascade, const glm::mat4 &view, const glm::mat4 &projection,
+                                 float nearPlane, float farPlane, const glm::vec3 &lightDirection,
+                                 const BoundingBox &sceneBounds, int mapSize, float margin)
 {
-    if (cascades.empty())
-        return false;
+    return fitCascade(FrustumSlicer(view, projection, nearPlane, farPlane), LightFrame(lightDirection, sceneBounds),
+                      cascade.start, cascade.end, mapSize, margin);
+}
+
+bool cascadeCovers(const ShadowCascade &cascade, const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
+                   float farPlane, const glm::vec3 &lightDirection)
+{
     const FrustumSlicer slicer(view, projection, nearPlane, farPlane);
-    const glm::mat4 lightView = lightViewOf(lightDirection);
-    return std::all_of(cascades.begin(), cascades.end(), [&](const ShadowCascade &cascade) {
-        const auto [centre, radius] = slicer.sphere(cascade.start, cascade.end);
-        const glm::vec3 inLight = lightView * glm::vec4(centre, 1);
-        // Within the square (and in front of its far end), a texel to spare for the snapping.
-        const float reach = radius + cascade.texelWorld;
-        return inLight.x - reach >= cascade.centre.x - cascade.halfSide
-               && inLight.x + reach <= cascade.centre.x + cascade.halfSide
-               && inLight.y - reach >= cascade.centre.y - cascade.halfSide
-               && inLight.y + reach <= cascade.centre.y + cascade.halfSide
-               && inLight.z - reach >= cascade.centre.z - cascade.halfSide;
-    });
+    const auto [centre, radius] = slicer.sphere(cascade.start, cascade.end);
+    const glm::vec3 inLight = lightViewOf(lightDirection) * glm::vec4(centre, 1);
+    // Within the square (and in front of its far end), a texel to spare for the snapping.
+    const float reach = radius + cascade.texelWorld;
+    return inLight.x - reach >= cascade.centre.x - cascade.halfSide
+           && inLight.x + reach <= cascade.centre.x + cascade.halfSide
+           && inLight.y - reach >= cascade.centre.y - cascade.halfSide
+           && inLight.y + reach <= cascade.centre.y + cascade.halfSide
+           && inLight.z - reach >= cascade.centre.z - cascade.halfSide;
 }
 
 } // namespace scene::render

@@ -30,9 +30,14 @@ std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::m
                                              const BoundingBox &sceneBounds, int count, int mapSize,
                                              float margin = 0);
 
-// Whether cascades fitted before still cover their slices (same depths) of the view now: then a map
-// drawn for them serves this view too.
-bool cascadesCover(const std::vector<ShadowCascade> &cascades, const glm::mat4 &view, const glm::mat4 &projection,
-                   float nearPlane, float farPlane, const glm::vec3 &lightDirection);
+// The cascade fitted anew to the same slice (view depths) of the view now, as fitShadowCascades fits it.
+ShadowCascade refitShadowCascade(const ShadowCascade &cascade, const glm::mat4 &view, const glm::mat4 &projection,
+                                 float nearPlane, float farPlane, const glm::vec3 &lightDirection,
+                                 const BoundingBox &sceneBounds, int mapSize, float margin = 0);
+
+// Whether a cascade fitted before still covers its slice (same depths) of the view now: then a map
+// drawn for it serves this view too.
+bool cascadeCovers(const ShadowCascade &cascade, const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
+                   float farPlane, const glm::vec3 &lightDirection);
 
 } // namespace scene::render

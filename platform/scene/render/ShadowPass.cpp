@@ -10,12 +10,27 @@
 #include "platform/scene/render/Uniforms.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace scene::render {
 
 namespace {
 
 constexpr int maxCascades = 4;
+
+// Whether the view's slices as fitted now end elsewhere than those of the map, by more than the
+// cascades' margin (the scene reaches farther or less far in front of the camera): then the whole map
+// is fitted anew.
+bool slicesMoved(const std::vector<ShadowCascade> &drawn, const std::vector<ShadowCascade> &fitted)
+{
+    if (drawn.size() != fitted.size())
+        return true;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (std::abs(fitted[i].end - drawn[i].end) > ShadowPass::cascadeMargin * drawn[i].end)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -71,16 +86,43 @@ void ShadowPass::run(FrameContext &frame)
                                            resources_.maxTextureSize);
     const RenderView &view = frame.view;
     const std::uint64_t key = contentKey(frame, *sun.item, size, cascadeCount);
-    const bool current = key == contentKey_
-                         && cascadesCover(cascades_, view.view, view.projection, view.nearPlane, view.farPlane,
-                                          sun.item->direction);
-    if (!current) {
-        cascades_ = fitShadowCascades(view.view, view.projection, view.nearPlane, view.farPlane, sun.item->direction,
-                                      frame.collected.bounds, cascadeCount, size, cascadeMargin);
+    const auto covers = [&](const ShadowCascade &cascade) {
+        return cascadeCovers(cascade, view.view, view.projection, view.nearPlane, view.farPlane, sun.item->direction);
+    };
+    const auto fitAll = [&] {
+        return fitShadowCascades(view.view, view.projection, view.nearPlane, view.farPlane, sun.item->direction,
+                                 frame.collected.bounds, cascadeCount, size, cascadeMargin);
+    };
+    const auto drawAll = [&](std::vector<ShadowCascade> fitted) {
+        cascades_ = std::move(fitted);
+        if (cascades_.empty())
+            return;
+        map_.prepare(size, cascadeCount);
+        std::vector<int> all(cascades_.size());
+        std::iota(all.begin(), all.end(), 0);
+        draw(frame, all);
+    };
+    if (key != contentKey_ || cascades_.empty()) {
         contentKey_ = key;
-        if (!cascades_.empty()) {
+        drawAll(fitAll());
+    } else if (!std::all_of(cascades_.begin(), cascades_.end(), covers)) {
+        std::vector<ShadowCascade> fitted = fitAll();
+        if (slicesMoved(cascades_, fitted)) {
+            drawAll(std::move(fitted));
+        } else {
+            // A camera that walks on leaves the near cascade's cover long before the far one's: only
+            // the cascades left behind are fitted and drawn again, for the same slices of the view.
+            std::vector<int> stale;
+            for (std::size_t i = 0; i < cascades_.size(); ++i) {
+                if (covers(cascades_[i]))
+                    continue;
+                cascades_[i] = refitShadowCascade(cascades_[i], view.view, view.projection, view.nearPlane,
+                                                  view.farPlane, sun.item->direction, frame.collected.bounds, size,
+                                                  cascadeMargin);
+                stale.push_back(int(i));
+            }
             map_.prepare(size, cascadeCount);
-            draw(frame);
+            draw(frame, stale);
         }
     }
     if (cascades_.empty())
@@ -94,10 +136,11 @@ void ShadowPass::run(FrameContext &frame)
     state.mapSize = map_.size();
 }
 
-void ShadowPass::draw(FrameContext &frame)
+void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
 {
     Gl &gl = resources_.gl;
     ++drawCount_;
+    frame.statistics.shadowCascadesDrawn = int(layers.size());
     QOpenGLShaderProgram &program = resources_.programs.program(shaders::depthVertex, shaders::depthFragment);
     program.bind();
     Uniforms uniforms(gl, program);
@@ -109,8 +152,8 @@ void ShadowPass::draw(FrameContext &frame)
     gl.glEnable(GL_POLYGON_OFFSET_FILL);
     gl.glPolygonOffset(1.5f, 2.0f);
     TriangleBatches batches(gl);
-    for (std::size_t layer = 0; layer < cascades_.size(); ++layer) {
-        map_.bindLayer(int(layer));
+    for (const int layer : layers) {
+        map_.bindLayer(layer);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
         const glm::mat4 &viewProjection = cascades_[layer].viewProjection;
         uniforms.set("u_viewProjection", viewProjection);

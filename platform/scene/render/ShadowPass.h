@@ -5,15 +5,17 @@
 #include "platform/scene/render/ShadowMap.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace scene::render {
 
 struct LightItem;
 
 // Draws the cascaded shadow map of the first shadow-casting directional light (the sun). The map is
-// drawn again only when the light, a caster or the scene's extent changed, or when the camera left
-// the part of the scene the cascades cover; cascades are fitted with a margin so that small camera
-// moves keep them.
+// drawn again only when the light, a caster or the scene's extent changed (every cascade, fitted
+// anew), or when the camera left the part of the scene a cascade covers (that cascade alone, fitted
+// anew to its slice of the view); cascades are fitted with a margin so that small camera moves keep
+// them.
 class ShadowPass final : public RenderPass {
 public:
     // Fraction by which cascades are widened beyond their slices of the view.
@@ -25,7 +27,7 @@ public:
     bool isEnabled(const FrameContext &frame) const override;
     void run(FrameContext &frame) override;
 
-    // How many times the map has been drawn.
+    // How many times the map has been drawn (any of its cascades).
     int drawCount() const { return drawCount_; }
 
 private:
@@ -35,7 +37,8 @@ private:
     };
     static Sun findSun(const FrameContext &frame);
     std::uint64_t contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const;
-    void draw(FrameContext &frame);
+    // Draws those layers of the map (cascade indices).
+    void draw(FrameContext &frame, const std::vector<int> &layers);
 
     RenderResources resources_;
     ShadowMap map_;

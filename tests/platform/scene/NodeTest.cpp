@@ -4,6 +4,7 @@
 #include "platform/scene/GeometryMerger.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/PackedDirections.h"
 #include "platform/scene/Primitives.h"
 
 #include <glm/gtc/constants.hpp>
@@ -275,7 +276,7 @@ TEST(NodeFlatten, MergedMeshesFillWhatSomeLack)
     EXPECT_EQ(frames->tangents.size(), 10u);
     EXPECT_TRUE(near3(mesh.normals[0], {0, 0, 1}));
     EXPECT_TRUE(near3(mesh.positions[4], {5.5f, 0.5f, 0}));
-    EXPECT_TRUE(near3(glm::vec3(frames->tangents[7]), {-1, 0, 0}));
+    EXPECT_TRUE(near3(glm::vec3(unpackDirection(frames->tangents[7])), {-1, 0, 0}));
     EXPECT_EQ(merged->elementCount(), 3u);
     // Each element keeps the box of its own triangles.
     EXPECT_TRUE(near3(merged->elementBoxes()[1].min, {4.5f, -0.5f, 0}));

@@ -101,6 +101,12 @@ TEST_F(MeshUploadTest, UploadFreesTheDrawingArraysAndHitTestsStillWork)
     const QImage image = snapshot();
     EXPECT_GT(pixelAt(image, {0, 0, 0}).green(), 200);
     EXPECT_TRUE(frames.expired()) << "the GPU buffers hold them once uploaded";
+    const render::FrameStatistics &statistics = renderer->renderer().statistics();
+    EXPECT_EQ(statistics.meshUploads, 1);
+    EXPECT_GT(statistics.meshUploadMilliseconds, 0);
+    snapshot();
+    EXPECT_EQ(statistics.meshUploads, 0);
+    EXPECT_EQ(statistics.meshUploadMilliseconds, 0) << "nothing went up again";
 
     const auto hits = HitTester::segment(scene->rootNode(), {0.2f, 0.3f, 5}, {0.2f, 0.3f, -5});
     ASSERT_EQ(hits.size(), 1u);

@@ -2,6 +2,11 @@
 
 #include "platform/scene/render/Renderer.h"
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -67,4 +72,38 @@ TEST_F(ShadowCachingTest, TheShadowFollowsAMovedCaster)
     post->setPosition({-2.5f, 1, 0});
     const double after = luminance(pixelAt(snapshot(), shadowed));
     EXPECT_GT(after, before + 0.1);
+}
+
+TEST_F(ShadowCachingTest, AWalkRedrawsOnlyTheCascadesItLeavesAndDrawsTheShadowAsAFreshMapWould)
+{
+    snapshot();
+    // Steps towards the post, until its shadow lies in the near cascade: that cascade's cover is
+    // left behind long before the far one's.
+    int redrawingFrames = 0, cascadesDrawn = 0;
+    for (int step = 1; step <= 16; ++step) {
+        const float walked = 0.3f * float(step);
+        lookAt({6 - walked, 3 - walked * 0.5f, 0}, {0, 0, 0});
+        snapshot();
+        const int drawn = renderer->renderer().statistics().shadowCascadesDrawn;
+        redrawingFrames += drawn > 0;
+        cascadesDrawn += drawn;
+    }
+    EXPECT_GT(redrawingFrames, 0);
+    EXPECT_LT(cascadesDrawn, 2 * redrawingFrames);
+
+    // The map drawn piecemeal shades the view as a map fitted whole to it does.
+    const QImage walked = snapshot();
+    scene::render::OffscreenRenderer fresh;
+    fresh.scene = scene;
+    fresh.pointOfView = camera;
+    const QImage whole = fresh.snapshot(0, size, scene::render::AntialiasingMode::none);
+    int differing = 0;
+    for (int y = 0; y < walked.height(); ++y)
+        for (int x = 0; x < walked.width(); ++x) {
+            const QColor a = walked.pixelColor(x, y), b = whole.pixelColor(x, y);
+            differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())}) > 8;
+        }
+    EXPECT_LT(differing, walked.width() * walked.height() / 100);
+    EXPECT_NEAR(luminance(pixelAt(walked, {0, 0, -0.6f})), luminance(pixelAt(whole, {0, 0, -0.6f})), 0.02);
 }
