@@ -36,6 +36,8 @@ extern const SceneImageSource viewDepthFragment;
 // Screen-space ambient occlusion from a view-space z target (viewDepthFragment): 1 unoccluded, 0 fully
 // occluded.
 extern const char *const ambientOcclusionFragment;
+// That occlusion with its 4 x 4 noise pattern blurred, at the same size (u_occlusion).
+extern const char *const occlusionBlurFragment;
 // Screen-space reflections marched through the resolved depth: the colour found along each reflected ray less
 // the environment's reflection there, by the confidence of the hit.
 extern const char *const reflectionMarchFragment;

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <vector>
+
 using scene::render::AntialiasingMode;
 
 TEST_F(OffscreenRenderTest, LitFaceOfACubeIsBrighterThanItsShadedFace)
@@ -54,6 +57,24 @@ TEST_F(OffscreenRenderTest, RedDiffuseMaterialReadsRed)
     EXPECT_GT(centre.red(), 100);
     EXPECT_GT(centre.red(), 3 * centre.green());
     EXPECT_GT(centre.red(), 3 * centre.blue());
+}
+
+// Linear light reaches the image on the sRGB curve, within one step of 8 bits, from the straight
+// segment near black to white.
+TEST_F(OffscreenRenderTest, LinearLightIsEncodedOnTheSrgbCurve)
+{
+    const std::vector<float> levels{0.001f, 0.003f, 0.01f, 0.04f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.85f, 0.95f, 1.0f};
+    const auto x = [&](std::size_t i) { return (float(i) - float(levels.size() - 1) / 2) * 0.25f; };
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        add(scene::Primitives::plane(0.25f, 1), {x(i), 0, 0}, unlit({levels[i], levels[i], levels[i], 1}));
+    lookAt({0, 0, 4}, {0, 0, 0});
+
+    const QImage image = snapshot();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double c = levels[i];
+        const double encoded = c < 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+        EXPECT_NEAR(pixelAt(image, {x(i), 0, 0}).red(), encoded * 255, 1.0) << "linear " << c;
+    }
 }
 
 TEST_F(OffscreenRenderTest, MetallicSphereReflectsTheEnvironmentColour)
@@ -290,6 +311,14 @@ TEST_F(OffscreenRenderTest, AmbientOcclusionDarkensAnInnerCorner)
     const QImage with = snapshot();
     EXPECT_LT(luminance(pixelAt(with, corner)), luminance(pixelAt(without, corner)) - 0.07);
     EXPECT_NEAR(luminance(pixelAt(with, open)), luminance(pixelAt(without, open)), 0.03);
+
+    // The kernel turns over a 4 x 4 pattern of pixels; none of it shows along the darkened corner.
+    const QPoint middle = pixelPoint(with, corner);
+    int steepest = 0;
+    for (int y = middle.y() - 4; y <= middle.y() + 4; ++y)
+        for (int x = middle.x() - 40; x < middle.x() + 40; ++x)
+            steepest = std::max(steepest, std::abs(qGray(with.pixel(x + 1, y)) - qGray(with.pixel(x, y))));
+    EXPECT_LE(steepest, 2);
 }
 
 TEST_F(OffscreenRenderTest, BloomSpreadsLightAboveTheThreshold)
