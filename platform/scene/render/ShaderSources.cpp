@@ -222,7 +222,8 @@ uniform vec3 u_lightDirection[maxLights]; // where it shines
 uniform vec2 u_lightSpotCos[maxLights];   // inner, outer
 uniform vec3 u_ambientLight;
 
-uniform sampler2DArrayShadow u_shadowMap;
+uniform sampler2DArrayShadow u_shadowMap;        // filtered between texels
+uniform sampler2DArrayShadow u_shadowMapNearest; // the same map by its nearest texel
 uniform float u_cascadeEnd[4];
 uniform float u_shadowSoftness; // kernel radius in texels
 uniform float u_shadowTexel;
@@ -297,16 +298,21 @@ float shadowVisibility()
         }
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
-    // Four taps spread over the kernel first: where they agree, the point is wholly lit or shadowed.
-    float sum = 0.0;
+    // Four single-texel taps over a kernel half a texel wider first (a quarter of the reads of
+    // filtered taps, reaching as far as they do): where they agree, the point is wholly lit or shadowed.
+    float ring = 0.0;
     for (int i = 0; i < 4; ++i)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    // Elsewhere the eight others. A loop of per-fragment length rather than a branch: a software
-    // rasteriser runs both sides of a branch but leaves a loop once none of its fragments go on.
-    int more = sum == 0.0 || sum == 4.0 ? 0 : 8;
-    for (int k = 0; k < more; ++k)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[k + k / 2 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    return more == 0 ? sum / 4.0 : sum / 12.0;
+        ring += texture(u_shadowMapNearest, vec4(c.xy + poisson[i * 3] * (u_shadowSoftness + 0.5) * u_shadowTexel, float(cascade), c.z));
+    // Elsewhere the whole kernel, filtered, three taps a step. A loop of per-fragment length rather
+    // than a branch: a software rasteriser runs both sides of a branch but leaves a loop once none of
+    // its fragments go on.
+    int steps = ring == 0.0 || ring == 4.0 ? 0 : 4;
+    float sum = 0.0;
+    for (int k = 0; k < steps; ++k)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[k * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z))
+               + texture(u_shadowMap, vec4(c.xy + poisson[k * 3 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z))
+               + texture(u_shadowMap, vec4(c.xy + poisson[k * 3 + 2] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    return steps == 0 ? ring / 4.0 : sum / 12.0;
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,43 @@ TEST_F(OffscreenRenderTest, SunCastsAShadowOnTheGround)
     const double underBox = luminance(pixelAt(image, {0, 0, 0.25f}));
     const double open = luminance(pixelAt(image, {1.5f, 0, 0.25f}));
     EXPECT_LT(underBox, open * 0.5) << underBox << " vs " << open;
+}
+
+// The shadow's edge fades over the light's shadow radius: a wide radius gives a wider band of
+// partial shadow than none does, and the band falls steadily from light to shade.
+TEST_F(OffscreenRenderTest, ShadowEdgeFadesOverTheShadowRadius)
+{
+    auto ground = add(scene::Primitives::plane(8, 8), {0, 0, 0}, material({0.7f, 0.7f, 0.7f, 1}));
+    ground->setEulerAngles({-pi / 2, 0, 0});
+    add(scene::Primitives::box(1, 0.2f, 1), {0, 1, 0}, material({0.7f, 0.2f, 0.2f, 1}));
+    auto sun = addLight(scene::Light::Type::directional, {-pi / 2, 0, 0}); // straight down
+    sun->light()->castsShadow = true;
+    sun->light()->shadowMapSize = {512, 512};
+    sun->light()->shadowColor = {0, 0, 0, 0.8f};
+    lookAt({0, 3, 3}, {0, 0, 0});
+
+    // Grey along the ground from under the box's middle out into the light (x 1), 0.25 in front of
+    // its middle.
+    const auto acrossTheEdge = [&](float radius) {
+        sun->light()->shadowRadius = radius;
+        const QImage image = renderer->snapshot(0, {640, 480}, scene::render::AntialiasingMode::none);
+        std::vector<double> greys;
+        for (float x = 0; x <= 1; x += 0.005f)
+            greys.push_back(luminance(pixelAt(image, {x, 0, 0.25f})));
+        return greys;
+    };
+    const auto partial = [](const std::vector<double> &greys) {
+        const double shade = greys.front(), light = greys.back();
+        return std::count_if(greys.begin(), greys.end(), [&](double g) {
+            return g > shade + 0.1 * (light - shade) && g < light - 0.1 * (light - shade);
+        });
+    };
+    const std::vector<double> hard = acrossTheEdge(0), soft = acrossTheEdge(4);
+    ASSERT_LT(hard.front(), hard.back() * 0.5);
+    ASSERT_LT(soft.front(), soft.back() * 0.5);
+    EXPECT_GT(partial(soft), 2 * partial(hard) + 4) << partial(soft) << " vs " << partial(hard);
+    for (std::size_t i = 1; i < soft.size(); ++i)
+        EXPECT_GE(soft[i], soft[i - 1] - 0.01) << "at " << i;
 }
 
 TEST_F(OffscreenRenderTest, RedDiffuseMaterialReadsRed)
