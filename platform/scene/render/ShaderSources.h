@@ -48,7 +48,7 @@ extern const SceneImageSource luminanceFragment;
 // direction of a Gaussian blur.
 extern const SceneImageSource bloomBrightFragment;
 extern const char *const bloomBlurFragment;
-// Ambient occlusion (blurred over its 4 x 4 noise pattern, from any size), exposure, bloom, tone mapping, saturation
+// Ambient occlusion (blurred already, from any size), exposure, bloom, tone mapping, saturation
 // and sRGB encoding of the HDR image, which has the target's size.
 extern const SceneImageSource toneMapFragment;
 
