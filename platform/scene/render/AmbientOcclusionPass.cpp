@@ -42,9 +42,17 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     uniforms.set("u_intensity", float(camera.screenSpaceAmbientOcclusionIntensity));
     resources_.bindTexture(0, viewDepth.texture);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Blurred once here, at a quarter of the frame's pixels, rather than by four lookups per pixel
+    // wherever it is applied.
+    const RenderTarget &blurred = frame.targets.bindIntermediate("blurred occlusion", size, GL_R8);
+    QOpenGLShaderProgram &blurProgram = resources_.beginFullscreen(shaders::occlusionBlurFragment);
+    Uniforms(gl, blurProgram).set("u_occlusion", 0);
+    resources_.bindTexture(0, target.texture);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindVertexArray(0);
-    program.release();
-    frame.occlusion = target.texture;
+    blurProgram.release();
+    frame.occlusion = blurred.texture;
 }
 
 } // namespace scene::render

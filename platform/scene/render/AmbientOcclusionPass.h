@@ -6,7 +6,7 @@
 namespace scene::render {
 
 // The camera's screen-space ambient occlusion from the resolved depth, at half the frame's size (its
-// view-space z taken down to that size first); the tone-mapping pass blurs and applies it.
+// view-space z taken down to that size first) and blurred there; the tone-mapping pass applies it.
 class AmbientOcclusionPass final : public RenderPass {
 public:
     explicit AmbientOcclusionPass(const RenderResources &resources) : resources_(resources) {}

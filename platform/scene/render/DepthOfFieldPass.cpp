@@ -88,7 +88,7 @@ void main()
 )";
 
 // Full resolution: the blur over the sharp frame, by the pixel's own blur or a nearer one covering it.
-// The occlusion that tone mapping applies later (its four taps, the same here) is divided out of the
+// The occlusion that tone mapping applies later (the same lookup here) is divided out of the
 // blur, which has its occlusion already.
 const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
 in vec2 v_clip;
@@ -103,12 +103,7 @@ void main()
     vec2 uv = v_clip * 0.5 + 0.5;
     vec4 blurred = texture(u_blurred, uv);
     float own = smoothstep(0.5, 1.5, abs(blurRadius(uv, texture(u_depth, uv).r)));
-    float occlusion = 1.0;
-    if (u_hasOcclusion) {
-        vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
-        occlusion = 0.25 * (texture(u_occlusion, uv + texel * vec2(-1.0, -1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, -1.0)).r
-                            + texture(u_occlusion, uv + texel * vec2(-1.0, 1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, 1.0)).r);
-    }
+    float occlusion = u_hasOcclusion ? texture(u_occlusion, uv).r : 1.0;
     vec3 sharp = texture(u_color, uv).rgb;
     fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a)), 1.0);
 }

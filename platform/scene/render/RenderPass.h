@@ -36,6 +36,7 @@ struct ShadowState {
     float softness = 0;
     glm::vec4 color{0};
     GLuint map = 0; // depth texture array, one layer per cascade
+    GLuint nearestSampler = 0; // compares with the map's nearest texel
     int mapSize = 0;
 };
 

@@ -35,6 +35,7 @@ enum TextureUnit : GLint {
     emissionUnit,
     transparentUnit,
     shadowUnit,
+    shadowNearestUnit,
     irradianceUnit,
     prefilteredUnit,
     brdfUnit,
@@ -161,7 +162,7 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
     uniforms.set("u_environmentIntensity", environmentIntensity_);
     uniforms.set("u_prefilteredLevels", float(EnvironmentLighting::prefilteredLevels));
 
-    const std::array<std::pair<const char *, GLint>, 11> samplers{{
+    const std::array<std::pair<const char *, GLint>, 12> samplers{{
         {"u_diffuseMap", diffuseUnit},
         {"u_normalMap", normalUnit},
         {"u_roughnessMap", roughnessUnit},
@@ -170,6 +171,7 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
         {"u_emissionMap", emissionUnit},
         {"u_transparentMap", transparentUnit},
         {"u_shadowMap", shadowUnit},
+        {"u_shadowMapNearest", shadowNearestUnit},
         {"u_irradianceMap", irradianceUnit},
         {"u_prefilteredMap", prefilteredUnit},
         {"u_brdfLut", brdfUnit},
@@ -279,8 +281,12 @@ void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawIte
 void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &items, bool opaquePass)
 {
     Gl &gl = resources_.gl;
+    const GLuint shadowMap = frame.shadows.cascades.empty() ? 0 : frame.shadows.map;
     gl.glActiveTexture(GL_TEXTURE0 + shadowUnit);
-    gl.glBindTexture(GL_TEXTURE_2D_ARRAY, frame.shadows.cascades.empty() ? 0 : frame.shadows.map);
+    gl.glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap);
+    gl.glActiveTexture(GL_TEXTURE0 + shadowNearestUnit);
+    gl.glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap);
+    gl.glBindSampler(shadowNearestUnit, shadowMap ? frame.shadows.nearestSampler : 0);
     gl.glActiveTexture(GL_TEXTURE0 + irradianceUnit);
     gl.glBindTexture(GL_TEXTURE_CUBE_MAP, resources_.environment.irradianceMap());
     gl.glActiveTexture(GL_TEXTURE0 + prefilteredUnit);
@@ -317,6 +323,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
     }
     if (bound)
         bound->release();
+    gl.glBindSampler(shadowNearestUnit, 0);
     gl.glDisable(GL_CULL_FACE);
     gl.glDepthFunc(GL_LEQUAL);
 }

@@ -222,7 +222,8 @@ uniform vec3 u_lightDirection[maxLights]; // where it shines
 uniform vec2 u_lightSpotCos[maxLights];   // inner, outer
 uniform vec3 u_ambientLight;
 
-uniform sampler2DArrayShadow u_shadowMap;
+uniform sampler2DArrayShadow u_shadowMap;        // filtered between texels
+uniform sampler2DArrayShadow u_shadowMapNearest; // the same map by its nearest texel
 uniform float u_cascadeEnd[4];
 uniform float u_shadowSoftness; // kernel radius in texels
 uniform float u_shadowTexel;
@@ -297,16 +298,21 @@ float shadowVisibility()
         }
     if (c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
-    // Four taps spread over the kernel first: where they agree, the point is wholly lit or shadowed.
-    float sum = 0.0;
+    // Four single-texel taps over a kernel half a texel wider first (a quarter of the reads of
+    // filtered taps, reaching as far as they do): where they agree, the point is wholly lit or shadowed.
+    float ring = 0.0;
     for (int i = 0; i < 4; ++i)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[i * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    // Elsewhere the eight others. A loop of per-fragment length rather than a branch: a software
-    // rasteriser runs both sides of a branch but leaves a loop once none of its fragments go on.
-    int more = sum == 0.0 || sum == 4.0 ? 0 : 8;
-    for (int k = 0; k < more; ++k)
-        sum += texture(u_shadowMap, vec4(c.xy + poisson[k + k / 2 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
-    return more == 0 ? sum / 4.0 : sum / 12.0;
+        ring += texture(u_shadowMapNearest, vec4(c.xy + poisson[i * 3] * (u_shadowSoftness + 0.5) * u_shadowTexel, float(cascade), c.z));
+    // Elsewhere the whole kernel, filtered, three taps a step. A loop of per-fragment length rather
+    // than a branch: a software rasteriser runs both sides of a branch but leaves a loop once none of
+    // its fragments go on.
+    int steps = ring == 0.0 || ring == 4.0 ? 0 : 4;
+    float sum = 0.0;
+    for (int k = 0; k < steps; ++k)
+        sum += texture(u_shadowMap, vec4(c.xy + poisson[k * 3] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z))
+               + texture(u_shadowMap, vec4(c.xy + poisson[k * 3 + 1] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z))
+               + texture(u_shadowMap, vec4(c.xy + poisson[k * 3 + 2] * u_shadowSoftness * u_shadowTexel, float(cascade), c.z));
+    return steps == 0 ? ring / 4.0 : sum / 12.0;
 }
 #endif
 
@@ -538,7 +544,7 @@ void main()
     vec3 p = viewPosition(uv);
     vec3 n = viewNormal(uv, p);
 
-    // The kernel turns from pixel to pixel over a 4 x 4 pattern that the tone-mapping pass blurs away.
+    // The kernel turns from pixel to pixel over a 4 x 4 pattern that the blur after it averages away.
     ivec2 cell = ivec2(gl_FragCoord.xy) % 4;
     float turn = float(cell.x * 4 + cell.y) * 0.3926991;
     vec3 side = abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
@@ -559,6 +565,23 @@ void main()
         occlusion += (sceneZ >= q.z + u_bias ? 1.0 : 0.0) * range;
     }
     fragColor = vec4(clamp(1.0 - u_intensity * occlusion / float(sampleCount), 0.0, 1.0));
+}
+)";
+
+const char *const occlusionBlurFragment = R"(#version 330 core
+uniform sampler2D u_occlusion;
+out vec4 fragColor;
+void main()
+{
+    // The mean of the four diagonal neighbours: a bilinear lookup of the result then equals the mean
+    // of four bilinear lookups an occlusion texel apart, once per occlusion texel.
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(u_occlusion, 0) - 1;
+    float sum = texelFetch(u_occlusion, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).r
+                + texelFetch(u_occlusion, clamp(p + ivec2(1, -1), ivec2(0), last), 0).r
+                + texelFetch(u_occlusion, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).r
+                + texelFetch(u_occlusion, clamp(p + ivec2(1, 1), ivec2(0), last), 0).r;
+    fragColor = vec4(sum * 0.25);
 }
 )";
 
@@ -740,20 +763,23 @@ uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
 uniform bool u_toneMap;
 uniform float u_saturation;
 vec3 filmic(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
-vec3 encodeSrgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c)); }
+// The sRGB curve from square roots (a fit within a quarter of an 8-bit step): pow is an exp2 and a
+// log2 per channel on a software rasteriser.
+vec3 encodeSrgb(vec3 c)
+{
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
+}
 void main()
 {
     float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
     // The image has the target's size: one texel, no filtering.
     vec3 c = max(scenePixel(ivec2(gl_FragCoord.xy)).rgb, vec3(0.0)) * exposure;
-    if (u_hasOcclusion) {
-        // Four bilinear taps an occlusion texel apart average its 4 x 4 noise pattern away.
-        vec2 uv = v_clip * 0.5 + 0.5;
-        vec2 texel = 1.0 / vec2(textureSize(u_occlusion, 0));
-        float sum = texture(u_occlusion, uv + texel * vec2(-1.0, -1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, -1.0)).r
-                    + texture(u_occlusion, uv + texel * vec2(-1.0, 1.0)).r + texture(u_occlusion, uv + texel * vec2(1.0, 1.0)).r;
-        c *= sum / 4.0;
-    }
+    if (u_hasOcclusion)
+        c *= texture(u_occlusion, v_clip * 0.5 + 0.5).r;
     if (u_bloomIntensity > 0.0)
         c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;
     c = u_toneMap ? filmic(c) : clamp(c, 0.0, 1.0);

@@ -36,6 +36,8 @@ extern const SceneImageSource viewDepthFragment;
 // Screen-space ambient occlusion from a view-space z target (viewDepthFragment): 1 unoccluded, 0 fully
 // occluded.
 extern const char *const ambientOcclusionFragment;
+// That occlusion with its 4 x 4 noise pattern blurred, at the same size (u_occlusion).
+extern const char *const occlusionBlurFragment;
 // Screen-space reflections marched through the resolved depth: the colour found along each reflected ray less
 // the environment's reflection there, by the confidence of the hit.
 extern const char *const reflectionMarchFragment;
@@ -46,7 +48,7 @@ extern const SceneImageSource luminanceFragment;
 // direction of a Gaussian blur.
 extern const SceneImageSource bloomBrightFragment;
 extern const char *const bloomBlurFragment;
-// Ambient occlusion (blurred over its 4 x 4 noise pattern, from any size), exposure, bloom, tone mapping, saturation
+// Ambient occlusion (blurred already, from any size), exposure, bloom, tone mapping, saturation
 // and sRGB encoding of the HDR image, which has the target's size.
 extern const SceneImageSource toneMapFragment;
 

@@ -28,6 +28,13 @@ void ShadowMap::prepare(int size, int layers)
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl_.glGenSamplers(1, &nearestSampler_);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl_.glSamplerParameteri(nearestSampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl_.glDrawBuffer(GL_NONE);
@@ -48,7 +55,8 @@ void ShadowMap::release()
         return;
     gl_.glDeleteTextures(1, &texture_);
     gl_.glDeleteFramebuffers(1, &framebuffer_);
-    texture_ = framebuffer_ = 0;
+    gl_.glDeleteSamplers(1, &nearestSampler_);
+    texture_ = framebuffer_ = nearestSampler_ = 0;
     size_ = layers_ = 0;
 }
 

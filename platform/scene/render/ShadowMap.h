@@ -25,6 +25,8 @@ public:
     void prepare(int size, int layers);
     void bindLayer(int layer);
     GLuint texture() const { return texture_; }
+    // Samples the texture by comparison with its nearest texel (the texture itself filters).
+    GLuint nearestSampler() const { return nearestSampler_; }
     int size() const { return size_; }
 
 private:
@@ -35,6 +37,7 @@ private:
     int layers_ = 0;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
+    GLuint nearestSampler_ = 0;
 };
 
 } // namespace scene::render

@@ -133,6 +133,7 @@ void ShadowPass::run(FrameContext &frame)
     state.softness = std::clamp(light.shadowRadius, 0.0f, 16.0f);
     state.color = light.shadowColor;
     state.map = map_.texture();
+    state.nearestSampler = map_.nearestSampler();
     state.mapSize = map_.size();
 }
 

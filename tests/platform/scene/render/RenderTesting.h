@@ -104,8 +104,8 @@ protected:
         return renderer->snapshot(time, size, mode);
     }
 
-    // The pixel where a world point appears.
-    QColor pixelAt(const QImage &image, const glm::vec3 &world) const
+    // Where a world point appears in the image.
+    QPoint pixelPoint(const QImage &image, const glm::vec3 &world) const
     {
         const glm::mat4 view = glm::inverse(camera->worldTransform());
         const glm::vec4 clip = camera->camera()->projection(double(image.width()) / image.height()) * view
@@ -113,7 +113,13 @@ protected:
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         const int x = std::clamp(int((ndc.x * 0.5f + 0.5f) * float(image.width())), 0, image.width() - 1);
         const int y = std::clamp(int((0.5f - ndc.y * 0.5f) * float(image.height())), 0, image.height() - 1);
-        return image.pixelColor(x, y);
+        return {x, y};
+    }
+
+    // The pixel where a world point appears.
+    QColor pixelAt(const QImage &image, const glm::vec3 &world) const
+    {
+        return image.pixelColor(pixelPoint(image, world));
     }
 
     static double luminance(const QColor &c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }

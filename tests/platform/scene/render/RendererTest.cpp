@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using scene::render::AntialiasingMode;
 
 TEST_F(OffscreenRenderTest, LitFaceOfACubeIsBrighterThanItsShadedFace)
@@ -44,6 +48,43 @@ TEST_F(OffscreenRenderTest, SunCastsAShadowOnTheGround)
     EXPECT_LT(underBox, open * 0.5) << underBox << " vs " << open;
 }
 
+// The shadow's edge fades over the light's shadow radius: a wide radius gives a wider band of
+// partial shadow than none does, and the band falls steadily from light to shade.
+TEST_F(OffscreenRenderTest, ShadowEdgeFadesOverTheShadowRadius)
+{
+    auto ground = add(scene::Primitives::plane(8, 8), {0, 0, 0}, material({0.7f, 0.7f, 0.7f, 1}));
+    ground->setEulerAngles({-pi / 2, 0, 0});
+    add(scene::Primitives::box(1, 0.2f, 1), {0, 1, 0}, material({0.7f, 0.2f, 0.2f, 1}));
+    auto sun = addLight(scene::Light::Type::directional, {-pi / 2, 0, 0}); // straight down
+    sun->light()->castsShadow = true;
+    sun->light()->shadowMapSize = {512, 512};
+    sun->light()->shadowColor = {0, 0, 0, 0.8f};
+    lookAt({0, 3, 3}, {0, 0, 0});
+
+    // Grey along the ground from under the box's middle out into the light (x 1), 0.25 in front of
+    // its middle.
+    const auto acrossTheEdge = [&](float radius) {
+        sun->light()->shadowRadius = radius;
+        const QImage image = renderer->snapshot(0, {640, 480}, scene::render::AntialiasingMode::none);
+        std::vector<double> greys;
+        for (float x = 0; x <= 1; x += 0.005f)
+            greys.push_back(luminance(pixelAt(image, {x, 0, 0.25f})));
+        return greys;
+    };
+    const auto partial = [](const std::vector<double> &greys) {
+        const double shade = greys.front(), light = greys.back();
+        return std::count_if(greys.begin(), greys.end(), [&](double g) {
+            return g > shade + 0.1 * (light - shade) && g < light - 0.1 * (light - shade);
+        });
+    };
+    const std::vector<double> hard = acrossTheEdge(0), soft = acrossTheEdge(4);
+    ASSERT_LT(hard.front(), hard.back() * 0.5);
+    ASSERT_LT(soft.front(), soft.back() * 0.5);
+    EXPECT_GT(partial(soft), 2 * partial(hard) + 4) << partial(soft) << " vs " << partial(hard);
+    for (std::size_t i = 1; i < soft.size(); ++i)
+        EXPECT_GE(soft[i], soft[i - 1] - 0.01) << "at " << i;
+}
+
 TEST_F(OffscreenRenderTest, RedDiffuseMaterialReadsRed)
 {
     add(scene::Primitives::sphere(1, 24), {0, 0, 0}, material({0.8f, 0.02f, 0.02f, 1}));
@@ -54,6 +95,24 @@ TEST_F(OffscreenRenderTest, RedDiffuseMaterialReadsRed)
     EXPECT_GT(centre.red(), 100);
     EXPECT_GT(centre.red(), 3 * centre.green());
     EXPECT_GT(centre.red(), 3 * centre.blue());
+}
+
+// Linear light reaches the image on the sRGB curve, within one step of 8 bits, from the straight
+// segment near black to white.
+TEST_F(OffscreenRenderTest, LinearLightIsEncodedOnTheSrgbCurve)
+{
+    const std::vector<float> levels{0.001f, 0.003f, 0.01f, 0.04f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.85f, 0.95f, 1.0f};
+    const auto x = [&](std::size_t i) { return (float(i) - float(levels.size() - 1) / 2) * 0.25f; };
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        add(scene::Primitives::plane(0.25f, 1), {x(i), 0, 0}, unlit({levels[i], levels[i], levels[i], 1}));
+    lookAt({0, 0, 4}, {0, 0, 0});
+
+    const QImage image = snapshot();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double c = levels[i];
+        const double encoded = c < 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+        EXPECT_NEAR(pixelAt(image, {x(i), 0, 0}).red(), encoded * 255, 1.0) << "linear " << c;
+    }
 }
 
 TEST_F(OffscreenRenderTest, MetallicSphereReflectsTheEnvironmentColour)
@@ -290,6 +349,14 @@ TEST_F(OffscreenRenderTest, AmbientOcclusionDarkensAnInnerCorner)
     const QImage with = snapshot();
     EXPECT_LT(luminance(pixelAt(with, corner)), luminance(pixelAt(without, corner)) - 0.07);
     EXPECT_NEAR(luminance(pixelAt(with, open)), luminance(pixelAt(without, open)), 0.03);
+
+    // The kernel turns over a 4 x 4 pattern of pixels; none of it shows along the darkened corner.
+    const QPoint middle = pixelPoint(with, corner);
+    int steepest = 0;
+    for (int y = middle.y() - 4; y <= middle.y() + 4; ++y)
+        for (int x = middle.x() - 40; x < middle.x() + 40; ++x)
+            steepest = std::max(steepest, std::abs(qGray(with.pixel(x + 1, y)) - qGray(with.pixel(x, y))));
+    EXPECT_LE(steepest, 2);
 }
 
 TEST_F(OffscreenRenderTest, BloomSpreadsLightAboveTheThreshold)
