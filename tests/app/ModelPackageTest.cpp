@@ -114,13 +114,16 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         const char *name;
         TestService::Reply reply;
         bool fractions;   // the length is known: fractions reach 1
+        // The body ends with the connection: when the close reaches Qt before it has read the reply, Qt
+        // sends the GET again on its own, so the service may see it twice.
+        bool mayBeResent;
     };
     const TestService::Reply package = TestService::Reply::fixture("package.pelmoxmodel");
     const Case cases[] = {
-        {"with a length", package, true},
-        {"chunked", package.framed(TestService::Framing::chunked), false},
-        {"without a length", package.framed(TestService::Framing::close), false},
-        {"throttled", package.paced(64, std::chrono::milliseconds(2)), true},
+        {"with a length", package, true, false},
+        {"chunked", package.framed(TestService::Framing::chunked), false, false},
+        {"without a length", package.framed(TestService::Framing::close), false, true},
+        {"throttled", package.paced(64, std::chrono::milliseconds(2)), true, false},
     };
     const std::set<QString> entries = filesIn(TestService::fixturePath("package.pelmoxmodel"));
     ASSERT_EQ(entries.size(), 5u);
@@ -140,7 +143,9 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         EXPECT_EQ(model->calls.front().second, mount);
         EXPECT_EQ(filesUnder(mount), entries);
         EXPECT_EQ(cacheItems(), (std::set<QString>{QStringLiteral("mount_") + key, key + QStringLiteral(".pelmoxmodel")}));
-        ASSERT_EQ(storage.requestCount(), 1u);
+        const std::size_t requested = storage.requestCount();
+        ASSERT_GE(requested, 1u);
+        ASSERT_TRUE(requested == 1u || c.mayBeResent) << requested << " requests";
         EXPECT_FALSE(storage.requests().front().hasHeader("Authorization")) << "a package request carries no token";
         expectProgressSound();
         const bool sawPartial =
@@ -154,7 +159,7 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         load(url);
         ASSERT_EQ(model->calls.size(), 1u);
         EXPECT_EQ(model->calls.front(), (std::pair<std::string, QString>{"load", mount}));
-        EXPECT_EQ(storage.requestCount(), 1u) << "a second load sends nothing";
+        EXPECT_EQ(storage.requestCount(), requested) << "a second load sends nothing";
         EXPECT_TRUE(progress.empty()) << "a cache hit leaves the progress alone";
     }
 }
