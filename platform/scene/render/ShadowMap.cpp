@@ -8,7 +8,7 @@ namespace scene::render {
 int ShadowMap::cappedSize(int requested, int cascades, int maxTextureSize)
 {
     const int wanted = requested > 0 ? requested : defaultSize;
-    const auto budgetSide = int(std::sqrt(double(memoryBudget) / (4.0 * std::max(1, cascades))));
+    const auto budgetSide = int(std::sqrt(double(memoryBudget) / (double(bytesPerTexel) * std::max(1, cascades))));
     return std::max(1, std::min({wanted, maxTextureSize, budgetSide}));
 }
 
@@ -20,8 +20,8 @@ void ShadowMap::prepare(int size, int layers)
         layers_ = layers;
         gl_.glGenTextures(1, &texture_);
         gl_.glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
-        gl_.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, size, size, layers, 0, GL_DEPTH_COMPONENT,
-                         GL_FLOAT, nullptr);
+        gl_.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(depthFormat), size, size, layers, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_SHORT, nullptr);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -11,6 +11,10 @@ public:
     // Total memory the shadow map may take.
     static constexpr long long memoryBudget = 64ll << 20;
     static constexpr int defaultSize = 2048;
+    // 16-bit depth: a cascade spans tens of metres of the light's view, so one step is about a millimetre,
+    // and half the bytes of float depth leave less to clear and to keep resident.
+    static constexpr GLenum depthFormat = GL_DEPTH_COMPONENT16;
+    static constexpr int bytesPerTexel = 2;
 
     explicit ShadowMap(Gl &gl) : gl_(gl) {}
     ~ShadowMap() { release(); }

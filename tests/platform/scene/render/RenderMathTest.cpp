@@ -65,7 +65,7 @@ TEST(ShadowMapTest, SizeIsCappedByTheDriverAndTheMemoryBudget)
         int requested, cascades, maxTexture, expected;
     };
     for (const Case c : {Case{0, 1, 16384, ShadowMap::defaultSize}, Case{1024, 2, 16384, 1024},
-                         Case{8000, 2, 16384, 2896}, Case{8000, 1, 2048, 2048}, Case{8000, 4, 16384, 2048}})
+                         Case{8000, 2, 16384, 4096}, Case{8000, 1, 2048, 2048}, Case{8000, 4, 16384, 2896}})
         EXPECT_EQ(ShadowMap::cappedSize(c.requested, c.cascades, c.maxTexture), c.expected)
             << c.requested << " x" << c.cascades;
 }

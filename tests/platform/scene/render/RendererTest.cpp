@@ -85,6 +85,36 @@ TEST_F(OffscreenRenderTest, ShadowEdgeFadesOverTheShadowRadius)
         EXPECT_GE(soft[i], soft[i - 1] - 0.01) << "at " << i;
 }
 
+// A low sun over a floor tens of metres across, so that each cascade spans a deep range of the light's
+// view: the lit floor is evenly lit (no speckles of self-shadow), and a box's shadow starts at its base
+// (the depth offset does not lift it off the floor), with one cascade or several.
+TEST_F(OffscreenRenderTest, ShadowsOfADeepSceneNeitherSpeckleTheLitFloorNorLeaveTheirCaster)
+{
+    auto ground = add(scene::Primitives::plane(60, 60), {0, 0, 0}, material({0.7f, 0.7f, 0.7f, 1}, 1));
+    ground->setEulerAngles({-pi / 2, 0, 0});
+    add(scene::Primitives::box(1, 1, 1), {0, 0.5f, 0}, material({0.7f, 0.2f, 0.2f, 1}));
+    // About 25 degrees above the horizon, shining towards -x and -z: the shadow falls beside the -x face.
+    auto sun = addLight(scene::Light::Type::directional, {-0.45f, 0.6f, 0});
+    sun->light()->castsShadow = true;
+    sun->light()->shadowColor = {0, 0, 0, 0.8f};
+    lookAt({-1, 3, 7}, {0, 0, -1});
+
+    for (const int cascades : {1, 2, 4}) {
+        SCOPED_TRACE(cascades);
+        sun->light()->shadowCascadeCount = cascades;
+        const QImage image = renderer->snapshot(0, {640, 480}, scene::render::AntialiasingMode::none);
+        std::vector<double> lit;
+        for (float x = 1.5f; x <= 4; x += 0.1f)
+            for (float z = 0.5f; z <= 3; z += 0.1f)
+                lit.push_back(luminance(pixelAt(image, {x, 0, z})));
+        const auto [darkest, brightest] = std::minmax_element(lit.begin(), lit.end());
+        EXPECT_GT(*darkest, *brightest * 0.85) << *darkest << " vs " << *brightest;
+        // Three centimetres from the shaded face, along its middle.
+        for (const float z : {-0.3f, 0.0f, 0.3f})
+            EXPECT_LT(luminance(pixelAt(image, {-0.53f, 0, z})), *brightest * 0.5) << "z " << z;
+    }
+}
+
 TEST_F(OffscreenRenderTest, RedDiffuseMaterialReadsRed)
 {
     add(scene::Primitives::sphere(1, 24), {0, 0, 0}, material({0.8f, 0.02f, 0.02f, 1}));
