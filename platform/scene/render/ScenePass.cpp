@@ -296,7 +296,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
-    TriangleBatches batches(gl);
+    TriangleBatches batches(gl, TriangleBatches::shadedBatchTriangles);
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
     for (const auto &item : items) {
         if (!intersectsView(item.worldBox, viewProjection))

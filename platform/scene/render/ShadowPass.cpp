@@ -152,7 +152,7 @@ void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_POLYGON_OFFSET_FILL);
     gl.glPolygonOffset(1.5f, 2.0f);
-    TriangleBatches batches(gl);
+    TriangleBatches batches(gl, TriangleBatches::depthOnlyBatchTriangles);
     for (const int layer : layers) {
         map_.bindLayer(layer);
         gl.glClear(GL_DEPTH_BUFFER_BIT);

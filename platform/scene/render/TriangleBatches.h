@@ -14,13 +14,18 @@ namespace scene::render {
 // hardware driver one per batch costs next to nothing.
 class TriangleBatches {
 public:
-    // Triangles per batch. Measured on the software rasteriser: the 2M-triangle interior's first frame
-    // keeps about 60 MB less resident than unbatched (100 MB less at 32k, 20 MB at 256k); every flush
-    // costs a hand-over to the rasteriser threads, which with other processes on the cores made a
-    // frame of a million triangles up to a third slower at 64k and a few per cent at this size.
-    static constexpr std::size_t defaultBatchTriangles = 131072;
+    // Triangles per batch. The rasteriser holds each binned triangle with every vertex output set up,
+    // so the right size depends on what a triangle carries. Measured on the software rasteriser with
+    // the 2M-triangle interior's first frame (alternating runs on a loaded machine, medians):
+    // - depth only (shadows): a position per vertex, small bins; every flush costs a hand-over to the
+    //   rasteriser threads, which with other processes on the cores made a frame of a million
+    //   triangles up to a third slower at 64k and a few per cent at this size;
+    static constexpr std::size_t depthOnlyBatchTriangles = 131072;
+    // - shaded (the scene): normals, texture and shadow coordinates and more per vertex; at 32k the peak is about 50 MB lower than at
+    //   128k (388 against 437 MB) and a moving camera through a million triangles was no slower.
+    static constexpr std::size_t shadedBatchTriangles = 32768;
 
-    explicit TriangleBatches(Gl &gl, std::size_t batchTriangles = defaultBatchTriangles);
+    explicit TriangleBatches(Gl &gl, std::size_t batchTriangles);
 
     // Draws count 32-bit indices from the byte offset into the bound element buffer, splitting the
     // draw where a batch fills.
