@@ -68,6 +68,13 @@ const Stage stages[] = {
     {"total in process", "total_ms", 0},
 };
 
+// Parts of the context stage: the view, whose share context loads the GL driver, and the frame that loads
+// the programs and makes the frame targets and the shadow map (the driver zero-fills each).
+const Stage contextParts[] = {
+    {"of which view and GL driver", "view_ms", 0},
+    {"of which targets and programs", "warm_up_frame_ms", 0},
+};
+
 // The first frame's passes (CPU time issuing their commands; the rasteriser runs behind them), with the
 // mesh upload that the pass drawing the model first does.
 const Stage firstFrameParts[] = {
@@ -139,7 +146,10 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     const auto clock = std::make_shared<scene::ManualSceneClock>();
     scene::SceneClock::install(clock);
     const auto made = std::make_shared<scene::Scene>();
+    QElapsedTimer part;
+    part.start();
     scene::render::SceneView host;
+    bench::printFigure("view_ms", double(part.nsecsElapsed()) / 1e6);
     host.setScene(made);
     Spatial::Modules modules;
     auto *model = new ModelModule;
@@ -174,7 +184,9 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         renderer.render(drawn, nullptr, frame);
         context.functions()->glFinish();
     };
+    part.restart();
     draw(*warmUpScene());
+    bench::printFigure("warm_up_frame_ms", double(part.nsecsElapsed()) / 1e6);
     lap("context_ms");
 
     if (!loaded)
@@ -244,6 +256,8 @@ void ours(benchmark::State &state, const Options &options, const QString &output
             results[s.figure].push_back(run.figure(s.figure));
             results[residentFigure(s.figure)].push_back(run.figure(residentFigure(s.figure)));
         }
+        for (const Stage &s : contextParts)
+            results[s.figure].push_back(run.figure(s.figure));
         for (const Stage &s : firstFrameParts)
             results[s.figure].push_back(run.figure(s.figure));
         results["triangles"].push_back(run.figure("triangles"));
@@ -295,9 +309,14 @@ void printSummary(const Options &options)
             std::printf("(the target, <= %.0f ms, is for 80k triangles)\n", s.target);
         else
             std::printf("%s\n", std::strcmp(s.figure, "total_ms") == 0 ? "(resident: the peak)" : "");
-        if (std::strcmp(s.figure, "upload_draw_ms") == 0)
-            for (const Stage &part : firstFrameParts)
+        const auto printParts = [&](const auto &parts) {
+            for (const Stage &part : parts)
                 std::printf("    %-34s %10.1f\n", part.name, bench::median(results[part.figure]));
+        };
+        if (std::strcmp(s.figure, "context_ms") == 0)
+            printParts(contextParts);
+        if (std::strcmp(s.figure, "upload_draw_ms") == 0)
+            printParts(firstFrameParts);
     }
     if (options.viewer.isEmpty())
         return;
