@@ -12,7 +12,10 @@ namespace scene::render {
 
 namespace {
 
-constexpr int luminanceSize = 64; // cells a side, as shaders::luminanceFragment has them
+// The luminance target: the 64 x 64 cells of shaders::luminanceFragment in rows of 512. A software
+// rasteriser gives each 64 x 64 tile of a target to one of its threads: eight tiles in a row are
+// shaded at once where a square of 64 would be shaded by one thread.
+constexpr QSize luminanceSize{512, 8};
 // The luminance a settled exposure brings the mean to.
 constexpr double middleGrey = 0.18;
 // A settled exposure is within this many stops of its target.
@@ -80,7 +83,7 @@ GLuint makeFramebuffer(Gl &gl, GLuint texture)
 void ExposureAdaptationPass::makeTargets()
 {
     Gl &gl = resources_.gl;
-    luminance_ = makeTexture(gl, {luminanceSize, luminanceSize}, GL_R16F);
+    luminance_ = makeTexture(gl, luminanceSize, GL_R16F);
     luminanceFramebuffer_ = makeFramebuffer(gl, luminance_);
     for (int i = 0; i < 2; ++i) {
         states_[i] = makeTexture(gl, {1, 1}, GL_RGBA32F);
@@ -126,7 +129,7 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     readBack();
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
-    gl.glViewport(0, 0, luminanceSize, luminanceSize);
+    gl.glViewport(0, 0, luminanceSize.width(), luminanceSize.height());
     resources_.beginFullscreen(shaders::luminanceFragment, frame.color, frame.imageSamples);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -680,15 +680,17 @@ void main()
 )";
 
 const SceneImageSource luminanceFragment = PELMOX_SCENE_READING(R"(
-in vec2 v_clip;
 out vec4 fragColor;
 void main()
 {
+    // The image's 64 x 64 cells, row by row, lie in rows of 512 target texels.
+    int index = int(gl_FragCoord.y) * 512 + int(gl_FragCoord.x);
+    vec2 uv = (vec2(float(index % 64), float(index / 64)) + 0.5) / 64.0;
     // Four points a quarter of a cell from its centre, each the mean of 2 x 2 texels, one sample of
     // each taken in turn.
     ivec2 size = sceneSize();
     vec2 cell = vec2(size) / 64.0;
-    vec2 centre = (v_clip * 0.5 + 0.5) * vec2(size);
+    vec2 centre = uv * vec2(size);
     float sum = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2) {

@@ -201,6 +201,38 @@ TEST_F(EffectPassesTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
     EXPECT_EQ(snapshot(AntialiasingMode::none, 4), start);
 }
 
+TEST_F(EffectPassesTest, ExposureAdaptationWeighsEveryPartOfThePicture)
+{
+    // A bright patch darkens the settled exposure, as much in one corner of the picture as in another.
+    addLight(scene::Light::Type::ambient, {0, 0, 0}, 1000);
+    add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
+    lookAt({0, 0, 2}, {0, 0, 0});
+    auto &lens = *camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    lens.exposureAdaptationBrighteningSpeedFactor = 4;
+    lens.exposureAdaptationDarkeningSpeedFactor = 4;
+    const auto centre = [](const QImage &image) { return qGray(image.pixel(image.width() / 2, image.height() / 2)); };
+    // Adapted from scene time 0 to a time when the exposure has settled.
+    const auto settled = [&] {
+        snapshot(AntialiasingMode::none, 0);
+        return snapshot(AntialiasingMode::none, 8);
+    };
+    const int withoutPatch = centre(settled());
+    auto bright = unlit({1, 1, 1, 1});
+    bright->diffuse.intensity = 50;
+    auto patch = add(scene::Primitives::plane(0.5f, 0.5f), {0, 0, 0}, bright);
+    std::vector<int> centres;
+    for (const glm::vec2 corner : {glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(-1, -1), glm::vec2(1, -1)}) {
+        patch->setPosition(glm::vec3(corner * glm::vec2(0.7f, 0.4f), 0.01f));
+        const QImage image = settled();
+        ASSERT_GT(qGray(image.pixel(pixelOf(image, patch->position()))), 200) << "the patch is in sight";
+        centres.push_back(centre(image));
+        EXPECT_LT(centres.back(), withoutPatch - 20) << "patch at " << corner.x << ", " << corner.y;
+        EXPECT_NEAR(centres.back(), centres.front(), 2) << "patch at " << corner.x << ", " << corner.y;
+    }
+}
+
 TEST_F(EffectPassesTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOnlyWhenAsked)
 {
     auto floor = add(scene::Primitives::plane(8, 8), {0, 0, -2}, material({0.6f, 0.6f, 0.6f, 1}, 0.05f, 1));
