@@ -82,10 +82,13 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
     });
     if (shared_->levelsWanted)
         QThreadPool::globalInstance()->start(
-            [shared = shared_] {
+            [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
                 auto made = std::make_shared<DetailLevels>();
-                for (const auto &element : shared->mesh.elements)
+                for (const auto &element : shared->mesh.elements) {
+                    if (owner.expired())
+                        return; // nobody will draw them
                     made->elements.push_back(MeshSimplifier::levels(shared->mesh, element));
+                }
                 std::lock_guard lock(shared->levelsMutex);
                 shared->levels = std::move(made);
             },

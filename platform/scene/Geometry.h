@@ -110,6 +110,8 @@ private:
         std::shared_ptr<const DetailLevels> levels;
     };
     std::shared_ptr<Shared> shared_;
+    // Expires with the geometry (and its copies): the pool then stops making levels for it.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
     BoundingBox bounds_;
     std::vector<BoundingBox> elementBoxes_;
     std::vector<std::size_t> elementStarts_;

@@ -104,6 +104,9 @@ public:
     {
         ++query_;
         const glm::ivec3 centre = cellOf(p);
+        // How far the point lies inside its cell (0 outside the grid).
+        const glm::vec3 low = p - (origin_ + glm::vec3(centre) * cell_);
+        const float inside = std::max(0.0f, std::min({low.x, low.y, low.z, cell_ - low.x, cell_ - low.y, cell_ - low.z}));
         float best = std::numeric_limits<float>::infinity();
         const int reach = std::max({size_.x, size_.y, size_.z});
         for (int ring = 0; ring <= reach; ++ring) {
@@ -124,8 +127,8 @@ public:
                                                                      positions_[t[2]]));
                         }
                     }
-            // Cells beyond this ring lie at least this far from any point of the centre cell.
-            if (best <= float(ring) * cell_)
+            // Cells beyond this ring lie at least this far from the point.
+            if (best <= float(ring) * cell_ + inside)
                 break;
         }
         return best;
