@@ -5,6 +5,7 @@
 
 #include "platform/asset/ParallelFor.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 
 // Meshes at least this large get their surface frames and element boxes on several threads.
 constexpr std::size_t backgroundTriangles = 2000;
+// Levels of detail queue behind the work that the first frame waits for.
+constexpr int detailLevelPriority = -1;
 
 std::vector<BoundingBox> boxesOfElements(const MeshData &mesh)
 {
@@ -73,6 +76,23 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
             packDirections(kept.normals.empty() ? kept.computeNormals() : kept.normals), packDirections(tangents)});
     else if (start >= backgroundTriangles)
         (void)QtConcurrent::run([shared = shared_] { shared->frames(true); });
+
+    shared_->levelsWanted = std::any_of(kept.elements.begin(), kept.elements.end(), [](const auto &element) {
+        return element.size() / 3 >= MeshSimplifier::minTriangles;
+    });
+    if (shared_->levelsWanted)
+        QThreadPool::globalInstance()->start(
+            [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
+                auto made = std::make_shared<DetailLevels>();
+                for (const auto &element : shared->mesh.elements) {
+                    if (owner.expired())
+                        return; // nobody will draw them
+                    made->elements.push_back(MeshSimplifier::levels(shared->mesh, element));
+                }
+                std::lock_guard lock(shared->levelsMutex);
+                shared->levels = std::move(made);
+            },
+            detailLevelPriority);
 }
 
 Geometry::Ptr Geometry::make(MeshData mesh, std::vector<Material::Ptr> materials)
@@ -124,6 +144,18 @@ void Geometry::releaseSurfaceFrames() const
     std::lock_guard lock(shared_->framesMutex);
     shared_->surfaceFrames.reset();
     shared_->framesReleased = true;
+}
+
+std::shared_ptr<const Geometry::DetailLevels> Geometry::detailLevels() const
+{
+    std::lock_guard lock(shared_->levelsMutex);
+    return shared_->levels;
+}
+
+void Geometry::releaseDetailLevels() const
+{
+    std::lock_guard lock(shared_->levelsMutex);
+    shared_->levels.reset();
 }
 
 std::optional<float> Geometry::parameter(const std::string &key) const

@@ -4,6 +4,7 @@
 #include "platform/scene/Bvh.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshData.h"
+#include "platform/scene/MeshSimplifier.h"
 
 #include <atomic>
 #include <map>
@@ -65,6 +66,18 @@ public:
     // Drops them once they are in GPU buffers; they are made again if asked for later.
     void releaseSurfaceFrames() const;
 
+    // Coarser index lists of each element, finest first (none for an element too small to need them).
+    struct DetailLevels {
+        std::vector<std::vector<DetailLevel>> elements;
+    };
+    // Whether an element is large enough for levels, which the thread pool then makes after
+    // everything queued before them.
+    bool hasDetailLevels() const { return shared_->levelsWanted; }
+    // The levels once made, until released; null before and after.
+    std::shared_ptr<const DetailLevels> detailLevels() const;
+    // Drops them once they are in GPU buffers.
+    void releaseDetailLevels() const;
+
     std::string name;
     std::vector<Material::Ptr> materials;
     // Named values that shader modifiers read as uniforms.
@@ -91,8 +104,14 @@ private:
         std::mutex framesMutex;
         std::shared_ptr<const SurfaceFrames> surfaceFrames;
         bool framesReleased = false; // once drawn, the pool does not make them again
+
+        bool levelsWanted = false;
+        std::mutex levelsMutex;
+        std::shared_ptr<const DetailLevels> levels;
     };
     std::shared_ptr<Shared> shared_;
+    // Expires with the geometry (and its copies): the pool then stops making levels for it.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
     BoundingBox bounds_;
     std::vector<BoundingBox> elementBoxes_;
     std::vector<std::size_t> elementStarts_;

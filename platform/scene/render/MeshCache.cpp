@@ -6,6 +6,15 @@
 
 namespace scene::render {
 
+const GpuMesh::Range &GpuMesh::range(std::size_t element, float tolerance) const
+{
+    if (element < levels.size())
+        for (auto level = levels[element].rbegin(); level != levels[element].rend(); ++level)
+            if (level->deviation <= tolerance)
+                return level->range;
+    return elements[element];
+}
+
 MeshCache::~MeshCache()
 {
     for (auto &[key, entry] : entries_)
@@ -24,11 +33,18 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
     if (it == entries_.end()) {
         QElapsedTimer timer;
         timer.start();
-        it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry)}).first;
+        it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry), geometry->hasDetailLevels()}).first;
         ++uploadCount_;
         uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
     }
-    return it->second.mesh;
+    Entry &entry = it->second;
+    if (entry.levelsPending) {
+        if (const auto levels = geometry->detailLevels()) {
+            uploadLevels(*geometry, *levels, entry.mesh);
+            entry.levelsPending = false;
+        }
+    }
+    return entry.mesh;
 }
 
 void MeshCache::collectGarbage()
@@ -89,23 +105,51 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     constants->glVertexAttrib2f(3, 0, 0);
     constants->glVertexAttrib3f(4, 1, 1, 1);
 
+    mesh.hasVertexColors = !data.colors.empty();
+    gl_.glGenBuffers(1, &mesh.indexBuffer);
+    writeIndices(data, nullptr, mesh);
+    gl_.glBindVertexArray(0);
+    // The buffers hold them now; hit tests and exports read the mesh, which stays.
+    geometry.releaseSurfaceFrames();
+    return mesh;
+}
+
+void MeshCache::uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh)
+{
+    gl_.glBindVertexArray(mesh.vertexArray);
+    writeIndices(geometry.mesh(), &levels, mesh);
+    gl_.glBindVertexArray(0);
+    geometry.releaseDetailLevels();
+}
+
+void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh)
+{
+    // The full elements, then the levels of each in turn.
     std::size_t indices = 0;
+    mesh.elements.clear();
     for (const auto &element : data.elements) {
         mesh.elements.push_back({indices * sizeof(std::uint32_t), GLsizei(element.size())});
         indices += element.size();
     }
     mesh.triangleCount = indices / 3;
-    mesh.hasVertexColors = !data.colors.empty();
-    gl_.glGenBuffers(1, &mesh.indexBuffer);
+    mesh.levels.assign(levels ? levels->elements.size() : 0, {});
+    for (std::size_t e = 0; e < mesh.levels.size(); ++e) {
+        for (const DetailLevel &level : levels->elements[e]) {
+            mesh.levels[e].push_back({{indices * sizeof(std::uint32_t), GLsizei(level.indices.size())}, level.deviation});
+            indices += level.indices.size();
+        }
+    }
+    const auto write = [&](const GpuMesh::Range &range, const std::vector<std::uint32_t> &values) {
+        gl_.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(range.offset),
+                            GLsizeiptr(values.size() * sizeof(std::uint32_t)), values.data());
+    };
     gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
     gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices * sizeof(std::uint32_t)), nullptr, GL_STATIC_DRAW);
     for (std::size_t e = 0; e < data.elements.size(); ++e)
-        gl_.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(mesh.elements[e].offset),
-                            GLsizeiptr(data.elements[e].size() * sizeof(std::uint32_t)), data.elements[e].data());
-    gl_.glBindVertexArray(0);
-    // The buffers hold them now; hit tests and exports read the mesh, which stays.
-    geometry.releaseSurfaceFrames();
-    return mesh;
+        write(mesh.elements[e], data.elements[e]);
+    for (std::size_t e = 0; e < mesh.levels.size(); ++e)
+        for (std::size_t l = 0; l < mesh.levels[e].size(); ++l)
+            write(mesh.levels[e][l].range, levels->elements[e][l].indices);
 }
 
 void MeshCache::release(GpuMesh &mesh)

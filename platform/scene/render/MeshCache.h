@@ -10,22 +10,33 @@
 
 namespace scene::render {
 
-// A geometry's mesh in GPU buffers: one vertex array, one index range per element.
+// A geometry's mesh in GPU buffers: one vertex array, one index range per element, and the ranges of
+// each element's coarser levels once they are made.
 struct GpuMesh {
     struct Range {
         std::size_t offset; // bytes into the index buffer
         GLsizei count;
     };
+    struct Level {
+        Range range;
+        float deviation; // from the full surface, in the geometry's space
+    };
+    // The coarsest range of the element that lies within tolerance of its full surface (in the
+    // geometry's space).
+    const Range &range(std::size_t element, float tolerance) const;
+
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     std::vector<Range> elements;
+    std::vector<std::vector<Level>> levels; // per element, finest first
     std::size_t triangleCount = 0;
     bool hasVertexColors = false;
 };
 
 // Uploads each geometry's mesh once, from its arrays and packed surface frames as they lie (the frames
-// released afterwards), and frees it when the geometry is gone. Lives in one context, which must be
+// released afterwards), adds its levels of detail to the index buffer when they are ready (released
+// afterwards too), and frees it when the geometry is gone. Lives in one context, which must be
 // current in every call.
 class MeshCache {
 public:
@@ -46,8 +57,12 @@ private:
     struct Entry {
         std::weak_ptr<Geometry> owner;
         GpuMesh mesh;
+        bool levelsPending = false;
     };
     GpuMesh upload(const Geometry &geometry);
+    void uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh);
+    // Fills the bound vertex array's index buffer with the elements and their levels (when given).
+    void writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh);
     void release(GpuMesh &mesh);
 
     Gl &gl_;

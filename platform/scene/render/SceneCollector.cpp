@@ -1,6 +1,8 @@
 #include "platform/scene/render/SceneCollector.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 
 #include <algorithm>
 
@@ -96,6 +98,27 @@ bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)
         }
     }
     return std::none_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+float detailTolerance(const DrawItem &item, float worldTolerance)
+{
+    // The longest axis of the node's transform stretches the geometry the most.
+    const glm::mat3 linear(item.model);
+    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    return scale > 0 ? worldTolerance / scale : 0.0f;
+}
+
+float detailTolerance(const DrawItem &item, const glm::vec3 &eye, const glm::mat4 &projection, int heightPixels,
+                      float maxPixels)
+{
+    if (heightPixels <= 0 || projection[1][1] <= 0)
+        return 0;
+    // World units per pixel: at distance 1 in a perspective view, anywhere in an orthographic one.
+    const float unitsPerPixel = 2.0f / (projection[1][1] * float(heightPixels));
+    const bool perspective = projection[2][3] != 0;
+    const glm::vec3 outside = glm::max(glm::max(item.worldBox.min - eye, eye - item.worldBox.max), glm::vec3(0));
+    const float distance = perspective ? glm::length(outside) : 1.0f;
+    return detailTolerance(item, maxPixels * unitsPerPixel * distance);
 }
 
 bool isTransparent(const Material &material, float opacity)

@@ -52,6 +52,14 @@ void sortNearToFar(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition
 // the frustum near a corner may count as inside).
 bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection);
 
+// The largest deviation from an element's full surface, in its geometry's space, that shows as at
+// most maxPixels pixels at the nearest point of its box, seen from eye through projection
+// (perspective or orthographic) onto heightPixels rows.
+float detailTolerance(const DrawItem &item, const glm::vec3 &eye, const glm::mat4 &projection, int heightPixels,
+                      float maxPixels);
+// The same for a deviation of worldTolerance anywhere (as in a shadow map's parallel projection).
+float detailTolerance(const DrawItem &item, float worldTolerance);
+
 // Whether the material drawn at this opacity needs blending.
 bool isTransparent(const Material &material, float opacity);
 

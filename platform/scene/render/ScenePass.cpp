@@ -26,6 +26,9 @@ namespace scene::render {
 
 namespace {
 
+// A level of detail may leave the full surface by this much on screen.
+constexpr float maxDetailPixels = 0.5f;
+
 enum TextureUnit : GLint {
     diffuseUnit,
     normalUnit,
@@ -316,7 +319,8 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         }
         setMaterialUniforms(program, item, binding);
         gl.glBindVertexArray(mesh.vertexArray);
-        const auto &range = mesh.elements[item.element];
+        const auto &range = mesh.range(item.element, detailTolerance(item, frame.view.position, frame.view.projection,
+                                                                      frame.size.height(), maxDetailPixels));
         batches.draw(range.count, range.offset);
         ++frame.statistics.drawCalls;
         frame.statistics.triangles += std::size_t(range.count) / 3;

@@ -18,6 +18,8 @@ namespace scene::render {
 namespace {
 
 constexpr int maxCascades = 4;
+// A level of detail may leave the full surface by this share of a texel of the cascade.
+constexpr float maxDetailTexels = 0.5f;
 
 // Whether the view's slices as fitted now end elsewhere than those of the map, by more than the
 // cascades' margin (the scene reaches farther or less far in front of the camera): then the whole map
@@ -166,7 +168,8 @@ void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
                 continue;
             uniforms.set("u_model", item.model);
             gl.glBindVertexArray(mesh.vertexArray);
-            const auto &range = mesh.elements[item.element];
+            const auto &range
+                = mesh.range(item.element, detailTolerance(item, maxDetailTexels * cascades_[layer].texelWorld));
             batches.draw(range.count, range.offset);
             ++frame.statistics.drawCalls;
         }
