@@ -417,11 +417,12 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     };
     ASSERT_TRUE(settles());
 
-    // A much darker scene: the exposure opens up over the next frames, with nothing else moving.
+    // A much darker scene: the exposure opens up over the next frames, with nothing else moving. The change
+    // draws one frame; the adaptation asks for more (how many depends on how much scene time each one takes).
     const std::uint64_t before = view.frameCount();
     fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
     fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
-    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 5; }));
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 1; }));
     EXPECT_TRUE(settles());
     const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
     EXPECT_GT(centre.red(), 60); // brought up towards middle grey
