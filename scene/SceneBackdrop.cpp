@@ -26,11 +26,8 @@ void SceneBackdrop::capture()
         return;
     }
     const auto side = [](int length) { return std::max(1, int(std::ceil(double(length) / BlurView::downscale))); };
-    scene::render::FrameRequest request;
-    request.size = QSize(side(view_->width()), side(view_->height()));
-    request.antialiasing = scene::render::AntialiasingMode::none;
     capturing_ = true;
-    view_->captureFrame(request, [this](QImage image) {
+    view_->copyFrame(QSize(side(view_->width()), side(view_->height())), [this](QImage image) {
         capturing_ = false;
         if (image.isNull() || !view_)
             return;

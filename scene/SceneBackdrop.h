@@ -10,7 +10,8 @@ class SceneView;
 }
 
 // Hands the blur views over a scene view a downscaled copy of what it shows: shortly after the view draws, a copy
-// at 1 / BlurView::downscale of its size, rendered and read back without stalling. Lives as long as the view.
+// of that frame at 1 / BlurView::downscale of its size, read back without stalling (the scene is not drawn again
+// for it). Lives as long as the view.
 class SceneBackdrop : public QObject {
     Q_OBJECT
 public:

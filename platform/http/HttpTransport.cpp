@@ -43,18 +43,20 @@ QNetworkAccessManager &Transport::manager()
     return *instance;
 }
 
-void Transport::send(Request request, Completion done, Progress uploadProgress, Progress downloadProgress)
+Transfer Transport::send(Request request, Completion done, Progress uploadProgress, Progress downloadProgress)
 {
     QNetworkAccessManager &nam = manager();
     auto start = [&nam, request = std::move(request),
                   callbacks = Exchange::Callbacks{std::move(done), std::move(uploadProgress),
                                                   std::move(downloadProgress)}]() mutable {
-        (new Exchange(std::move(request), QString(), std::move(callbacks), &nam))->start();
+        auto *exchange = new Exchange(std::move(request), QString(), std::move(callbacks), &nam);
+        exchange->start();
+        return exchange;
     };
     if (QThread::currentThread() == nam.thread())
-        start();
-    else
-        QMetaObject::invokeMethod(&nam, std::move(start), Qt::QueuedConnection);
+        return Transfer(start());
+    QMetaObject::invokeMethod(&nam, [start = std::move(start)]() mutable { start(); }, Qt::QueuedConnection);
+    return Transfer();
 }
 
 Transfer Transport::download(Request request, const QString &targetPath, Progress progress, Completion done)

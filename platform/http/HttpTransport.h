@@ -50,7 +50,7 @@ struct Request {
 using Progress = std::function<void(qint64 done, qint64 total)>;
 using Completion = std::function<void(Reply)>;
 
-// A running download. Copies refer to the same transfer; dropping the handle does not stop it.
+// A running exchange. Copies refer to the same transfer; dropping the handle does not stop it.
 class Transfer {
 public:
     Transfer() = default;
@@ -81,8 +81,9 @@ public:
 
     static QNetworkAccessManager &manager();
 
-    // Keeps the reply body in memory (at most maximumReplySize). May be called from any thread.
-    static void send(Request request, Completion done, Progress uploadProgress = {}, Progress downloadProgress = {});
+    // Keeps the reply body in memory (at most maximumReplySize). May be called from any thread; called on the
+    // manager's thread it returns the exchange, which cancel() aborts (elsewhere the handle cancels nothing).
+    static Transfer send(Request request, Completion done, Progress uploadProgress = {}, Progress downloadProgress = {});
 
     // Streams the body of a 2xx reply into a temporary file beside targetPath, reading through a bounded buffer,
     // and renames it to targetPath (replacing a file there) only once the whole body arrived. Any failure,

@@ -1,8 +1,5 @@
 #include "platform/map/TileLoader.h"
 
-#include "platform/http/HttpTransport.h"
-
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace geo {
@@ -10,6 +7,12 @@ namespace geo {
 TileLoader::TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler, QObject *parent)
     : QObject(parent), settings_(std::move(settings)), diskCache_(std::move(diskCache)), scheduler_(scheduler)
 {
+}
+
+TileLoader::~TileLoader()
+{
+    for (http::Transfer &transfer : inFlight_)
+        transfer.cancel();
 }
 
 QString TileLoader::defaultCacheFolder()
@@ -74,17 +77,18 @@ void TileLoader::fetch(const TileKey &key)
         finish(key, url, false, {});
         return;
     }
-    inFlight_.insert(key);
+    inFlight_.insert(key, {});
     http::Request request;
     request.request.setUrl(url);
     request.request.setHeader(QNetworkRequest::UserAgentHeader, settings_.userAgent);
-    http::Transport::send(std::move(request), [self = QPointer(this), key, url](const http::Reply &reply) {
-        if (!self)
-            return;
-        self->inFlight_.remove(key);
-        self->finish(key, url, reply.isSuccess(), reply.body);
-        self->pump();
+    http::Transfer transfer = http::Transport::send(std::move(request), [this, key, url](const http::Reply &reply) {
+        inFlight_.remove(key);
+        finish(key, url, reply.isSuccess(), reply.body);
+        pump();
     });
+    // Kept while the exchange runs, so that the loader's end aborts it and its completion never runs.
+    if (const auto running = inFlight_.find(key); running != inFlight_.end())
+        *running = transfer;
 }
 
 void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByteArray &data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/HttpTransport.h"
 #include "platform/image/ImageCache.h"
 #include "platform/map/MapSettings.h"
 #include "platform/map/TileKey.h"
@@ -18,7 +19,7 @@ namespace geo {
 
 // Supplies tile images: from memory, else from the disk cache, else over HTTP with a bounded number
 // of requests in flight. Requests still queued when their tile leaves the screen are dropped; those
-// already sent finish and fill the caches. A failed tile is not asked for again until retryDelay
+// already sent finish and fill the caches, unless the loader goes away first: it aborts them. A failed tile is not asked for again until retryDelay
 // has passed, then retryDue() invites the view to ask again.
 class TileLoader : public QObject {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
 
     TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler = Scheduler::main(),
                QObject *parent = nullptr);
+    ~TileLoader() override;
 
     // "map-tiles" in the application's cache folder.
     static QString defaultCacheFolder();
@@ -62,7 +64,7 @@ private:
     Scheduler &scheduler_;
     QCache<TileKey, QImage> memory_{memoryCapacity};
     std::deque<TileKey> queue_;
-    QSet<TileKey> inFlight_;
+    QHash<TileKey, http::Transfer> inFlight_;
     QHash<TileKey, Scheduler::TimePoint> failedAt_;
     bool retryScheduled_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"
 
+#include "tests/platform/scene/render/SceneTimeTesting.h"
 #include "tests/support/QtWait.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,32 @@ TEST(SceneBackdrop, WithoutASourceTheBlurShowsWhatLiesUnderTheView)
     BlurOverScene setup;
     ASSERT_TRUE(waitFor([&] { return setup.view->frameCount() > 0; }));
     EXPECT_EQ(setup.blur->backdrop().pixelColor(25, 25), QColor(Qt::white));
+}
+
+// Copies are taken from the frames drawn: none is drawn anew, which would go through the exposure adaptation and
+// have the view draw again to verify it, then copy that frame, and so on.
+TEST(SceneBackdrop, AViewWhoseExposureAdaptsComesToRestWithItsBackdrop)
+{
+    BlurOverScene setup;
+    auto camera = scene::Node::make("camera");
+    auto lens = scene::Camera::make();
+    lens->wantsHDR = true;
+    lens->wantsExposureAdaptation = true;
+    lens->exposureAdaptationBrighteningSpeedFactor = 8;
+    lens->exposureAdaptationDarkeningSpeedFactor = 8;
+    camera->setCamera(lens);
+    camera->setPosition({0, 0, 4});
+    setup.view->scene()->rootNode()->addChild(camera);
+    setup.view->setPointOfView(camera);
+    auto *backdrop = new SceneBackdrop(*setup.view);
+    ASSERT_TRUE(waitFor([&] { return !backdrop->latest().isNull(); }));
+
+    // At rest: several backdrop intervals of scene time pass without a frame.
+    const auto atRest = [&setup] {
+        const std::uint64_t before = setup.view->frameCount();
+        letTimePass(5 * SceneBackdrop::intervalMilliseconds / 1000.0);
+        return setup.view->frameCount() == before;
+    };
+    EXPECT_TRUE(waitFor(atRest, 20000));
+    EXPECT_TRUE(reddish(backdrop->latest().pixelColor(50, 37)));
 }

@@ -13,10 +13,14 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Test-mode paths live under $HOME. Caches of system libraries (fonts, shaders) stay where they were.
+    // Test-mode paths live under $HOME. Caches of system libraries (fonts, shaders) stay where they were,
+    // Mesa's compiled shaders too when a fixture moves XDG_CACHE_HOME for the application's own caches
+    // (Mesa opens its cache with the first GL context, which may come after that).
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
         qputenv("XDG_CACHE_HOME", qgetenv("HOME") + "/.cache");
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", qgetenv("XDG_CACHE_HOME"));
     qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setApplicationName(QStringLiteral("pelmox-tests"));

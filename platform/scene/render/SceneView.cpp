@@ -182,6 +182,7 @@ void SceneView::releaseRenderer()
     readback_.reset();
     captureTarget_.reset();
     recordingTarget_.reset();
+    copyTarget_.reset();
     renderer_.reset();
     doneCurrent();
     captureTimer_.stop();
@@ -270,6 +271,28 @@ QImage SceneView::captureFrame(const FrameRequest &request)
     if (!arrived)
         collectCaptures(true);
     return result;
+}
+
+void SceneView::copyFrame(QSize size, std::function<void(QImage)> done)
+{
+    if (!renderer_ || frameCount_ == 0 || size.isEmpty()) {
+        done(QImage());
+        return;
+    }
+    makeCurrent();
+    Gl &gl = *currentGl();
+    QOpenGLFramebufferObject &copyTarget = offscreenTarget(copyTarget_, size);
+    const QSize frame = QSize(width(), height()) * devicePixelRatioF();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyTarget.handle());
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBlitFramebuffer(0, 0, frame.width(), frame.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+                         GL_LINEAR);
+    copyTarget.bind();
+    readback_->read(size, FrameReadback::RowOrder::topFirst, std::move(done));
+    copyTarget.release();
+    doneCurrent();
+    captureTimer_.start();
 }
 
 QImage SceneView::snapshot()

@@ -114,6 +114,10 @@ public:
     void captureFrame(const FrameRequest &request, std::function<void(QImage)> done);
     // The same, waiting for the image.
     QImage captureFrame(const FrameRequest &request);
+    // The last frame drawn, scaled to size with linear filtering, handed to done on the main thread once
+    // read back without stalling. Nothing is drawn for it, so it changes nothing the renderer carries from
+    // frame to frame (such as the adapted exposure). A null image before the first frame.
+    void copyFrame(QSize size, std::function<void(QImage)> done);
 
     // Hits under a widget point (origin at the bottom left, in device-independent pixels), nearest first.
     std::vector<HitTestResult> hitTest(const QPointF &point, const HitTestOptions &options = {}) const;
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<FrameReadback> readback_;
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
     std::unique_ptr<QOpenGLFramebufferObject> recordingTarget_;
+    std::unique_ptr<QOpenGLFramebufferObject> copyTarget_;
     FrameStatistics statistics_;
     FrameStatistics recordingStatistics_;
     QTimer captureTimer_;

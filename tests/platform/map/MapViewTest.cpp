@@ -3,6 +3,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
+#include "platform/http/HttpTransport.h"
 #include "platform/map/MapView.h"
 #include "platform/map/PinMarker.h"
 #include "platform/map/TileLoader.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -144,6 +147,19 @@ TEST_F(MapViewTest, BoundsRequestsInFlightAndDropsQueuedTilesThatLeftTheScreen)
         if (firstScreen.contains(request.path))
             ++fromFirstScreen;
     EXPECT_EQ(fromFirstScreen, TileLoader::maxInFlight);
+}
+
+TEST_F(MapViewTest, AMapClosedWithTilesInFlightAbortsThemAndLeavesNoReplyOpen)
+{
+    serveTiles(service, 4, std::chrono::milliseconds(300));
+    auto map = makeMap({1024, 768}, {0, 0}, 4);
+    ASSERT_EQ(map->tiles().inFlightCount(), TileLoader::maxInFlight);
+    ASSERT_EQ(http::Transport::manager().findChildren<QNetworkReply *>().size(), TileLoader::maxInFlight);
+
+    map.reset();
+    // Aborted replies go with the deferred deletions; none waits for its reply.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(http::Transport::manager().findChildren<QNetworkReply *>().isEmpty());
 }
 
 TEST_F(MapViewTest, AHiddenMapFetchesNothing)

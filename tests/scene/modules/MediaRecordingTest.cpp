@@ -84,7 +84,8 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     const glm::quat turn = glm::angleAxis(0.05f, glm::vec3(1, 0, 0));
     spatial.event().send(E::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.7f, 2),
                                       glm::vec4(turn.x, turn.y, turn.z, turn.w)});
-    // The entrance, the sky and the material post-processing settle: the view stops drawing.
+    // The entrance, the sky and the material post-processing settle: the view stops drawing, with no image or
+    // lighting map still to come (those are made between frames, without drawing).
     const double entrance = scene::SceneClock::time() + 2.0;
     ASSERT_TRUE(waitFor([&] { return scene::SceneClock::time() > entrance; }, 30000));
     std::uint64_t seen = view->frameCount();
@@ -96,7 +97,7 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
                 seen = view->frameCount();
                 quiet.restart();
             }
-            return quiet.elapsed() > 1500;
+            return quiet.elapsed() > 1500 && !view->hasPendingImages();
         },
         90000));
     ASSERT_TRUE(view->pointOfView());

@@ -6,6 +6,7 @@
 #include "platform/scene/render/SceneView.h"
 
 #include "RenderTesting.h"
+#include "SceneTimeTesting.h"
 #include "tests/support/QtWait.h"
 
 #include <QElapsedTimer>
@@ -137,20 +138,6 @@ bool showUntilFirstFrame(SceneView &view, const std::shared_ptr<scene::Scene> &s
     view.setPointOfView(camera);
     view.show();
     return QTest::qWaitForWindowExposed(&view) && waitFor([&view] { return view.frameCount() > 0; });
-}
-
-// Runs the event loop until an action of the given length on a scene of its own has finished: time
-// passes and events flow, without a fixed wait.
-void letTimePass(double seconds)
-{
-    auto other = std::make_shared<scene::Scene>();
-    auto node = scene::Node::make();
-    other->rootNode()->addChild(node);
-    scene::SceneDriver driver;
-    driver.setScene(other);
-    bool done = false;
-    node->runAction(scene::Action::moveBy({1, 0, 0}, seconds), [&done] { done = true; });
-    ASSERT_TRUE(waitFor([&done] { return done; }));
 }
 
 } // namespace
@@ -324,6 +311,37 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
     }
 }
 
+TEST(SceneViewTest, CopiesShowTheLastFrameDrawnScaledAndDrawNothingOfTheirOwn)
+{
+    ViewFixture fixture;
+    fixture.scene->background.contents = glm::vec4(0.9f, 0.1f, 0.1f, 1);
+    SceneView view;
+    QImage copy;
+    bool arrived = false;
+    const auto copyOf = [&](QSize size) {
+        arrived = false;
+        view.copyFrame(size, [&](QImage image) {
+            copy = std::move(image);
+            arrived = true;
+        });
+        return waitFor([&] { return arrived; });
+    };
+    ASSERT_TRUE(copyOf({40, 30}));
+    EXPECT_TRUE(copy.isNull()) << "nothing drawn yet";
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+
+    // Green from now on, but the copy is taken before the view draws again: red, at the size asked.
+    fixture.scene->background.contents = glm::vec4(0.1f, 0.9f, 0.1f, 1);
+    fixture.material->diffuse.contents = glm::vec4(0.1f, 0.9f, 0.1f, 1);
+    ASSERT_TRUE(copyOf({40, 30}));
+    ASSERT_EQ(copy.size(), QSize(40, 30));
+    for (const QPoint at : {QPoint(2, 2), QPoint(20, 15), QPoint(37, 27)}) {
+        const QColor colour = copy.pixelColor(at);
+        EXPECT_GT(colour.red(), 150) << at.x() << "," << at.y();
+        EXPECT_LT(colour.green(), 100) << at.x() << "," << at.y();
+    }
+}
+
 TEST(SceneViewTest, SnapshotsAtTheViewsAntialiasingCappedAtWhatTheDriverOffers)
 {
     // A white square turned on black: its edges are partly covered pixels only when multisampled.
@@ -399,11 +417,12 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     };
     ASSERT_TRUE(settles());
 
-    // A much darker scene: the exposure opens up over the next frames, with nothing else moving.
+    // A much darker scene: the exposure opens up over the next frames, with nothing else moving. The change
+    // draws one frame; the adaptation asks for more (how many depends on how much scene time each one takes).
     const std::uint64_t before = view.frameCount();
     fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
     fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
-    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 5; }));
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 1; }));
     EXPECT_TRUE(settles());
     const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
     EXPECT_GT(centre.red(), 60); // brought up towards middle grey
