@@ -1,5 +1,5 @@
 // Levels of detail: the simplifier's speed, and how long after its geometry is made a scene has its
-// levels (made on the thread pool, behind other work): the million-triangle interior, and with
+// levels (made on the thread pool once a first draw asks, behind other work): the million-triangle interior, and with
 // --package=FOLDER the generated interior of that OBJ package folder, flattened as the model module
 // shows it.
 //
@@ -40,29 +40,6 @@ void BM_SimplifyBall(benchmark::State &state)
 }
 BENCHMARK(BM_SimplifyBall)->Unit(benchmark::kMillisecond);
 
-// Makes a scene's geometry (make returns its triangle count), then waits for its levels: the time to
-// make it, and from then until the last level is ready.
-void levelsReady(benchmark::State &state, const char *name, const std::function<std::size_t()> &make)
-{
-    std::size_t triangles = 0;
-    double makeMs = 0, readyMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        triangles = make();
-        makeMs += double(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
-        QThreadPool::globalInstance()->waitForDone();
-        readyMs += double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["triangles"] = double(triangles);
-    state.counters["make_ms"] = makeMs / n;
-    std::printf("%s: levels of %zu triangles ready %.0f ms after their geometry (made in %.0f ms; %d pool threads)\n",
-                name, triangles, readyMs / n, makeMs / n, QThreadPool::globalInstance()->maxThreadCount());
-}
-
 std::size_t trianglesBelow(const Node::Ptr &node)
 {
     std::size_t triangles = node->geometry() ? node->geometry()->mesh().triangleCount() : 0;
@@ -71,13 +48,47 @@ std::size_t trianglesBelow(const Node::Ptr &node)
     return triangles;
 }
 
+// What the renderer does when it first draws each geometry.
+void startLevelsBelow(const Node::Ptr &node)
+{
+    if (node->geometry())
+        node->geometry()->makeDetailLevelsInBackground();
+    for (const auto &child : node->children())
+        startLevelsBelow(child);
+}
+
+// Makes a scene's geometry (make returns its root), asks for its levels as a first draw does, then
+// waits for them: the time to make it, and from then until the last level is ready.
+void levelsReady(benchmark::State &state, const char *name, const std::function<Node::Ptr()> &make)
+{
+    std::size_t triangles = 0;
+    double makeMs = 0, readyMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const Node::Ptr root = make();
+        makeMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        startLevelsBelow(root);
+        QThreadPool::globalInstance()->waitForDone();
+        readyMs += double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        triangles = trianglesBelow(root);
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["triangles"] = double(triangles);
+    state.counters["make_ms"] = makeMs / n;
+    std::printf("%s: levels of %zu triangles ready %.0f ms after their first draw asked for them (geometry made in %.0f ms; %d pool threads)\n",
+                name, triangles, readyMs / n, makeMs / n, QThreadPool::globalInstance()->maxThreadCount());
+}
+
 void BM_MillionTriangleInteriorLevelsReady(benchmark::State &state)
 {
     std::shared_ptr<Scene> scene;
     levelsReady(state, "million-triangle interior", [&] {
         Node::Ptr camera;
         scene = millionTriangleInterior(camera);
-        return trianglesBelow(scene->rootNode());
+        return scene->rootNode();
     });
 }
 BENCHMARK(BM_MillionTriangleInteriorLevelsReady)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -91,7 +102,7 @@ void BM_GeneratedInteriorLevelsReady(benchmark::State &state)
     Node::Ptr model;
     levelsReady(state, "generated interior", [&] {
         model = AssetBridge::flattenedModel(asset::ObjReader::read(packageObj));
-        return trianglesBelow(model);
+        return model;
     });
 }
 BENCHMARK(BM_GeneratedInteriorLevelsReady)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);

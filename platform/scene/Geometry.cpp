@@ -16,7 +16,7 @@ namespace {
 
 // Meshes at least this large get their surface frames and element boxes on several threads.
 constexpr std::size_t backgroundTriangles = 2000;
-// Levels of detail queue behind the work that the first frame waits for.
+// Levels of detail queue behind other work on the pool.
 constexpr int detailLevelPriority = -1;
 
 std::vector<BoundingBox> boxesOfElements(const MeshData &mesh)
@@ -80,19 +80,6 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
     shared_->levelsWanted = std::any_of(kept.elements.begin(), kept.elements.end(), [](const auto &element) {
         return element.size() / 3 >= MeshSimplifier::minTriangles;
     });
-    if (shared_->levelsWanted)
-        QThreadPool::globalInstance()->start(
-            [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
-                auto made = std::make_shared<DetailLevels>();
-                for (const auto &element : shared->mesh.elements) {
-                    if (owner.expired())
-                        return; // nobody will draw them
-                    made->elements.push_back(MeshSimplifier::levels(shared->mesh, element));
-                }
-                std::lock_guard lock(shared->levelsMutex);
-                shared->levels = std::move(made);
-            },
-            detailLevelPriority);
 }
 
 Geometry::Ptr Geometry::make(MeshData mesh, std::vector<Material::Ptr> materials)
@@ -144,6 +131,24 @@ void Geometry::releaseSurfaceFrames() const
     std::lock_guard lock(shared_->framesMutex);
     shared_->surfaceFrames.reset();
     shared_->framesReleased = true;
+}
+
+void Geometry::makeDetailLevelsInBackground() const
+{
+    if (!shared_->levelsWanted || shared_->levelsStarted.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start(
+        [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
+            auto made = std::make_shared<DetailLevels>();
+            for (const auto &element : shared->mesh.elements) {
+                if (owner.expired())
+                    return; // nobody will draw them
+                made->elements.push_back(MeshSimplifier::levels(shared->mesh, element));
+            }
+            std::lock_guard lock(shared->levelsMutex);
+            shared->levels = std::move(made);
+        },
+        detailLevelPriority);
 }
 
 std::shared_ptr<const Geometry::DetailLevels> Geometry::detailLevels() const

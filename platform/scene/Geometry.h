@@ -70,9 +70,12 @@ public:
     struct DetailLevels {
         std::vector<std::vector<DetailLevel>> elements;
     };
-    // Whether an element is large enough for levels, which the thread pool then makes after
-    // everything queued before them.
+    // Whether an element is large enough for levels.
     bool hasDetailLevels() const { return shared_->levelsWanted; }
+    // Starts making them on the thread pool, behind everything queued before; nothing when there are
+    // none to make or they are started. The renderer asks once the geometry is first drawn, so that
+    // making them takes neither time nor memory from the first frame.
+    void makeDetailLevelsInBackground() const;
     // The levels once made, until released; null before and after.
     std::shared_ptr<const DetailLevels> detailLevels() const;
     // Drops them once they are in GPU buffers.
@@ -106,6 +109,7 @@ private:
         bool framesReleased = false; // once drawn, the pool does not make them again
 
         bool levelsWanted = false;
+        std::atomic<bool> levelsStarted{false};
         std::mutex levelsMutex;
         std::shared_ptr<const DetailLevels> levels;
     };

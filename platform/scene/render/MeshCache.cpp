@@ -111,6 +111,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     gl_.glBindVertexArray(0);
     // The buffers hold them now; hit tests and exports read the mesh, which stays.
     geometry.releaseSurfaceFrames();
+    geometry.makeDetailLevelsInBackground();
     return mesh;
 }
 

@@ -65,10 +65,11 @@ TEST_F(LevelOfDetailTest, AFarNodeDrawsACoarserLevelThanANearOne)
 {
     const auto geometry = Geometry::make(ball());
     ASSERT_TRUE(geometry->hasDetailLevels());
-    QThreadPool::globalInstance()->waitForDone(); // the levels are made
     lookAt({0, 0, 0}, {0, 0, -1});
     addLight(Light::Type::directional, {-0.8f, 0.6f, 0});
     const Node::Ptr node = add(geometry, {0, 0, -1.5f}, material({0.8f, 0.8f, 0.8f, 1}));
+    snapshot(); // the first draw asks for the levels
+    QThreadPool::globalInstance()->waitForDone();
     const auto drawnAt = [&](float distance, float scale = 1) {
         node->setPosition({0, 0, -distance});
         node->setScale(glm::vec3(scale));
