@@ -201,9 +201,7 @@ MeshSimplifier::MeshSimplifier(const MeshData &mesh, std::span<const std::uint32
     quadrics_.resize(vertexCount);
     locked_.assign(vertexCount, 0);
     touched_.assign(vertexCount, 0);
-    parent_.resize(vertexCount);
-    for (std::uint32_t v = 0; v < vertexCount; ++v)
-        parent_[v] = v;
+    collapsed_.assign(vertexCount, 0);
 
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const std::array<std::uint32_t, 3> t{local(triangles[i]), local(triangles[i + 1]), local(triangles[i + 2])};
@@ -355,7 +353,7 @@ void MeshSimplifier::collapse(std::uint32_t from, std::uint32_t to)
     kept.erase(std::remove_if(kept.begin(), kept.end(), [&](std::uint32_t id) { return removed_[id] != 0; }),
                kept.end());
     quadrics_[to] += quadrics_[from];
-    parent_[from] = to;
+    collapsed_[from] = 1;
     touched_[from] = touched_[to] = 1;
 }
 
@@ -442,7 +440,7 @@ float MeshSimplifier::measureDeviation()
     }
     // From each vertex the level no longer uses to the level's surface.
     for (std::uint32_t v = 0; v < positions_.size(); ++v)
-        if (parent_[v] != v)
+        if (collapsed_[v])
             deviation = std::max(deviation, level.distance(positions_[v]));
     return deviation;
 }

@@ -71,7 +71,7 @@ private:
     std::vector<Quadric> quadrics_;
     std::vector<std::uint8_t> locked_;
     std::vector<std::uint8_t> touched_;
-    std::vector<std::uint32_t> parent_; // where a vertex went; itself while it stays
+    std::vector<std::uint8_t> collapsed_; // merged into another vertex
     std::size_t alive_ = 0;
 };
 

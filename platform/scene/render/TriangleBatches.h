@@ -21,8 +21,9 @@ public:
     //   rasteriser threads, which with other processes on the cores made a frame of a million
     //   triangles up to a third slower at 64k and a few per cent at this size;
     static constexpr std::size_t depthOnlyBatchTriangles = 131072;
-    // - shaded (the scene): normals, texture and shadow coordinates and more per vertex; at 32k the peak is about 50 MB lower than at
-    //   128k (388 against 437 MB) and a moving camera through a million triangles was no slower.
+    // - shaded (the scene): normals, texture and shadow coordinates and more per vertex; at 32k the
+    //   peak is about 50 MB lower than at 128k (388 against 437 MB) and a moving camera through a
+    //   million triangles was no slower.
     static constexpr std::size_t shadedBatchTriangles = 32768;
 
     explicit TriangleBatches(Gl &gl, std::size_t batchTriangles);
