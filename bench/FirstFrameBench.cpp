@@ -4,8 +4,8 @@
 // pool, laid out and attached as "super"), creates its context and shaders meanwhile and waits for the
 // rest of the load, then uploads and draws the model with the textures read by its scene pass (a second
 // frame, after the rest of them, only when some were still being read). The frame is saved as a
-// 1280 x 720 PNG; each stage is timed inside the process, with the memory resident after it, and the
-// first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
+// 1280 x 720 PNG; each stage is timed inside the process, with the memory resident after it, the peak so
+// far and the stage's minor page faults, and the first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
 // entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
 // renders the same OBJ to a PNG of the same size and both processes are measured the same way from
 // outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
@@ -84,8 +84,11 @@ const Stage firstFrameParts[] = {
     {"other passes", "other_passes_ms", 0},
 };
 
-// Resident memory (MB) once a stage is done.
+// Resident memory (MB) once a stage is done, the peak so far, and the stage's minor page faults (each a
+// fresh page touched, or a page of the mapped file).
 std::string residentFigure(const char *stageFigure) { return std::string(stageFigure) + "_resident_MB"; }
+std::string peakFigure(const char *stageFigure) { return std::string(stageFigure) + "_peak_MB"; }
+std::string faultsFigure(const char *stageFigure) { return std::string(stageFigure) + "_faults"; }
 
 std::filesystem::path objIn(const QString &folder)
 {
@@ -132,9 +135,14 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     QElapsedTimer total, stage;
     total.start();
     stage.start();
-    const auto lap = [&stage](const char *figure) {
+    std::size_t faults = bench::minorFaults();
+    const auto lap = [&stage, &faults](const char *figure) {
         bench::printFigure(figure, double(stage.nsecsElapsed()) / 1e6);
         bench::printFigure(residentFigure(figure).c_str(), double(bench::residentBytes()) / 1e6);
+        bench::printFigure(peakFigure(figure).c_str(), double(bench::peakResidentBytes()) / 1e6);
+        const std::size_t now = bench::minorFaults();
+        bench::printFigure(faultsFigure(figure).c_str(), double(now - faults));
+        faults = now;
         stage.restart();
     };
     QApplication application(argc, argv);
@@ -223,6 +231,8 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         return 1;
     lap("save_ms");
     bench::printFigure("total_ms", double(total.nsecsElapsed()) / 1e6);
+    bench::printFigure(peakFigure("total_ms").c_str(), double(bench::peakResidentBytes()) / 1e6);
+    bench::printFigure(faultsFigure("total_ms").c_str(), double(bench::minorFaults()));
     bench::printFigure("peak_bytes", double(bench::peakResidentBytes()));
     return 0;
 }
@@ -252,10 +262,10 @@ void ours(benchmark::State &state, const Options &options, const QString &output
         state.SetIterationTime(run.milliseconds / 1000);
         results["ours_process_ms"].push_back(run.milliseconds);
         results["ours_peak_bytes"].push_back(run.peakBytes);
-        for (const Stage &s : stages) {
-            results[s.figure].push_back(run.figure(s.figure));
-            results[residentFigure(s.figure)].push_back(run.figure(residentFigure(s.figure)));
-        }
+        for (const Stage &s : stages)
+            for (const std::string &figure : {std::string(s.figure), residentFigure(s.figure), peakFigure(s.figure),
+                                              faultsFigure(s.figure)})
+                results[figure].push_back(run.figure(figure));
         for (const Stage &s : contextParts)
             results[s.figure].push_back(run.figure(s.figure));
         for (const Stage &s : firstFrameParts)
@@ -294,13 +304,15 @@ void printSummary(const Options &options)
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
                 qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
-    std::printf("  %-36s %10s %12s  %s\n", "stage", "ms", "resident MB", "target");
+    std::printf("  %-36s %10s %12s %9s %13s  %s\n", "stage", "ms", "resident MB", "peak MB", "minor faults",
+                "target");
     const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = bench::median(results[s.figure]);
         const double resident = std::strcmp(s.figure, "total_ms") == 0 ? bench::median(results["ours_peak_bytes"]) / 1e6
                                                                        : bench::median(results[residentFigure(s.figure)]);
-        std::printf("  %-36s %10.1f %12.1f  ", s.name, ms, resident);
+        std::printf("  %-36s %10.1f %12.1f %9.1f %13.0f  ", s.name, ms, resident,
+                    bench::median(results[peakFigure(s.figure)]), bench::median(results[faultsFigure(s.figure)]));
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
         if (s.target > 0 && (small || !perTriangles))
             std::printf("<= %.0f ms%s: %s\n", s.target, perTriangles ? " (for 80k triangles)" : "",

@@ -32,6 +32,13 @@ std::size_t statusField(const char *field)
 std::size_t residentBytes() { return statusField("VmRSS"); }
 std::size_t peakResidentBytes() { return statusField("VmHWM"); }
 
+std::size_t minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::size_t(usage.ru_minflt);
+}
+
 double ProcessRun::figure(const std::string &name) const
 {
     std::istringstream lines(output);

@@ -13,6 +13,8 @@ namespace bench {
 // Resident memory of this process now and at its peak (VmRSS, VmHWM), in bytes.
 std::size_t residentBytes();
 std::size_t peakResidentBytes();
+// Minor page faults of this process so far (all threads): each fresh page touched is one.
+std::size_t minorFaults();
 
 // A program run as a child, measured from outside: wall time from start to exit and the peak resident
 // memory the kernel accounted to it (the rusage of the waited child), with its standard output.
