@@ -83,7 +83,7 @@ void cluster(std::vector<Part *>::iterator begin, std::vector<Part *>::iterator 
 
 // The model's mesh made of the asset nodes' meshes, each consumed (its arrays freed) as it is copied in.
 // Vertex arrays and index lists are sized once from the counts, and the parts are copied in parallel,
-// each with its normals (where it has none) and tangents made in place.
+// each with its normals (where it has none) and tangents (when a material has a normal map) made in place.
 class Flattening {
 public:
     Flattening(const std::vector<Material::Ptr> &materials, const std::vector<bool> &transparent)
@@ -119,9 +119,12 @@ public:
 
         MeshData mesh;
         place(mesh);
+        // Only a normal map reads tangents: a model without one is drawn without them.
+        const bool tangents = std::any_of(elementMaterials_.begin(), elementMaterials_.end(),
+                                          [](const Material::Ptr &material) { return material->normal.holdsImage(); });
         asset::resizeLarge(mesh.positions, count);
         asset::resizeLarge(mesh.normals, count);
-        asset::resizeLarge(mesh.tangents, count);
+        asset::resizeLarge(mesh.tangents, tangents ? count : 0);
         asset::resizeLarge(mesh.texcoords, texcoords ? count : 0);
         asset::resizeLarge(mesh.colors, colors ? count : 0, glm::vec3(1));
         asset::parallelFor(parts_.size(), [&](std::size_t p) { consume(parts_[p], mesh); });
@@ -179,9 +182,10 @@ private:
             std::copy(from.texcoords.begin(), from.texcoords.end(), range(mesh.texcoords).begin());
         if (from.colors.size() == count)
             std::copy(from.colors.begin(), from.colors.end(), range(mesh.colors).begin());
-        generateTangents(range(mesh.positions), range(mesh.normals),
-                         mesh.texcoords.empty() ? std::span<const glm::vec2>() : range(mesh.texcoords), triangles,
-                         range(mesh.tangents));
+        if (!mesh.tangents.empty())
+            generateTangents(range(mesh.positions), range(mesh.normals),
+                             mesh.texcoords.empty() ? std::span<const glm::vec2>() : range(mesh.texcoords), triangles,
+                             range(mesh.tangents));
         const auto offset = std::uint32_t(first);
         for (std::size_t s = 0; s < from.submeshes.size(); ++s) {
             const auto [element, at] = part.places[s];

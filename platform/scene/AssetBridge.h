@@ -14,7 +14,8 @@ struct Material;
 namespace scene {
 
 // Turns a read asset into scene content. Meant for a worker thread: the result is a detached node
-// whose mesh is complete (normals and tangents made), so drawing it computes nothing more.
+// whose mesh is complete (normals made, and tangents when a material has a normal map), so drawing it
+// computes nothing more.
 class AssetBridge {
 public:
     // A physically based material carrying every value and texture of the material library's entry.
@@ -29,8 +30,8 @@ public:
     // contents transform's scale and offset and the wrap mode as texture options.
     static asset::Material assetMaterial(const Material &from, const TextureFile &textureFile);
 
-    // The asset's model (objects[0]) as one node with one geometry, in file units, its normals and
-    // tangents made. The asset's meshes are copied into arrays sized once, each freed once copied.
+    // The asset's model (objects[0]) as one node with one geometry, in file units, its normals (and
+    // tangents, for a normal map) made. The asset's meshes are copied into arrays sized once, each freed once copied.
     // Opaque submeshes sharing a material become one element per spatial cluster of nearby objects;
     // a transparent submesh stays an element of its own. Null when the model holds no triangle.
     static Node::Ptr flattenedModel(asset::Asset &&asset);

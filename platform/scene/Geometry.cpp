@@ -45,16 +45,36 @@ const Bvh &Geometry::Shared::tree()
     return *bvh;
 }
 
-std::shared_ptr<const Geometry::SurfaceFrames> Geometry::Shared::frames(bool ahead)
+const std::vector<glm::vec3> &Geometry::Shared::normals(std::vector<glm::vec3> &made) const
+{
+    if (!mesh.normals.empty())
+        return mesh.normals;
+    made = mesh.computeNormals();
+    return made;
+}
+
+std::shared_ptr<const Geometry::SurfaceFrames> Geometry::Shared::frames(bool withTangents, bool ahead)
 {
     std::lock_guard lock(framesMutex);
     if (!surfaceFrames && !(ahead && framesReleased)) {
-        const std::vector<glm::vec3> computed = mesh.normals.empty() ? mesh.computeNormals() : std::vector<glm::vec3>();
-        const std::vector<glm::vec3> &normals = mesh.normals.empty() ? computed : mesh.normals;
+        std::vector<glm::vec3> made;
+        const std::vector<glm::vec3> &directions = normals(made);
         surfaceFrames = std::make_shared<const SurfaceFrames>(
-            SurfaceFrames{packDirections(normals), packDirections(generateTangents(mesh, normals))});
+            SurfaceFrames{packDirections(directions), withTangents ? packDirections(generateTangents(mesh, directions))
+                                                                   : std::vector<std::uint32_t>()});
     }
     return surfaceFrames;
+}
+
+std::vector<std::uint32_t> Geometry::Shared::tangents()
+{
+    {
+        std::lock_guard lock(framesMutex);
+        if (surfaceFrames && !surfaceFrames->tangents.empty())
+            return surfaceFrames->tangents;
+    }
+    std::vector<glm::vec3> made;
+    return packDirections(generateTangents(mesh, normals(made)));
 }
 
 Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : materials(std::move(materialList))
@@ -71,11 +91,12 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
     std::vector<glm::vec4> tangents = std::exchange(mesh.tangents, {});
     shared_ = std::make_shared<Shared>(std::move(mesh));
     const MeshData &kept = shared_->mesh;
+    std::vector<glm::vec3> made;
     if (!tangents.empty())
-        shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(SurfaceFrames{
-            packDirections(kept.normals.empty() ? kept.computeNormals() : kept.normals), packDirections(tangents)});
+        shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(
+            SurfaceFrames{packDirections(shared_->normals(made)), packDirections(tangents)});
     else if (start >= backgroundTriangles)
-        (void)QtConcurrent::run([shared = shared_] { shared->frames(true); });
+        (void)QtConcurrent::run([shared = shared_, withTangents = needsTangents()] { shared->frames(withTangents, true); });
 
     shared_->levelsWanted = std::any_of(kept.elements.begin(), kept.elements.end(), [](const auto &element) {
         return element.size() / 3 >= MeshSimplifier::minTriangles;
@@ -123,7 +144,18 @@ bool Geometry::isHitTestTreeReady() const { return !shared_->treeInBackground ||
 
 std::shared_ptr<const Geometry::SurfaceFrames> Geometry::surfaceFrames() const
 {
-    return shared_->frames();
+    return shared_->frames(needsTangents());
+}
+
+bool Geometry::needsTangents() const
+{
+    return std::any_of(materials.begin(), materials.end(),
+                       [](const Material::Ptr &material) { return material && material->normal.holdsImage(); });
+}
+
+std::vector<std::uint32_t> Geometry::tangents() const
+{
+    return shared_->tangents();
 }
 
 void Geometry::releaseSurfaceFrames() const

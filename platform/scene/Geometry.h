@@ -26,15 +26,16 @@ public:
     using Ptr = std::shared_ptr<Geometry>;
 
     // What drawing reads besides positions, texture coordinates and colours, packed as the vertex arrays
-    // carry them (PackedDirections.h): the normals (the mesh's, or made where it has none) and tangents.
+    // carry them (PackedDirections.h): the normals (the mesh's, or made where it has none) and tangents,
+    // which only a normal map reads: none when no material had one as the frames were made.
     struct SurfaceFrames {
         std::vector<std::uint32_t> normals;
         std::vector<std::uint32_t> tangents;
     };
 
     // Throws std::invalid_argument for a mesh whose arrays do not fit together. The mesh's tangents
-    // move into its surface frames (mesh() keeps none); a large mesh that lacks them or normals gets
-    // them on the thread pool at once.
+    // move into its surface frames (mesh() keeps none); a large mesh that lacks them (while its
+    // materials need them) or normals gets them on the thread pool at once.
     explicit Geometry(MeshData mesh, std::vector<Material::Ptr> materials = {});
     static Ptr make(MeshData mesh, std::vector<Material::Ptr> materials = {});
 
@@ -63,6 +64,11 @@ public:
 
     // The surface frames; waits for those being made on the pool, or makes them here when there are none.
     std::shared_ptr<const SurfaceFrames> surfaceFrames() const;
+    // Whether a material has a normal map, which is drawn with tangents.
+    bool needsTangents() const;
+    // The packed tangents: the surface frames', or made here when they have none (a normal map given
+    // once the frames were made without).
+    std::vector<std::uint32_t> tangents() const;
     // Drops them once they are in GPU buffers; they are made again if asked for later.
     void releaseSurfaceFrames() const;
 
@@ -94,8 +100,12 @@ private:
     struct Shared {
         explicit Shared(MeshData data) : mesh(std::move(data)) {}
         const Bvh &tree();
-        // Made here when there are none; made ahead (on the pool, before anyone asks) only until drawn.
-        std::shared_ptr<const SurfaceFrames> frames(bool ahead = false);
+        // Made here when there are none, with tangents or not; made ahead (on the pool, before anyone
+        // asks) only until drawn.
+        std::shared_ptr<const SurfaceFrames> frames(bool withTangents, bool ahead = false);
+        std::vector<std::uint32_t> tangents();
+        // The mesh's normals, or those made where it has none (into made).
+        const std::vector<glm::vec3> &normals(std::vector<glm::vec3> &made) const;
 
         const MeshData mesh;
         std::once_flag treeOnce;

@@ -37,7 +37,7 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
         const glm::vec3 normal = mesh.normals.empty() ? glm::vec3(unpackDirection(frames->normals[i])) : mesh.normals[i];
         merged_.normals.push_back(glm::normalize(normalMatrix * normal));
     }
-    for (const std::uint32_t packed : frames->tangents) {
+    for (const std::uint32_t packed : geometry.tangents()) {
         const glm::vec4 t = unpackDirection(packed);
         const glm::vec3 turned = linear * glm::vec3(t);
         merged_.tangents.emplace_back(glm::length(turned) > 0 ? glm::normalize(turned) : turned, t.w);

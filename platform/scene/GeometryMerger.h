@@ -7,9 +7,9 @@
 namespace scene {
 
 // Gathers geometries, each moved by its own transform, into one. Every element keeps its material
-// (a new default one where the geometry has none); normals and tangents come with each geometry's
-// surface frames, colours missing from a mesh are white, texture coordinates missing from one are zeros
-// where another mesh has them.
+// (a new default one where the geometry has none); normals come with each geometry's surface frames and
+// tangents from each (made where its frames have none), colours missing from a mesh are white, texture
+// coordinates missing from one are zeros where another mesh has them.
 class GeometryMerger {
 public:
     // A transform that flattens space to a plane or less adds nothing.

@@ -29,4 +29,10 @@ std::optional<ImageFile> MaterialProperty::imageFile() const
     return alternative<ImageFile>(contents);
 }
 
+bool MaterialProperty::holdsImage() const
+{
+    return std::holds_alternative<QImage>(contents) || std::holds_alternative<ImageFile>(contents)
+           || std::holds_alternative<WidgetImage>(contents);
+}
+
 } // namespace scene

@@ -43,6 +43,8 @@ struct MaterialProperty {
     std::optional<glm::vec4> color() const;
     std::optional<float> number() const;
     std::optional<ImageFile> imageFile() const;
+    // An image, image file or widget: what is drawn as a texture.
+    bool holdsImage() const;
     bool isEmpty() const { return std::holds_alternative<std::monostate>(contents); }
 };
 

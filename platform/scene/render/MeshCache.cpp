@@ -6,6 +6,13 @@
 
 namespace scene::render {
 
+namespace {
+
+// The vertex attribute the surface programs read tangents from.
+constexpr GLuint tangentLocation = 2;
+
+} // namespace
+
 const GpuMesh::Range &GpuMesh::range(std::size_t element, float tolerance) const
 {
     if (element < levels.size())
@@ -21,7 +28,7 @@ MeshCache::~MeshCache()
         release(entry.mesh);
 }
 
-const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
+MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
 {
     auto it = entries_.find(geometry.get());
     if (it != entries_.end() && it->second.owner.lock() != geometry) {
@@ -37,7 +44,12 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         ++uploadCount_;
         uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
     }
-    Entry &entry = it->second;
+    return it->second;
+}
+
+const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
+{
+    Entry &entry = uploaded(geometry);
     if (entry.levelsPending) {
         if (const auto levels = geometry->detailLevels()) {
             uploadLevels(*geometry, *levels, entry.mesh);
@@ -45,6 +57,26 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
         }
     }
     return entry.mesh;
+}
+
+void MeshCache::addTangents(const Geometry::Ptr &geometry)
+{
+    GpuMesh &mesh = uploaded(geometry).mesh;
+    if (mesh.hasTangents)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<std::uint32_t> tangents = geometry->tangents();
+    gl_.glBindVertexArray(mesh.vertexArray);
+    gl_.glGenBuffers(1, &mesh.tangentBuffer);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, mesh.tangentBuffer);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tangents.size() * sizeof(std::uint32_t)), tangents.data(),
+                     GL_STATIC_DRAW);
+    gl_.glEnableVertexAttribArray(tangentLocation);
+    gl_.glVertexAttribPointer(tangentLocation, 4, GL_INT_2_10_10_10_REV, GL_TRUE, 0, nullptr);
+    gl_.glBindVertexArray(0);
+    mesh.hasTangents = true;
+    uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
 }
 
 void MeshCache::collectGarbage()
@@ -82,7 +114,8 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     const auto directions = [](GLuint location, const std::vector<std::uint32_t> &packed) {
         return Array{location, 4, GL_INT_2_10_10_10_REV, packed.data(), packed.size() * sizeof(std::uint32_t)};
     };
-    const Array arrays[] = {floats(0, data.positions), directions(1, frames->normals), directions(2, frames->tangents),
+    const Array arrays[] = {floats(0, data.positions), directions(1, frames->normals),
+                            directions(tangentLocation, frames->tangents),
                             floats(3, data.texcoords), floats(4, data.colors)};
     std::size_t bytes = 0;
     for (const Array &a : arrays)
@@ -106,6 +139,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     constants->glVertexAttrib3f(4, 1, 1, 1);
 
     mesh.hasVertexColors = !data.colors.empty();
+    mesh.hasTangents = !frames->tangents.empty();
     gl_.glGenBuffers(1, &mesh.indexBuffer);
     writeIndices(data, nullptr, mesh);
     gl_.glBindVertexArray(0);
@@ -158,6 +192,7 @@ void MeshCache::release(GpuMesh &mesh)
     gl_.glDeleteVertexArrays(1, &mesh.vertexArray);
     gl_.glDeleteBuffers(1, &mesh.vertexBuffer);
     gl_.glDeleteBuffers(1, &mesh.indexBuffer);
+    gl_.glDeleteBuffers(1, &mesh.tangentBuffer);
     mesh = {};
 }
 

@@ -28,6 +28,8 @@ struct GpuMesh {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    GLuint tangentBuffer = 0; // tangents added once a normal map needs them
+    bool hasTangents = false;
     std::vector<Range> elements;
     std::vector<std::vector<Level>> levels; // per element, finest first
     std::size_t triangleCount = 0;
@@ -36,8 +38,8 @@ struct GpuMesh {
 
 // Uploads each geometry's mesh once, from its arrays and packed surface frames as they lie (the frames
 // released afterwards), adds its levels of detail to the index buffer when they are ready (released
-// afterwards too), and frees it when the geometry is gone. Lives in one context, which must be
-// current in every call.
+// afterwards too) and its tangents when a normal map first needs them where the frames had none, and
+// frees it when the geometry is gone. Lives in one context, which must be current in every call.
 class MeshCache {
 public:
     explicit MeshCache(Gl &gl) : gl_(gl) {}
@@ -46,6 +48,8 @@ public:
     MeshCache &operator=(const MeshCache &) = delete;
 
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
+    // Gives the geometry's uploaded mesh its tangents when it has none (made now).
+    void addTangents(const Geometry::Ptr &geometry);
     // Meshes uploaded since the cache was made.
     std::uint64_t uploadCount() const { return uploadCount_; }
     // CPU time those uploads took.
@@ -59,6 +63,8 @@ private:
         GpuMesh mesh;
         bool levelsPending = false;
     };
+    // The geometry's entry, its mesh uploaded first when it has none.
+    Entry &uploaded(const Geometry::Ptr &geometry);
     GpuMesh upload(const Geometry &geometry);
     void uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh);
     // Fills the bound vertex array's index buffer with the elements and their levels (when given).

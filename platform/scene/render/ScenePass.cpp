@@ -308,8 +308,10 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         if (item.element >= mesh.elements.size() || mesh.elements[item.element].count == 0)
             continue;
         const MaterialBinding binding = bindMaterial(*item.material);
-        QOpenGLShaderProgram &program
-            = resources_.programs.surface(item.geometry->shaderModifiers, variantOf(item, mesh, binding, opaquePass));
+        const SurfaceVariant variant = variantOf(item, mesh, binding, opaquePass);
+        if (variant.hasMap(SurfaceVariant::normal) && !mesh.hasTangents)
+            resources_.meshes.addTangents(item.geometry);
+        QOpenGLShaderProgram &program = resources_.programs.surface(item.geometry->shaderModifiers, variant);
         if (&program != bound) {
             program.bind();
             bound = &program;

@@ -119,7 +119,7 @@ TEST(AssetBridge, FlattensEveryObjectIntoOneCompleteMesh)
     EXPECT_EQ(mesh.triangleCount(), 4u);
     const std::size_t count = mesh.positions.size();
     EXPECT_EQ(mesh.normals.size(), count);
-    EXPECT_EQ(geometry.surfaceFrames()->tangents.size(), count) << "made with the mesh, on the pool";
+    EXPECT_TRUE(geometry.surfaceFrames()->tangents.empty()) << "no material has a normal map";
     EXPECT_EQ(mesh.texcoords.size(), count);
     ASSERT_EQ(mesh.colors.size(), count);
     ASSERT_EQ(geometry.elementCount(), 3u);
@@ -148,6 +148,26 @@ asset::Node strip(const std::string &name, float x0, std::size_t triangles, cons
             submesh.indices.insert(submesh.indices.end(), {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
     }
     return node;
+}
+
+TEST(AssetBridge, TangentsComeOnlyWithANormalMap)
+{
+    const struct {
+        const char *lines;
+        bool tangents;
+    } cases[] = {{"Kd 0.5 0.5 0.5", false},
+                 {"map_Kd tex/wood.png\nmap_Pr tex/n.png", false},
+                 {"norm tex/n.png", true},
+                 {"map_Bump -bm 0.4 tex/n.png", true},
+                 {"bump tex/n.png", true}};
+    for (const auto &c : cases) {
+        QTemporaryDir folder;
+        const Node::Ptr node = AssetBridge::flattenedModel(readModel(folder, c.lines));
+        ASSERT_TRUE(node);
+        const Geometry &geometry = *node->geometry();
+        EXPECT_EQ(geometry.needsTangents(), c.tangents) << c.lines;
+        EXPECT_EQ(geometry.surfaceFrames()->tangents.size(), c.tangents ? 3u : 0u) << c.lines;
+    }
 }
 
 TEST(AssetBridge, OpaqueElementsMergeWithinClustersOfNearbyObjectsAndKeepLocalBoxes)

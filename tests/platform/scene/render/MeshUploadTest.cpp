@@ -65,6 +65,21 @@ TEST_F(MeshUploadTest, NormalsAndTangentsShadeAsTheMeshSaysWhateverTheirLength)
     const double vUp = shade(squareWithNormal({0, 0, 1}), bumpy);
     const double vDown = shade(squareWithNormal({0, 0, 1}, true), bumpy);
     EXPECT_GT(vUp, 1.5 * vDown) << vUp << " vs " << vDown;
+
+    // Meshes drawn first without a normal map go up without tangents; given the map afterwards, they
+    // shade as if they had had it all along.
+    const auto shadeTwice = [&](const Geometry::Ptr &geometry) {
+        const Material::Ptr plain = material({0.8f, 0.8f, 0.8f, 1}, 0.9f);
+        const Node::Ptr node = add(geometry, {0, 0, 0}, plain);
+        snapshot();
+        EXPECT_TRUE(geometry->surfaceFrames()->tangents.empty()) << "made without tangents";
+        plain->normal.contents = leaning;
+        const double value = luminance(pixelAt(snapshot(), {0, 0, 0}));
+        node->removeFromParent();
+        return value;
+    };
+    EXPECT_NEAR(shadeTwice(squareWithNormal({0, 0, 1})), vUp, 0.01);
+    EXPECT_NEAR(shadeTwice(squareWithNormal({0, 0, 1}, true)), vDown, 0.01);
 }
 
 TEST_F(MeshUploadTest, EachElementIsCulledByItsOwnBox)
@@ -95,7 +110,8 @@ TEST_F(MeshUploadTest, UploadFreesTheDrawingArraysAndHitTestsStillWork)
     add(geometry, {0, 0, 0}, unlit({0, 1, 0, 1}));
     std::weak_ptr<const Geometry::SurfaceFrames> frames = geometry->surfaceFrames();
     ASSERT_FALSE(frames.expired());
-    ASSERT_EQ(frames.lock()->tangents.size(), 4u);
+    ASSERT_EQ(frames.lock()->normals.size(), 4u);
+    EXPECT_TRUE(frames.lock()->tangents.empty()) << "no normal map reads them";
 
     lookAt({0, 0, 4}, {0, 0, 0});
     const QImage image = snapshot();
