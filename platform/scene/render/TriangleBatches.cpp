@@ -4,9 +4,33 @@
 
 namespace scene::render {
 
+namespace {
+
+// How long one wait for a batch lasts before it is checked again.
+constexpr GLuint64 waitNanoseconds = 1'000'000'000;
+
+} // namespace
+
 TriangleBatches::TriangleBatches(Gl &gl, std::size_t batchTriangles)
     : gl_(gl), batchTriangles_(std::max<std::size_t>(batchTriangles, 1))
 {
+}
+
+TriangleBatches::~TriangleBatches()
+{
+    if (!flushed_.empty()) {
+        gl_.glFlush();
+        waitUntilInFlight(0);
+    }
+}
+
+void TriangleBatches::waitUntilInFlight(std::size_t batches)
+{
+    for (; flushed_.size() > batches; flushed_.pop_front()) {
+        while (gl_.glClientWaitSync(flushed_.front(), 0, waitNanoseconds) == GL_TIMEOUT_EXPIRED) {
+        }
+        gl_.glDeleteSync(flushed_.front());
+    }
 }
 
 void TriangleBatches::draw(GLsizei count, std::uintptr_t offset)
@@ -20,6 +44,8 @@ void TriangleBatches::draw(GLsizei count, std::uintptr_t offset)
         if (pending_ == batchTriangles_) {
             gl_.glFlush();
             pending_ = 0;
+            flushed_.push_back(gl_.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+            waitUntilInFlight(batchesInFlight);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
 namespace scene::render {
 
@@ -11,7 +12,10 @@ namespace scene::render {
 // shades vertices and bins triangles on the submitting thread and holds every binned triangle until
 // a flush hands them to its rasteriser threads: with batches it holds a few batches' worth at once
 // and rasterises one while the next is binned. A flush keeps the bound targets' contents; on a
-// hardware driver one per batch costs next to nothing.
+// hardware driver one per batch costs next to nothing. Binning runs ahead of rasterising by at most
+// batchesInFlight batches, and a pass's batches are rasterised before the next pass bins: without a
+// bound, a rasteriser slowed by other processes on the cores lets binned batches pile up, each holding
+// its triangles in fresh memory.
 class TriangleBatches {
 public:
     // Triangles per batch. The rasteriser holds each binned triangle with every vertex output set up,
@@ -25,17 +29,28 @@ public:
     //   peak is about 50 MB lower than at 128k (388 against 437 MB) and a moving camera through a
     //   million triangles was no slower.
     static constexpr std::size_t shadedBatchTriangles = 32768;
+    // Flushed batches not yet rasterised when the next is submitted. The 2M-triangle interior's first
+    // frame (load 8 to 11, alternating runs): peak 357-358 MB at 2, where the model's load is the peak,
+    // against 378-435 MB unbounded (and 359-382 MB when the next pass did not wait).
+    static constexpr std::size_t batchesInFlight = 2;
 
     explicit TriangleBatches(Gl &gl, std::size_t batchTriangles);
+    ~TriangleBatches();
+    TriangleBatches(const TriangleBatches &) = delete;
+    TriangleBatches &operator=(const TriangleBatches &) = delete;
 
     // Draws count 32-bit indices from the byte offset into the bound element buffer, splitting the
     // draw where a batch fills.
     void draw(GLsizei count, std::uintptr_t offset);
 
 private:
+    // Waits for the oldest flushed batches until at most that many are left.
+    void waitUntilInFlight(std::size_t batches);
+
     Gl &gl_;
     std::size_t batchTriangles_;
     std::size_t pending_ = 0; // triangles drawn since the last flush
+    std::deque<GLsync> flushed_; // a fence after each flushed batch that may still be rasterised
 };
 
 } // namespace scene::render
