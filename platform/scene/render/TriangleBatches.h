@@ -23,8 +23,11 @@ public:
     // the 2M-triangle interior's first frame (alternating runs on a loaded machine, medians):
     // - depth only (shadows): a position per vertex, small bins; every flush costs a hand-over to the
     //   rasteriser threads, which with other processes on the cores made a frame of a million
-    //   triangles up to a third slower at 64k and a few per cent at this size;
-    static constexpr std::size_t depthOnlyBatchTriangles = 131072;
+    //   triangles up to a third slower at 64k than at 128k while binning ran unbounded. Bounded (below),
+    //   the rasteriser keeps the bins of each batch it was handed until it reuses them: at 64k the
+    //   first frame's draw peaks at 342-343 MB against 357 at 128k, no slower (603-734 against
+    //   742-809 ms for its upload and draw, load 7);
+    static constexpr std::size_t depthOnlyBatchTriangles = 65536;
     // - shaded (the scene): normals, texture and shadow coordinates and more per vertex; at 32k the
     //   peak is about 50 MB lower than at 128k (388 against 437 MB) and a moving camera through a
     //   million triangles was no slower.
