@@ -4,6 +4,7 @@
 #include "platform/asset/ParallelFor.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace asset {
@@ -83,10 +84,16 @@ void measure(const MeshPlan &plan, MeshLayout &layout)
     }
 }
 
-// Open addressing with linear probing over vertex ids, at most half full.
+// Open addressing with linear probing over vertex ids, at most half full. Sized for the expected
+// vertex count at once: grown by doubling, every smaller table and vertex list would be left behind
+// as freed memory that the process keeps.
 class VertexTable {
 public:
-    explicit VertexTable(std::vector<ObjCorner> &vertices) : m_vertices(vertices) { m_slots.assign(1024, empty); }
+    VertexTable(std::vector<ObjCorner> &vertices, std::size_t expected) : m_vertices(vertices)
+    {
+        m_vertices.reserve(expected);
+        m_slots.assign(std::bit_ceil(std::max<std::size_t>(2 * expected, 1024)), empty);
+    }
 
     std::uint32_t find(const ObjCorner &c)
     {
@@ -134,7 +141,9 @@ private:
 // Writes the ids of the task's vertices, counted from its first one, into the index buffers.
 void deduplicate(const MeshPlan &plan, const MeshLayout &layout, Task &task, Mesh &mesh)
 {
-    VertexTable table(task.vertices);
+    // Mostly one vertex per position (more where faces meeting there differ in texture coordinates or
+    // normals), never more than the mesh's corners.
+    VertexTable table(task.vertices, std::min<std::size_t>(std::size_t(task.last - task.first), layout.corners));
     forEachIndex(
         plan, layout, task, mesh, [&](const ObjCorner &c) { return table.find(c); },
         [](std::uint32_t &index, std::uint32_t id) { index = id; });
