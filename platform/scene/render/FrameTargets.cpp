@@ -74,7 +74,7 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         releaseScene();
         size_ = size;
         samples_ = samples;
-        color_ = makeSceneTexture(GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        color_ = makeSceneTexture(sceneColorFormat, GL_RGB, GL_FLOAT);
         depth_ = makeSceneTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
         const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
         GLint given = 1;
@@ -122,7 +122,7 @@ void FrameTargets::resolve(bool depth)
 {
     const int w = size_.width(), h = size_.height();
     if (!resolvedColor_) {
-        resolvedColor_ = makeTexture(size_, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        resolvedColor_ = makeTexture(size_, sceneColorFormat, GL_RGB, GL_FLOAT);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
     }
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -17,7 +17,7 @@ struct RenderTarget {
     GLenum format = 0;
 };
 
-// The frame's buffers: the half-float colour and depth textures, multisampled or not, the scene is
+// The frame's buffers: the floating-point colour and depth textures, multisampled or not, the scene is
 // drawn into (with, when asked, the surfaces' reflectance as a second colour attachment), the
 // single-sample colour, depth and reflectance textures it resolves into for passes that need them, and
 // the intermediate targets
@@ -27,6 +27,10 @@ struct RenderTarget {
 // in every call.
 class FrameTargets {
 public:
+    // Of the scene's colour and its resolved copy: linear light without alpha, which nothing reads
+    // (blending weighs by the source's alpha), in half the bytes of four half floats.
+    static constexpr GLenum sceneColorFormat = GL_R11F_G11F_B10F;
+
     explicit FrameTargets(Gl &gl) : gl_(gl) {}
     ~FrameTargets();
     FrameTargets(const FrameTargets &) = delete;

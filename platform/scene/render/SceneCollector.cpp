@@ -63,26 +63,32 @@ CollectedScene collectScene(const Node::Ptr &root)
 
 namespace {
 
-void sortByDistance(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition, bool farFirst)
+// Ascending by key; items of equal keys keep their order.
+template <typename Key>
+void sortBy(std::vector<DrawItem> &items, Key key)
 {
-    const auto distance = [&cameraPosition](const DrawItem &item) {
-        return glm::distance(cameraPosition, (item.worldBox.min + item.worldBox.max) * 0.5f);
-    };
-    std::stable_sort(items.begin(), items.end(), [&](const DrawItem &a, const DrawItem &b) {
-        return farFirst ? distance(a) > distance(b) : distance(a) < distance(b);
-    });
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem &a, const DrawItem &b) { return key(a) < key(b); });
 }
 
 } // namespace
 
 void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
 {
-    sortByDistance(items, cameraPosition, true);
+    sortBy(items, [&cameraPosition](const DrawItem &item) {
+        return -glm::distance(cameraPosition, (item.worldBox.min + item.worldBox.max) * 0.5f);
+    });
 }
 
 void sortNearToFar(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition)
 {
-    sortByDistance(items, cameraPosition, false);
+    // By the farthest corner: a floor, wall or ceiling around the camera comes after what stands on
+    // or in front of it, which their centres alone do not give (a rug's centre can lie farther than
+    // that of the floor under it).
+    sortBy(items, [&cameraPosition](const DrawItem &item) {
+        const glm::vec3 reach = glm::max(glm::abs(item.worldBox.min - cameraPosition),
+                                         glm::abs(item.worldBox.max - cameraPosition));
+        return glm::dot(reach, reach);
+    });
 }
 
 bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)

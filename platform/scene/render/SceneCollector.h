@@ -44,8 +44,8 @@ CollectedScene collectScene(const Node::Ptr &root);
 
 // Orders elements from the farthest to the nearest (by the centres of their boxes), for blending.
 void sortFarToNear(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition);
-// Orders elements from the nearest to the farthest, so that nearer surfaces hide farther ones before
-// they are shaded.
+// Orders elements from the nearest to the farthest (by the farthest corners of their boxes), so that
+// nearer surfaces hide farther ones before they are shaded.
 void sortNearToFar(std::vector<DrawItem> &items, const glm::vec3 &cameraPosition);
 
 // Whether any of a world box can be inside the view of viewProjection (conservative: a box outside

@@ -134,6 +134,52 @@ TEST(SceneCollectorTest, SkipsHiddenAndInvisibleGeometryAndSortsTransparentFarTo
     EXPECT_EQ(collected.lights[0].light, sunLight->light());
 }
 
+// Opaque elements are drawn in this order, so that what hides others is drawn first. In a room
+// seen from a corner, by the centres of their boxes the floor would come before the rug lying on it
+// and the back wall before the chair standing against it.
+TEST(SceneCollectorTest, SortsOpaqueSoThatWhatStandsInFrontComesFirst)
+{
+    auto root = scene::Node::make();
+    const auto add = [&root](const scene::Geometry::Ptr &geometry, const glm::vec3 &centre, float pitch = 0) {
+        auto node = scene::Node::make();
+        node->setGeometry(geometry);
+        node->setPosition(centre);
+        node->setEulerAngles({pitch, 0, 0});
+        root->addChild(node);
+        return geometry;
+    };
+    const float flat = glm::radians(-90.0f);
+    const auto floor = add(scene::Primitives::plane(6, 5), {0, 0, 0}, flat);
+    const auto rug = add(scene::Primitives::plane(2.6f, 1.9f), {0, 0.005f, -0.3f}, flat);
+    const auto backWall = add(scene::Primitives::plane(6, 2.8f), {0, 1.4f, -2.5f});
+    const auto chair = add(scene::Primitives::box(0.46f, 0.9f, 0.46f), {-0.4f, 0.45f, -2.2f});
+    const auto ball = add(scene::Primitives::box(0.3f, 0.3f, 0.3f), {1.5f, 1.2f, 1.4f});
+    CollectedScene collected = collectScene(root);
+    sortNearToFar(collected.opaque, {2.3f, 1.55f, 2.1f});
+
+    // Where the geometry's first and last elements were placed.
+    const auto span = [&collected](const scene::Geometry::Ptr &geometry) {
+        std::pair<std::ptrdiff_t, std::ptrdiff_t> result{-1, -1};
+        for (std::ptrdiff_t i = 0; i < std::ssize(collected.opaque); ++i)
+            if (collected.opaque[std::size_t(i)].geometry == geometry) {
+                result.first = result.first < 0 ? i : result.first;
+                result.second = i;
+            }
+        return result;
+    };
+    struct Case {
+        const char *name;
+        scene::Geometry::Ptr before, after;
+    };
+    for (const Case &c : {Case{"ball before rug", ball, rug}, Case{"rug before floor", rug, floor},
+                          Case{"chair before back wall", chair, backWall}, Case{"ball before chair", ball, chair}}) {
+        const auto before = span(c.before), after = span(c.after);
+        ASSERT_GE(before.first, 0) << c.name;
+        ASSERT_GE(after.first, 0) << c.name;
+        EXPECT_LT(before.second, after.first) << c.name;
+    }
+}
+
 TEST(SceneCollectorTest, BoxesOutsideTheViewAreCulled)
 {
     const glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
