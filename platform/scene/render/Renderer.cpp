@@ -168,6 +168,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     const double uploadMillisecondsBefore = meshes_->uploadMilliseconds();
+    const std::uint64_t linksBefore = programs_->linkCount();
+    const double linkMillisecondsBefore = programs_->linkMilliseconds();
     timer_->beginFrame();
 
     const double aspect = double(target.size.width()) / target.size.height();
@@ -206,6 +208,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
     statistics_.meshUploadMilliseconds = meshes_->uploadMilliseconds() - uploadMillisecondsBefore;
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
+    statistics_.programLinks = int(programs_->linkCount() - linksBefore);
+    statistics_.programLinkMilliseconds = programs_->linkMilliseconds() - linkMillisecondsBefore;
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 
