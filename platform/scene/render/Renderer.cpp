@@ -17,6 +17,7 @@
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShadowPass.h"
 #include "platform/scene/render/TextureCache.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
 #include "platform/scene/render/ToneMapPass.h"
 
 #include <QElapsedTimer>
@@ -43,9 +44,11 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     gl_->glGenVertexArrays(1, &emptyVertexArray_);
     programs_ = std::make_unique<ShaderProgramCache>();
     meshes_ = std::make_unique<MeshCache>(*gl_);
-    textures_ = std::make_unique<TextureCache>(*gl_);
+    // Its context is made on its thread meanwhile, for large images and the frame's scene colour.
+    allocator_ = TextureStorageAllocator::forCurrentContext();
+    textures_ = std::make_unique<TextureCache>(*gl_, allocator_.get());
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);
-    frame_ = std::make_unique<FrameTargets>(*gl_);
+    frame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
     timer_ = std::make_unique<PassTimer>(*gl_);
     resources_ = std::make_unique<RenderResources>(
         RenderResources{*gl_, *programs_, *meshes_, *textures_, *environment_, emptyVertexArray_, maxTextureSize});
@@ -181,6 +184,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
                        std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
+    frame_->prepareScene(frame.size, frame.samples);
     std::vector<RenderPass *> enabled;
     for (const auto &pass : passes_)
         if (pass->isEnabled(frame))
