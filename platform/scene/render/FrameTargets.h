@@ -38,8 +38,9 @@ public:
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Starts making the scene buffers for that size and sample count on the allocator's thread when
-    // they will be remade, so that the driver zero-fills them while the frame's earlier passes run.
+    // Starts making the multisampled scene colour for that size and sample count on the allocator's
+    // thread when it will be remade, so that the driver zero-fills it while this thread runs the frame's
+    // earlier passes and makes the depth buffer; bindScene() takes it.
     void prepareScene(QSize size, int samples);
     // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
