@@ -47,6 +47,8 @@
 #include <cstring>
 #include <map>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr QSize frameSize{1280, 720};
@@ -68,12 +70,27 @@ const Stage stages[] = {
     {"total in process", "total_ms", 0},
 };
 
-// Parts of the context stage: the view, whose share context loads the GL driver, and the frame that loads
-// the programs and makes the frame targets and the shadow map (the driver zero-fills each).
+// Parts of the context stage: the view, whose share context loads the GL driver; the context the frame
+// is drawn with and its target; and the frame that makes the programs (loaded from the program cache),
+// the frame targets and the shadow map (the driver zero-fills each) and compiles the rasteriser's
+// variants of the programs at their first draws.
 const Stage contextParts[] = {
     {"of which view and GL driver", "view_ms", 0},
-    {"of which targets and programs", "warm_up_frame_ms", 0},
+    {"of which context and its target", "frame_context_ms", 0},
+    {"of which programs", "programs_ms", 0},
+    {"of which frame targets, first draws", "targets_ms", 0},
 };
+
+// Pages the main thread touched first during the context stage (minor page faults): each costs the
+// same on a virtual machine whether the driver relocates itself or zero-fills a target.
+constexpr const char *contextFaultsFigure = "context_page_faults";
+
+long mainThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 // The first frame's passes (CPU time issuing their commands; the rasteriser runs behind them), with the
 // mesh upload that the pass drawing the model first does.
@@ -147,6 +164,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     };
     QApplication application(argc, argv);
     lap("application_ms");
+    const long faultsBefore = mainThreadPageFaults();
     scene::render::ProgramBinaryCache::setFolder(programs);
 
     // The product's road: the model module loads the package folder (on the pool) and attaches it;
@@ -177,6 +195,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     // application started with a link to a showcase; then the main thread sleeps in its event loop
     // until the model is in.
     model->loadModelDirectory(folder);
+    part.restart();
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());
     surface.create();
@@ -192,9 +211,13 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         renderer.render(drawn, nullptr, frame);
         context.functions()->glFinish();
     };
+    bench::printFigure("frame_context_ms", double(part.nsecsElapsed()) / 1e6);
     part.restart();
     draw(*warmUpScene());
-    bench::printFigure("warm_up_frame_ms", double(part.nsecsElapsed()) / 1e6);
+    const double linking = renderer.statistics().programLinkMilliseconds;
+    bench::printFigure("programs_ms", linking);
+    bench::printFigure("targets_ms", double(part.nsecsElapsed()) / 1e6 - linking);
+    bench::printFigure(contextFaultsFigure, double(mainThreadPageFaults() - faultsBefore));
     lap("context_ms");
 
     if (!loaded)
@@ -268,6 +291,7 @@ void ours(benchmark::State &state, const Options &options, const QString &output
                 results[figure].push_back(run.figure(figure));
         for (const Stage &s : contextParts)
             results[s.figure].push_back(run.figure(s.figure));
+        results[contextFaultsFigure].push_back(run.figure(contextFaultsFigure));
         for (const Stage &s : firstFrameParts)
             results[s.figure].push_back(run.figure(s.figure));
         results["triangles"].push_back(run.figure("triangles"));
@@ -325,8 +349,10 @@ void printSummary(const Options &options)
             for (const Stage &part : parts)
                 std::printf("    %-34s %10.1f\n", part.name, bench::median(results[part.figure]));
         };
-        if (std::strcmp(s.figure, "context_ms") == 0)
+        if (std::strcmp(s.figure, "context_ms") == 0) {
             printParts(contextParts);
+            std::printf("    %-34s %10.0f\n", "main-thread page faults (count)", bench::median(results[contextFaultsFigure]));
+        }
         if (std::strcmp(s.figure, "upload_draw_ms") == 0)
             printParts(firstFrameParts);
     }

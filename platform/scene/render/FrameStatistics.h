@@ -23,6 +23,8 @@ struct FrameStatistics {
     int meshUploads = 0; // meshes sent to the GPU for this frame
     double meshUploadMilliseconds = 0; // CPU time of sending them, within the passes that drew them first
     int textureUploads = 0; // images sent to the GPU for this frame
+    int programLinks = 0; // programs made for this frame (loaded from the binary cache or compiled)
+    double programLinkMilliseconds = 0; // CPU time of making them, within the passes that first used them
     double milliseconds = 0; // CPU time of the whole frame (GL commands issued)
     std::vector<PassTiming> passes; // in the order they ran, those that ran
 };

@@ -1,10 +1,16 @@
 #include "platform/scene/render/FrameTargets.h"
 
+#include "platform/scene/render/TextureStorageAllocator.h"
+
 #include <algorithm>
 
 namespace scene::render {
 
 namespace {
+
+// The layout and type of the scene's colour (FrameTargets::sceneColorFormat) for a texture without data.
+constexpr GLenum sceneColorLayout = GL_RGB;
+constexpr GLenum sceneColorType = GL_FLOAT;
 
 // The layout and type that go with a sized internal format for a texture without data.
 std::pair<GLenum, GLenum> layoutOf(GLenum format)
@@ -23,6 +29,7 @@ std::pair<GLenum, GLenum> layoutOf(GLenum format)
 
 FrameTargets::~FrameTargets()
 {
+    releasePrepared();
     releaseScene();
     for (auto &[name, intermediate] : intermediates_)
         release(intermediate.target);
@@ -61,6 +68,35 @@ GLuint FrameTargets::makeSceneTexture(GLenum format, GLenum layout, GLenum type)
     return texture;
 }
 
+void FrameTargets::prepareScene(QSize size, int samples)
+{
+    if (!allocator_ || samples <= 1 || (size == size_ && samples == samples_)
+        || (prepared_ && prepared_->size == size && prepared_->samples == samples))
+        return;
+    releasePrepared();
+    prepared_ = Prepared{size, samples, allocator_->allocate({sceneColorFormat, size, 1, samples})};
+}
+
+void FrameTargets::releasePrepared()
+{
+    if (!prepared_)
+        return;
+    if (const GLuint texture = prepared_->color.result())
+        gl_.glDeleteTextures(1, &texture);
+    prepared_.reset();
+}
+
+GLuint FrameTargets::takeSceneColor()
+{
+    if (prepared_ && prepared_->size == size_ && prepared_->samples == samples_) {
+        const GLuint texture = prepared_->color.result();
+        prepared_.reset();
+        if (texture)
+            return texture;
+    }
+    return makeSceneTexture(sceneColorFormat, sceneColorLayout, sceneColorType);
+}
+
 void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 {
     // One sample means no multisampling: a multisampled buffer may get more samples than asked.
@@ -74,12 +110,14 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         releaseScene();
         size_ = size;
         samples_ = samples;
-        color_ = makeSceneTexture(sceneColorFormat, GL_RGB, GL_FLOAT);
         depth_ = makeSceneTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+        color_ = takeSceneColor();
         const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
         GLint given = 1;
-        if (samples > 1)
+        if (samples > 1) {
+            gl_.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color_);
             gl_.glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &given);
+        }
         sceneSamples_ = std::max(1, int(given));
         gl_.glGenFramebuffers(1, &framebuffer_);
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -122,7 +160,7 @@ void FrameTargets::resolve(bool depth)
 {
     const int w = size_.width(), h = size_.height();
     if (!resolvedColor_) {
-        resolvedColor_ = makeTexture(size_, sceneColorFormat, GL_RGB, GL_FLOAT);
+        resolvedColor_ = makeTexture(size_, sceneColorFormat, sceneColorLayout, sceneColorType);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
     }
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -2,12 +2,16 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <QFuture>
 #include <QSize>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace scene::render {
+
+class TextureStorageAllocator;
 
 // A single-sample colour texture with its framebuffer.
 struct RenderTarget {
@@ -31,11 +35,17 @@ public:
     // (blending weighs by the source's alpha), in half the bytes of four half floats.
     static constexpr GLenum sceneColorFormat = GL_R11F_G11F_B10F;
 
-    explicit FrameTargets(Gl &gl) : gl_(gl) {}
+    // With an allocator, the multisampled scene colour is made on its thread beside the rest of the
+    // frame's work (see prepareScene).
+    explicit FrameTargets(Gl &gl, TextureStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
     ~FrameTargets();
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
+    // Starts making the multisampled scene colour for that size and sample count on the allocator's
+    // thread when it will be remade, so that the driver zero-fills it while this thread runs the frame's
+    // earlier passes and makes the depth buffer; bindScene() takes it.
+    void prepareScene(QSize size, int samples);
     // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
@@ -66,6 +76,10 @@ private:
         RenderTarget target;
         bool used = false;
     };
+    // The scene colour texture prepareScene started for this size and sample count, made here when none
+    // was started or it failed.
+    GLuint takeSceneColor();
+    void releasePrepared();
     void releaseScene();
     void releaseReflectance();
     void release(RenderTarget &target);
@@ -73,7 +87,15 @@ private:
     GLuint makeSceneTexture(GLenum format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
 
+    struct Prepared {
+        QSize size;
+        int samples = 0;
+        QFuture<GLuint> color;
+    };
+
     Gl &gl_;
+    TextureStorageAllocator *allocator_;
+    std::optional<Prepared> prepared_;
     QSize size_;
     int samples_ = 0;      // asked for
     int sceneSamples_ = 1; // given

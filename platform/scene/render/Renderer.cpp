@@ -17,6 +17,7 @@
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShadowPass.h"
 #include "platform/scene/render/TextureCache.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
 #include "platform/scene/render/ToneMapPass.h"
 
 #include <QElapsedTimer>
@@ -43,9 +44,11 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     gl_->glGenVertexArrays(1, &emptyVertexArray_);
     programs_ = std::make_unique<ShaderProgramCache>();
     meshes_ = std::make_unique<MeshCache>(*gl_);
-    textures_ = std::make_unique<TextureCache>(*gl_);
+    // Its context is made on its thread meanwhile, for large images and the frame's scene colour.
+    allocator_ = TextureStorageAllocator::forCurrentContext();
+    textures_ = std::make_unique<TextureCache>(*gl_, allocator_.get());
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);
-    frame_ = std::make_unique<FrameTargets>(*gl_);
+    frame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
     timer_ = std::make_unique<PassTimer>(*gl_);
     resources_ = std::make_unique<RenderResources>(
         RenderResources{*gl_, *programs_, *meshes_, *textures_, *environment_, emptyVertexArray_, maxTextureSize});
@@ -168,6 +171,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     const double uploadMillisecondsBefore = meshes_->uploadMilliseconds();
+    const std::uint64_t linksBefore = programs_->linkCount();
+    const double linkMillisecondsBefore = programs_->linkMilliseconds();
     timer_->beginFrame();
 
     const double aspect = double(target.size.width()) / target.size.height();
@@ -179,6 +184,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
                        std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
+    frame_->prepareScene(frame.size, frame.samples);
     std::vector<RenderPass *> enabled;
     for (const auto &pass : passes_)
         if (pass->isEnabled(frame))
@@ -206,6 +212,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
     statistics_.meshUploadMilliseconds = meshes_->uploadMilliseconds() - uploadMillisecondsBefore;
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
+    statistics_.programLinks = int(programs_->linkCount() - linksBefore);
+    statistics_.programLinkMilliseconds = programs_->linkMilliseconds() - linkMillisecondsBefore;
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

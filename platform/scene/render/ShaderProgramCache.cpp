@@ -3,6 +3,9 @@
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "platform/scene/render/ShaderSources.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
 #include <stdexcept>
 
 namespace scene::render {
@@ -83,8 +86,12 @@ QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, cons
 }
 
 std::unique_ptr<QOpenGLShaderProgram> ShaderProgramCache::compile(const QString &vertex, const QString &fragment,
-                                                                  QString *log) const
+                                                                  QString *log)
 {
+    QElapsedTimer timer;
+    timer.start();
+    ++linkCount_;
+    const auto counted = qScopeGuard([&] { linkMilliseconds_ += double(timer.nsecsElapsed()) / 1e6; });
     const QByteArray key = ProgramBinaryCache::key(vertex, fragment);
     auto program = std::make_unique<QOpenGLShaderProgram>();
     if (ProgramBinaryCache::load(*program, key))

@@ -5,6 +5,7 @@
 
 #include <QOpenGLShaderProgram>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,11 +28,17 @@ public:
     // does not compile (a fault of ours or of the driver).
     QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource);
 
+    // Programs made so far (loaded from the program binary cache or compiled), and the time it took.
+    std::uint64_t linkCount() const { return linkCount_; }
+    double linkMilliseconds() const { return linkMilliseconds_; }
+
 private:
-    std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log) const;
+    std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log);
 
     std::map<std::pair<Modifiers, SurfaceVariant>, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
     std::map<std::pair<const char *, const char *>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
+    std::uint64_t linkCount_ = 0;
+    double linkMilliseconds_ = 0;
 };
 
 } // namespace scene::render

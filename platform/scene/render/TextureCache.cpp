@@ -95,7 +95,8 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
     return result;
 }
 
-TextureCache::TextureCache(Gl &gl, QObject *parent) : QObject(parent), gl_(gl)
+TextureCache::TextureCache(Gl &gl, TextureStorageAllocator *allocator, QObject *parent)
+    : QObject(parent), gl_(gl), allocator_(allocator)
 {
     GLint size = 0;
     gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -324,9 +325,6 @@ void TextureCache::setSampling(const PreparedTexture &prepared)
 
 void TextureCache::setStagesUploads(bool stages)
 {
-    // Its context and thread are made here rather than in the frame that first meets a large image.
-    if (stages && !allocator_)
-        allocator_ = TextureStorageAllocator::forCurrentContext();
     stagesUploads_ = stages;
 }
 

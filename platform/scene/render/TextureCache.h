@@ -47,7 +47,8 @@ class TextureCache : public QObject {
     Q_OBJECT
 
 public:
-    explicit TextureCache(Gl &gl, QObject *parent = nullptr);
+    // Staged uploads go into storage from the allocator, when there is one.
+    explicit TextureCache(Gl &gl, TextureStorageAllocator *allocator = nullptr, QObject *parent = nullptr);
     ~TextureCache() override;
 
     // The texture of the contents, or 0 for contents without an image and for images not ready.
@@ -61,7 +62,7 @@ public:
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
     // frames, into storage allocated off this thread (see TextureStorageAllocator), each shown once
-    // all its levels are in. Without immutable texture storage in this context they go whole.
+    // all its levels are in. Without an allocator they go whole.
     void setStagesUploads(bool stages);
     // Uploads the next bands of the staged images, about a millisecond's worth; true while some
     // remain. Each completed texture is announced through textureReady.
@@ -123,7 +124,7 @@ private:
     quint64 frame_ = 0;
     std::uint64_t uploadCount_ = 0;
     bool stagesUploads_ = false;
-    std::unique_ptr<TextureStorageAllocator> allocator_; // made when staging is turned on
+    TextureStorageAllocator *allocator_;
     std::map<Key, Entry> entries_;
     struct ReadAhead {
         QFuture<PreparedTexture> image;

@@ -9,26 +9,30 @@ namespace scene::render {
 std::unique_ptr<TextureStorageAllocator> TextureStorageAllocator::forCurrentContext()
 {
     QOpenGLContext *current = QOpenGLContext::currentContext();
-    if (!current || (current->format().version() < qMakePair(4, 2)
-                     && !current->hasExtension(QByteArrayLiteral("GL_ARB_texture_storage"))))
+    if (!current
+        || (current->format().version() < qMakePair(4, 3)
+            && !(current->hasExtension(QByteArrayLiteral("GL_ARB_texture_storage"))
+                 && current->hasExtension(QByteArrayLiteral("GL_ARB_texture_storage_multisample")))))
         return nullptr;
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(current->format());
     surface->create();
-    auto worker = std::make_unique<QOpenGLContext>();
-    worker->setFormat(current->format());
-    worker->setShareContext(current);
-    if (!surface->isValid() || !worker->create() || !QOpenGLContext::areSharing(worker.get(), current))
-        return nullptr;
-    return std::unique_ptr<TextureStorageAllocator>(new TextureStorageAllocator(worker.release(), std::move(surface)));
+    return std::unique_ptr<TextureStorageAllocator>(new TextureStorageAllocator(current, std::move(surface)));
 }
 
-TextureStorageAllocator::TextureStorageAllocator(QOpenGLContext *worker, std::unique_ptr<QOffscreenSurface> surface)
-    : surface_(std::move(surface)), worker_(worker)
+TextureStorageAllocator::TextureStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface)
+    : surface_(std::move(surface)), worker_(new QOpenGLContext)
 {
+    worker_->setFormat(shared->format());
+    worker_->setShareContext(shared);
     thread_.setObjectName(QStringLiteral("TextureStorageAllocator"));
     worker_->moveToThread(&thread_);
     thread_.start();
+    // Made before any allocation: events run in the order posted.
+    QMetaObject::invokeMethod(worker_, [worker = worker_, shared] {
+        if (!worker->create() || !QOpenGLContext::areSharing(worker, shared))
+            qWarning("Textures are allocated on the drawing thread: no context shares with it.");
+    }, Qt::QueuedConnection);
 }
 
 TextureStorageAllocator::~TextureStorageAllocator()
@@ -45,13 +49,18 @@ QFuture<GLuint> TextureStorageAllocator::allocate(const TextureStorage &storage)
     promise->start();
     QMetaObject::invokeMethod(worker_, [worker = worker_, surface = surface_.get(), storage, promise] {
         GLuint texture = 0;
-        if (worker->makeCurrent(surface)) {
+        if (worker->isValid() && worker->shareContext() && worker->makeCurrent(surface)) {
             QOpenGLExtraFunctions *gl = worker->extraFunctions();
             gl->glGenTextures(1, &texture);
-            gl->glBindTexture(GL_TEXTURE_2D, texture);
-            gl->glTexStorage2D(GL_TEXTURE_2D, storage.levels, storage.internalFormat, storage.size.width(),
-                               storage.size.height());
-            gl->glBindTexture(GL_TEXTURE_2D, 0);
+            const GLenum target = storage.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+            gl->glBindTexture(target, texture);
+            if (storage.samples > 1)
+                gl->glTexStorage2DMultisample(target, storage.samples, storage.internalFormat, storage.size.width(),
+                                              storage.size.height(), GL_TRUE);
+            else
+                gl->glTexStorage2D(target, storage.levels, storage.internalFormat, storage.size.width(),
+                                   storage.size.height());
+            gl->glBindTexture(target, 0);
             if (gl->glGetError() != GL_NO_ERROR) {
                 gl->glDeleteTextures(1, &texture);
                 texture = 0;

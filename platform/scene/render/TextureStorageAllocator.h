@@ -13,23 +13,27 @@ class QOpenGLContext;
 
 namespace scene::render {
 
-// The immutable storage of a texture: levels of internalFormat from size down.
+// The immutable storage of a texture: levels of internalFormat from size down, or with samples above
+// 1 a multisampled texture (one level, fixed sample locations; the driver may give more samples).
 struct TextureStorage {
     GLenum internalFormat = GL_RGBA8;
     QSize size;
     int levels = 1;
+    int samples = 1;
 };
 
 // Allocates texture storage on a thread of its own, in a context sharing objects with the one
 // current when it is made, so that the driver's first touch of a large allocation (a software
-// driver zero-fills it) never holds up the thread that draws. The texture is complete when its
-// future finishes (0 when the allocation failed); the caller owns it from then on and fills its
-// levels with glTexSubImage2D. Made and destroyed on the GUI thread; destruction waits for the
-// allocation under way.
+// driver zero-fills it) never holds up the thread that draws, or happens beside its own. The
+// texture is complete when its future finishes (0 when the allocation failed); the caller owns it
+// from then on (a 2D texture's levels are filled with glTexSubImage2D). The worker's context is made
+// on its thread too, beside what the GUI thread does meanwhile. Made and destroyed on the GUI thread;
+// destruction waits for the allocation under way.
 class TextureStorageAllocator {
 public:
-    // Null when the current context cannot allocate immutable storage (no OpenGL 4.2 nor
-    // ARB_texture_storage) or no context shares with it.
+    // Null when the current context cannot allocate immutable storage (no OpenGL 4.3 nor
+    // ARB_texture_storage with ARB_texture_storage_multisample). When no context can be made to share
+    // with it, every allocation fails.
     static std::unique_ptr<TextureStorageAllocator> forCurrentContext();
     ~TextureStorageAllocator();
     TextureStorageAllocator(const TextureStorageAllocator &) = delete;
@@ -38,7 +42,7 @@ public:
     QFuture<GLuint> allocate(const TextureStorage &storage);
 
 private:
-    TextureStorageAllocator(QOpenGLContext *worker, std::unique_ptr<QOffscreenSurface> surface);
+    TextureStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface);
 
     std::unique_ptr<QOffscreenSurface> surface_;
     QThread thread_;

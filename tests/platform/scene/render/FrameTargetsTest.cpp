@@ -1,6 +1,7 @@
 #include "RenderTesting.h"
 
 #include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
 
 namespace {
 
@@ -45,6 +46,58 @@ TEST_F(FrameTargetsTest, SceneTexturesHaveTheSamplesTheyReport)
             EXPECT_EQ(std::max(1, samples), targets.sceneSamples());
             EXPECT_GE(targets.sceneSamples(), asked);
         }
+        EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// The scene colour prepared on the allocator's thread (immutable storage) is the one bound when the
+// frame asks for the size and sample count it was prepared for; otherwise one is made on the spot. Either
+// way it is complete in this context: what is drawn into it resolves.
+TEST_F(FrameTargetsTest, SceneColourPreparedOffThreadIsBoundWhenItFits)
+{
+    const auto allocator = scene::render::TextureStorageAllocator::forCurrentContext();
+    ASSERT_TRUE(allocator);
+    const struct {
+        const char *frame;
+        QSize preparedSize;
+        int preparedSamples;
+        QSize size;
+        int samples;
+        bool prepared;
+    } frames[] = {
+        {"as prepared", {64, 32}, 4, {64, 32}, 4, true},
+        {"another size", {64, 32}, 4, {48, 24}, 4, false},
+        {"other samples", {64, 32}, 2, {64, 32}, 4, false},
+        {"single-sampled", {64, 32}, 1, {64, 32}, 1, false},
+    };
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.frame);
+        scene::render::FrameTargets targets(*gl, allocator.get());
+        targets.prepareScene(frame.preparedSize, frame.preparedSamples);
+        targets.bindScene(frame.size, frame.samples);
+        ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        const GLenum target = frame.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        gl->glBindTexture(target, targets.sceneColor());
+        GLint immutable = -1, width = 0, samples = 0;
+        gl->glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        gl->glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+        gl->glGetTexLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &samples);
+        EXPECT_EQ(immutable != 0, frame.prepared);
+        EXPECT_EQ(width, frame.size.width());
+        EXPECT_EQ(std::max(1, samples), targets.sceneSamples());
+        EXPECT_GE(targets.sceneSamples(), frame.samples);
+
+        gl->glClearColor(0.5f, 0.25f, 1, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        targets.resolve(false);
+        float texel[4] = {};
+        gl->glBindTexture(GL_TEXTURE_2D, targets.resolvedColor());
+        std::vector<float> texels(std::size_t(frame.size.width() * frame.size.height()) * 4);
+        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+        std::copy_n(texels.end() - 4, 4, texel);
+        EXPECT_FLOAT_EQ(texel[0], 0.5f);
+        EXPECT_FLOAT_EQ(texel[1], 0.25f);
+        EXPECT_FLOAT_EQ(texel[2], 1);
         EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
     }
 }

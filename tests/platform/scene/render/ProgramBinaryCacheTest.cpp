@@ -28,12 +28,16 @@ protected:
     }
     void TearDown() override { ProgramBinaryCache::setFolder({}); }
 
-    // A frame from a renderer of its own, which compiles or loads every program afresh.
-    QImage freshFrame()
+    // A renderer of its own, which compiles or loads every program afresh.
+    void freshRenderer()
     {
         renderer = std::make_unique<scene::render::OffscreenRenderer>();
         renderer->scene = scene;
         renderer->pointOfView = camera;
+    }
+    QImage freshFrame()
+    {
+        freshRenderer();
         return snapshot();
     }
 
@@ -86,4 +90,29 @@ TEST_F(ProgramBinaryCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced)
         EXPECT_GE(rewritten, 3u);
         EXPECT_EQ(freshFrame(), compiled); // and load
     }
+}
+
+TEST_F(ProgramBinaryCacheTest, EachProgramIsMadeOnceAndCountedInTheFrameThatMadeIt)
+{
+    using scene::render::AntialiasingMode;
+    const auto made = [this](QSize frameSize, AntialiasingMode mode) {
+        renderer->snapshot(0, frameSize, mode);
+        const scene::render::FrameStatistics &statistics = renderer->renderer().statistics();
+        return std::pair(statistics.programLinks, statistics.programLinkMilliseconds);
+    };
+    const auto [compiled, compiling] = made(size, AntialiasingMode::multisampling4X);
+    EXPECT_GE(compiled, 3); // surface, shadow depth, tone mapping at least
+    EXPECT_GT(compiling, 0);
+    // Frames that need no other program make none: the same frame, a frame of another size.
+    const struct {
+        const char *frame;
+        QSize size;
+    } again[] = {{"the same frame", size}, {"another size", size * 2}};
+    for (const auto &frame : again) {
+        SCOPED_TRACE(frame.frame);
+        EXPECT_EQ(made(frame.size, AntialiasingMode::multisampling4X), std::pair(0, 0.0));
+    }
+    // A renderer of its own makes as many again, loaded from the cache.
+    freshRenderer();
+    EXPECT_EQ(made(size, AntialiasingMode::multisampling4X).first, compiled);
 }
