@@ -50,7 +50,7 @@ private:
     bool isSettled() const;
 
     RenderResources resources_;
-    GLuint luminance_ = 0; // log2 luminance of 64 x 64 cells of the frame
+    GLuint luminance_ = 0; // log2 luminance of 64 x 64 cells of the frame, laid out as 512 x 8
     GLuint luminanceFramebuffer_ = 0;
     GLuint states_[2] = {}; // r: adapted log2 luminance, g: its target, b: exposure factor
     GLuint stateFramebuffers_[2] = {};
