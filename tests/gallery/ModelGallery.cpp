@@ -22,8 +22,8 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 
 #include <cstdio>
 
@@ -42,6 +42,24 @@ bool showsBackground(const SpatialView &view, bool hdr)
 {
     const QImage *image = std::get_if<QImage>(&view.sceneView()->scene()->background.contents);
     return image && !image->isNull() && (!hdr || image->format() == QImage::Format_RGBX32FPx4);
+}
+
+// Waits until the view stops drawing (its exposure adapted, its sky's lighting made), at most 60 s.
+void waitUntilAtRest(const SpatialView &view)
+{
+    const scene::render::SceneView &scene = *view.sceneView();
+    std::uint64_t drawn = scene.frameCount();
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor(
+        [&] {
+            if (scene.frameCount() != drawn) {
+                drawn = scene.frameCount();
+                quiet.restart();
+            }
+            return quiet.elapsed() >= 1000;
+        },
+        60000);
 }
 
 } // namespace
@@ -72,7 +90,7 @@ int main(int argc, char **argv)
             waitFor([&] { return showsBackground(view, false); }, 30000);
             spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
                                                                std::nullopt});
-            QTest::qWait(800);
+            waitUntilAtRest(view);
             save(view, QStringLiteral("empty-grid"));
         }
 
@@ -87,7 +105,7 @@ int main(int argc, char **argv)
             return 1;
         }
         waitFor([&] { return showsBackground(view, true); }, 30000); // the default sky
-        QTest::qWait(800);                                             // the entrance
+        waitUntilAtRest(view); // the entrance
         save(view, QStringLiteral("loft-preview"));
         for (std::size_t i = 0; i < tour.size(); ++i) {
             const TourItem &stop = tour[i];
@@ -96,7 +114,7 @@ int main(int argc, char **argv)
                 PelmoxCameraType::firstPerson,
                 glm::vec3(stop.camPosition.x, stop.camPosition.y, stop.camPosition.z),
                 glm::vec4(stop.camOrientation.x, stop.camOrientation.y, stop.camOrientation.z, stop.camOrientation.w)});
-            QTest::qWait(900);
+            waitUntilAtRest(view);
             save(view, QStringLiteral("loft-stop-%1").arg(i + 1));
         }
         qunsetenv("PELMOX_PREVIEW");
