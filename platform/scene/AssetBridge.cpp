@@ -120,8 +120,7 @@ public:
         MeshData mesh;
         place(mesh);
         // Only a normal map reads tangents: a model without one is drawn without them.
-        const bool tangents = std::any_of(elementMaterials_.begin(), elementMaterials_.end(),
-                                          [](const Material::Ptr &material) { return material->normal.holdsImage(); });
+        const bool tangents = Geometry::needsTangents(elementMaterials_);
         asset::resizeLarge(mesh.positions, count);
         asset::resizeLarge(mesh.normals, count);
         asset::resizeLarge(mesh.tangents, tangents ? count : 0);

@@ -147,7 +147,7 @@ std::shared_ptr<const Geometry::SurfaceFrames> Geometry::surfaceFrames() const
     return shared_->frames(needsTangents());
 }
 
-bool Geometry::needsTangents() const
+bool Geometry::needsTangents(const std::vector<Material::Ptr> &materials)
 {
     return std::any_of(materials.begin(), materials.end(),
                        [](const Material::Ptr &material) { return material && material->normal.holdsImage(); });

@@ -65,7 +65,8 @@ public:
     // The surface frames; waits for those being made on the pool, or makes them here when there are none.
     std::shared_ptr<const SurfaceFrames> surfaceFrames() const;
     // Whether a material has a normal map, which is drawn with tangents.
-    bool needsTangents() const;
+    bool needsTangents() const { return needsTangents(materials); }
+    static bool needsTangents(const std::vector<Material::Ptr> &materials);
     // The packed tangents: the surface frames', or made here when they have none (a normal map given
     // once the frames were made without).
     std::vector<std::uint32_t> tangents() const;

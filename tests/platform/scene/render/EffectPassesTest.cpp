@@ -101,6 +101,21 @@ protected:
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * float(image.width())), int((0.5f - ndc.y * 0.5f) * float(image.height()))};
     }
+
+    // A grey plane filling the view under ambient light of that intensity, seen by an HDR camera whose
+    // exposure adapts at that speed both ways.
+    scene::Camera &adaptingView(float ambient, float speed)
+    {
+        addLight(scene::Light::Type::ambient, {0, 0, 0}, ambient);
+        add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
+        lookAt({0, 0, 2}, {0, 0, 0});
+        scene::Camera &lens = *camera->camera();
+        lens.wantsHDR = true;
+        lens.wantsExposureAdaptation = true;
+        lens.exposureAdaptationBrighteningSpeedFactor = speed;
+        lens.exposureAdaptationDarkeningSpeedFactor = speed;
+        return lens;
+    }
 };
 
 TEST_F(EffectPassesTest, DepthOfFieldBlursTheFarObjectAndKeepsTheFocusedOneSharp)
@@ -169,14 +184,7 @@ TEST_F(EffectPassesTest, MoreApertureBladesGiveARounderHighlight)
 
 TEST_F(EffectPassesTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
 {
-    addLight(scene::Light::Type::ambient, {0, 0, 0}, 15);
-    add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
-    lookAt({0, 0, 2}, {0, 0, 0});
-    auto &lens = *camera->camera();
-    lens.wantsHDR = true;
-    lens.wantsExposureAdaptation = true;
-    lens.exposureAdaptationBrighteningSpeedFactor = 1;
-    lens.exposureAdaptationDarkeningSpeedFactor = 1;
+    scene::Camera &lens = adaptingView(15, 1);
 
     const QImage start = snapshot(AntialiasingMode::none, 0);
     const QImage second = snapshot(AntialiasingMode::none, 1);
@@ -204,14 +212,7 @@ TEST_F(EffectPassesTest, ExposureAdaptationBrightensADarkSceneOverSceneTime)
 TEST_F(EffectPassesTest, ExposureAdaptationWeighsEveryPartOfThePicture)
 {
     // A bright patch darkens the settled exposure, as much in one corner of the picture as in another.
-    addLight(scene::Light::Type::ambient, {0, 0, 0}, 1000);
-    add(scene::Primitives::plane(6, 6), {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, 1));
-    lookAt({0, 0, 2}, {0, 0, 0});
-    auto &lens = *camera->camera();
-    lens.wantsHDR = true;
-    lens.wantsExposureAdaptation = true;
-    lens.exposureAdaptationBrighteningSpeedFactor = 4;
-    lens.exposureAdaptationDarkeningSpeedFactor = 4;
+    adaptingView(1000, 4);
     const auto centre = [](const QImage &image) { return qGray(image.pixel(image.width() / 2, image.height() / 2)); };
     // Adapted from scene time 0 to a time when the exposure has settled.
     const auto settled = [&] {
