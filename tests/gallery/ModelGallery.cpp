@@ -1,8 +1,8 @@
 // Renders the scene host with the real model and environment modules to PNG files in the folder given
 // as the first argument, for a person to look at: the empty scene on its studio grid, then the sample
-// loft as preview mode shows it, from its own camera and from each stop of its tour, under the default
-// dawn sky, in the light and the dark scheme. Needs a display with OpenGL (run under xvfb-run) and the
-// generated resources of the build.
+// loft as preview mode shows it (the camera module takes it to the first stop of its tour) and from each
+// stop of its tour, under the default dawn sky, in the light and the dark scheme. Needs a display with
+// OpenGL (run under xvfb-run) and the generated resources of the build.
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
 #include "tests/support/QtWait.h"
@@ -12,6 +12,7 @@
 #include "scene/Spatial.h"
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/ModelModule.h"
+#include "scene/modules/TourModule.h"
 #include "features/SpatialView.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
         modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
         modules.camera = std::make_unique<CameraModule>();
         modules.context = std::make_unique<ContextModule>(QColor(0, 122, 255));
+        modules.tourModule = std::make_unique<TourModule>(); // takes the camera to the first stop once the loft is in
         Spatial spatial(std::move(modules));
 
         // The empty scene: the studio grid lights it.
