@@ -9,6 +9,7 @@
 
 namespace scene::render {
 
+struct DrawItem;
 struct LightItem;
 
 // Draws the cascaded shadow map of the first shadow-casting directional light (the sun). The map is
@@ -39,6 +40,13 @@ private:
     std::uint64_t contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const;
     // Draws those layers of the map (cascade indices).
     void draw(FrameContext &frame, const std::vector<int> &layers);
+    // The casters a cascade's layer draws: those that cover the most of it, drawn first, and the rest,
+    // drawn where the first leave them in view of the light.
+    struct Casters {
+        std::vector<const DrawItem *> occluders;
+        std::vector<const DrawItem *> others;
+    };
+    Casters castersOf(const FrameContext &frame, const ShadowCascade &cascade) const;
 
     RenderResources resources_;
     ShadowMap map_;
