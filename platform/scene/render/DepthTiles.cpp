@@ -135,8 +135,13 @@ bool DepthTiles::hides(const BoundingBox &box) const
                 right = std::max({right, x, q.y == p.y ? q.x : x});
             }
         }
-        const int x0 = std::max(int(std::ceil(left - outlineSlack - 0.5f)), rectangle_.x);
-        const int x1 = std::min(int(std::floor(right + outlineSlack - 0.5f)) + 1, rectangle_.x + rectangle_.width);
+        if (left > right)
+            continue; // the row's centre passes below or above the outline
+        const auto within = [this](float column) {
+            return int(std::clamp(column, float(rectangle_.x), float(rectangle_.x + rectangle_.width)));
+        };
+        const int x0 = within(std::ceil(left - outlineSlack - 0.5f));
+        const int x1 = within(std::floor(right + outlineSlack - 0.5f) + 1);
         const int tileRow = (y - rectangle_.y) / tileSide;
         const double clipY = double(centre) * toClip - 1;
         for (int x = x0; x < x1;) {

@@ -16,7 +16,8 @@ struct LightItem;
 // drawn again only when the light, a caster or the scene's extent changed (every cascade, fitted
 // anew), or when the camera left the part of the scene a cascade covers (that cascade alone, fitted
 // anew to its slice of the view); cascades are fitted with a margin so that small camera moves keep
-// them.
+// them. A layer draws the casters that cover the most of it first, and the others only when their
+// boxes show past what those left in it.
 class ShadowPass final : public RenderPass {
 public:
     // Fraction by which cascades are widened beyond their slices of the view.
