@@ -20,6 +20,7 @@ struct FrameStatistics {
     int lights = 0;
     int shadowCascades = 0;
     int shadowCascadesDrawn = 0; // cascades of the shadow map drawn for this frame (0: all kept)
+    int shadowCastersHidden = 0; // casters those cascades left out, hidden from the light behind others
     int meshUploads = 0; // meshes sent to the GPU for this frame
     double meshUploadMilliseconds = 0; // CPU time of sending them, within the passes that drew them first
     int textureUploads = 0; // images sent to the GPU for this frame

@@ -49,6 +49,18 @@ void ShadowMap::bindLayer(int layer)
     gl_.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture_, 0, layer);
 }
 
+std::vector<std::uint16_t> ShadowMap::readDepths(int x, int y, int width, int height)
+{
+    std::vector<std::uint16_t> depths(std::size_t(width) * std::size_t(height));
+    GLint alignment = 4;
+    gl_.glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    gl_.glPixelStorei(GL_PACK_ALIGNMENT, bytesPerTexel);
+    gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl_.glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
+    gl_.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    return depths;
+}
+
 void ShadowMap::release()
 {
     if (!texture_)

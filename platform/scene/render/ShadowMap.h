@@ -2,6 +2,9 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace scene::render {
 
 // The depth texture array of a cascaded shadow map, one layer per cascade. Lives in one context,
@@ -28,6 +31,9 @@ public:
     // Makes the texture fit and binds the framebuffer for drawing into layer 0.
     void prepare(int size, int layers);
     void bindLayer(int layer);
+    // The depths of a rectangle of the layer bound, rows from the bottom (waits for what was drawn
+    // into it).
+    std::vector<std::uint16_t> readDepths(int x, int y, int width, int height);
     GLuint texture() const { return texture_; }
     // Samples the texture by comparison with its nearest texel (the texture itself filters).
     GLuint nearestSampler() const { return nearestSampler_; }

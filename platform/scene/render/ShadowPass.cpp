@@ -1,5 +1,6 @@
 #include "platform/scene/render/ShadowPass.h"
 
+#include "platform/scene/render/DepthTiles.h"
 #include "platform/scene/render/Digest.h"
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/MeshCache.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr int maxCascades = 4;
 // A level of detail may leave the full surface by this share of a texel of the cascade.
 constexpr float maxDetailTexels = 0.5f;
+// Casters whose boxes cover at least this share of the map that the largest caster's box covers hide
+// others.
+constexpr float occluderShare = 0.125f;
 
 // Whether the view's slices as fitted now end elsewhere than those of the map, by more than the
 // cascades' margin (the scene reaches farther or less far in front of the camera): then the whole map
@@ -158,25 +162,59 @@ void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
     for (const int layer : layers) {
         map_.bindLayer(layer);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 &viewProjection = cascades_[layer].viewProjection;
-        uniforms.set("u_viewProjection", viewProjection);
-        for (const auto &item : frame.collected.opaque) {
-            if (!item.castsShadow || !intersectsView(item.worldBox, viewProjection))
-                continue;
+        const ShadowCascade &cascade = cascades_[layer];
+        uniforms.set("u_viewProjection", cascade.viewProjection);
+        const auto drawCaster = [&](const DrawItem &item) {
             const GpuMesh &mesh = resources_.meshes.mesh(item.geometry);
-            if (item.element >= mesh.elements.size())
-                continue;
             uniforms.set("u_model", item.model);
             gl.glBindVertexArray(mesh.vertexArray);
-            const auto &range
-                = mesh.range(item.element, detailTolerance(item, maxDetailTexels * cascades_[layer].texelWorld));
+            const auto &range = mesh.range(item.element, detailTolerance(item, maxDetailTexels * cascade.texelWorld));
             batches.draw(range.count, range.offset);
             ++frame.statistics.drawCalls;
+        };
+        // The casters that cover the most of the map first; the others only where the light sees
+        // their boxes past them (in an interior, walls and ceiling hide all that stands inside).
+        const Casters casters = castersOf(frame, cascade);
+        for (const DrawItem *item : casters.occluders)
+            drawCaster(*item);
+        if (casters.others.empty())
+            continue;
+        DepthTiles::Rectangle read;
+        for (const DrawItem *item : casters.others)
+            read = read.united(DepthTiles::cover(item->worldBox, cascade.viewProjection, map_.size()));
+        const DepthTiles drawn(map_.readDepths(read.x, read.y, read.width, read.height), read, map_.size(),
+                               cascade.viewProjection);
+        for (const DrawItem *item : casters.others) {
+            if (drawn.hides(item->worldBox))
+                ++frame.statistics.shadowCastersHidden;
+            else
+                drawCaster(*item);
         }
     }
     gl.glBindVertexArray(0);
     gl.glDisable(GL_POLYGON_OFFSET_FILL);
     program.release();
+}
+
+ShadowPass::Casters ShadowPass::castersOf(const FrameContext &frame, const ShadowCascade &cascade) const
+{
+    std::vector<std::pair<const DrawItem *, float>> inView;
+    float largest = 0;
+    for (const auto &item : frame.collected.opaque) {
+        if (!item.castsShadow || !intersectsView(item.worldBox, cascade.viewProjection))
+            continue;
+        const GpuMesh &mesh = resources_.meshes.mesh(item.geometry);
+        if (item.element >= mesh.elements.size())
+            continue;
+        const DepthTiles::Rectangle cover = DepthTiles::cover(item.worldBox, cascade.viewProjection, map_.size());
+        const float share = float(cover.width) * float(cover.height);
+        largest = std::max(largest, share);
+        inView.emplace_back(&item, share);
+    }
+    Casters casters;
+    for (const auto &[item, share] : inView)
+        (share >= occluderShare * largest ? casters.occluders : casters.others).push_back(item);
+    return casters;
 }
 
 } // namespace scene::render

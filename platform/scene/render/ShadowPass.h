@@ -9,13 +9,15 @@
 
 namespace scene::render {
 
+struct DrawItem;
 struct LightItem;
 
 // Draws the cascaded shadow map of the first shadow-casting directional light (the sun). The map is
 // drawn again only when the light, a caster or the scene's extent changed (every cascade, fitted
 // anew), or when the camera left the part of the scene a cascade covers (that cascade alone, fitted
 // anew to its slice of the view); cascades are fitted with a margin so that small camera moves keep
-// them.
+// them. A layer draws the casters that cover the most of it first, and the others only when their
+// boxes show past what those left in it.
 class ShadowPass final : public RenderPass {
 public:
     // Fraction by which cascades are widened beyond their slices of the view.
@@ -39,6 +41,13 @@ private:
     std::uint64_t contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const;
     // Draws those layers of the map (cascade indices).
     void draw(FrameContext &frame, const std::vector<int> &layers);
+    // The casters a cascade's layer draws: those that cover the most of it, drawn first, and the rest,
+    // drawn where the first leave them in view of the light.
+    struct Casters {
+        std::vector<const DrawItem *> occluders;
+        std::vector<const DrawItem *> others;
+    };
+    Casters castersOf(const FrameContext &frame, const ShadowCascade &cascade) const;
 
     RenderResources resources_;
     ShadowMap map_;
