@@ -175,6 +175,8 @@ void ModelModule::attach(Prepared prepared)
     const PelmoxVector3 &offset = prepared.meta.originOffset;
     model->setPosition(glm::vec3(float(offset.x), float(offset.y) - height, float(offset.z)));
     model->setOpacity(0);
+    // Its buffers are allocated off this thread while the entrance starts.
+    view_->prepareMeshes(prepared.node);
     root->addChild(model);
     if (spatial_)
         spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});

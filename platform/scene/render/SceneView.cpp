@@ -173,6 +173,15 @@ void SceneView::initializeGL()
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SceneView::releaseRenderer);
 }
 
+void SceneView::prepareMeshes(const Node::Ptr &node)
+{
+    if (!renderer_)
+        return;
+    makeCurrent();
+    renderer_->prepareMeshes(node);
+    doneCurrent();
+}
+
 void SceneView::releaseRenderer()
 {
     if (!renderer_)

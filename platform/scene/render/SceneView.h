@@ -84,6 +84,10 @@ public:
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
 
+    // Starts making the GPU storage of the node's meshes (and its descendants') off the main thread, so
+    // that the frame drawing them first does not; nothing before the view has a GL context.
+    void prepareMeshes(const Node::Ptr &node);
+
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
     [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
