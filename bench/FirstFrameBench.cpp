@@ -211,6 +211,11 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         renderer.render(drawn, nullptr, frame);
         context.functions()->glFinish();
     };
+    // It stands in for the view's renderer: the module's storage for the model reaches it the same way.
+    QObject::connect(&host, &scene::render::SceneView::meshStorageWanted, &renderer,
+                     [&renderer](const scene::MeshExtent &extent) { renderer.reserveMeshStorage(extent); });
+    QObject::connect(&host, &scene::render::SceneView::meshesWanted, &renderer,
+                     [&renderer](const scene::Node::Ptr &node) { renderer.prepareMeshes(node); });
     bench::printFigure("frame_context_ms", double(part.nsecsElapsed()) / 1e6);
     part.restart();
     draw(*warmUpScene());

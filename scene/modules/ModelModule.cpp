@@ -37,7 +37,8 @@ struct ModelModule::Prepared {
     QStringList status;
     QString error;
 
-    static Prepared make(const QString &path, Road road, std::optional<PelmoxMeta> givenMeta)
+    static Prepared make(const QString &path, Road road, std::optional<PelmoxMeta> givenMeta,
+                         const ModelReading::Parsed &parsed)
     {
         Prepared out;
         out.file = path;
@@ -66,7 +67,7 @@ struct ModelModule::Prepared {
         status(QStringLiteral("Preparing .pelmoxmodel for GPU"));
         out.meta = givenMeta ? *givenMeta : readPackageMeta(QFileInfo(out.file).absolutePath(), status);
         status(QStringLiteral("Successfully loaded .pelmoxmodel"));
-        ModelReading reading = ModelReading::read(out.file);
+        ModelReading reading = ModelReading::read(out.file, parsed);
         if (!reading.node)
             return out.failed(std::move(reading.error));
         out.node = std::move(reading.node);
@@ -151,7 +152,14 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
             Prepared prepared = watcher->result();
             commands_.run([this, prepared = std::move(prepared)]() mutable { attach(std::move(prepared)); });
         });
-        watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta));
+        // The view starts making the mesh's GPU storage while the pool makes the mesh.
+        const ModelReading::Parsed parsed = [this](const scene::MeshExtent &extent) {
+            QMetaObject::invokeMethod(&context_, [this, extent] {
+                if (view_)
+                    view_->reserveMeshStorage(extent);
+            });
+        };
+        watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta, parsed));
     });
 }
 
@@ -209,6 +217,8 @@ void ModelModule::attach(Prepared prepared)
 void ModelModule::fail(const QString &file, const QString &reason)
 {
     consoleLine(QStringLiteral("Could not load the model %1: %2").arg(file, reason));
+    if (view_)
+        view_->prepareMeshes(nullptr); // frees storage reserved for the model
     send(E::EndLoading{});
     if (!spatial_)
         return;

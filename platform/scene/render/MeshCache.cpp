@@ -4,7 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-#include <utility>
+#include <algorithm>
 
 namespace scene::render {
 
@@ -28,6 +28,7 @@ MeshCache::~MeshCache()
 {
     for (auto &[key, entry] : entries_)
         release(entry);
+    releaseReservations();
     deleteAbandoned(true);
 }
 
@@ -51,21 +52,44 @@ void MeshCache::prepare(const Geometry::Ptr &geometry)
 {
     if (!allocator_)
         return;
-    Entry &prepared = entry(geometry);
-    if (prepared.isUploaded() || prepared.vertices)
+    Entry &found = entry(geometry);
+    if (found.isUploaded() || found.prepared)
         return;
-    // What upload() writes when the surface frames hold a normal for every vertex, and tangents when a
-    // material needs them; storage of another size is allocated again there.
-    const MeshData &data = geometry->mesh();
+    const MeshExtent extent = geometry->extent();
+    const auto reserved = std::find_if(reserved_.begin(), reserved_.end(),
+                                       [&extent](const auto &reservation) { return reservation.first == extent; });
+    if (reserved == reserved_.end()) {
+        found.prepared = allocate(extent);
+    } else {
+        found.prepared = std::move(reserved->second);
+        reserved_.erase(reserved);
+    }
+}
+
+void MeshCache::reserve(const MeshExtent &extent)
+{
+    if (allocator_)
+        reserved_.emplace_back(extent, allocate(extent));
+}
+
+void MeshCache::releaseReservations()
+{
+    for (auto &[extent, allocation] : reserved_)
+        abandon(allocation);
+    reserved_.clear();
+}
+
+MeshCache::Allocation MeshCache::allocate(const MeshExtent &extent)
+{
+    // What upload() writes: positions, packed normals (and tangents), texture coordinates and colours;
+    // storage of another size is allocated again there.
     const std::size_t packed = sizeof(std::uint32_t);
-    const std::size_t vertexBytes = data.positions.size() * (sizeof(glm::vec3) + packed)
-                                    + (geometry->needsTangents() ? data.positions.size() * packed : 0)
-                                    + data.texcoords.size() * sizeof(glm::vec2) + data.colors.size() * sizeof(glm::vec3);
-    std::size_t indexBytes = 0;
-    for (const auto &element : data.elements)
-        indexBytes += element.size() * sizeof(std::uint32_t);
-    prepared.vertices = PendingBuffer{allocator_->allocateBuffer(vertexBytes), vertexBytes};
-    prepared.indices = PendingBuffer{allocator_->allocateBuffer(indexBytes), indexBytes};
+    const std::size_t vertexBytes = extent.vertices
+                                    * (sizeof(glm::vec3) + packed + (extent.tangents ? packed : 0)
+                                       + (extent.texcoords ? sizeof(glm::vec2) : 0)
+                                       + (extent.colors ? sizeof(glm::vec3) : 0));
+    const std::size_t indexBytes = extent.indices * sizeof(std::uint32_t);
+    return {{allocator_->allocateBuffer(vertexBytes), vertexBytes}, {allocator_->allocateBuffer(indexBytes), indexBytes}};
 }
 
 MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
@@ -74,8 +98,12 @@ MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
     if (!found.isUploaded()) {
         QElapsedTimer timer;
         timer.start();
-        const Storage vertices = take(found.vertices);
-        const Storage indices = take(found.indices);
+        Storage vertices, indices;
+        if (found.prepared) {
+            vertices = take(found.prepared->vertices);
+            indices = take(found.prepared->indices);
+            found.prepared.reset();
+        }
         found.mesh = upload(*geometry, vertices, indices);
         found.levelsPending = geometry->hasDetailLevels();
         ++uploadCount_;
@@ -84,15 +112,11 @@ MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
     return found;
 }
 
-MeshCache::Storage MeshCache::take(std::optional<PendingBuffer> &pending)
+MeshCache::Storage MeshCache::take(PendingBuffer &pending)
 {
-    if (!pending)
-        return {};
-    pending->buffer.waitForFinished();
-    const GLuint buffer = pending->buffer.resultCount() > 0 ? pending->buffer.result() : 0;
-    const Storage storage{buffer, buffer ? std::optional(pending->bytes) : std::nullopt};
-    pending.reset();
-    return storage;
+    pending.buffer.waitForFinished();
+    const GLuint buffer = pending.buffer.resultCount() > 0 ? pending.buffer.result() : 0;
+    return {buffer, buffer ? std::optional(pending.bytes) : std::nullopt};
 }
 
 const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
@@ -247,15 +271,21 @@ GLuint MeshCache::bindStorage(GLenum target, Storage storage, std::size_t bytes)
 
 void MeshCache::release(Entry &entry)
 {
-    for (std::optional<PendingBuffer> *pending : {&entry.vertices, &entry.indices})
-        if (*pending)
-            abandoned_.push_back(std::exchange(*pending, std::nullopt)->buffer);
+    if (entry.prepared)
+        abandon(*entry.prepared);
+    entry.prepared.reset();
     GpuMesh &mesh = entry.mesh;
     gl_.glDeleteVertexArrays(1, &mesh.vertexArray);
     gl_.glDeleteBuffers(1, &mesh.vertexBuffer);
     gl_.glDeleteBuffers(1, &mesh.indexBuffer);
     gl_.glDeleteBuffers(1, &mesh.tangentBuffer);
     mesh = {};
+}
+
+void MeshCache::abandon(Allocation &allocation)
+{
+    abandoned_.push_back(allocation.vertices.buffer);
+    abandoned_.push_back(allocation.indices.buffer);
 }
 
 void MeshCache::deleteAbandoned(bool wait)

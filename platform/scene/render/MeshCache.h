@@ -49,7 +49,8 @@ struct GpuMesh {
 // With an allocator, a mesh's buffers can be prepared ahead: their storage is allocated on the
 // allocator's thread (where a software driver's first touch of it costs the drawing thread nothing)
 // and the upload, at the first draw, only writes into it and makes the vertex array, which contexts
-// do not share.
+// do not share. Storage can be reserved for a mesh of a known extent before the mesh exists; the
+// first geometry of that extent prepared takes it.
 class MeshCache {
 public:
     explicit MeshCache(Gl &gl, TextureStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
@@ -57,8 +58,13 @@ public:
     MeshCache(const MeshCache &) = delete;
     MeshCache &operator=(const MeshCache &) = delete;
 
-    // Starts allocating the buffers of a geometry not uploaded yet; nothing without an allocator.
+    // Starts allocating the buffers of a geometry not uploaded yet, or gives it the storage reserved
+    // for its extent; nothing without an allocator.
     void prepare(const Geometry::Ptr &geometry);
+    // Starts allocating buffers for a mesh of that extent; nothing without an allocator.
+    void reserve(const MeshExtent &extent);
+    // Frees the reserved storage no geometry took.
+    void releaseReservations();
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
     // Gives the geometry's uploaded mesh its tangents when it has none (made now).
     void addTangents(const Geometry::Ptr &geometry);
@@ -81,14 +87,17 @@ private:
         GLuint buffer = 0;
         std::optional<std::size_t> bytes;
     };
+    struct Allocation {
+        PendingBuffer vertices, indices;
+    };
     struct Entry {
         std::weak_ptr<Geometry> owner;
         GpuMesh mesh;
         bool levelsPending = false;
-        // Until uploaded, while prepared.
-        std::optional<PendingBuffer> vertices, indices;
+        std::optional<Allocation> prepared; // until uploaded
         bool isUploaded() const { return mesh.vertexArray != 0; }
     };
+    Allocation allocate(const MeshExtent &extent);
     // The geometry's entry, its mesh uploaded first when it has none.
     Entry &uploaded(const Geometry::Ptr &geometry);
     // The geometry's entry, made empty when it has none or it belongs to a geometry that is gone.
@@ -100,15 +109,18 @@ private:
     void writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh, Storage storage);
     // Binds the storage to target when it has that size, else deletes it and allocates a new buffer.
     GLuint bindStorage(GLenum target, Storage storage, std::size_t bytes);
-    // The prepared buffer, waited for; none when there is none or its allocation failed.
-    static Storage take(std::optional<PendingBuffer> &pending);
+    // The prepared buffer, waited for; none when its allocation failed.
+    static Storage take(PendingBuffer &pending);
     void release(Entry &entry);
+    // Deletes the buffers once allocated.
+    void abandon(Allocation &allocation);
     // Deletes the buffers allocated for entries that are gone, waiting for those under way when wait.
     void deleteAbandoned(bool wait);
 
     Gl &gl_;
     TextureStorageAllocator *allocator_;
     std::unordered_map<const Geometry *, Entry> entries_;
+    std::vector<std::pair<MeshExtent, Allocation>> reserved_;
     std::vector<QFuture<GLuint>> abandoned_;
     std::uint64_t uploadCount_ = 0;
     double uploadMilliseconds_ = 0;

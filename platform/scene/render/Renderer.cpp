@@ -110,12 +110,22 @@ bool Renderer::hasSlicedWork() const
     return textures_->hasStagedUploads() || environment_->isMaking();
 }
 
+void Renderer::reserveMeshStorage(const MeshExtent &extent)
+{
+    meshes_->reserve(extent);
+}
+
 void Renderer::prepareMeshes(const Node::Ptr &node)
 {
-    if (node->geometry())
-        meshes_->prepare(node->geometry());
-    for (const Node::Ptr &child : node->children())
-        prepareMeshes(child);
+    const auto prepare = [this](const auto &self, const Node::Ptr &from) -> void {
+        if (from->geometry())
+            meshes_->prepare(from->geometry());
+        for (const Node::Ptr &child : from->children())
+            self(self, child);
+    };
+    if (node)
+        prepare(prepare, node);
+    meshes_->releaseReservations();
 }
 
 int Renderer::shadowMapDrawCount() const

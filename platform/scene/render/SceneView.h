@@ -84,8 +84,11 @@ public:
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
 
-    // Starts making the GPU storage of the node's meshes (and its descendants') off the main thread, so
-    // that the frame drawing them first does not; nothing before the view has a GL context.
+    // Storage for the meshes the view is about to show, made off the main thread so that the frame
+    // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
+    // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Nothing
+    // reaches the view's renderer before it has a GL context.
+    void reserveMeshStorage(const MeshExtent &extent);
     void prepareMeshes(const Node::Ptr &node);
 
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
@@ -128,6 +131,8 @@ public:
 
 Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
+    void meshStorageWanted(const scene::MeshExtent &extent);
+    void meshesWanted(const scene::Node::Ptr &node);
 
 protected:
     void initializeGL() override;
