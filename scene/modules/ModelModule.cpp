@@ -18,6 +18,7 @@
 #include "platform/scene/SceneExport.h"
 #include "platform/scene/render/SceneView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -152,11 +153,14 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
             Prepared prepared = watcher->result();
             commands_.run([this, prepared = std::move(prepared)]() mutable { attach(std::move(prepared)); });
         });
-        // The view starts making the mesh's GPU storage while the pool makes the mesh.
-        const ModelReading::Parsed parsed = [this](const scene::MeshExtent &extent) {
-            QMetaObject::invokeMethod(&context_, [this, extent] {
-                if (view_)
-                    view_->reserveMeshStorage(extent);
+        // The view starts making the mesh's GPU storage while the pool makes the mesh; the pool may
+        // outlive the module, so what it posts checks on the main thread that both are still there.
+        const ModelReading::Parsed parsed = [context = QPointer<QObject>(&context_),
+                                             view = QPointer<scene::render::SceneView>(view_)](
+                                                const scene::MeshExtent &extent) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [context, view, extent] {
+                if (context && view)
+                    view->reserveMeshStorage(extent);
             });
         };
         watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta, parsed));
