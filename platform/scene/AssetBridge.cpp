@@ -297,6 +297,30 @@ asset::Material AssetBridge::assetMaterial(const Material &from, const TextureFi
     return out;
 }
 
+MeshExtent AssetBridge::flattenedExtent(const asset::Asset &asset)
+{
+    MeshExtent out;
+    if (asset.objects.empty())
+        return out;
+    const auto add = [&](const auto &self, const asset::Node &node) -> void {
+        if (node.hasGeometry()) {
+            out.vertices += node.mesh.positions.size();
+            out.texcoords = out.texcoords || !node.mesh.texcoords.empty();
+            out.colors = out.colors || !node.mesh.colors.empty();
+            for (const asset::Submesh &submesh : node.mesh.submeshes) {
+                out.indices += submesh.indices.size();
+                out.tangents = out.tangents
+                               || (submesh.material >= 0
+                                   && asset.materials[std::size_t(submesh.material)].normalMap.isPresent());
+            }
+        }
+        for (const asset::Node &child : node.children)
+            self(self, child);
+    };
+    add(add, asset.objects.front());
+    return out;
+}
+
 Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset)
 {
     if (asset.objects.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Material.h"
+#include "platform/scene/MeshData.h"
 #include "platform/scene/Node.h"
 
 #include <filesystem>
@@ -35,6 +36,8 @@ public:
     // Opaque submeshes sharing a material become one element per spatial cluster of nearby objects;
     // a transparent submesh stays an element of its own. Null when the model holds no triangle.
     static Node::Ptr flattenedModel(asset::Asset &&asset);
+    // The extent of the geometry flattenedModel makes of the asset, known before it is made.
+    static MeshExtent flattenedExtent(const asset::Asset &asset);
 };
 
 } // namespace scene

@@ -147,6 +147,15 @@ std::shared_ptr<const Geometry::SurfaceFrames> Geometry::surfaceFrames() const
     return shared_->frames(needsTangents());
 }
 
+MeshExtent Geometry::extent() const
+{
+    const MeshData &data = mesh();
+    MeshExtent out{data.positions.size(), 0, !data.texcoords.empty(), !data.colors.empty(), needsTangents()};
+    for (const auto &element : data.elements)
+        out.indices += element.size();
+    return out;
+}
+
 bool Geometry::needsTangents(const std::vector<Material::Ptr> &materials)
 {
     return std::any_of(materials.begin(), materials.end(),

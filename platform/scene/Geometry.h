@@ -64,6 +64,8 @@ public:
 
     // The surface frames; waits for those being made on the pool, or makes them here when there are none.
     std::shared_ptr<const SurfaceFrames> surfaceFrames() const;
+    // The extent of its mesh as drawn: with tangents when a material needs them.
+    MeshExtent extent() const;
     // Whether a material has a normal map, which is drawn with tangents.
     bool needsTangents() const { return needsTangents(materials); }
     static bool needsTangents(const std::vector<Material::Ptr> &materials);

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,6 +19,18 @@ void computeNormals(std::span<const glm::vec3> positions, const TriangleLists &t
 
 // An indexed triangle mesh as plain arrays. Every vertex array that is not empty has one entry per
 // position; each element is a list of triangles (three indices each) drawn with one material.
+// How large a mesh's vertex arrays and index lists are, known before the mesh is made, so that storage
+// for it can be made ahead.
+struct MeshExtent {
+    std::size_t vertices = 0;
+    std::size_t indices = 0; // over all elements
+    bool texcoords = false;
+    bool colors = false;
+    bool tangents = false; // drawn with tangents: a material has a normal map
+
+    bool operator==(const MeshExtent &) const = default;
+};
+
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;

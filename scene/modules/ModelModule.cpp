@@ -18,6 +18,7 @@
 #include "platform/scene/SceneExport.h"
 #include "platform/scene/render/SceneView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -37,7 +38,8 @@ struct ModelModule::Prepared {
     QStringList status;
     QString error;
 
-    static Prepared make(const QString &path, Road road, std::optional<PelmoxMeta> givenMeta)
+    static Prepared make(const QString &path, Road road, std::optional<PelmoxMeta> givenMeta,
+                         const ModelReading::Parsed &parsed)
     {
         Prepared out;
         out.file = path;
@@ -66,7 +68,7 @@ struct ModelModule::Prepared {
         status(QStringLiteral("Preparing .pelmoxmodel for GPU"));
         out.meta = givenMeta ? *givenMeta : readPackageMeta(QFileInfo(out.file).absolutePath(), status);
         status(QStringLiteral("Successfully loaded .pelmoxmodel"));
-        ModelReading reading = ModelReading::read(out.file);
+        ModelReading reading = ModelReading::read(out.file, parsed);
         if (!reading.node)
             return out.failed(std::move(reading.error));
         out.node = std::move(reading.node);
@@ -151,7 +153,17 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
             Prepared prepared = watcher->result();
             commands_.run([this, prepared = std::move(prepared)]() mutable { attach(std::move(prepared)); });
         });
-        watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta));
+        // The view starts making the mesh's GPU storage while the pool makes the mesh; the pool may
+        // outlive the module, so what it posts checks on the main thread that both are still there.
+        const ModelReading::Parsed parsed = [context = QPointer<QObject>(&context_),
+                                             view = QPointer<scene::render::SceneView>(view_)](
+                                                const scene::MeshExtent &extent) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [context, view, extent] {
+                if (context && view)
+                    view->reserveMeshStorage(extent);
+            });
+        };
+        watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta, parsed));
     });
 }
 
@@ -175,6 +187,8 @@ void ModelModule::attach(Prepared prepared)
     const PelmoxVector3 &offset = prepared.meta.originOffset;
     model->setPosition(glm::vec3(float(offset.x), float(offset.y) - height, float(offset.z)));
     model->setOpacity(0);
+    // Its buffers are allocated off this thread while the entrance starts.
+    view_->prepareMeshes(prepared.node);
     root->addChild(model);
     if (spatial_)
         spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
@@ -207,6 +221,8 @@ void ModelModule::attach(Prepared prepared)
 void ModelModule::fail(const QString &file, const QString &reason)
 {
     consoleLine(QStringLiteral("Could not load the model %1: %2").arg(file, reason));
+    if (view_)
+        view_->prepareMeshes(nullptr); // frees storage reserved for the model
     send(E::EndLoading{});
     if (!spatial_)
         return;

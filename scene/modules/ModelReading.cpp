@@ -10,13 +10,15 @@
 #include <malloc.h>
 #endif
 
-ModelReading ModelReading::read(const QString &objFile)
+ModelReading ModelReading::read(const QString &objFile, const Parsed &parsed)
 {
     ModelReading out;
     try {
         asset::Asset read = asset::ObjReader::read(objFile.toStdString());
         for (const std::string &warning : read.warnings)
             consoleLine(QString::fromStdString(warning));
+        if (parsed)
+            parsed(scene::AssetBridge::flattenedExtent(read));
         out.node = scene::AssetBridge::flattenedModel(std::move(read));
     } catch (const asset::AssetError &error) {
         out.error = QString::fromUtf8(error.what());

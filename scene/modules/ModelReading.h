@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+
 // An OBJ file read into one node whose mesh is complete for drawing; off the main thread. Its hit-test
 // tree is the reader's to start.
 struct ModelReading {
     scene::Node::Ptr node; // null when reading failed
     QString error;
 
-    static ModelReading read(const QString &objFile);
+    // Once the file is parsed, before the mesh is made of it, parsed (when given) learns its extent.
+    using Parsed = std::function<void(const scene::MeshExtent &)>;
+    static ModelReading read(const QString &objFile, const Parsed &parsed = {});
 };

@@ -4,6 +4,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
+
 namespace scene::render {
 
 namespace {
@@ -25,26 +27,96 @@ const GpuMesh::Range &GpuMesh::range(std::size_t element, float tolerance) const
 MeshCache::~MeshCache()
 {
     for (auto &[key, entry] : entries_)
-        release(entry.mesh);
+        release(entry);
+    releaseReservations();
+    deleteAbandoned(true);
 }
 
-MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
+MeshCache::Entry &MeshCache::entry(const Geometry::Ptr &geometry)
 {
     auto it = entries_.find(geometry.get());
     if (it != entries_.end() && it->second.owner.lock() != geometry) {
         // A new geometry at the address of one that is gone.
-        release(it->second.mesh);
+        release(it->second);
         entries_.erase(it);
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        it = entries_.try_emplace(geometry.get()).first;
+        it->second.owner = geometry;
+    }
+    return it->second;
+}
+
+void MeshCache::prepare(const Geometry::Ptr &geometry)
+{
+    if (!allocator_)
+        return;
+    Entry &found = entry(geometry);
+    if (found.isUploaded() || found.prepared)
+        return;
+    const MeshExtent extent = geometry->extent();
+    const auto reserved = std::find_if(reserved_.begin(), reserved_.end(),
+                                       [&extent](const auto &reservation) { return reservation.first == extent; });
+    if (reserved == reserved_.end()) {
+        found.prepared = allocate(extent);
+    } else {
+        found.prepared = std::move(reserved->second);
+        reserved_.erase(reserved);
+    }
+}
+
+void MeshCache::reserve(const MeshExtent &extent)
+{
+    if (allocator_)
+        reserved_.emplace_back(extent, allocate(extent));
+}
+
+void MeshCache::releaseReservations()
+{
+    for (auto &[extent, allocation] : reserved_)
+        abandon(allocation);
+    reserved_.clear();
+}
+
+MeshCache::Allocation MeshCache::allocate(const MeshExtent &extent)
+{
+    // What upload() writes: positions, packed normals (and tangents), texture coordinates and colours;
+    // storage of another size is allocated again there.
+    const std::size_t packed = sizeof(std::uint32_t);
+    const std::size_t vertexBytes = extent.vertices
+                                    * (sizeof(glm::vec3) + packed + (extent.tangents ? packed : 0)
+                                       + (extent.texcoords ? sizeof(glm::vec2) : 0)
+                                       + (extent.colors ? sizeof(glm::vec3) : 0));
+    const std::size_t indexBytes = extent.indices * sizeof(std::uint32_t);
+    return {{allocator_->allocateBuffer(vertexBytes), vertexBytes}, {allocator_->allocateBuffer(indexBytes), indexBytes}};
+}
+
+MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
+{
+    Entry &found = entry(geometry);
+    if (!found.isUploaded()) {
         QElapsedTimer timer;
         timer.start();
-        it = entries_.emplace(geometry.get(), Entry{geometry, upload(*geometry), geometry->hasDetailLevels()}).first;
+        Storage vertices, indices;
+        if (found.prepared) {
+            vertices = take(found.prepared->vertices);
+            indices = take(found.prepared->indices);
+            found.prepared.reset();
+        }
+        found.mesh = upload(*geometry, vertices, indices);
+        found.levelsPending = geometry->hasDetailLevels();
         ++uploadCount_;
         uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
     }
-    return it->second;
+    return found;
+}
+
+MeshCache::Storage MeshCache::take(PendingBuffer &pending)
+{
+    pending.buffer.waitForFinished();
+    const GLuint buffer = pending.buffer.resultCount() > 0 ? pending.buffer.result() : 0;
+    return {buffer, buffer ? std::optional(pending.bytes) : std::nullopt};
 }
 
 const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
@@ -83,15 +155,16 @@ void MeshCache::collectGarbage()
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
-            release(it->second.mesh);
+            release(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+    deleteAbandoned(false);
 }
 
-GpuMesh MeshCache::upload(const Geometry &geometry)
+GpuMesh MeshCache::upload(const Geometry &geometry, Storage vertices, Storage indices)
 {
     const MeshData &data = geometry.mesh();
     const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
@@ -120,9 +193,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
     std::size_t bytes = 0;
     for (const Array &a : arrays)
         bytes += a.bytes;
-    gl_.glGenBuffers(1, &mesh.vertexBuffer);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    mesh.vertexBuffer = bindStorage(GL_ARRAY_BUFFER, vertices, bytes);
     std::size_t offset = 0;
     for (const Array &a : arrays) {
         if (a.bytes == 0)
@@ -140,8 +211,7 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
 
     mesh.hasVertexColors = !data.colors.empty();
     mesh.hasTangents = !frames->tangents.empty();
-    gl_.glGenBuffers(1, &mesh.indexBuffer);
-    writeIndices(data, nullptr, mesh);
+    writeIndices(data, nullptr, mesh, indices);
     gl_.glBindVertexArray(0);
     // The buffers hold them now; hit tests and exports read the mesh, which stays.
     geometry.releaseSurfaceFrames();
@@ -152,12 +222,13 @@ GpuMesh MeshCache::upload(const Geometry &geometry)
 void MeshCache::uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh)
 {
     gl_.glBindVertexArray(mesh.vertexArray);
-    writeIndices(geometry.mesh(), &levels, mesh);
+    writeIndices(geometry.mesh(), &levels, mesh, {});
     gl_.glBindVertexArray(0);
     geometry.releaseDetailLevels();
 }
 
-void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh)
+void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh,
+                             Storage storage)
 {
     // The full elements, then the levels of each in turn.
     std::size_t indices = 0;
@@ -178,8 +249,8 @@ void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels 
         gl_.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(range.offset),
                             GLsizeiptr(values.size() * sizeof(std::uint32_t)), values.data());
     };
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices * sizeof(std::uint32_t)), nullptr, GL_STATIC_DRAW);
+    mesh.indexBuffer = bindStorage(GL_ELEMENT_ARRAY_BUFFER, storage.buffer ? storage : Storage{mesh.indexBuffer, {}},
+                                   indices * sizeof(std::uint32_t));
     for (std::size_t e = 0; e < data.elements.size(); ++e)
         write(mesh.elements[e], data.elements[e]);
     for (std::size_t e = 0; e < mesh.levels.size(); ++e)
@@ -187,13 +258,46 @@ void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels 
             write(mesh.levels[e][l].range, levels->elements[e][l].indices);
 }
 
-void MeshCache::release(GpuMesh &mesh)
+GLuint MeshCache::bindStorage(GLenum target, Storage storage, std::size_t bytes)
 {
+    GLuint buffer = storage.buffer;
+    if (!buffer)
+        gl_.glGenBuffers(1, &buffer);
+    gl_.glBindBuffer(target, buffer);
+    if (storage.bytes != bytes)
+        gl_.glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    return buffer;
+}
+
+void MeshCache::release(Entry &entry)
+{
+    if (entry.prepared)
+        abandon(*entry.prepared);
+    entry.prepared.reset();
+    GpuMesh &mesh = entry.mesh;
     gl_.glDeleteVertexArrays(1, &mesh.vertexArray);
     gl_.glDeleteBuffers(1, &mesh.vertexBuffer);
     gl_.glDeleteBuffers(1, &mesh.indexBuffer);
     gl_.glDeleteBuffers(1, &mesh.tangentBuffer);
     mesh = {};
+}
+
+void MeshCache::abandon(Allocation &allocation)
+{
+    abandoned_.push_back(allocation.vertices.buffer);
+    abandoned_.push_back(allocation.indices.buffer);
+}
+
+void MeshCache::deleteAbandoned(bool wait)
+{
+    std::erase_if(abandoned_, [this, wait](QFuture<GLuint> &allocation) {
+        if (!wait && !allocation.isFinished())
+            return false;
+        allocation.waitForFinished();
+        const GLuint buffer = allocation.resultCount() > 0 ? allocation.result() : 0;
+        gl_.glDeleteBuffers(1, &buffer);
+        return true;
+    });
 }
 
 } // namespace scene::render

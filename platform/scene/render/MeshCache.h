@@ -2,9 +2,13 @@
 
 #include "platform/scene/Geometry.h"
 #include "platform/scene/render/Gl.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
+
+#include <QFuture>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,14 +43,28 @@ struct GpuMesh {
 // Uploads each geometry's mesh once, from its arrays and packed surface frames as they lie (the frames
 // released afterwards), adds its levels of detail to the index buffer when they are ready (released
 // afterwards too) and its tangents when a normal map first needs them where the frames had none, and
-// frees it when the geometry is gone. Lives in one context, which must be current in every call.
+// frees it when the geometry is gone. Lives in one context, which must be current in every call but
+// prepare().
+//
+// With an allocator, a mesh's buffers can be prepared ahead: their storage is allocated on the
+// allocator's thread (where a software driver's first touch of it costs the drawing thread nothing)
+// and the upload, at the first draw, only writes into it and makes the vertex array, which contexts
+// do not share. Storage can be reserved for a mesh of a known extent before the mesh exists; the
+// first geometry of that extent prepared takes it.
 class MeshCache {
 public:
-    explicit MeshCache(Gl &gl) : gl_(gl) {}
+    explicit MeshCache(Gl &gl, TextureStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
     ~MeshCache();
     MeshCache(const MeshCache &) = delete;
     MeshCache &operator=(const MeshCache &) = delete;
 
+    // Starts allocating the buffers of a geometry not uploaded yet, or gives it the storage reserved
+    // for its extent; nothing without an allocator.
+    void prepare(const Geometry::Ptr &geometry);
+    // Starts allocating buffers for a mesh of that extent; nothing without an allocator.
+    void reserve(const MeshExtent &extent);
+    // Frees the reserved storage no geometry took.
+    void releaseReservations();
     const GpuMesh &mesh(const Geometry::Ptr &geometry);
     // Gives the geometry's uploaded mesh its tangents when it has none (made now).
     void addTangents(const Geometry::Ptr &geometry);
@@ -58,21 +76,52 @@ public:
     void collectGarbage();
 
 private:
+    // A buffer being allocated on the allocator's thread, of that many bytes.
+    struct PendingBuffer {
+        QFuture<GLuint> buffer;
+        std::size_t bytes = 0;
+    };
+    // A buffer an upload writes into, with the size of its storage when known; without a buffer one
+    // is made, and storage of another size is allocated again, on this thread.
+    struct Storage {
+        GLuint buffer = 0;
+        std::optional<std::size_t> bytes;
+    };
+    struct Allocation {
+        PendingBuffer vertices, indices;
+    };
     struct Entry {
         std::weak_ptr<Geometry> owner;
         GpuMesh mesh;
         bool levelsPending = false;
+        std::optional<Allocation> prepared; // until uploaded
+        bool isUploaded() const { return mesh.vertexArray != 0; }
     };
+    Allocation allocate(const MeshExtent &extent);
     // The geometry's entry, its mesh uploaded first when it has none.
     Entry &uploaded(const Geometry::Ptr &geometry);
-    GpuMesh upload(const Geometry &geometry);
+    // The geometry's entry, made empty when it has none or it belongs to a geometry that is gone.
+    Entry &entry(const Geometry::Ptr &geometry);
+    GpuMesh upload(const Geometry &geometry, Storage vertices, Storage indices);
     void uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh);
-    // Fills the bound vertex array's index buffer with the elements and their levels (when given).
-    void writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh);
-    void release(GpuMesh &mesh);
+    // Fills the bound vertex array's index buffer with the elements and their levels (when given),
+    // into its storage when that has the size needed.
+    void writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh, Storage storage);
+    // Binds the storage to target when it has that size, else deletes it and allocates a new buffer.
+    GLuint bindStorage(GLenum target, Storage storage, std::size_t bytes);
+    // The prepared buffer, waited for; none when its allocation failed.
+    static Storage take(PendingBuffer &pending);
+    void release(Entry &entry);
+    // Deletes the buffers once allocated.
+    void abandon(Allocation &allocation);
+    // Deletes the buffers allocated for entries that are gone, waiting for those under way when wait.
+    void deleteAbandoned(bool wait);
 
     Gl &gl_;
+    TextureStorageAllocator *allocator_;
     std::unordered_map<const Geometry *, Entry> entries_;
+    std::vector<std::pair<MeshExtent, Allocation>> reserved_;
+    std::vector<QFuture<GLuint>> abandoned_;
     std::uint64_t uploadCount_ = 0;
     double uploadMilliseconds_ = 0;
 };

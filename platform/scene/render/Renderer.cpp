@@ -43,9 +43,9 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     const int maxTextureSize = std::max(1, int(value));
     gl_->glGenVertexArrays(1, &emptyVertexArray_);
     programs_ = std::make_unique<ShaderProgramCache>();
-    meshes_ = std::make_unique<MeshCache>(*gl_);
-    // Its context is made on its thread meanwhile, for large images and the frame's scene colour.
+    // Its context is made on its thread meanwhile, for meshes, large images and the frame's scene colour.
     allocator_ = TextureStorageAllocator::forCurrentContext();
+    meshes_ = std::make_unique<MeshCache>(*gl_, allocator_.get());
     textures_ = std::make_unique<TextureCache>(*gl_, allocator_.get());
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);
     frame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
@@ -108,6 +108,24 @@ bool Renderer::advancePendingWork()
 bool Renderer::hasSlicedWork() const
 {
     return textures_->hasStagedUploads() || environment_->isMaking();
+}
+
+void Renderer::reserveMeshStorage(const MeshExtent &extent)
+{
+    meshes_->reserve(extent);
+}
+
+void Renderer::prepareMeshes(const Node::Ptr &node)
+{
+    const auto prepare = [this](const auto &self, const Node::Ptr &from) -> void {
+        if (from->geometry())
+            meshes_->prepare(from->geometry());
+        for (const Node::Ptr &child : from->children())
+            self(self, child);
+    };
+    if (node)
+        prepare(prepare, node);
+    meshes_->releaseReservations();
 }
 
 int Renderer::shadowMapDrawCount() const
@@ -178,6 +196,10 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const double aspect = double(target.size.width()) / target.size.height();
     CollectedScene collected = collectScene(scene.rootNode());
     readImagesAhead(collected);
+    // Meshes not drawn before get their storage on the allocator's thread while earlier ones go up.
+    for (const auto *items : {&collected.opaque, &collected.transparent})
+        for (const DrawItem &item : *items)
+            meshes_->prepare(item.geometry);
     const RenderView view = makeView(pointOfView, collected, aspect);
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);

@@ -68,6 +68,13 @@ public:
     // view (or one without a camera) a default camera looks at the whole scene from +z.
     void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
 
+    // Starts allocating GPU storage off this thread for a mesh of that extent, before it exists.
+    void reserveMeshStorage(const MeshExtent &extent);
+    // Starts allocating the GPU storage of the meshes of the node and its descendants that have none,
+    // off this thread (or gives them the storage reserved for their extent), so that their first draw
+    // only fills it. Storage reserved that none of them takes is freed; a null node takes none.
+    void prepareMeshes(const Node::Ptr &node);
+
     // Waits for the images still being read and uploads them, and makes the lighting maps being made.
     void finishPendingTextures();
     bool hasPendingTextures() const;

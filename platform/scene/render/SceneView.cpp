@@ -173,6 +173,23 @@ void SceneView::initializeGL()
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SceneView::releaseRenderer);
 }
 
+void SceneView::reserveMeshStorage(const MeshExtent &extent)
+{
+    if (renderer_)
+        renderer_->reserveMeshStorage(extent);
+    Q_EMIT meshStorageWanted(extent);
+}
+
+void SceneView::prepareMeshes(const Node::Ptr &node)
+{
+    if (renderer_) {
+        makeCurrent();
+        renderer_->prepareMeshes(node);
+        doneCurrent();
+    }
+    Q_EMIT meshesWanted(node);
+}
+
 void SceneView::releaseRenderer()
 {
     if (!renderer_)

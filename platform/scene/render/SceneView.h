@@ -84,6 +84,13 @@ public:
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
 
+    // Storage for the meshes the view is about to show, made off the main thread so that the frame
+    // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
+    // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Nothing
+    // reaches the view's renderer before it has a GL context.
+    void reserveMeshStorage(const MeshExtent &extent);
+    void prepareMeshes(const Node::Ptr &node);
+
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
     [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
@@ -124,6 +131,8 @@ public:
 
 Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
+    void meshStorageWanted(const scene::MeshExtent &extent);
+    void meshesWanted(const scene::Node::Ptr &node);
 
 protected:
     void initializeGL() override;

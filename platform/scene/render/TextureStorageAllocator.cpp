@@ -44,32 +44,57 @@ TextureStorageAllocator::~TextureStorageAllocator()
 
 QFuture<GLuint> TextureStorageAllocator::allocate(const TextureStorage &storage)
 {
+    return run([storage](QOpenGLExtraFunctions &gl) {
+        GLuint texture = 0;
+        gl.glGenTextures(1, &texture);
+        const GLenum target = storage.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        gl.glBindTexture(target, texture);
+        if (storage.samples > 1)
+            gl.glTexStorage2DMultisample(target, storage.samples, storage.internalFormat, storage.size.width(),
+                                         storage.size.height(), GL_TRUE);
+        else
+            gl.glTexStorage2D(target, storage.levels, storage.internalFormat, storage.size.width(),
+                              storage.size.height());
+        gl.glBindTexture(target, 0);
+        if (gl.glGetError() != GL_NO_ERROR) {
+            gl.glDeleteTextures(1, &texture);
+            return GLuint(0);
+        }
+        return texture;
+    });
+}
+
+QFuture<GLuint> TextureStorageAllocator::allocateBuffer(std::size_t bytes)
+{
+    return run([bytes](QOpenGLExtraFunctions &gl) {
+        GLuint buffer = 0;
+        gl.glGenBuffers(1, &buffer);
+        gl.glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        gl.glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        if (gl.glGetError() != GL_NO_ERROR) {
+            gl.glDeleteBuffers(1, &buffer);
+            return GLuint(0);
+        }
+        return buffer;
+    });
+}
+
+QFuture<GLuint> TextureStorageAllocator::run(std::function<GLuint(QOpenGLExtraFunctions &)> make)
+{
     auto promise = std::make_shared<QPromise<GLuint>>();
     QFuture<GLuint> future = promise->future();
     promise->start();
-    QMetaObject::invokeMethod(worker_, [worker = worker_, surface = surface_.get(), storage, promise] {
-        GLuint texture = 0;
+    QMetaObject::invokeMethod(worker_, [worker = worker_, surface = surface_.get(), make = std::move(make), promise] {
+        GLuint made = 0;
         if (worker->isValid() && worker->shareContext() && worker->makeCurrent(surface)) {
             QOpenGLExtraFunctions *gl = worker->extraFunctions();
-            gl->glGenTextures(1, &texture);
-            const GLenum target = storage.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-            gl->glBindTexture(target, texture);
-            if (storage.samples > 1)
-                gl->glTexStorage2DMultisample(target, storage.samples, storage.internalFormat, storage.size.width(),
-                                              storage.size.height(), GL_TRUE);
-            else
-                gl->glTexStorage2D(target, storage.levels, storage.internalFormat, storage.size.width(),
-                                   storage.size.height());
-            gl->glBindTexture(target, 0);
-            if (gl->glGetError() != GL_NO_ERROR) {
-                gl->glDeleteTextures(1, &texture);
-                texture = 0;
-            }
+            made = make(*gl);
             // Complete before another context uses it.
             gl->glFinish();
             worker->doneCurrent();
         }
-        promise->addResult(texture);
+        promise->addResult(made);
         promise->finish();
     }, Qt::QueuedConnection);
     return future;

@@ -7,9 +7,12 @@
 #include <QSize>
 #include <QThread>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 class QOpenGLContext;
+class QOpenGLExtraFunctions;
 
 namespace scene::render {
 
@@ -22,13 +25,14 @@ struct TextureStorage {
     int samples = 1;
 };
 
-// Allocates texture storage on a thread of its own, in a context sharing objects with the one
-// current when it is made, so that the driver's first touch of a large allocation (a software
+// Allocates texture and buffer storage on a thread of its own, in a context sharing objects with the
+// one current when it is made, so that the driver's first touch of a large allocation (a software
 // driver zero-fills it) never holds up the thread that draws, or happens beside its own. The
-// texture is complete when its future finishes (0 when the allocation failed); the caller owns it
-// from then on (a 2D texture's levels are filled with glTexSubImage2D). The worker's context is made
-// on its thread too, beside what the GUI thread does meanwhile. Made and destroyed on the GUI thread;
-// destruction waits for the allocation under way.
+// texture or buffer is complete when its future finishes (0 when the allocation failed); the caller
+// owns it from then on, and binds it again before using it (a 2D texture's levels are filled with
+// glTexSubImage2D, a buffer with glBufferSubData). The worker's context is made on its thread too,
+// beside what the GUI thread does meanwhile. Made and destroyed on the GUI thread; destruction waits
+// for the allocations under way.
 class TextureStorageAllocator {
 public:
     // Null when the current context cannot allocate immutable storage (no OpenGL 4.3 nor
@@ -40,9 +44,14 @@ public:
     TextureStorageAllocator &operator=(const TextureStorageAllocator &) = delete;
 
     QFuture<GLuint> allocate(const TextureStorage &storage);
+    // A buffer of that many bytes, contents undefined.
+    QFuture<GLuint> allocateBuffer(std::size_t bytes);
 
 private:
     TextureStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface);
+    // Runs make in the worker's context; what it makes is complete when the future finishes (0 when
+    // make gives 0, raised an error or the context is missing).
+    QFuture<GLuint> run(std::function<GLuint(QOpenGLExtraFunctions &)> make);
 
     std::unique_ptr<QOffscreenSurface> surface_;
     QThread thread_;

@@ -110,10 +110,14 @@ TEST(AssetBridge, FlattensEveryObjectIntoOneCompleteMesh)
                                                     "o first\nusemtl oak\nf 1 2 3\nusemtl glass\nf 2 4 3\n"
                                                     "o second\nusemtl oak\nf 5/1 6/2 7/3\nusemtl glass\nf 6/2 8/1 7/3\n"));
     asset::Asset read = asset::ObjReader::read(folder.filePath("m.obj").toStdString());
+    const MeshExtent announced = AssetBridge::flattenedExtent(read);
     const Node::Ptr node = AssetBridge::flattenedModel(std::move(read));
     ASSERT_TRUE(node);
     EXPECT_TRUE(node->children().empty());
     const Geometry &geometry = *node->geometry();
+    EXPECT_TRUE(announced == geometry.extent()) << "the extent known before the mesh is made";
+    EXPECT_EQ(announced.vertices, 8u);
+    EXPECT_EQ(announced.indices, 12u);
     const MeshData &mesh = geometry.mesh();
     EXPECT_NO_THROW(mesh.validate());
     EXPECT_EQ(mesh.triangleCount(), 4u);
@@ -162,10 +166,14 @@ TEST(AssetBridge, TangentsComeOnlyWithANormalMap)
                  {"bump tex/n.png", true}};
     for (const auto &c : cases) {
         QTemporaryDir folder;
-        const Node::Ptr node = AssetBridge::flattenedModel(readModel(folder, c.lines));
+        asset::Asset read = readModel(folder, c.lines);
+        const MeshExtent announced = AssetBridge::flattenedExtent(read);
+        const Node::Ptr node = AssetBridge::flattenedModel(std::move(read));
         ASSERT_TRUE(node);
         const Geometry &geometry = *node->geometry();
         EXPECT_EQ(geometry.needsTangents(), c.tangents) << c.lines;
+        EXPECT_EQ(announced.tangents, c.tangents) << c.lines;
+        EXPECT_TRUE(announced == geometry.extent()) << c.lines;
         EXPECT_EQ(geometry.surfaceFrames()->tangents.size(), c.tangents ? 3u : 0u) << c.lines;
     }
 }

@@ -4,7 +4,9 @@
 #include "platform/scene/Geometry.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/MeshData.h"
+#include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/Renderer.h"
+#include "platform/scene/render/TextureStorageAllocator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -166,6 +168,156 @@ TEST_F(MeshUploadTest, AFrameNeverWaitsForTheHitTestTree)
     ASSERT_TRUE(geometry->isHitTestTreeReady());
     pool.waitForDone();
     EXPECT_EQ(HitTester::segment(scene->rootNode(), {0.003f, 0.001f, 5}, {0.003f, 0.001f, -5}).size(), 1u);
+}
+
+// Meshes whose buffers get their storage on the allocator's thread, in a context of their own (so that
+// every buffer name alive is theirs).
+class MeshStorageTest : public CurrentContextTest {
+protected:
+    void SetUp() override
+    {
+        CurrentContextTest::SetUp();
+        allocator = render::TextureStorageAllocator::forCurrentContext();
+        ASSERT_TRUE(allocator);
+    }
+
+    // Two elements over every vertex array; with tangents given (which no material asks for).
+    static Geometry::Ptr fullMesh(bool withTangents)
+    {
+        MeshData mesh;
+        addSquare(mesh, {0, 0, 0});
+        addSquare(mesh, {2, 1, -1}, 0.25f);
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+            mesh.normals.emplace_back(0, 0, 1);
+            mesh.texcoords.emplace_back(float(i) / 8, 1 - float(i) / 8);
+            mesh.colors.emplace_back(float(i) / 8, 0.5f, 1);
+            if (withTangents)
+                mesh.tangents.emplace_back(1, 0, 0, 1);
+        }
+        return Geometry::make(std::move(mesh));
+    }
+
+    std::vector<std::byte> contents(GLuint buffer) const
+    {
+        gl->glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        GLint bytes = 0;
+        gl->glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+        std::vector<std::byte> out(static_cast<std::size_t>(bytes));
+        gl->glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, out.data());
+        gl->glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return out;
+    }
+
+    // The buffers alive in the context's share group.
+    std::vector<GLuint> liveBuffers() const
+    {
+        GLuint probe = 0;
+        gl->glGenBuffers(1, &probe);
+        std::vector<GLuint> live;
+        for (GLuint name = 1; name < probe + 64; ++name)
+            if (name != probe && gl->glIsBuffer(name))
+                live.push_back(name);
+        gl->glDeleteBuffers(1, &probe);
+        return live;
+    }
+
+    // Collects the cache's garbage until no buffer is alive (allocations still under way are freed
+    // once done).
+    bool freesEverything(render::MeshCache &cache) const
+    {
+        const QDeadlineTimer deadline(5000);
+        for (cache.collectGarbage(); !liveBuffers().empty(); cache.collectGarbage())
+            if (deadline.hasExpired())
+                return false;
+        return true;
+    }
+
+    std::unique_ptr<render::TextureStorageAllocator> allocator;
+};
+
+// However its storage is made (on this thread, prepared or reserved on the allocator's thread, reserved
+// for a mesh of another extent, or too small for frames that carry tangents no material asked for),
+// the buffers hold what an upload on this thread writes, and nothing is left once the cache goes.
+TEST_F(MeshStorageTest, EveryWayOfMakingTheStorageUploadsTheSameBytes)
+{
+    enum class Way { here, prepared, reserved, reservedOtherExtent };
+    const struct {
+        const char *name;
+        Way way;
+        bool tangents;
+    } cases[] = {
+        {"on this thread", Way::here, false},
+        {"prepared", Way::prepared, false},
+        {"reserved for its extent", Way::reserved, false},
+        {"reserved for another extent", Way::reservedOtherExtent, false},
+        {"prepared too small for tangents", Way::prepared, true},
+        {"reserved too small for tangents", Way::reserved, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::byte> vertices, indices;
+        {
+            render::MeshCache reference(*gl);
+            const render::GpuMesh &mesh = reference.mesh(fullMesh(c.tangents));
+            vertices = contents(mesh.vertexBuffer);
+            indices = contents(mesh.indexBuffer);
+        }
+        ASSERT_EQ(vertices.size(), 8 * (12 + 4 + 8 + 12 + (c.tangents ? 4 : 0)));
+        ASSERT_EQ(indices.size(), 12 * 4u);
+        {
+            render::MeshCache cache(*gl, c.way == Way::here ? nullptr : allocator.get());
+            const Geometry::Ptr geometry = fullMesh(c.tangents);
+            MeshExtent extent = geometry->extent();
+            EXPECT_FALSE(extent.tangents) << "no material asks for them";
+            if (c.way == Way::reservedOtherExtent)
+                ++extent.vertices;
+            if (c.way == Way::reserved || c.way == Way::reservedOtherExtent)
+                cache.reserve(extent);
+            cache.prepare(geometry);
+            const render::GpuMesh &mesh = cache.mesh(geometry);
+            EXPECT_EQ(contents(mesh.vertexBuffer), vertices);
+            EXPECT_EQ(contents(mesh.indexBuffer), indices);
+            if (c.way == Way::reserved) {
+                EXPECT_EQ(liveBuffers().size(), 2u) << "the geometry took the reserved storage";
+            }
+        }
+        EXPECT_EQ(liveBuffers(), std::vector<GLuint>());
+    }
+}
+
+// Storage still being made when its geometry goes, or that no geometry takes, is freed once made; a
+// renderer torn down while its storage is being made leaves none behind.
+TEST_F(MeshStorageTest, StorageNobodyDrawsIsFreed)
+{
+    const MeshExtent large{1 << 18, 3 << 18, true, true, true}; // long enough to be under way
+    {
+        render::MeshCache cache(*gl, allocator.get());
+        Geometry::Ptr geometry = fullMesh(false);
+        cache.prepare(geometry);
+        geometry.reset();
+        EXPECT_TRUE(freesEverything(cache)) << "a geometry gone before its upload";
+
+        cache.reserve(large);
+        cache.reserve(fullMesh(false)->extent());
+        cache.releaseReservations();
+        EXPECT_TRUE(freesEverything(cache)) << "reservations nobody took";
+
+        geometry = fullMesh(false);
+        cache.reserve(large);
+        cache.prepare(geometry);
+    }
+    EXPECT_EQ(liveBuffers(), std::vector<GLuint>()) << "a cache gone while storage was being made";
+
+    const std::vector<GLuint> before = liveBuffers();
+    {
+        render::Renderer renderer;
+        const Node::Ptr node = Node::make();
+        node->setGeometry(fullMesh(false));
+        renderer.reserveMeshStorage(large);
+        renderer.reserveMeshStorage(node->geometry()->extent());
+        renderer.prepareMeshes(node);
+    }
+    EXPECT_EQ(liveBuffers(), before) << "a renderer gone while storage was being made";
 }
 
 } // namespace
