@@ -17,8 +17,6 @@ using TriangleLists = std::vector<std::span<const std::uint32_t>>;
 // Area-weighted vertex normals of the triangles, one per position, written to normals.
 void computeNormals(std::span<const glm::vec3> positions, const TriangleLists &triangles, std::span<glm::vec3> normals);
 
-// An indexed triangle mesh as plain arrays. Every vertex array that is not empty has one entry per
-// position; each element is a list of triangles (three indices each) drawn with one material.
 // How large a mesh's vertex arrays and index lists are, known before the mesh is made, so that storage
 // for it can be made ahead.
 struct MeshExtent {
@@ -31,6 +29,8 @@ struct MeshExtent {
     bool operator==(const MeshExtent &) const = default;
 };
 
+// An indexed triangle mesh as plain arrays. Every vertex array that is not empty has one entry per
+// position; each element is a list of triangles (three indices each) drawn with one material.
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;

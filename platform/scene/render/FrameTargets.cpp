@@ -1,6 +1,6 @@
 #include "platform/scene/render/FrameTargets.h"
 
-#include "platform/scene/render/TextureStorageAllocator.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 
 namespace scene::render {
 
-class TextureStorageAllocator;
+class GpuStorageAllocator;
 
 // A single-sample colour texture with its framebuffer.
 struct RenderTarget {
@@ -37,7 +37,7 @@ public:
 
     // With an allocator, the multisampled scene colour is made on its thread beside the rest of the
     // frame's work (see prepareScene).
-    explicit FrameTargets(Gl &gl, TextureStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
+    explicit FrameTargets(Gl &gl, GpuStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
     ~FrameTargets();
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
@@ -94,7 +94,7 @@ private:
     };
 
     Gl &gl_;
-    TextureStorageAllocator *allocator_;
+    GpuStorageAllocator *allocator_;
     std::optional<Prepared> prepared_;
     QSize size_;
     int samples_ = 0;      // asked for

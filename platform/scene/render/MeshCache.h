@@ -2,7 +2,7 @@
 
 #include "platform/scene/Geometry.h"
 #include "platform/scene/render/Gl.h"
-#include "platform/scene/render/TextureStorageAllocator.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 
 #include <QFuture>
 
@@ -53,7 +53,7 @@ struct GpuMesh {
 // first geometry of that extent prepared takes it.
 class MeshCache {
 public:
-    explicit MeshCache(Gl &gl, TextureStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
+    explicit MeshCache(Gl &gl, GpuStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
     ~MeshCache();
     MeshCache(const MeshCache &) = delete;
     MeshCache &operator=(const MeshCache &) = delete;
@@ -118,7 +118,7 @@ private:
     void deleteAbandoned(bool wait);
 
     Gl &gl_;
-    TextureStorageAllocator *allocator_;
+    GpuStorageAllocator *allocator_;
     std::unordered_map<const Geometry *, Entry> entries_;
     std::vector<std::pair<MeshExtent, Allocation>> reserved_;
     std::vector<QFuture<GLuint>> abandoned_;

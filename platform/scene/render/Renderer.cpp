@@ -6,6 +6,7 @@
 #include "platform/scene/render/EnvironmentLighting.h"
 #include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/PassTimer.h"
 #include "platform/scene/render/RenderPass.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShadowPass.h"
 #include "platform/scene/render/TextureCache.h"
-#include "platform/scene/render/TextureStorageAllocator.h"
 #include "platform/scene/render/ToneMapPass.h"
 
 #include <QElapsedTimer>
@@ -44,7 +44,7 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     gl_->glGenVertexArrays(1, &emptyVertexArray_);
     programs_ = std::make_unique<ShaderProgramCache>();
     // Its context is made on its thread meanwhile, for meshes, large images and the frame's scene colour.
-    allocator_ = TextureStorageAllocator::forCurrentContext();
+    allocator_ = GpuStorageAllocator::forCurrentContext();
     meshes_ = std::make_unique<MeshCache>(*gl_, allocator_.get());
     textures_ = std::make_unique<TextureCache>(*gl_, allocator_.get());
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);

@@ -95,7 +95,7 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
     return result;
 }
 
-TextureCache::TextureCache(Gl &gl, TextureStorageAllocator *allocator, QObject *parent)
+TextureCache::TextureCache(Gl &gl, GpuStorageAllocator *allocator, QObject *parent)
     : QObject(parent), gl_(gl), allocator_(allocator)
 {
     GLint size = 0;

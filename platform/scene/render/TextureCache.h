@@ -2,7 +2,7 @@
 
 #include "platform/scene/MaterialProperty.h"
 #include "platform/scene/render/Gl.h"
-#include "platform/scene/render/TextureStorageAllocator.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 
 #include <QFuture>
 #include <QImage>
@@ -48,7 +48,7 @@ class TextureCache : public QObject {
 
 public:
     // Staged uploads go into storage from the allocator, when there is one.
-    explicit TextureCache(Gl &gl, TextureStorageAllocator *allocator = nullptr, QObject *parent = nullptr);
+    explicit TextureCache(Gl &gl, GpuStorageAllocator *allocator = nullptr, QObject *parent = nullptr);
     ~TextureCache() override;
 
     // The texture of the contents, or 0 for contents without an image and for images not ready.
@@ -61,7 +61,7 @@ public:
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
-    // frames, into storage allocated off this thread (see TextureStorageAllocator), each shown once
+    // frames, into storage allocated off this thread (see GpuStorageAllocator), each shown once
     // all its levels are in. Without an allocator they go whole.
     void setStagesUploads(bool stages);
     // Uploads the next bands of the staged images, about a millisecond's worth; true while some
@@ -124,7 +124,7 @@ private:
     quint64 frame_ = 0;
     std::uint64_t uploadCount_ = 0;
     bool stagesUploads_ = false;
-    TextureStorageAllocator *allocator_;
+    GpuStorageAllocator *allocator_;
     std::map<Key, Entry> entries_;
     struct ReadAhead {
         QFuture<PreparedTexture> image;

@@ -1,7 +1,7 @@
 #include "RenderTesting.h"
 
 #include "platform/scene/render/FrameTargets.h"
-#include "platform/scene/render/TextureStorageAllocator.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(FrameTargetsTest, SceneTexturesHaveTheSamplesTheyReport)
 // way it is complete in this context: what is drawn into it resolves.
 TEST_F(FrameTargetsTest, SceneColourPreparedOffThreadIsBoundWhenItFits)
 {
-    const auto allocator = scene::render::TextureStorageAllocator::forCurrentContext();
+    const auto allocator = scene::render::GpuStorageAllocator::forCurrentContext();
     ASSERT_TRUE(allocator);
     const struct {
         const char *frame;

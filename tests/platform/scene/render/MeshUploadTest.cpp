@@ -4,9 +4,9 @@
 #include "platform/scene/Geometry.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/MeshData.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/Renderer.h"
-#include "platform/scene/render/TextureStorageAllocator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -177,7 +177,7 @@ protected:
     void SetUp() override
     {
         CurrentContextTest::SetUp();
-        allocator = render::TextureStorageAllocator::forCurrentContext();
+        allocator = render::GpuStorageAllocator::forCurrentContext();
         ASSERT_TRUE(allocator);
     }
 
@@ -232,7 +232,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<render::TextureStorageAllocator> allocator;
+    std::unique_ptr<render::GpuStorageAllocator> allocator;
 };
 
 // However its storage is made (on this thread, prepared or reserved on the allocator's thread, reserved

@@ -33,22 +33,22 @@ struct TextureStorage {
 // glTexSubImage2D, a buffer with glBufferSubData). The worker's context is made on its thread too,
 // beside what the GUI thread does meanwhile. Made and destroyed on the GUI thread; destruction waits
 // for the allocations under way.
-class TextureStorageAllocator {
+class GpuStorageAllocator {
 public:
     // Null when the current context cannot allocate immutable storage (no OpenGL 4.3 nor
     // ARB_texture_storage with ARB_texture_storage_multisample). When no context can be made to share
     // with it, every allocation fails.
-    static std::unique_ptr<TextureStorageAllocator> forCurrentContext();
-    ~TextureStorageAllocator();
-    TextureStorageAllocator(const TextureStorageAllocator &) = delete;
-    TextureStorageAllocator &operator=(const TextureStorageAllocator &) = delete;
+    static std::unique_ptr<GpuStorageAllocator> forCurrentContext();
+    ~GpuStorageAllocator();
+    GpuStorageAllocator(const GpuStorageAllocator &) = delete;
+    GpuStorageAllocator &operator=(const GpuStorageAllocator &) = delete;
 
     QFuture<GLuint> allocate(const TextureStorage &storage);
     // A buffer of that many bytes, contents undefined.
     QFuture<GLuint> allocateBuffer(std::size_t bytes);
 
 private:
-    TextureStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface);
+    GpuStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface);
     // Runs make in the worker's context; what it makes is complete when the future finishes (0 when
     // make gives 0, raised an error or the context is missing).
     QFuture<GLuint> run(std::function<GLuint(QOpenGLExtraFunctions &)> make);

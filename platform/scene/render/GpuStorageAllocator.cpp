@@ -1,4 +1,4 @@
-#include "platform/scene/render/TextureStorageAllocator.h"
+#include "platform/scene/render/GpuStorageAllocator.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -6,7 +6,7 @@
 
 namespace scene::render {
 
-std::unique_ptr<TextureStorageAllocator> TextureStorageAllocator::forCurrentContext()
+std::unique_ptr<GpuStorageAllocator> GpuStorageAllocator::forCurrentContext()
 {
     QOpenGLContext *current = QOpenGLContext::currentContext();
     if (!current
@@ -17,15 +17,15 @@ std::unique_ptr<TextureStorageAllocator> TextureStorageAllocator::forCurrentCont
     auto surface = std::make_unique<QOffscreenSurface>();
     surface->setFormat(current->format());
     surface->create();
-    return std::unique_ptr<TextureStorageAllocator>(new TextureStorageAllocator(current, std::move(surface)));
+    return std::unique_ptr<GpuStorageAllocator>(new GpuStorageAllocator(current, std::move(surface)));
 }
 
-TextureStorageAllocator::TextureStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface)
+GpuStorageAllocator::GpuStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface)
     : surface_(std::move(surface)), worker_(new QOpenGLContext)
 {
     worker_->setFormat(shared->format());
     worker_->setShareContext(shared);
-    thread_.setObjectName(QStringLiteral("TextureStorageAllocator"));
+    thread_.setObjectName(QStringLiteral("GpuStorageAllocator"));
     worker_->moveToThread(&thread_);
     thread_.start();
     // Made before any allocation: events run in the order posted.
@@ -35,14 +35,14 @@ TextureStorageAllocator::TextureStorageAllocator(QOpenGLContext *shared, std::un
     }, Qt::QueuedConnection);
 }
 
-TextureStorageAllocator::~TextureStorageAllocator()
+GpuStorageAllocator::~GpuStorageAllocator()
 {
     thread_.quit();
     thread_.wait();
     delete worker_;
 }
 
-QFuture<GLuint> TextureStorageAllocator::allocate(const TextureStorage &storage)
+QFuture<GLuint> GpuStorageAllocator::allocate(const TextureStorage &storage)
 {
     return run([storage](QOpenGLExtraFunctions &gl) {
         GLuint texture = 0;
@@ -64,7 +64,7 @@ QFuture<GLuint> TextureStorageAllocator::allocate(const TextureStorage &storage)
     });
 }
 
-QFuture<GLuint> TextureStorageAllocator::allocateBuffer(std::size_t bytes)
+QFuture<GLuint> GpuStorageAllocator::allocateBuffer(std::size_t bytes)
 {
     return run([bytes](QOpenGLExtraFunctions &gl) {
         GLuint buffer = 0;
@@ -80,7 +80,7 @@ QFuture<GLuint> TextureStorageAllocator::allocateBuffer(std::size_t bytes)
     });
 }
 
-QFuture<GLuint> TextureStorageAllocator::run(std::function<GLuint(QOpenGLExtraFunctions &)> make)
+QFuture<GLuint> GpuStorageAllocator::run(std::function<GLuint(QOpenGLExtraFunctions &)> make)
 {
     auto promise = std::make_shared<QPromise<GLuint>>();
     QFuture<GLuint> future = promise->future();
