@@ -186,6 +186,16 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     for (int i = 0; i < 5; ++i) // textures arrive
         nextFrame();
     PassTotals passes;
+    // Qt's presentation of each frame once the view's image is done: it draws that image and the
+    // window's other widgets into the window and swaps (with a software rasteriser, a copy to the X
+    // server).
+    QElapsedTimer composing;
+    double presentationMilliseconds = 0;
+    QObject::connect(&view, &SceneView::aboutToCompose, &view, [&] { composing.start(); });
+    QObject::connect(&view, &SceneView::frameSwapped, &view, [&] {
+        if (composing.isValid())
+            presentationMilliseconds += double(composing.nsecsElapsed()) / 1e6;
+    });
     QElapsedTimer elapsed;
     elapsed.start();
     const double cpuStart = processCpuMilliseconds();
@@ -198,14 +208,15 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / frames;
     const double cpuMilliseconds = (processCpuMilliseconds() - cpuStart) / frames;
     const double mainThreadMilliseconds = (mainThreadCpuMilliseconds() - mainThreadStart) / frames;
+    const double presentation = presentationMilliseconds / frames;
     state.counters["fps"] = 1000.0 / milliseconds;
     state.counters["triangles"] = double(view.statistics().triangles);
     std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s"
                 " (load average %.1f; %.0f ms of CPU time per frame over all threads, %.0f ms of it on the main"
-                " thread)\n",
+                " thread; %.1f ms per frame in presentation after the renderer)\n",
                 target.name, milliseconds, 1000.0 / milliseconds, target.maxMilliseconds,
                 1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET", loadAverage(),
-                cpuMilliseconds, mainThreadMilliseconds);
+                cpuMilliseconds, mainThreadMilliseconds, presentation);
     passes.print();
     PipelineCounts counts;
     counts.count(view, nextFrame);
