@@ -1,5 +1,7 @@
 #include "platform/video/VideoWriter.h"
 
+#include "platform/video/FfmpegLibrary.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -11,22 +13,20 @@
 #include <thread>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 namespace video {
 
 namespace {
 
+// The libraries' functions; an encoder calls them only once setUp() has found them available.
+const FfmpegLibrary::Functions &ffmpeg()
+{
+    return *FfmpegLibrary::shared().functions();
+}
+
 QString avErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -204,35 +204,40 @@ private:
         spaceAvailable_.notify_all();
     }
 
-    // Creates the muxer on our file, the libx264 encoder and the conversion frame; sets error_ on failure.
+    // Opens FFmpeg, creates the muxer on our file, the libx264 encoder and the conversion frame; sets
+    // error_ on failure.
     bool setUp()
     {
+        if (const auto &library = FfmpegLibrary::shared(); !library.functions()) {
+            error_ = library.error();
+            return false;
+        }
         // Keeps x264's statistics lines off standard error.
         static std::once_flag quietLibraries;
-        std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_ERROR); });
-        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+        std::call_once(quietLibraries, [] { ffmpeg().av_log_set_level(AV_LOG_ERROR); });
+        const AVCodec *codec = ffmpeg().avcodec_find_encoder_by_name("libx264");
         if (!codec) {
             error_ = QStringLiteral("The H.264 encoder (libx264) is not available");
             return false;
         }
 
         AVFormatContext *muxer = nullptr;
-        if (const int rc = avformat_alloc_output_context2(&muxer, nullptr, "mp4", nullptr); rc < 0)
+        if (const int rc = ffmpeg().avformat_alloc_output_context2(&muxer, nullptr, "mp4", nullptr); rc < 0)
             return setUpFailed("Cannot create the MP4 writer", rc);
         muxer_.reset(muxer);
 
         constexpr int ioBufferSize = 1 << 16;
-        auto *ioBuffer = static_cast<unsigned char *>(av_malloc(ioBufferSize));
-        io_.reset(avio_alloc_context(ioBuffer, ioBufferSize, 1, this, nullptr, &Encoder::writeToFile,
+        auto *ioBuffer = static_cast<unsigned char *>(ffmpeg().av_malloc(ioBufferSize));
+        io_.reset(ffmpeg().avio_alloc_context(ioBuffer, ioBufferSize, 1, this, nullptr, &Encoder::writeToFile,
                                      &Encoder::seekInFile));
         if (!io_) {
-            av_free(ioBuffer);
+            ffmpeg().av_free(ioBuffer);
             return setUpFailed("Cannot create the video output", AVERROR(ENOMEM));
         }
         muxer_->pb = io_.get();
         muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-        codecContext_.reset(avcodec_alloc_context3(codec));
+        codecContext_.reset(ffmpeg().avcodec_alloc_context3(codec));
         if (!codecContext_)
             return setUpFailed("Cannot create the H.264 encoder", AVERROR(ENOMEM));
         codecContext_->width = format_.size.width();
@@ -242,32 +247,32 @@ private:
         codecContext_->framerate = AVRational{format_.framesPerSecond, 1};
         if (muxer_->oformat->flags & AVFMT_GLOBALHEADER)
             codecContext_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(codecContext_->priv_data, "preset", encoderPreset, 0);
-        av_opt_set_int(codecContext_->priv_data, "crf", constantRateFactor, 0);
-        if (const int rc = avcodec_open2(codecContext_.get(), codec, nullptr); rc < 0)
+        ffmpeg().av_opt_set(codecContext_->priv_data, "preset", encoderPreset, 0);
+        ffmpeg().av_opt_set_int(codecContext_->priv_data, "crf", constantRateFactor, 0);
+        if (const int rc = ffmpeg().avcodec_open2(codecContext_.get(), codec, nullptr); rc < 0)
             return setUpFailed("Cannot start the H.264 encoder", rc);
 
-        stream_ = avformat_new_stream(muxer_.get(), nullptr);
+        stream_ = ffmpeg().avformat_new_stream(muxer_.get(), nullptr);
         if (!stream_)
             return setUpFailed("Cannot create the video stream", AVERROR(ENOMEM));
         stream_->time_base = codecContext_->time_base;
         stream_->avg_frame_rate = codecContext_->framerate;
-        if (const int rc = avcodec_parameters_from_context(stream_->codecpar, codecContext_.get()); rc < 0)
+        if (const int rc = ffmpeg().avcodec_parameters_from_context(stream_->codecpar, codecContext_.get()); rc < 0)
             return setUpFailed("Cannot describe the video stream", rc);
         // The MP4 track keeps the format's clock (the muxer would otherwise pick a finer one).
         AVDictionary *muxerOptions = nullptr;
-        av_dict_set_int(&muxerOptions, "video_track_timescale", format_.timeScale, 0);
-        const int written = avformat_write_header(muxer_.get(), &muxerOptions);
-        av_dict_free(&muxerOptions);
+        ffmpeg().av_dict_set_int(&muxerOptions, "video_track_timescale", format_.timeScale, 0);
+        const int written = ffmpeg().avformat_write_header(muxer_.get(), &muxerOptions);
+        ffmpeg().av_dict_free(&muxerOptions);
         if (written < 0)
             return setUpFailed("Cannot write the video header", written);
 
-        frame_.reset(av_frame_alloc());
-        packet_.reset(av_packet_alloc());
+        frame_.reset(ffmpeg().av_frame_alloc());
+        packet_.reset(ffmpeg().av_packet_alloc());
         frame_->format = AV_PIX_FMT_YUV420P;
         frame_->width = codecContext_->width;
         frame_->height = codecContext_->height;
-        if (const int rc = av_frame_get_buffer(frame_.get(), 0); rc < 0)
+        if (const int rc = ffmpeg().av_frame_get_buffer(frame_.get(), 0); rc < 0)
             return setUpFailed("Cannot allocate a video frame", rc);
         return true;
     }
@@ -342,12 +347,12 @@ private:
                                      queued.image.format() == QImage::Format_ARGB32_Premultiplied
                                  ? queued.image
                                  : queued.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        scaler_.reset(sws_getCachedContext(scaler_.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
+        scaler_.reset(ffmpeg().sws_getCachedContext(scaler_.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
                                            frame_->width, frame_->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
                                            nullptr, nullptr, nullptr));
         if (!scaler_)
             return QStringLiteral("Cannot convert a %1 × %2 frame").arg(image.width()).arg(image.height());
-        if (const int rc = av_frame_make_writable(frame_.get()); rc < 0)
+        if (const int rc = ffmpeg().av_frame_make_writable(frame_.get()); rc < 0)
             return describe("Cannot prepare a video frame", rc);
         // A frame that repeats the one before (the same image) keeps its conversion.
         const std::pair<qint64, RowOrder> converted{image.cacheKey(), queued.rows};
@@ -356,7 +361,7 @@ private:
             const bool turn = queued.rows == RowOrder::bottomFirst;
             const uint8_t *source[] = {turn ? image.constScanLine(image.height() - 1) : image.constBits()};
             const int sourceStride[] = {int(turn ? -image.bytesPerLine() : image.bytesPerLine())};
-            sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
+            ffmpeg().sws_scale(scaler_.get(), source, sourceStride, 0, image.height(), frame_->data, frame_->linesize);
             lastConverted_ = converted;
         }
         frame_->pts = queued.presentationTime;
@@ -372,17 +377,17 @@ private:
     // Sends a frame (or nullptr to drain) and writes every packet the encoder gives back.
     std::optional<QString> sendToEncoder(const AVFrame *frame)
     {
-        if (const int rc = avcodec_send_frame(codecContext_.get(), frame); rc < 0)
+        if (const int rc = ffmpeg().avcodec_send_frame(codecContext_.get(), frame); rc < 0)
             return describe("The H.264 encoder failed", rc);
         for (;;) {
-            const int rc = avcodec_receive_packet(codecContext_.get(), packet_.get());
+            const int rc = ffmpeg().avcodec_receive_packet(codecContext_.get(), packet_.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 return std::nullopt;
             if (rc < 0)
                 return describe("The H.264 encoder failed", rc);
-            av_packet_rescale_ts(packet_.get(), codecContext_->time_base, stream_->time_base);
+            ffmpeg().av_packet_rescale_ts(packet_.get(), codecContext_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
-            if (const int written = av_interleaved_write_frame(muxer_.get(), packet_.get()); written < 0)
+            if (const int written = ffmpeg().av_interleaved_write_frame(muxer_.get(), packet_.get()); written < 0)
                 return describe("Cannot write the video file", written);
         }
     }
@@ -391,9 +396,9 @@ private:
     {
         if (auto problem = sendToEncoder(nullptr))
             return problem;
-        if (const int rc = av_write_trailer(muxer_.get()); rc < 0)
+        if (const int rc = ffmpeg().av_write_trailer(muxer_.get()); rc < 0)
             return describe("Cannot complete the video file", rc);
-        avio_flush(io_.get());
+        ffmpeg().avio_flush(io_.get());
         if (io_->error < 0)
             return describe("Cannot write the video file", io_->error);
         if (!file_.commit())
@@ -449,26 +454,26 @@ private:
     // Members of the class, not of the file's anonymous namespace: the class itself is visible to
     // other files.
     struct FormatContextDeleter {
-        void operator()(AVFormatContext *context) const { avformat_free_context(context); }
+        void operator()(AVFormatContext *context) const { ffmpeg().avformat_free_context(context); }
     };
     struct CodecContextDeleter {
-        void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+        void operator()(AVCodecContext *context) const { ffmpeg().avcodec_free_context(&context); }
     };
     struct FrameDeleter {
-        void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+        void operator()(AVFrame *frame) const { ffmpeg().av_frame_free(&frame); }
     };
     struct PacketDeleter {
-        void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+        void operator()(AVPacket *packet) const { ffmpeg().av_packet_free(&packet); }
     };
     struct IOContextDeleter {
         void operator()(AVIOContext *io) const
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ffmpeg().av_freep(&io->buffer);
+            ffmpeg().avio_context_free(&io);
         }
     };
     struct ScaleContextDeleter {
-        void operator()(SwsContext *context) const { sws_freeContext(context); }
+        void operator()(SwsContext *context) const { ffmpeg().sws_freeContext(context); }
     };
 
     std::unique_ptr<AVFormatContext, FormatContextDeleter> muxer_;
