@@ -229,7 +229,7 @@ private:
         constexpr int ioBufferSize = 1 << 16;
         auto *ioBuffer = static_cast<unsigned char *>(ffmpeg().av_malloc(ioBufferSize));
         io_.reset(ffmpeg().avio_alloc_context(ioBuffer, ioBufferSize, 1, this, nullptr, &Encoder::writeToFile,
-                                     &Encoder::seekInFile));
+                                              &Encoder::seekInFile));
         if (!io_) {
             ffmpeg().av_free(ioBuffer);
             return setUpFailed("Cannot create the video output", AVERROR(ENOMEM));
@@ -347,9 +347,9 @@ private:
                                      queued.image.format() == QImage::Format_ARGB32_Premultiplied
                                  ? queued.image
                                  : queued.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        scaler_.reset(ffmpeg().sws_getCachedContext(scaler_.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
-                                           frame_->width, frame_->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                           nullptr, nullptr, nullptr));
+        scaler_.reset(ffmpeg().sws_getCachedContext(scaler_.release(), image.width(), image.height(),
+                                                    AV_PIX_FMT_RGB32, frame_->width, frame_->height,
+                                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler_)
             return QStringLiteral("Cannot convert a %1 × %2 frame").arg(image.width()).arg(image.height());
         if (const int rc = ffmpeg().av_frame_make_writable(frame_.get()); rc < 0)

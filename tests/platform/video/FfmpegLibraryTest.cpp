@@ -45,8 +45,9 @@ TEST_P(UnavailableFfmpeg, SaysWhyAndOffersNoFunctions)
 {
     const FfmpegLibrary library(GetParam().sonames);
     EXPECT_EQ(library.functions(), nullptr);
-    EXPECT_TRUE(library.error().startsWith(QStringLiteral("Video encoding is unavailable: "))) << library.error().toStdString();
-    EXPECT_TRUE(library.error().contains(GetParam().reason)) << library.error().toStdString();
+    const std::string error = library.error().toStdString();
+    EXPECT_TRUE(library.error().startsWith(QStringLiteral("Video encoding is unavailable: "))) << error;
+    EXPECT_TRUE(library.error().contains(GetParam().reason)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +90,7 @@ TEST(FfmpegLibrary, NoProgramLinksTheLibraries)
         const QStringList needed = neededLibraries(program);
         ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << program.toStdString();
         for (const QString &library : needed)
-            EXPECT_FALSE(ffmpegLibrary.match(library).hasMatch()) << program.toStdString() << " needs " << library.toStdString();
+            EXPECT_FALSE(ffmpegLibrary.match(library).hasMatch())
+                    << program.toStdString() << " needs " << library.toStdString();
     }
 }
