@@ -181,10 +181,11 @@ void Geometry::makeDetailLevelsInBackground() const
     QThreadPool::globalInstance()->start(
         [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
             auto made = std::make_shared<DetailLevels>();
+            const auto unwanted = [&owner] { return owner.expired(); };
             for (const auto &element : shared->mesh.elements) {
-                if (owner.expired())
-                    return; // nobody will draw them
-                made->elements.push_back(MeshSimplifier::levels(shared->mesh, element));
+                made->elements.push_back(MeshSimplifier::levels(shared->mesh, element, unwanted));
+                if (unwanted())
+                    return; // nobody will draw them (and the element stopped part-way has none)
             }
             std::lock_guard lock(shared->levelsMutex);
             shared->levels = std::move(made);

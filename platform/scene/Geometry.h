@@ -127,7 +127,8 @@ private:
         std::shared_ptr<const DetailLevels> levels;
     };
     std::shared_ptr<Shared> shared_;
-    // Expires with the geometry (and its copies): the pool then stops making levels for it.
+    // Expires with the geometry (and its copies): the pool then stops making levels for it, part-way
+    // through the element it is on.
     std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
     BoundingBox bounds_;
     std::vector<BoundingBox> elementBoxes_;

@@ -184,7 +184,8 @@ double MeshSimplifier::Quadric::error(const glm::vec3 &p) const
     return std::max(e, 0.0);
 }
 
-MeshSimplifier::MeshSimplifier(const MeshData &mesh, std::span<const std::uint32_t> triangles)
+MeshSimplifier::MeshSimplifier(const MeshData &mesh, std::span<const std::uint32_t> triangles, StopCheck stop)
+    : stop_(std::move(stop))
 {
     global_.assign(triangles.begin(), triangles.end());
     std::sort(global_.begin(), global_.end());
@@ -204,6 +205,8 @@ MeshSimplifier::MeshSimplifier(const MeshData &mesh, std::span<const std::uint32
     collapsed_.assign(vertexCount, 0);
 
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        if (stopping())
+            return; // simplify() makes nothing now
         const std::array<std::uint32_t, 3> t{local(triangles[i]), local(triangles[i + 1]), local(triangles[i + 2])};
         if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
             continue; // no surface to keep
@@ -222,6 +225,13 @@ MeshSimplifier::MeshSimplifier(const MeshData &mesh, std::span<const std::uint32
     removed_.assign(triangles_.size(), 0);
     alive_ = triangles_.size();
     lockBordersAndSeams(mesh);
+}
+
+bool MeshSimplifier::stopping()
+{
+    if (!stopped_ && stop_ && steps_++ % stopCheckSteps == 0)
+        stopped_ = stop_();
+    return stopped_;
 }
 
 void MeshSimplifier::lockBordersAndSeams(const MeshData &mesh)
@@ -364,6 +374,8 @@ bool MeshSimplifier::runPass(std::size_t target)
     for (std::size_t id = 0; id < triangles_.size(); ++id) {
         if (removed_[id])
             continue;
+        if (stopping())
+            return false;
         const auto &t = triangles_[id];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = t[k], b = t[(k + 1) % 3];
@@ -387,20 +399,22 @@ bool MeshSimplifier::runPass(std::size_t target)
     std::fill(touched_.begin(), touched_.end(), 0);
     bool collapsed = false;
     for (const Edge &edge : edges) {
-        if (alive_ <= target || (edge.cost > limit && collapsed))
+        if (alive_ <= target || (edge.cost > limit && collapsed) || stopping())
             break;
         if (touched_[edge.from] || touched_[edge.to] || !canCollapse(edge.from, edge.to))
             continue;
         collapse(edge.from, edge.to);
         collapsed = true;
     }
-    return collapsed;
+    return collapsed && !stopped_;
 }
 
-DetailLevel MeshSimplifier::simplify(std::size_t target)
+std::optional<DetailLevel> MeshSimplifier::simplify(std::size_t target)
 {
     while (alive_ > target && runPass(target)) {
     }
+    if (stopped_)
+        return std::nullopt;
     DetailLevel level;
     level.indices.reserve(alive_ * 3);
     for (std::size_t id = 0; id < triangles_.size(); ++id)
@@ -408,6 +422,8 @@ DetailLevel MeshSimplifier::simplify(std::size_t target)
             for (std::uint32_t v : triangles_[id])
                 level.indices.push_back(global_[v]);
     level.deviation = measureDeviation();
+    if (stopped_)
+        return std::nullopt;
     return level;
 }
 
@@ -434,30 +450,39 @@ float MeshSimplifier::measureDeviation()
         const auto &t = triangles_[id];
         if (removed_[id] || t == original_[id])
             continue; // gone, or still part of the original surface
+        if (stopping())
+            return deviation;
         const glm::vec3 a = positions_[t[0]], b = positions_[t[1]], c = positions_[t[2]];
         for (const glm::vec3 &w : samples)
             deviation = std::max(deviation, original.distance(a * w.x + b * w.y + c * w.z));
     }
     // From each vertex the level no longer uses to the level's surface.
-    for (std::uint32_t v = 0; v < positions_.size(); ++v)
-        if (collapsed_[v])
-            deviation = std::max(deviation, level.distance(positions_[v]));
+    for (std::uint32_t v = 0; v < positions_.size(); ++v) {
+        if (!collapsed_[v])
+            continue;
+        if (stopping())
+            return deviation;
+        deviation = std::max(deviation, level.distance(positions_[v]));
+    }
     return deviation;
 }
 
-std::vector<DetailLevel> MeshSimplifier::levels(const MeshData &mesh, std::span<const std::uint32_t> triangles)
+std::vector<DetailLevel> MeshSimplifier::levels(const MeshData &mesh, std::span<const std::uint32_t> triangles,
+                                                StopCheck stop)
 {
     std::vector<DetailLevel> made;
     if (triangles.size() / 3 < minTriangles)
         return made;
-    MeshSimplifier simplifier(mesh, triangles);
+    MeshSimplifier simplifier(mesh, triangles, std::move(stop));
     std::size_t previous = simplifier.triangleCount();
     for (int level = 0; level < maxLevels; ++level) {
-        DetailLevel next = simplifier.simplify(previous / levelShare);
-        const std::size_t count = next.indices.size() / 3;
+        std::optional<DetailLevel> next = simplifier.simplify(previous / levelShare);
+        if (!next)
+            return {};
+        const std::size_t count = next->indices.size() / 3;
         if (count == 0 || count > previous / 2)
             break; // the locked vertices hold the rest
-        made.push_back(std::move(next));
+        made.push_back(std::move(*next));
         previous = count;
     }
     return made;

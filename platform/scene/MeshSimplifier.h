@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,22 +29,29 @@ struct DetailLevel {
 // texture seams keep their shape. No collapse turns a triangle over.
 class MeshSimplifier {
 public:
+    // Asked every stopCheckSteps steps of the work (a triangle, an edge or a measured point): once it
+    // says yes the simplifier stops where it is and no level comes out of it.
+    using StopCheck = std::function<bool()>;
+    static constexpr std::size_t stopCheckSteps = 256;
+
     // Each level keeps about this share of the previous level's triangles.
     static constexpr std::size_t levelShare = 4;
     static constexpr int maxLevels = 3;
     // Lists with fewer triangles get no levels.
     static constexpr std::size_t minTriangles = 4096;
 
-    MeshSimplifier(const MeshData &mesh, std::span<const std::uint32_t> triangles);
+    MeshSimplifier(const MeshData &mesh, std::span<const std::uint32_t> triangles, StopCheck stop = {});
 
-    // Collapses edges until at most target triangles are left or no edge can go; returns the level.
-    DetailLevel simplify(std::size_t target);
+    // Collapses edges until at most target triangles are left or no edge can go; returns the level, or
+    // none once stopped.
+    std::optional<DetailLevel> simplify(std::size_t target);
     std::size_t triangleCount() const { return alive_; }
 
     // Levels of about 1/4, 1/16 and 1/64 of the triangles, finest first, each with at most half the
     // triangles of the one before (fewer levels when the locked vertices stop the collapses); none for
-    // a list under minTriangles.
-    static std::vector<DetailLevel> levels(const MeshData &mesh, std::span<const std::uint32_t> triangles);
+    // a list under minTriangles, and none at all once stopped.
+    static std::vector<DetailLevel> levels(const MeshData &mesh, std::span<const std::uint32_t> triangles,
+                                           StopCheck stop = {});
 
 private:
     struct Quadric {
@@ -56,6 +65,8 @@ private:
         double cost;
     };
 
+    // Counts a step and asks the stop check at every stopCheckSteps-th; true from its first yes on.
+    bool stopping();
     bool canCollapse(std::uint32_t from, std::uint32_t to);
     void collapse(std::uint32_t from, std::uint32_t to);
     bool runPass(std::size_t target);
@@ -73,6 +84,9 @@ private:
     std::vector<std::uint8_t> touched_;
     std::vector<std::uint8_t> collapsed_; // merged into another vertex
     std::size_t alive_ = 0;
+    StopCheck stop_;
+    std::size_t steps_ = 0;
+    bool stopped_ = false;
 };
 
 } // namespace scene

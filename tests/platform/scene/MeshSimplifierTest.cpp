@@ -1,8 +1,11 @@
+#include "platform/scene/Geometry.h"
 #include "platform/scene/MeshSimplifier.h"
 #include "platform/scene/Primitives.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
@@ -173,7 +176,7 @@ TEST_P(MeshSimplifierCases, KeepsTheSurfaceItsBordersAndSeams)
     const std::vector<std::uint32_t> &full = mesh.elements[0];
     const std::size_t before = full.size() / 3;
     MeshSimplifier simplifier(mesh, full);
-    const DetailLevel level = simplifier.simplify(before / c.share);
+    const DetailLevel level = simplifier.simplify(before / c.share).value();
     const std::size_t after = level.indices.size() / 3;
     EXPECT_LE(after, before / c.share);
     EXPECT_GT(after, 0u);
@@ -253,4 +256,67 @@ TEST(MeshSimplifierLevels, AQuarterOfTheTrianglesPerLevelWhileTheyLastOnlyForLar
 
     const MeshData small = Primitives::sphereMesh(1, 40); // 3200 triangles
     EXPECT_TRUE(MeshSimplifier::levels(small, small.elements[0]).empty());
+}
+
+namespace {
+
+void expectSameLevels(const std::vector<DetailLevel> &actual, const std::vector<DetailLevel> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].indices, expected[i].indices) << "level " << i;
+        EXPECT_EQ(actual[i].deviation, expected[i].deviation) << "level " << i;
+    }
+}
+
+} // namespace
+
+TEST(MeshSimplifierLevels, AStopCheckIsAskedThroughoutAndStopsAtOnceWithNoLevel)
+{
+    const MeshData large = Primitives::sphereMesh(1, 128); // 32768 triangles
+    const std::vector<std::uint32_t> &triangles = large.elements[0];
+    std::size_t asked = 0;
+    const auto checked = MeshSimplifier::levels(large, triangles, [&] {
+        ++asked;
+        return false;
+    });
+    // A check that never says stop changes nothing.
+    expectSameLevels(checked, MeshSimplifier::levels(large, triangles));
+    ASSERT_EQ(checked.size(), std::size_t(MeshSimplifier::maxLevels));
+    // Asked within each stretch of stopCheckSteps steps, not once per list: every pass over the
+    // triangles alone makes this many.
+    EXPECT_GE(asked, large.triangleCount() / MeshSimplifier::stopCheckSteps * MeshSimplifier::maxLevels);
+
+    // Told to stop at the first, a middle or the very last time it asks (while measuring the last
+    // level): it asks no more and gives no level, not even those finished before.
+    for (const std::size_t stopAt : {std::size_t(1), asked / 4, asked / 2, asked * 3 / 4, asked}) {
+        std::size_t calls = 0;
+        const auto stopped = MeshSimplifier::levels(large, triangles, [&] { return ++calls >= stopAt; });
+        EXPECT_TRUE(stopped.empty()) << "stopped at " << stopAt << " of " << asked;
+        EXPECT_EQ(calls, stopAt);
+    }
+}
+
+TEST(MeshSimplifierLevels, AGeometryGetsEachElementsLevelsFromThePool)
+{
+    MeshData mesh = Primitives::sphereMesh(1, 64);
+    const MeshData small = Primitives::sphereMesh(1, 40);
+    const auto offset = std::uint32_t(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(), small.positions.begin(), small.positions.end());
+    mesh.normals.insert(mesh.normals.end(), small.normals.begin(), small.normals.end());
+    mesh.texcoords.insert(mesh.texcoords.end(), small.texcoords.begin(), small.texcoords.end());
+    mesh.elements.emplace_back();
+    for (std::uint32_t index : small.elements[0])
+        mesh.elements.back().push_back(index + offset);
+
+    const auto geometry = Geometry::make(mesh);
+    ASSERT_TRUE(geometry->hasDetailLevels());
+    EXPECT_EQ(geometry->detailLevels(), nullptr);
+    geometry->makeDetailLevelsInBackground();
+    QThreadPool::globalInstance()->waitForDone();
+    const auto made = geometry->detailLevels();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->elements.size(), 2u);
+    expectSameLevels(made->elements[0], MeshSimplifier::levels(mesh, mesh.elements[0]));
+    EXPECT_TRUE(made->elements[1].empty()) << "too small for levels";
 }
