@@ -180,15 +180,18 @@ void fill(const MeshPlan &plan, const MeshLayout &layout, const Task &task, cons
 
 std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const VertexSource &source)
 {
+    // Each mesh's arrays are made by one worker: the first touch of their fresh pages is what costs.
     std::vector<MeshLayout> layouts(plans.size());
-    parallelFor(plans.size(), [&](std::size_t m) { measure(plans[m], layouts[m]); });
-
     std::vector<Mesh> meshes(plans.size());
+    parallelFor(plans.size(), [&](std::size_t m) {
+        measure(plans[m], layouts[m]);
+        for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
+            resizeLarge(meshes[m].submeshes.emplace_back(plans[m].materials[s]).indices, layouts[m].submeshSizes[s]);
+    });
+
     std::vector<Task> tasks;
     for (std::size_t m = 0; m < plans.size(); ++m) {
         const MeshLayout &layout = layouts[m];
-        for (std::size_t s = 0; s < plans[m].materials.size(); ++s)
-            resizeLarge(meshes[m].submeshes.emplace_back(plans[m].materials[s]).indices, layout.submeshSizes[s]);
         if (layout.corners == 0)
             continue;
         const std::int64_t range = std::int64_t(layout.maxPosition) - layout.minPosition + 1;
@@ -208,14 +211,14 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
         task.offset = std::uint32_t(vertexCounts[task.mesh]);
         vertexCounts[task.mesh] += task.vertices.size();
     }
-    for (std::size_t m = 0; m < plans.size(); ++m) {
+    parallelFor(plans.size(), [&](std::size_t m) {
         Mesh &mesh = meshes[m];
         const std::size_t n = vertexCounts[m];
         resizeLarge(mesh.positions, n);
         resizeLarge(mesh.texcoords, layouts[m].texcoords ? n : 0);
         resizeLarge(mesh.normals, layouts[m].normals ? n : 0);
         resizeLarge(mesh.colors, source.colors ? n : 0);
-    }
+    });
     parallelFor(tasks.size(), [&](std::size_t t) {
         const Task &task = tasks[t];
         fill(plans[task.mesh], layouts[task.mesh], task, source, meshes[task.mesh]);

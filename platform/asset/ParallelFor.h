@@ -12,4 +12,7 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)> &task
 // How many tasks can run at once.
 unsigned workerCount();
 
+// Whether the calling thread is running a parallelFor task (which must not start another).
+bool inParallelTask();
+
 } // namespace asset

@@ -160,8 +160,7 @@ private:
             }
         }
         mesh.elements.resize(sizes.size());
-        for (std::size_t e = 0; e < sizes.size(); ++e)
-            asset::resizeLarge(mesh.elements[e], sizes[e]);
+        asset::parallelFor(sizes.size(), [&](std::size_t e) { asset::resizeLarge(mesh.elements[e], sizes[e]); });
     }
 
     static void consume(Part &part, MeshData &mesh)
