@@ -14,32 +14,35 @@ std::unique_ptr<GpuStorageAllocator> GpuStorageAllocator::forCurrentContext()
             && !(current->hasExtension(QByteArrayLiteral("GL_ARB_texture_storage"))
                  && current->hasExtension(QByteArrayLiteral("GL_ARB_texture_storage_multisample")))))
         return nullptr;
-    auto surface = std::make_unique<QOffscreenSurface>();
-    surface->setFormat(current->format());
-    surface->create();
-    return std::unique_ptr<GpuStorageAllocator>(new GpuStorageAllocator(current, std::move(surface)));
+    return std::unique_ptr<GpuStorageAllocator>(new GpuStorageAllocator(current));
 }
 
-GpuStorageAllocator::GpuStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface)
-    : surface_(std::move(surface)), worker_(new QOpenGLContext)
+GpuStorageAllocator::GpuStorageAllocator(QOpenGLContext *shared)
 {
-    worker_->setFormat(shared->format());
-    worker_->setShareContext(shared);
-    thread_.setObjectName(QStringLiteral("GpuStorageAllocator"));
-    worker_->moveToThread(&thread_);
-    thread_.start();
-    // Made before any allocation: events run in the order posted.
-    QMetaObject::invokeMethod(worker_, [worker = worker_, shared] {
-        if (!worker->create() || !QOpenGLContext::areSharing(worker, shared))
-            qWarning("Textures are allocated on the drawing thread: no context shares with it.");
-    }, Qt::QueuedConnection);
+    for (Worker &worker : workers_) {
+        worker.surface.setFormat(shared->format());
+        worker.surface.create();
+        worker.context = new QOpenGLContext;
+        worker.context->setFormat(shared->format());
+        worker.context->setShareContext(shared);
+        worker.thread.setObjectName(QStringLiteral("GpuStorageAllocator"));
+        worker.context->moveToThread(&worker.thread);
+        worker.thread.start();
+        // Made before any allocation: events run in the order posted.
+        QMetaObject::invokeMethod(worker.context, [context = worker.context, shared] {
+            if (!context->create() || !QOpenGLContext::areSharing(context, shared))
+                qWarning("Textures are allocated on the drawing thread: no context shares with it.");
+        }, Qt::QueuedConnection);
+    }
 }
 
 GpuStorageAllocator::~GpuStorageAllocator()
 {
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
+    for (Worker &worker : workers_) {
+        worker.thread.quit();
+        worker.thread.wait();
+        delete worker.context;
+    }
 }
 
 QFuture<GLuint> GpuStorageAllocator::allocate(const TextureStorage &storage)
@@ -85,14 +88,17 @@ QFuture<GLuint> GpuStorageAllocator::run(std::function<GLuint(QOpenGLExtraFuncti
     auto promise = std::make_shared<QPromise<GLuint>>();
     QFuture<GLuint> future = promise->future();
     promise->start();
-    QMetaObject::invokeMethod(worker_, [worker = worker_, surface = surface_.get(), make = std::move(make), promise] {
+    Worker &worker = workers_[nextWorker_];
+    nextWorker_ = (nextWorker_ + 1) % workerCount;
+    QMetaObject::invokeMethod(worker.context, [context = worker.context, surface = &worker.surface,
+                                               make = std::move(make), promise] {
         GLuint made = 0;
-        if (worker->isValid() && worker->shareContext() && worker->makeCurrent(surface)) {
-            QOpenGLExtraFunctions *gl = worker->extraFunctions();
+        if (context->isValid() && context->shareContext() && context->makeCurrent(surface)) {
+            QOpenGLExtraFunctions *gl = context->extraFunctions();
             made = make(*gl);
             // Complete before another context uses it.
             gl->glFinish();
-            worker->doneCurrent();
+            context->doneCurrent();
         }
         promise->addResult(made);
         promise->finish();

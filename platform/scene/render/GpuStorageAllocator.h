@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QThread>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -25,14 +26,15 @@ struct TextureStorage {
     int samples = 1;
 };
 
-// Allocates texture and buffer storage on a thread of its own, in a context sharing objects with the
+// Allocates texture and buffer storage on threads of its own, in contexts sharing objects with the
 // one current when it is made, so that the driver's first touch of a large allocation (a software
-// driver zero-fills it) never holds up the thread that draws, or happens beside its own. The
-// texture or buffer is complete when its future finishes (0 when the allocation failed); the caller
-// owns it from then on, and binds it again before using it (a 2D texture's levels are filled with
-// glTexSubImage2D, a buffer with glBufferSubData). The worker's context is made on its thread too,
-// beside what the GUI thread does meanwhile. Made and destroyed on the GUI thread; destruction waits
-// for the allocations under way.
+// driver zero-fills it) never holds up the thread that draws, or happens beside its own. Allocations
+// take turns between two workers, so that two large ones (a mesh's vertex and index buffers) are
+// touched side by side. The texture or buffer is complete when its future finishes (0 when the
+// allocation failed); the caller owns it from then on, and binds it again before using it (a 2D
+// texture's levels are filled with glTexSubImage2D, a buffer with glBufferSubData). The workers'
+// contexts are made on their threads too, beside what the GUI thread does meanwhile. Made and
+// destroyed on the GUI thread; destruction waits for the allocations under way.
 class GpuStorageAllocator {
 public:
     // Null when the current context cannot allocate immutable storage (no OpenGL 4.3 nor
@@ -48,14 +50,20 @@ public:
     QFuture<GLuint> allocateBuffer(std::size_t bytes);
 
 private:
-    GpuStorageAllocator(QOpenGLContext *shared, std::unique_ptr<QOffscreenSurface> surface);
-    // Runs make in the worker's context; what it makes is complete when the future finishes (0 when
-    // make gives 0, raised an error or the context is missing).
+    struct Worker {
+        QOffscreenSurface surface; // one each: a surface is current in one thread at a time
+        QThread thread;
+        QOpenGLContext *context = nullptr; // lives in thread
+    };
+    static constexpr std::size_t workerCount = 2;
+
+    explicit GpuStorageAllocator(QOpenGLContext *shared);
+    // Runs make in the next worker's context; what it makes is complete when the future finishes (0
+    // when make gives 0, raised an error or the context is missing).
     QFuture<GLuint> run(std::function<GLuint(QOpenGLExtraFunctions &)> make);
 
-    std::unique_ptr<QOffscreenSurface> surface_;
-    QThread thread_;
-    QOpenGLContext *worker_; // lives in thread_
+    std::array<Worker, workerCount> workers_;
+    std::size_t nextWorker_ = 0;
 };
 
 } // namespace scene::render
