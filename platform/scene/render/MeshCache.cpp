@@ -13,6 +13,13 @@ namespace {
 // The vertex attribute the surface programs read tangents from.
 constexpr GLuint tangentLocation = 2;
 
+// The buffer an allocation made, waited for; 0 when it failed.
+GLuint allocatedBuffer(QFuture<GLuint> &allocation)
+{
+    allocation.waitForFinished();
+    return allocation.resultCount() > 0 ? allocation.result() : 0;
+}
+
 } // namespace
 
 const GpuMesh::Range &GpuMesh::range(std::size_t element, float tolerance) const
@@ -114,8 +121,7 @@ MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
 
 MeshCache::Storage MeshCache::take(PendingBuffer &pending)
 {
-    pending.buffer.waitForFinished();
-    const GLuint buffer = pending.buffer.resultCount() > 0 ? pending.buffer.result() : 0;
+    const GLuint buffer = allocatedBuffer(pending.buffer);
     return {buffer, buffer ? std::optional(pending.bytes) : std::nullopt};
 }
 
@@ -293,8 +299,7 @@ void MeshCache::deleteAbandoned(bool wait)
     std::erase_if(abandoned_, [this, wait](QFuture<GLuint> &allocation) {
         if (!wait && !allocation.isFinished())
             return false;
-        allocation.waitForFinished();
-        const GLuint buffer = allocation.resultCount() > 0 ? allocation.result() : 0;
+        const GLuint buffer = allocatedBuffer(allocation);
         gl_.glDeleteBuffers(1, &buffer);
         return true;
     });

@@ -112,7 +112,7 @@ private:
     int maxSamples_ = 1;
     GLuint emptyVertexArray_ = 0;
     std::unique_ptr<ShaderProgramCache> programs_;
-    std::unique_ptr<GpuStorageAllocator> allocator_; // outlives the caches that take its textures
+    std::unique_ptr<GpuStorageAllocator> allocator_; // outlives the caches that take its storage
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<EnvironmentLighting> environment_;
