@@ -67,9 +67,9 @@ std::size_t cornerWords(const char *p, const char *end)
 
 } // namespace
 
-void ObjChunk::count()
+void ObjChunk::count(std::string_view bytes)
 {
-    LineReader lines(text);
+    LineReader lines(bytes);
     while (lines.next()) {
         const char *p = lines.line().data();
         const char *end = p + lines.line().size();
@@ -97,8 +97,8 @@ namespace {
 // Parses one chunk; every method returns false after recording the chunk's error.
 class Parser {
 public:
-    Parser(ObjChunk &chunk, const ObjCounts &total, const ObjAttributes &out)
-        : m_chunk(chunk), m_total(total),
+    Parser(ObjChunk &chunk, std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)
+        : m_chunk(chunk), m_bytes(bytes), m_total(total),
           m_positions(out.positions + std::size_t(chunk.before.positions) * 3),
           m_texcoords(out.texcoords + std::size_t(chunk.before.texcoords) * 2),
           m_normals(out.normals + std::size_t(chunk.before.normals) * 3)
@@ -111,7 +111,7 @@ public:
         c.corners.reserve(c.own.corners);
         c.faceStarts.reserve(c.own.faces + 1);
 
-        LineReader lines(c.text, c.before.lines + 1);
+        LineReader lines(m_bytes, c.before.lines + 1);
         while (lines.next()) {
             m_line = lines.lineNumber();
             const char *p = lines.line().data();
@@ -298,6 +298,7 @@ private:
     }
 
     ObjChunk &m_chunk;
+    std::string_view m_bytes;
     const ObjCounts &m_total;
     float *m_positions; // the chunk's part of the file's arrays
     float *m_texcoords;
@@ -308,9 +309,9 @@ private:
 
 } // namespace
 
-void ObjChunk::parse(const ObjCounts &total, const ObjAttributes &out)
+void ObjChunk::parse(std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)
 {
-    Parser(*this, total, out).run();
+    Parser(*this, bytes, total, out).run();
 }
 
 } // namespace asset
