@@ -37,6 +37,12 @@ std::string_view MappedFile::copy(std::string_view part, PieceBuffer &buffer) co
         else if (got == 0 || errno != EINTR)
             return part;
     }
+    // The mapping's pages of the piece that cutting the text into pieces touched leave the resident memory.
+    static const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(part.data()) + pageSize - 1) / pageSize * pageSize;
+    const auto end = (reinterpret_cast<std::uintptr_t>(part.data()) + part.size()) / pageSize * pageSize;
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
     return {room, part.size()};
 }
 

@@ -34,9 +34,10 @@ public:
 
     std::string_view text() const { return m_text; }
     // Reads part, a piece of text(), from the file into buffer and returns the copy (part itself when the
-    // file cannot be read). A buffer reused for piece after piece has its pages touched once; each page
-    // of the mapping costs a page fault at its first touch, which on a virtual machine costs far more than
-    // the copy.
+    // file cannot be read); the whole pages of part that were touched through the mapping leave the
+    // process's resident memory. A buffer reused for piece after piece has its pages touched once; each
+    // page of the mapping costs a page fault at its first touch, which on a virtual machine costs far more
+    // than the copy.
     std::string_view copy(std::string_view part, PieceBuffer &buffer) const;
 
 private:
