@@ -70,15 +70,23 @@ private:
     std::vector<PieceBuffer> m_free;
 };
 
-// The file's attribute arrays, sized from its counts; chunks parse into them.
+// The file's attribute and face arrays, sized from its counts; chunks parse into them.
 struct Attributes {
     std::vector<float> positions, texcoords, normals, colors;
+    std::vector<ObjCorner> corners;
+    std::vector<std::uint32_t> faceStarts; // each chunk's, one past its faces
 
-    explicit Attributes(const ObjCounts &total)
+    Attributes(const ObjCounts &total, std::vector<ObjChunk> &chunks)
     {
         resizeLarge(positions, std::size_t(total.positions) * 3);
         resizeLarge(texcoords, std::size_t(total.texcoords) * 2);
         resizeLarge(normals, std::size_t(total.normals) * 3);
+        resizeLarge(corners, total.corners);
+        resizeLarge(faceStarts, total.faces + chunks.size());
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            chunks[i].corners = corners.data() + chunks[i].before.corners;
+            chunks[i].faceStarts = faceStarts.data() + chunks[i].before.faces + i;
+        }
     }
 
     ObjAttributes target() { return {positions.data(), texcoords.data(), normals.data()}; }
@@ -249,7 +257,7 @@ private:
         auto submesh = std::find(plan.materials.begin(), plan.materials.end(), m_material);
         if (submesh == plan.materials.end())
             submesh = plan.materials.insert(plan.materials.end(), m_material);
-        plan.runs.push_back({chunk.corners.data(), chunk.faceStarts.data(), first, last,
+        plan.runs.push_back({chunk.corners, chunk.faceStarts, first, last,
                              std::uint32_t(submesh - plan.materials.begin())});
     }
 
@@ -301,7 +309,7 @@ Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file
     }
     if (total.corners > std::numeric_limits<std::uint32_t>::max())
         throw AssetError(file, "too many face corners: " + std::to_string(total.corners));
-    Attributes attributes(total);
+    Attributes attributes(total, chunks);
     eachChunk([&](ObjChunk &chunk, std::string_view bytes) { chunk.parse(bytes, total, attributes.target()); });
     // Gone before the meshes are built.
     buffers.clear();
