@@ -25,8 +25,9 @@ TEST(MappedFile, CopiesArePiecesOfTheFileWhicheverBufferTheyReuse)
     struct Piece {
         std::size_t offset, size;
     };
-    const Piece pieces[] = {{0, 10},           {3, 3 << 20},           {1 << 20, 100},      {(5 << 20) - 7, 7},
-                            {12345, (4 << 20) + 1}, {0, std::size_t(5) << 20}, {(2 << 20) - 1, 2}};
+    const Piece pieces[] = {
+        {0, 10}, {3, 3 << 20}, {1 << 20, 100}, {(5 << 20) - 7, 7}, {12345, (4 << 20) + 1}, {0, 5 << 20}, {(2 << 20) - 1, 2},
+    };
     PieceBuffer buffer;
     for (const Piece &p : pieces) {
         const std::string_view piece = mapped.text().substr(p.offset, p.size);
