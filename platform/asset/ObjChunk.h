@@ -66,15 +66,15 @@ struct ObjChunk {
     // Cuts an OBJ text into about `count` chunks at logical line boundaries.
     static std::vector<ObjChunk> split(std::string_view text, std::size_t count);
 
-    // Both passes read `bytes`, the chunk's text or a copy of it.
-
-    // First pass: the chunk's attribute, face, corner and line counts (`own`).
+    // First pass over `bytes`, the chunk's text or a copy of it: the chunk's attribute, face, corner and
+    // line counts (`own`).
     void count(std::string_view bytes);
 
-    // Second pass: parses the chunk's statements. `before` must be set, `total` holds the whole
-    // file's counts, against which indices are checked, and `out` has room for all of its attributes.
-    // The chunk's own arrays are allocated once, at their counted sizes. The first malformed line
-    // stops the chunk and is recorded in `errorLine` and `error`.
+    // Second pass over `bytes`: parses the chunk's statements. `before`, `corners` and `faceStarts` must
+    // be set, `total` holds the whole file's counts, against which indices are checked, and `out` has
+    // room for all of its attributes. The chunk's colours, if any, get an array of their own, allocated
+    // once at its counted size. The first malformed line stops the chunk and is recorded in `errorLine`
+    // and `error`.
     void parse(std::string_view bytes, const ObjCounts &total, const ObjAttributes &out);
 
 private:
