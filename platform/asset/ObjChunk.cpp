@@ -67,9 +67,9 @@ std::size_t cornerWords(const char *p, const char *end)
 
 } // namespace
 
-void ObjChunk::count()
+void ObjChunk::count(std::string_view bytes)
 {
-    LineReader lines(text);
+    LineReader lines(bytes);
     while (lines.next()) {
         const char *p = lines.line().data();
         const char *end = p + lines.line().size();
@@ -92,13 +92,11 @@ void ObjChunk::count()
     own.lines = lines.nextLineNumber() - 1;
 }
 
-namespace {
-
 // Parses one chunk; every method returns false after recording the chunk's error.
-class Parser {
+class ObjChunkParser {
 public:
-    Parser(ObjChunk &chunk, const ObjCounts &total, const ObjAttributes &out)
-        : m_chunk(chunk), m_total(total),
+    ObjChunkParser(ObjChunk &chunk, std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)
+        : m_chunk(chunk), m_bytes(bytes), m_total(total),
           m_positions(out.positions + std::size_t(chunk.before.positions) * 3),
           m_texcoords(out.texcoords + std::size_t(chunk.before.texcoords) * 2),
           m_normals(out.normals + std::size_t(chunk.before.normals) * 3)
@@ -108,10 +106,7 @@ public:
     void run()
     {
         ObjChunk &c = m_chunk;
-        c.corners.reserve(c.own.corners);
-        c.faceStarts.reserve(c.own.faces + 1);
-
-        LineReader lines(c.text, c.before.lines + 1);
+        LineReader lines(m_bytes, c.before.lines + 1);
         while (lines.next()) {
             m_line = lines.lineNumber();
             const char *p = lines.line().data();
@@ -119,7 +114,7 @@ public:
             if (!statement(p, end))
                 return;
         }
-        c.faceStarts.push_back(std::uint32_t(c.corners.size()));
+        c.faceStarts[c.m_faces] = m_corners;
     }
 
 private:
@@ -272,32 +267,32 @@ private:
 
     bool face(const char *p, const char *end)
     {
-        std::vector<ObjCorner> &corners = m_chunk.corners;
-        const std::size_t start = corners.size();
+        ObjChunk &c = m_chunk;
+        if (c.m_faces == c.own.faces)
+            return fail("more faces than counted");
+        const std::uint32_t start = m_corners;
         while (!text::atEnd(p, end)) {
-            ObjCorner corner;
-            if (!this->corner(p, end, corner)) {
-                corners.resize(start);
+            if (m_corners == c.own.corners)
+                return fail("more face corners than counted");
+            if (!corner(p, end, c.corners[m_corners]))
                 return false;
-            }
-            corners.push_back(corner);
+            ++m_corners;
         }
-        if (corners.size() - start < 3) {
-            corners.resize(start);
+        if (m_corners - start < 3)
             return fail("face needs at least 3 vertices");
-        }
-        m_chunk.faceStarts.push_back(std::uint32_t(start));
+        c.faceStarts[c.m_faces++] = start;
         return true;
     }
 
     bool state(ObjStatement::Kind kind, const char *p, const char *end)
     {
-        m_chunk.statements.push_back(
-            {kind, std::uint32_t(m_chunk.faceStarts.size()), m_line, std::string(text::rest(p, end))});
+        m_chunk.statements.push_back({kind, m_chunk.m_faces, m_line, std::string(text::rest(p, end))});
         return true;
     }
 
     ObjChunk &m_chunk;
+    std::string_view m_bytes;
+    std::uint32_t m_corners = 0; // of the chunk's faces so far
     const ObjCounts &m_total;
     float *m_positions; // the chunk's part of the file's arrays
     float *m_texcoords;
@@ -306,11 +301,9 @@ private:
     std::size_t m_line = 0;
 };
 
-} // namespace
-
-void ObjChunk::parse(const ObjCounts &total, const ObjAttributes &out)
+void ObjChunk::parse(std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)
 {
-    Parser(*this, total, out).run();
+    ObjChunkParser(*this, bytes, total, out).run();
 }
 
 } // namespace asset

@@ -50,28 +50,36 @@ struct ObjChunk {
     ObjCounts own;
 
     std::vector<float> colors; // r g b, one per position of the chunk; empty when the chunk has no colours
-    std::vector<ObjCorner> corners;
-    // The first corner of each face, and after the last face the number of corners: face f is the fan
+    // Where parse() puts the chunk's faces, set before it (in the file's arrays, so that their pages are
+    // made together), with room for own.corners corners and own.faces + 1 face starts: the first corner
+    // of each face, and after the last face the number of corners. Face f is the fan
     // corners[faceStarts[f]] .. corners[faceStarts[f + 1] - 1].
-    std::vector<std::uint32_t> faceStarts;
+    ObjCorner *corners = nullptr;
+    std::uint32_t *faceStarts = nullptr;
     std::vector<ObjStatement> statements;
 
     std::size_t errorLine = 0; // 0 when parsing succeeded
     std::string error;
 
-    std::uint32_t faceCount() const { return faceStarts.empty() ? 0 : std::uint32_t(faceStarts.size() - 1); }
+    std::uint32_t faceCount() const { return m_faces; }
 
     // Cuts an OBJ text into about `count` chunks at logical line boundaries.
     static std::vector<ObjChunk> split(std::string_view text, std::size_t count);
 
-    // First pass: the chunk's attribute, face, corner and line counts (`own`).
-    void count();
+    // First pass over `bytes`, the chunk's text or a copy of it: the chunk's attribute, face, corner and
+    // line counts (`own`).
+    void count(std::string_view bytes);
 
-    // Second pass: parses the chunk's statements. `before` must be set, `total` holds the whole
-    // file's counts, against which indices are checked, and `out` has room for all of its attributes.
-    // The chunk's own arrays are allocated once, at their counted sizes. The first malformed line
-    // stops the chunk and is recorded in `errorLine` and `error`.
-    void parse(const ObjCounts &total, const ObjAttributes &out);
+    // Second pass over `bytes`: parses the chunk's statements. `before`, `corners` and `faceStarts` must
+    // be set, `total` holds the whole file's counts, against which indices are checked, and `out` has
+    // room for all of its attributes. The chunk's colours, if any, get an array of their own, allocated
+    // once at its counted size. The first malformed line stops the chunk and is recorded in `errorLine`
+    // and `error`.
+    void parse(std::string_view bytes, const ObjCounts &total, const ObjAttributes &out);
+
+private:
+    friend class ObjChunkParser;
+    std::uint32_t m_faces = 0; // parsed
 };
 
 } // namespace asset

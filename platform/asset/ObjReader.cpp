@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace asset {
@@ -24,15 +25,68 @@ constexpr std::size_t bytesPerChunk = 1 << 20;
 
 using Kind = ObjStatement::Kind;
 
-// The file's attribute arrays, sized from its counts; chunks parse into them.
+// Buffers for copies of chunks, each lent to one task at a time and reused by the next, so that no more
+// are made than tasks run at once and their pages are touched once.
+class ChunkBuffers {
+public:
+    class Lease {
+    public:
+        explicit Lease(ChunkBuffers &owner) : m_owner(owner), m_buffer(owner.take()) {}
+        ~Lease() { m_owner.give(std::move(m_buffer)); }
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+
+        PieceBuffer &operator*() { return m_buffer; }
+
+    private:
+        ChunkBuffers &m_owner;
+        PieceBuffer m_buffer;
+    };
+
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_free.clear();
+    }
+
+private:
+    PieceBuffer take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return {};
+        PieceBuffer buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
+    }
+
+    void give(PieceBuffer buffer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(buffer));
+    }
+
+    std::mutex m_mutex;
+    std::vector<PieceBuffer> m_free;
+};
+
+// The file's attribute and face arrays, sized from its counts; chunks parse into them.
 struct Attributes {
     std::vector<float> positions, texcoords, normals, colors;
+    std::vector<ObjCorner> corners;
+    std::vector<std::uint32_t> faceStarts; // each chunk's, one past its faces
 
-    explicit Attributes(const ObjCounts &total)
+    Attributes(const ObjCounts &total, std::vector<ObjChunk> &chunks)
     {
         resizeLarge(positions, std::size_t(total.positions) * 3);
         resizeLarge(texcoords, std::size_t(total.texcoords) * 2);
         resizeLarge(normals, std::size_t(total.normals) * 3);
+        resizeLarge(corners, total.corners);
+        resizeLarge(faceStarts, total.faces + chunks.size());
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            chunks[i].corners = corners.data() + chunks[i].before.corners;
+            chunks[i].faceStarts = faceStarts.data() + chunks[i].before.faces + i;
+        }
     }
 
     ObjAttributes target() { return {positions.data(), texcoords.data(), normals.data()}; }
@@ -203,7 +257,7 @@ private:
         auto submesh = std::find(plan.materials.begin(), plan.materials.end(), m_material);
         if (submesh == plan.materials.end())
             submesh = plan.materials.insert(plan.materials.end(), m_material);
-        plan.runs.push_back({chunk.corners.data(), chunk.faceStarts.data(), first, last,
+        plan.runs.push_back({chunk.corners, chunk.faceStarts, first, last,
                              std::uint32_t(submesh - plan.materials.begin())});
     }
 
@@ -224,25 +278,30 @@ private:
 Asset ObjReader::read(const std::filesystem::path &file)
 {
     const MappedFile mapped(file);
-    // Each chunk's pages leave the process's memory after each pass: a large file is never resident whole.
-    return parse(mapped.text(), file, [&mapped](std::string_view part) { mapped.release(part); });
+    // Only the lines at the chunks' boundaries are read through the mapping: the passes read copies, so a
+    // large file is never resident whole.
+    return parse(mapped.text(), file,
+                 [&mapped](std::string_view piece, PieceBuffer &buffer) { return mapped.copy(piece, buffer); });
 }
 
 Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file)
 {
-    return parse(bytes, file, [](std::string_view) {});
+    return parse(bytes, file, [](std::string_view piece, PieceBuffer &) { return piece; });
 }
 
-Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file,
-                       const std::function<void(std::string_view)> &passed)
+Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file, const PieceReader &readPiece)
 {
     const std::string_view text = utf8Text(bytes, file);
     std::vector<ObjChunk> chunks =
         ObjChunk::split(text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
-    parallelFor(chunks.size(), [&](std::size_t i) {
-        chunks[i].count();
-        passed(chunks[i].text);
-    });
+    ChunkBuffers buffers;
+    const auto eachChunk = [&](const auto &pass) {
+        parallelFor(chunks.size(), [&](std::size_t i) {
+            ChunkBuffers::Lease buffer(buffers);
+            pass(chunks[i], readPiece(chunks[i].text, *buffer));
+        });
+    };
+    eachChunk([](ObjChunk &chunk, std::string_view bytes) { chunk.count(bytes); });
     ObjCounts total;
     for (ObjChunk &chunk : chunks) {
         chunk.before = total;
@@ -250,11 +309,10 @@ Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file
     }
     if (total.corners > std::numeric_limits<std::uint32_t>::max())
         throw AssetError(file, "too many face corners: " + std::to_string(total.corners));
-    Attributes attributes(total);
-    parallelFor(chunks.size(), [&](std::size_t i) {
-        chunks[i].parse(total, attributes.target());
-        passed(chunks[i].text);
-    });
+    Attributes attributes(total, chunks);
+    eachChunk([&](ObjChunk &chunk, std::string_view bytes) { chunk.parse(bytes, total, attributes.target()); });
+    // Gone before the meshes are built.
+    buffers.clear();
     const auto failed = std::find_if(chunks.begin(), chunks.end(), [](const ObjChunk &c) { return c.errorLine > 0; });
     if (failed != chunks.end())
         throw AssetError(file, failed->errorLine, failed->error);

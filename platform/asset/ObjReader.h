@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/asset/Asset.h"
+#include "platform/asset/MappedFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -9,7 +10,9 @@
 namespace asset {
 
 // Reads Wavefront OBJ models with their MTL material libraries. The file is memory-mapped and cut
-// into chunks that are parsed in parallel; meshes are then deduplicated in parallel.
+// into chunks at line boundaries; the chunks are counted, then parsed, in parallel, each pass reading a
+// chunk's bytes from the file into a buffer reused from chunk to chunk. Meshes are then deduplicated in
+// parallel.
 //
 // The result's objects[0] is the model, named after the file: OBJ objects ("o") become its children,
 // groups ("g") children of their object (or of the model). Each node's faces form one mesh with a
@@ -24,9 +27,9 @@ public:
     static Asset parse(std::string_view text, const std::filesystem::path &file);
 
 private:
-    // passed hears each piece of the text after each of the two passes over it.
-    static Asset parse(std::string_view text, const std::filesystem::path &file,
-                       const std::function<void(std::string_view)> &passed);
+    // Gives the bytes of a piece of the text for a pass over it: the piece itself, or a copy in buffer.
+    using PieceReader = std::function<std::string_view(std::string_view piece, PieceBuffer &buffer)>;
+    static Asset parse(std::string_view text, const std::filesystem::path &file, const PieceReader &readPiece);
 };
 
 } // namespace asset

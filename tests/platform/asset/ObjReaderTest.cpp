@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <fstream>
+
 
 using namespace asset;
 using namespace asset::testing;
@@ -233,6 +237,36 @@ TEST(ObjReader, LargeFilesParseInParallelLikeSmallOnes)
     const std::string bad = largeGrid(groups, quads, &badLine);
     try {
         ObjReader::parse(bad, "/nowhere/grid.obj");
+        FAIL();
+    } catch (const AssetError &e) {
+        EXPECT_EQ(e.line(), badLine);
+    }
+}
+
+TEST(ObjReader, LargeFilesReadFromDiskGiveWhatTheirTextParsesTo)
+{
+    // More chunks than tasks run at once, so that buffers pass from chunk to chunk; the byte-order mark
+    // puts every chunk off its place in the file's text.
+    const int groups = 1000, quads = 400;
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const std::string &text) {
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / name;
+        std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << text;
+        return path;
+    };
+    const std::string text = largeGrid(groups, quads, nullptr);
+    ASSERT_GT(text.size(), 12u << 20);
+    const Asset read = ObjReader::read(write("grid.obj", text));
+    const Asset parsed = ObjReader::parse(text, "/nowhere/grid.obj");
+    const std::vector<Node> &parts = parsed.objects.at(0).children;
+    ASSERT_EQ(read.objects.at(0).children.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(triangles(read.objects[0].children[i].mesh), triangles(parts[i].mesh)) << parts[i].name;
+
+    std::size_t badLine = 0;
+    const std::filesystem::path bad = write("bad.obj", largeGrid(groups, quads, &badLine));
+    try {
+        ObjReader::read(bad);
         FAIL();
     } catch (const AssetError &e) {
         EXPECT_EQ(e.line(), badLine);
