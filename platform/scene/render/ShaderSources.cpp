@@ -80,7 +80,9 @@ namespace scene::render::shaders {
 
 // One of the frame's images (u_scene) read by texel: sceneTexel(p, i) is one of its samples (the i-th,
 // wrapping), scenePixel(p) the mean of its samples, sceneSize() its size. In the single-sampled form the
-// image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples.
+// image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples, in
+// the four-sample form one of four samples: a software rasteriser runs a loop of a uniform count
+// as a loop, with its bookkeeping in every fragment, where four fetches written out share their work.
 #define PELMOX_SCENE_SINGLE_SAMPLED                                                                       \
     "uniform sampler2D u_scene;\n"                                                                       \
     "ivec2 sceneSize() { return textureSize(u_scene, 0); }\n"                                            \
@@ -97,9 +99,19 @@ namespace scene::render::shaders {
     "        sum += texelFetch(u_scene, p, i);\n"                                                        \
     "    return sum / float(u_sceneSamples);\n"                                                          \
     "}\n"
-// Both forms of a program whose body reads the image through those functions.
+#define PELMOX_SCENE_FOUR_SAMPLES                                                                         \
+    "uniform sampler2DMS u_scene;\n"                                                                     \
+    "ivec2 sceneSize() { return textureSize(u_scene); }\n"                                               \
+    "vec4 sceneTexel(ivec2 p, int i) { return texelFetch(u_scene, p, i & 3); }\n"                        \
+    "vec4 scenePixel(ivec2 p) {\n"                                                                       \
+    "    vec4 sum = texelFetch(u_scene, p, 0) + texelFetch(u_scene, p, 1);\n"                            \
+    "    return (sum + texelFetch(u_scene, p, 2) + texelFetch(u_scene, p, 3)) * 0.25;\n"                 \
+    "}\n"
+// The three forms of a program whose body reads the image through those functions.
 #define PELMOX_SCENE_READING(body)                                                                        \
-    {"#version 330 core\n" PELMOX_SCENE_SINGLE_SAMPLED body, "#version 330 core\n" PELMOX_SCENE_MULTISAMPLED body}
+    {"#version 330 core\n" PELMOX_SCENE_SINGLE_SAMPLED body,                                             \
+     "#version 330 core\n" PELMOX_SCENE_MULTISAMPLED body,                                               \
+     "#version 330 core\n" PELMOX_SCENE_FOUR_SAMPLES body}
 
 const char *const surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
