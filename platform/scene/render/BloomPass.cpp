@@ -12,6 +12,31 @@
 
 namespace scene::render {
 
+namespace {
+
+// The Gaussian that shaders::bloomBlurFragment applies for a radius in texels.
+struct BlurKernel {
+    int reach = 0;
+    glm::vec2 falloff{0};
+    float normalisation = 1;
+};
+
+BlurKernel blurKernel(double radius)
+{
+    const double sigma = std::max(radius / 2.0, 0.5);
+    BlurKernel kernel;
+    kernel.reach = int(std::ceil(radius));
+    kernel.falloff = glm::vec2(std::exp(-1.0 / (2.0 * sigma * sigma)), std::exp(-1.0 / (sigma * sigma)));
+    // The weights as the shader pairs them: the last tap alone when the reach is odd.
+    double total = 1;
+    for (int i = 1; i <= kernel.reach; ++i)
+        total += 2.0 * std::exp(-double(i * i) / (2.0 * sigma * sigma));
+    kernel.normalisation = float(1.0 / total);
+    return kernel;
+}
+
+} // namespace
+
 bool BloomPass::isEnabled(const FrameContext &frame) const
 {
     return frame.view.camera.bloomIntensity > 0;
@@ -37,7 +62,10 @@ void BloomPass::run(FrameContext &frame)
     Uniforms blurUniforms(gl, blur);
     blurUniforms.set("u_source", 0);
     // The blur radius is in frame pixels; the bloom targets have a quarter of the frame's size.
-    blurUniforms.set("u_radius", float(std::clamp(camera.bloomBlurRadius / 4, 0.0, 16.0)));
+    const BlurKernel kernel = blurKernel(std::clamp(camera.bloomBlurRadius / 4, 0.0, 16.0));
+    blurUniforms.set("u_reach", kernel.reach);
+    blurUniforms.set("u_falloff", kernel.falloff);
+    blurUniforms.set("u_normalisation", kernel.normalisation);
     GLuint source = bright.texture;
     const auto blurPass = [&](const char *target, glm::vec2 step) {
         const GLuint texture = frame.targets.bindIntermediate(target, size, GL_RGBA16F).texture;

@@ -22,8 +22,9 @@ QOpenGLShaderProgram &RenderResources::beginFullscreen(const shaders::SceneImage
                                                       int samples) const
 {
     const bool multisampled = samples > 1;
-    QOpenGLShaderProgram &program =
-        beginFullscreen(multisampled ? fragmentSource.multisampled : fragmentSource.singleSampled);
+    QOpenGLShaderProgram &program = beginFullscreen(samples == 4 ? fragmentSource.fourSamples
+                                                    : multisampled ? fragmentSource.multisampled
+                                                                   : fragmentSource.singleSampled);
     Uniforms uniforms(gl, program);
     uniforms.set("u_scene", 0);
     if (multisampled)

@@ -35,6 +35,10 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     // Before the window's first GL widget, so that a web page shown later in the window shares with it.
     ensureGlobalShareContext();
     setFormat(surfaceFormat());
+    // Each frame draws every pixel, so the widget's framebuffer is kept as it is between frames: by
+    // default Qt clears its colour, depth and stencil before each one (a full-size pass of its own on a
+    // software rasteriser).
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     driver_.setExtraActivity([this] {
         return cameraController_.isInertiaRunning() || glide_.isRunning()
                || (renderer_ && renderer_->wantsNextFrame());

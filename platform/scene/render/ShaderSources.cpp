@@ -80,7 +80,9 @@ namespace scene::render::shaders {
 
 // One of the frame's images (u_scene) read by texel: sceneTexel(p, i) is one of its samples (the i-th,
 // wrapping), scenePixel(p) the mean of its samples, sceneSize() its size. In the single-sampled form the
-// image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples.
+// image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples, in
+// the four-sample form one of four samples: a software rasteriser runs a loop of a uniform count
+// as a loop, with its bookkeeping in every fragment, where four fetches written out share their work.
 #define PELMOX_SCENE_SINGLE_SAMPLED                                                                       \
     "uniform sampler2D u_scene;\n"                                                                       \
     "ivec2 sceneSize() { return textureSize(u_scene, 0); }\n"                                            \
@@ -97,9 +99,19 @@ namespace scene::render::shaders {
     "        sum += texelFetch(u_scene, p, i);\n"                                                        \
     "    return sum / float(u_sceneSamples);\n"                                                          \
     "}\n"
-// Both forms of a program whose body reads the image through those functions.
+#define PELMOX_SCENE_FOUR_SAMPLES                                                                         \
+    "uniform sampler2DMS u_scene;\n"                                                                     \
+    "ivec2 sceneSize() { return textureSize(u_scene); }\n"                                               \
+    "vec4 sceneTexel(ivec2 p, int i) { return texelFetch(u_scene, p, i & 3); }\n"                        \
+    "vec4 scenePixel(ivec2 p) {\n"                                                                       \
+    "    vec4 sum = texelFetch(u_scene, p, 0) + texelFetch(u_scene, p, 1);\n"                            \
+    "    return (sum + texelFetch(u_scene, p, 2) + texelFetch(u_scene, p, 3)) * 0.25;\n"                 \
+    "}\n"
+// The three forms of a program whose body reads the image through those functions.
 #define PELMOX_SCENE_READING(body)                                                                        \
-    {"#version 330 core\n" PELMOX_SCENE_SINGLE_SAMPLED body, "#version 330 core\n" PELMOX_SCENE_MULTISAMPLED body}
+    {"#version 330 core\n" PELMOX_SCENE_SINGLE_SAMPLED body,                                             \
+     "#version 330 core\n" PELMOX_SCENE_MULTISAMPLED body,                                               \
+     "#version 330 core\n" PELMOX_SCENE_FOUR_SAMPLES body}
 
 const char *const surfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -533,6 +545,27 @@ uniform float u_radius;
 uniform float u_bias;
 uniform float u_intensity;
 const int sampleCount = 16;
+// The sample offsets in units of the radius: for f = (i + 0.5) / 16 and phi = 2.3999632 i (the golden
+// angle), the cosine-weighted direction (cos(phi) sqrt(f), sin(phi) sqrt(f), sqrt(1 - f)) reaching
+// mix(0.1, 1.0, f * f). Written out: a software rasteriser would otherwise evaluate the sines, cosines
+// and roots in every fragment, a quarter of the pass.
+const vec3 kernel[sampleCount] = vec3[](
+    vec3(0.0178330, 0.0000000, 0.0992902),
+    vec3(-0.0243631, 0.0223186, 0.1027274),
+    vec3(0.0042151, -0.0480293, 0.1120390),
+    vec3(0.0407126, 0.0531023, 0.1264540),
+    vec3(-0.0894001, -0.0158136, 0.1451346),
+    vec3(0.1020792, -0.0649345, 0.1671607),
+    vec3(-0.0411241, 0.1529796, 0.1915092),
+    vec3(-0.0939597, -0.1809136, 0.2170236),
+    vec3(0.2423660, 0.0885116, 0.2423699),
+    vec3(-0.2972139, 0.1226857, 0.2659681),
+    vec3(0.1674187, -0.3577644, 0.2858795),
+    vec3(0.1433429, 0.4569991, 0.2996054),
+    vec3(-0.4965622, -0.2877677, 0.3036899),
+    vec3(0.6645274, -0.1460948, 0.2927963),
+    vec3(-0.4594457, 0.6535148, 0.2569393),
+    vec3(-0.1194835, -0.9220425, 0.1669884));
 
 void main()
 {
@@ -554,12 +587,7 @@ void main()
 
     float occlusion = 0.0;
     for (int i = 0; i < sampleCount; ++i) {
-        float f = (float(i) + 0.5) / float(sampleCount);
-        float phi = float(i) * 2.3999632;
-        float cosTheta = sqrt(1.0 - f);
-        float sinTheta = sqrt(f);
-        float reach = mix(0.1, 1.0, f * f) * u_radius;
-        vec3 q = p + basis * vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta) * reach;
+        vec3 q = p + basis * (kernel[i] * u_radius);
         float sceneZ = sceneDepth(windowPosition(q));
         float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sceneZ), 1e-5));
         occlusion += (sceneZ >= q.z + u_bias ? 1.0 : 0.0) * range;
@@ -729,26 +757,32 @@ const char *const bloomBlurFragment = R"(#version 330 core
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_source;
-uniform vec2 u_step;    // one texel along the blur's direction
-uniform float u_radius; // in texels
+uniform vec2 u_step;  // one texel along the blur's direction
+uniform int u_reach;  // texels on either side
+// For the Gaussian g(i) = exp(-i * i / (2 sigma^2)): g(1) / g(0), and the factor by which the ratio of
+// neighbouring taps shrinks from one tap to the next (BloomPass). The taps follow by multiplication:
+// an exp per tap is a long polynomial in every fragment of a software rasteriser.
+uniform vec2 u_falloff;
+uniform float u_normalisation; // 1 / the sum of the weights
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
-    // A Gaussian whose neighbouring taps i and i + 1 are one filtered lookup between the two texels,
-    // at the point that weighs them as the kernel does: half the lookups.
-    float sigma = max(u_radius / 2.0, 0.5);
-    int reach = int(ceil(u_radius));
+    // Neighbouring taps i and i + 1 are one filtered lookup between the two texels, at the point that
+    // weighs them as the kernel does: half the lookups.
     vec3 sum = texture(u_source, uv).rgb;
-    float weight = 1.0;
-    for (int i = 1; i <= reach; i += 2) {
-        float w0 = exp(-float(i * i) / (2.0 * sigma * sigma));
-        float w1 = i < reach ? exp(-float((i + 1) * (i + 1)) / (2.0 * sigma * sigma)) : 0.0;
+    float g = 1.0;             // g(i - 1)
+    float ratio = u_falloff.x; // g(i) / g(i - 1)
+    for (int i = 1; i <= u_reach; i += 2) {
+        float w0 = g * ratio;
+        ratio *= u_falloff.y;
+        g = w0 * ratio;
+        ratio *= u_falloff.y;
+        float w1 = i < u_reach ? g : 0.0;
         float w = w0 + w1;
         vec2 offset = u_step * ((float(i) * w0 + float(i + 1) * w1) / w);
         sum += (texture(u_source, uv + offset).rgb + texture(u_source, uv - offset).rgb) * w;
-        weight += 2.0 * w;
     }
-    fragColor = vec4(sum / weight, 1.0);
+    fragColor = vec4(sum * u_normalisation, 1.0);
 }
 )";
 

@@ -5,11 +5,13 @@ namespace scene::render {
 // GLSL 3.30 core sources of the renderer's programs.
 namespace shaders {
 
-// A full-screen program that reads one of the frame's images as u_scene, in two forms: from a 2D
-// texture, and from a 2D multisample texture whose sample count is u_sceneSamples.
+// A full-screen program that reads one of the frame's images as u_scene, in three forms: from a 2D
+// texture, from a 2D multisample texture whose sample count is u_sceneSamples, and from one of four
+// samples (the view's default), whose loops over the samples are unrolled.
 struct SceneImageSource {
     const char *singleSampled;
     const char *multisampled;
+    const char *fourSamples;
 };
 
 // Lights the surface program shades with in one draw (its light arrays declare the same size).

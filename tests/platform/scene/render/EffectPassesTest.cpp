@@ -2,6 +2,8 @@
 
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/Renderer.h"
+#include "platform/scene/render/ShaderProgramCache.h"
+#include "platform/scene/render/ShaderSources.h"
 
 #include <QPainter>
 
@@ -298,4 +300,24 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
         EXPECT_LE(largestDifference(direct, resolved), 2);
         lens = plain;
     }
+}
+
+// The renderer draws each program that reads the scene's image in the form for the image's sample
+// count; this driver offers only some counts, so every form of every such program is compiled here.
+class SceneReadingProgramsTest : public CurrentContextTest {};
+
+TEST_F(SceneReadingProgramsTest, EveryFormOfEveryProgramCompiles)
+{
+    namespace shaders = scene::render::shaders;
+    scene::render::ShaderProgramCache programs;
+    const struct {
+        const char *name;
+        const shaders::SceneImageSource &source;
+    } cases[] = {{"view depth", shaders::viewDepthFragment},
+                 {"luminance", shaders::luminanceFragment},
+                 {"bloom bright", shaders::bloomBrightFragment},
+                 {"tone map", shaders::toneMapFragment}};
+    for (const auto &c : cases)
+        for (const char *form : {c.source.singleSampled, c.source.multisampled, c.source.fourSamples})
+            EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, form)) << c.name;
 }

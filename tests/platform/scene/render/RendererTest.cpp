@@ -404,3 +404,21 @@ TEST_F(OffscreenRenderTest, BloomSpreadsLightAboveTheThreshold)
     camera->camera()->bloomThreshold = 10;
     EXPECT_LT(qGray(pixelAt(snapshot(), beside).rgb()), 5);
 }
+
+// The blur keeps the light it spreads: over an evenly lit view, bloom adds exactly the light above
+// the threshold, whatever the radius (none, a few texels, the widest the pass offers, beyond it).
+TEST_F(OffscreenRenderTest, BloomOfAnEvenViewAddsTheLightAboveTheThreshold)
+{
+    add(scene::Primitives::plane(40, 40), {0, 0, 0}, unlit({0.5f, 0.5f, 0.5f, 1}));
+    lookAt({0, 0, 3}, {0, 0, 0});
+    camera->camera()->bloomIntensity = 1;
+    camera->camera()->bloomThreshold = 0.25;
+    const auto encoded = [](double c) { return (1.055 * std::pow(c, 1 / 2.4) - 0.055) * 255; };
+    for (const double radius : {0.0, 6.0, 13.0, 24.0, 64.0, 200.0}) {
+        camera->camera()->bloomBlurRadius = radius;
+        const QImage image = snapshot();
+        for (const glm::vec3 at : {glm::vec3(0), glm::vec3(-0.8f, 0.5f, 0), glm::vec3(0.9f, -0.4f, 0)})
+            EXPECT_NEAR(pixelAt(image, at).red(), encoded(0.5 + 0.25), 1.0) << "radius " << radius << " at "
+                                                                               << at.x << ", " << at.y;
+    }
+}
