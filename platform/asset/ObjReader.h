@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/asset/Asset.h"
-#include "platform/asset/MappedFile.h"
 
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 namespace asset {
+
+class PieceBuffer;
 
 // Reads Wavefront OBJ models with their MTL material libraries. The file is memory-mapped and cut
 // into chunks at line boundaries; the chunks are counted, then parsed, in parallel, each pass reading a
