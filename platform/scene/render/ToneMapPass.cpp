@@ -1,5 +1,6 @@
 #include "platform/scene/render/ToneMapPass.h"
 
+#include "platform/scene/render/AmbientOcclusionPass.h"
 #include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/Uniforms.h"
@@ -18,9 +19,7 @@ ToneMapPass::Inputs ToneMapPass::Inputs::of(const FrameContext &frame)
 
 std::string ToneMapPass::Inputs::defines() const
 {
-    std::string result = ExposureAdaptationPass::defines(adaptedExposure);
-    if (occlusion)
-        result += "#define OCCLUSION\n";
+    std::string result = ExposureAdaptationPass::defines(adaptedExposure) + AmbientOcclusionPass::defines(occlusion);
     if (bloom)
         result += "#define BLOOM\n";
     if (toneCurve)
