@@ -15,6 +15,11 @@ bool AmbientOcclusionPass::isEnabled(const FrameContext &frame) const
     return frame.view.camera.screenSpaceAmbientOcclusionIntensity > 0;
 }
 
+std::string AmbientOcclusionPass::defines(bool occlusion)
+{
+    return occlusion ? "#define OCCLUSION\n" : "";
+}
+
 void AmbientOcclusionPass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;

@@ -3,6 +3,8 @@
 #include "platform/scene/render/RenderPass.h"
 #include "platform/scene/render/RenderResources.h"
 
+#include <string>
+
 namespace scene::render {
 
 // The camera's screen-space ambient occlusion from the resolved depth, at half the frame's size (its
@@ -15,6 +17,11 @@ public:
     bool isEnabled(const FrameContext &frame) const override;
     bool readsDepth() const override { return true; }
     void run(FrameContext &frame) override;
+
+    // The define of a full-screen program that applies FrameContext::occlusion as u_occlusion (none
+    // when the frame has none): a software rasteriser runs both sides of a branch on a uniform, so a
+    // lookup left in for a frame without occlusion would cost every fragment.
+    static std::string defines(bool occlusion);
 
 private:
     RenderResources resources_;

@@ -1,5 +1,6 @@
 #include "platform/scene/render/DepthOfFieldPass.h"
 
+#include "platform/scene/render/AmbientOcclusionPass.h"
 #include "platform/scene/render/ApertureSamples.h"
 #include "platform/scene/render/CircleOfConfusion.h"
 #include "platform/scene/render/FrameTargets.h"
@@ -31,15 +32,22 @@ static_assert(1 + 4 * maxRings * (maxRings + 1) == 81, "the gather program's sam
     "    return clamp(u_radiusAtInfinity * (1.0 - u_focusDistance / distance), -u_maxRadius, u_maxRadius);\n" \
     "}\n"
 
+// The ambient occlusion at uv, with OCCLUSION defined (AmbientOcclusionPass::defines); 1 without.
+#define PELMOX_OCCLUSION                                                                                  \
+    "#ifdef OCCLUSION\n"                                                                                  \
+    "uniform sampler2D u_occlusion;\n"                                                                    \
+    "float occlusion(vec2 uv) { return texture(u_occlusion, uv).r; }\n"                                   \
+    "#else\n"                                                                                             \
+    "float occlusion(vec2 uv) { return 1.0; }\n"                                                          \
+    "#endif\n"
+
 // Half resolution: the average colour of each 2 x 2 block, with its ambient occlusion, and the blur
 // of its nearest depth.
-const char *const prepareFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
+const char *const prepareFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS PELMOX_OCCLUSION R"(
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_color;
 uniform sampler2D u_depth;
-uniform bool u_hasOcclusion;
-uniform sampler2D u_occlusion;
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
@@ -49,8 +57,7 @@ void main()
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             depth = min(depth, texelFetch(u_depth, min(p + ivec2(x, y), last), 0).r);
-    float occlusion = u_hasOcclusion ? texture(u_occlusion, uv).r : 1.0;
-    fragColor = vec4(max(texture(u_color, uv).rgb, vec3(0.0)) * occlusion, blurRadius(uv, depth));
+    fragColor = vec4(max(texture(u_color, uv).rgb, vec3(0.0)) * occlusion(uv), blurRadius(uv, depth));
 }
 )";
 
@@ -90,22 +97,19 @@ void main()
 // Full resolution: the blur over the sharp frame, by the pixel's own blur or a nearer one covering it.
 // The occlusion that tone mapping applies later (the same lookup here) is divided out of the
 // blur, which has its occlusion already.
-const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS R"(
+const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS PELMOX_OCCLUSION R"(
 in vec2 v_clip;
 out vec4 fragColor;
 uniform sampler2D u_color;
 uniform sampler2D u_blurred;
 uniform sampler2D u_depth;
-uniform bool u_hasOcclusion;
-uniform sampler2D u_occlusion;
 void main()
 {
     vec2 uv = v_clip * 0.5 + 0.5;
     vec4 blurred = texture(u_blurred, uv);
     float own = smoothstep(0.5, 1.5, abs(blurRadius(uv, texture(u_depth, uv).r)));
-    float occlusion = u_hasOcclusion ? texture(u_occlusion, uv).r : 1.0;
     vec3 sharp = texture(u_color, uv).rgb;
-    fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion, 1e-3), max(own, blurred.a)), 1.0);
+    fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion(uv), 1e-3), max(own, blurred.a)), 1.0);
 }
 )";
 
@@ -132,14 +136,16 @@ void DepthOfFieldPass::run(FrameContext &frame)
         uniforms.set("u_focusDistance", float(lens.focusDistance));
         uniforms.set("u_maxRadius", maxRadius * scale);
     };
+    const std::string occlusion = AmbientOcclusionPass::defines(frame.occlusion != 0);
     const auto setOcclusion = [&](Uniforms &uniforms, int unit) {
+        if (!frame.occlusion)
+            return;
         uniforms.set("u_occlusion", unit);
-        uniforms.set("u_hasOcclusion", frame.occlusion != 0);
         resources_.bindTexture(unit, frame.occlusion);
     };
 
     const GLuint prepared = frame.targets.bindIntermediate("depth of field prepared", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment);
+    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment, occlusion);
     Uniforms prepareUniforms(gl, prepare);
     setLens(prepareUniforms, 1);
     prepareUniforms.set("u_color", 0);
@@ -163,7 +169,7 @@ void DepthOfFieldPass::run(FrameContext &frame)
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const RenderTarget &result = frame.targets.bindIntermediate("depth of field", frame.size, GL_RGBA16F);
-    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment);
+    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment, occlusion);
     Uniforms compositeUniforms(gl, composite);
     setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
     compositeUniforms.set("u_color", 0);

@@ -109,9 +109,15 @@ bool ExposureAdaptationPass::isEnabled(const FrameContext &frame) const
     return frame.view.camera.wantsHDR && frame.view.camera.wantsExposureAdaptation;
 }
 
+std::string ExposureAdaptationPass::defines(bool adaptsExposure)
+{
+    return adaptsExposure ? "#define ADAPTED_EXPOSURE\n" : "";
+}
+
 void ExposureAdaptationPass::bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit)
 {
-    uniforms.set("u_adaptsExposure", adaptedExposure != 0);
+    if (!adaptedExposure)
+        return;
     uniforms.set("u_adaptedExposure", unit);
     gl.glActiveTexture(GL_TEXTURE0 + GLenum(unit));
     gl.glBindTexture(GL_TEXTURE_2D, adaptedExposure);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace scene::render {
 
@@ -30,8 +31,10 @@ public:
     bool isEnabled(const FrameContext &frame) const override;
     void run(FrameContext &frame) override;
 
-    // Binds FrameContext::adaptedExposure at the unit for the bound program's u_adaptedExposure and
-    // sets u_adaptsExposure.
+    // The define of a full-screen program that scales by FrameContext::adaptedExposure (none when the
+    // frame has none), which bindAdaptedExposure then binds at the unit for the program's
+    // u_adaptedExposure.
+    static std::string defines(bool adaptsExposure);
     static void bindAdaptedExposure(Gl &gl, Uniforms &uniforms, GLuint adaptedExposure, int unit);
 
 private:

@@ -8,23 +8,24 @@
 
 namespace scene::render {
 
-QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSource) const
+QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSource, const std::string &defines) const
 {
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDisable(GL_BLEND);
     gl.glBindVertexArray(emptyVertexArray);
-    QOpenGLShaderProgram &program = programs.program(shaders::fullscreenVertex, fragmentSource);
+    QOpenGLShaderProgram &program = programs.program(shaders::fullscreenVertex, fragmentSource, defines);
     program.bind();
     return program;
 }
 
 QOpenGLShaderProgram &RenderResources::beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
-                                                      int samples) const
+                                                      int samples, const std::string &defines) const
 {
     const bool multisampled = samples > 1;
     QOpenGLShaderProgram &program = beginFullscreen(samples == 4 ? fragmentSource.fourSamples
                                                     : multisampled ? fragmentSource.multisampled
-                                                                   : fragmentSource.singleSampled);
+                                                                   : fragmentSource.singleSampled,
+                                                    defines);
     Uniforms uniforms(gl, program);
     uniforms.set("u_scene", 0);
     if (multisampled)

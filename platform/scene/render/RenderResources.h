@@ -2,6 +2,8 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <string>
+
 class QOpenGLShaderProgram;
 
 namespace scene::render {
@@ -25,11 +27,12 @@ struct RenderResources {
     int maxTextureSize = 4096;
 
     // Binds the program of a pass that covers the bound framebuffer with a triangle (the vertex
-    // source shaders::fullscreenVertex), without depth test or blending, and the empty vertex array.
-    QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource) const;
+    // source shaders::fullscreenVertex), without depth test or blending, and the empty vertex array;
+    // defines as for ShaderProgramCache::program.
+    QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource, const std::string &defines = {}) const;
     // The same for a program that reads an image of that many samples, bound to unit 0 as its u_scene.
     QOpenGLShaderProgram &beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
-                                          int samples) const;
+                                          int samples, const std::string &defines = {}) const;
     // Binds texture to the 2D target of the unit.
     void bindTexture(int unit, GLuint texture) const;
 };

@@ -32,6 +32,15 @@ void splice(QString &source, const char *marker, const QString &text)
     source.replace(QLatin1String(marker), text);
 }
 
+// The source with the defines put right after its version line.
+QString withDefines(const char *source, const QString &defines)
+{
+    const QLatin1String version("#version 330 core\n");
+    QString result = QString::fromLatin1(source);
+    result.replace(version, version + defines);
+    return result;
+}
+
 } // namespace
 
 QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, const SurfaceVariant &variant)
@@ -41,8 +50,10 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     if (it != surfaces_.end())
         return it->second ? *it->second : surface({}, variant);
 
-    QString vertex = QString::fromLatin1(shaders::surfaceVertex);
-    QString fragment = QString::fromLatin1(shaders::surfaceFragment);
+    const QString defines
+        = variant.defines() + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
+    QString vertex = withDefines(shaders::surfaceVertex, defines);
+    QString fragment = withDefines(shaders::surfaceFragment, defines);
     const auto modifier = [&modifiers](ShaderEntryPoint entry) {
         const auto found = modifiers.find(entry);
         return found == modifiers.end() ? SplitModifier{} : split(found->second);
@@ -55,11 +66,6 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     splice(fragment, "//@fragment-globals", surfaceStage.declarations + fragmentStage.declarations);
     splice(fragment, "//@surface-body", surfaceStage.body);
     splice(fragment, "//@fragment-body", fragmentStage.body);
-    const QLatin1String version("#version 330 core\n");
-    const QString defines
-        = variant.defines() + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
-    vertex.replace(version, version + defines);
-    fragment.replace(version, version + defines);
 
     QString log;
     auto program = compile(vertex, fragment, &log);
@@ -73,12 +79,14 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     return compiled ? *compiled : surface({}, variant);
 }
 
-QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, const char *fragmentSource)
+QOpenGLShaderProgram &ShaderProgramCache::program(const char *vertexSource, const char *fragmentSource,
+                                                  const std::string &defines)
 {
-    auto &slot = programs_[{vertexSource, fragmentSource}];
+    auto &slot = programs_[{vertexSource, fragmentSource, defines}];
     if (!slot) {
         QString log;
-        slot = compile(QString::fromLatin1(vertexSource), QString::fromLatin1(fragmentSource), &log);
+        const QString lines = QString::fromStdString(defines);
+        slot = compile(withDefines(vertexSource, lines), withDefines(fragmentSource, lines), &log);
         if (!slot)
             throw std::runtime_error("A renderer program does not compile: " + log.toStdString());
     }

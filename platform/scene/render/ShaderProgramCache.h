@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace scene::render {
 
@@ -24,9 +25,11 @@ public:
     using Modifiers = std::map<ShaderEntryPoint, std::string>;
 
     QOpenGLShaderProgram &surface(const Modifiers &modifiers, const SurfaceVariant &variant);
-    // A fixed program of two of the sources in ShaderSources.h; throws std::runtime_error when it
-    // does not compile (a fault of ours or of the driver).
-    QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource);
+    // A fixed program of two of the sources in ShaderSources.h, with the lines of defines (such as
+    // "#define BLOOM\n") put in both after their version line; throws std::runtime_error when it does
+    // not compile (a fault of ours or of the driver).
+    QOpenGLShaderProgram &program(const char *vertexSource, const char *fragmentSource,
+                                  const std::string &defines = {});
 
     // Programs made so far (loaded from the program binary cache or compiled), and the time it took.
     std::uint64_t linkCount() const { return linkCount_; }
@@ -36,7 +39,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> compile(const QString &vertex, const QString &fragment, QString *log);
 
     std::map<std::pair<Modifiers, SurfaceVariant>, std::unique_ptr<QOpenGLShaderProgram>> surfaces_;
-    std::map<std::pair<const char *, const char *>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
+    std::map<std::tuple<const char *, const char *, std::string>, std::unique_ptr<QOpenGLShaderProgram>> programs_;
     std::uint64_t linkCount_ = 0;
     double linkMilliseconds_ = 0;
 };

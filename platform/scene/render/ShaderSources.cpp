@@ -78,6 +78,17 @@ namespace scene::render::shaders {
     "float sceneDepth(vec2 uv) { return viewDepth(texture(u_depth, uv).r); }\n"                          \
     "vec2 depthTexel() { return 1.0 / vec2(textureSize(u_depth, 0)); }\n" PELMOX_VIEW_POSITION
 
+// The exposure that scales the image: u_exposure, times the adapted exposure with ADAPTED_EXPOSURE,
+// which the vertex stage reads (fullscreenVertex) rather than every fragment.
+#define PELMOX_EXPOSURE                                                                                   \
+    "#ifdef ADAPTED_EXPOSURE\n"                                                                           \
+    "flat in float v_exposure;\n"                                                                         \
+    "float exposure() { return v_exposure; }\n"                                                           \
+    "#else\n"                                                                                             \
+    "uniform float u_exposure;\n"                                                                         \
+    "float exposure() { return u_exposure; }\n"                                                           \
+    "#endif\n"
+
 // One of the frame's images (u_scene) read by texel: sceneTexel(p, i) is one of its samples (the i-th,
 // wrapping), scenePixel(p) the mean of its samples, sceneSize() its size. In the single-sampled form the
 // image is a plain 2D texture, in the multisampled form a 2D multisample texture of u_sceneSamples, in
@@ -486,10 +497,18 @@ void main() {}
 
 const char *const fullscreenVertex = R"(#version 330 core
 out vec2 v_clip;
+#ifdef ADAPTED_EXPOSURE
+uniform float u_exposure;
+uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
+flat out float v_exposure;
+#endif
 void main()
 {
     v_clip = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     gl_Position = vec4(v_clip, 1.0, 1.0);
+#ifdef ADAPTED_EXPOSURE
+    v_exposure = u_exposure * texelFetch(u_adaptedExposure, ivec2(0), 0).b;
+#endif
 }
 )";
 
@@ -731,16 +750,12 @@ void main()
 }
 )");
 
-const SceneImageSource bloomBrightFragment = PELMOX_SCENE_READING(R"(
+const SceneImageSource bloomBrightFragment = PELMOX_SCENE_READING(PELMOX_EXPOSURE R"(
 out vec4 fragColor;
 uniform float u_threshold;
-uniform float u_exposure;
-uniform bool u_adaptsExposure;
-uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
 uniform vec2 u_step; // source texels per target texel
 void main()
 {
-    float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
     // The 4 x 4 source texels of a quarter-size texel, one sample of each, the samples taken in turn:
     // a straight edge across the block is averaged over every sample, and the blur softens the rest.
     ivec2 origin = ivec2(floor(gl_FragCoord.xy) * u_step);
@@ -749,7 +764,7 @@ void main()
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             c += sceneTexel(min(origin + ivec2(x, y), last), x + y).rgb;
-    fragColor = vec4(max(c / 16.0 * exposure - vec3(u_threshold), 0.0), 1.0);
+    fragColor = vec4(max(c / 16.0 * exposure() - vec3(u_threshold), 0.0), 1.0);
 }
 )");
 
@@ -786,17 +801,16 @@ void main()
 }
 )";
 
-const SceneImageSource toneMapFragment = PELMOX_SCENE_READING(R"(
+const SceneImageSource toneMapFragment = PELMOX_SCENE_READING(PELMOX_EXPOSURE R"(
 in vec2 v_clip;
 out vec4 fragColor;
+#ifdef OCCLUSION
 uniform sampler2D u_occlusion;
-uniform bool u_hasOcclusion;
+#endif
+#ifdef BLOOM
 uniform sampler2D u_bloom;
 uniform float u_bloomIntensity;
-uniform float u_exposure;
-uniform bool u_adaptsExposure;
-uniform sampler2D u_adaptedExposure; // b: factor of u_exposure
-uniform bool u_toneMap;
+#endif
 uniform float u_saturation;
 vec3 filmic(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 // The sRGB curve from square roots (a fit within a quarter of an 8-bit step): pow is an exp2 and a
@@ -811,14 +825,19 @@ vec3 encodeSrgb(vec3 c)
 }
 void main()
 {
-    float exposure = u_exposure * (u_adaptsExposure ? texelFetch(u_adaptedExposure, ivec2(0), 0).b : 1.0);
     // The image has the target's size: one texel, no filtering.
-    vec3 c = max(scenePixel(ivec2(gl_FragCoord.xy)).rgb, vec3(0.0)) * exposure;
-    if (u_hasOcclusion)
-        c *= texture(u_occlusion, v_clip * 0.5 + 0.5).r;
-    if (u_bloomIntensity > 0.0)
-        c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;
-    c = u_toneMap ? filmic(c) : clamp(c, 0.0, 1.0);
+    vec3 c = max(scenePixel(ivec2(gl_FragCoord.xy)).rgb, vec3(0.0)) * exposure();
+#ifdef OCCLUSION
+    c *= texture(u_occlusion, v_clip * 0.5 + 0.5).r;
+#endif
+#ifdef BLOOM
+    c += texture(u_bloom, v_clip * 0.5 + 0.5).rgb * u_bloomIntensity;
+#endif
+#ifdef TONE_CURVE
+    c = filmic(c);
+#else
+    c = clamp(c, 0.0, 1.0);
+#endif
     float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = clamp(mix(vec3(luminance), c, u_saturation), 0.0, 1.0);
     fragColor = vec4(encodeSrgb(c), 1.0);

@@ -28,7 +28,9 @@ extern const char *const surfaceFragment;
 extern const char *const depthVertex;
 extern const char *const depthFragment;
 
-// A triangle covering the viewport; hands the fragment its clip-space position.
+// A triangle covering the viewport; hands the fragment its clip-space position, and with
+// ADAPTED_EXPOSURE defined, u_exposure times the adapted exposure (the blue channel of the 1 x 1
+// u_adaptedExposure) as v_exposure, read once per vertex rather than in every fragment.
 extern const char *const fullscreenVertex;
 // The background: a colour, or an equirectangular image looked up along the view ray.
 extern const char *const backgroundFragment;
@@ -47,11 +49,14 @@ extern const char *const reflectionMarchFragment;
 // points of each.
 extern const SceneImageSource luminanceFragment;
 // Bloom: the bright pass (exposed colour above the threshold, averaged over 4 x 4 image texels) and one
-// direction of a Gaussian blur.
+// direction of a Gaussian blur. Programs that expose the image scale it by u_exposure, or with
+// ADAPTED_EXPOSURE defined by what fullscreenVertex hands them.
 extern const SceneImageSource bloomBrightFragment;
 extern const char *const bloomBlurFragment;
-// Ambient occlusion (blurred already, from any size), exposure, bloom, tone mapping, saturation
-// and sRGB encoding of the HDR image, which has the target's size.
+// Exposure, ambient occlusion (blurred already, from any size) with OCCLUSION defined, bloom with
+// BLOOM, the tone curve with TONE_CURVE (clamping otherwise), saturation and sRGB encoding of the HDR
+// image, which has the target's size. Each define compiles its effect in: a software rasteriser runs
+// both sides of a branch on a uniform, so an effect that is off would still cost every fragment.
 extern const SceneImageSource toneMapFragment;
 
 // Image-based lighting precomputation, one cube face per draw.

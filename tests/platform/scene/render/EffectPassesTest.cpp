@@ -1,13 +1,16 @@
 #include "RenderTesting.h"
 
+#include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
+#include "platform/scene/render/ToneMapPass.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -304,20 +307,54 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
 
 // The renderer draws each program that reads the scene's image in the form for the image's sample
 // count; this driver offers only some counts, so every form of every such program is compiled here.
-class SceneReadingProgramsTest : public CurrentContextTest {};
+class SceneReadingProgramsTest : public CurrentContextTest {
+protected:
+    static std::array<const char *, 3> forms(const scene::render::shaders::SceneImageSource &source)
+    {
+        return {source.singleSampled, source.multisampled, source.fourSamples};
+    }
+
+    scene::render::ShaderProgramCache programs;
+};
 
 TEST_F(SceneReadingProgramsTest, EveryFormOfEveryProgramCompiles)
 {
     namespace shaders = scene::render::shaders;
-    scene::render::ShaderProgramCache programs;
+    const std::string adaptedExposure = scene::render::ExposureAdaptationPass::defines(true);
     const struct {
         const char *name;
         const shaders::SceneImageSource &source;
-    } cases[] = {{"view depth", shaders::viewDepthFragment},
-                 {"luminance", shaders::luminanceFragment},
-                 {"bloom bright", shaders::bloomBrightFragment},
-                 {"tone map", shaders::toneMapFragment}};
+        std::string defines;
+    } cases[] = {{"view depth", shaders::viewDepthFragment, {}},
+                 {"luminance", shaders::luminanceFragment, {}},
+                 {"bloom bright", shaders::bloomBrightFragment, {}},
+                 {"bloom bright, adapted exposure", shaders::bloomBrightFragment, adaptedExposure},
+                 {"tone map", shaders::toneMapFragment, {}}};
     for (const auto &c : cases)
-        for (const char *form : {c.source.singleSampled, c.source.multisampled, c.source.fourSamples})
-            EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, form)) << c.name;
+        for (int form = 0; form < 3; ++form)
+            EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, forms(c.source)[form], c.defines))
+                << c.name << ", form " << form;
+}
+
+// Tone mapping shades every pixel of every frame, and a software rasteriser runs both sides of a
+// branch: an effect that is off must not cost it a lookup. Each of its programs, in every form, reads
+// the images of exactly the effects that are on.
+TEST_F(SceneReadingProgramsTest, ToneMappingReadsOnlyTheImagesOfTheEffectsThatAreOn)
+{
+    namespace shaders = scene::render::shaders;
+    using Inputs = scene::render::ToneMapPass::Inputs;
+    for (int on = 0; on < 16; ++on) {
+        const Inputs inputs{(on & 1) != 0, (on & 2) != 0, (on & 4) != 0, (on & 8) != 0};
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(testing::Message() << "occlusion " << inputs.occlusion << ", bloom " << inputs.bloom
+                                            << ", adapted exposure " << inputs.adaptedExposure << ", tone curve "
+                                            << inputs.toneCurve << ", form " << form);
+            QOpenGLShaderProgram *program = nullptr;
+            ASSERT_NO_THROW(program = &programs.program(shaders::fullscreenVertex,
+                                                        forms(shaders::toneMapFragment)[form], inputs.defines()));
+            EXPECT_EQ(program->uniformLocation("u_occlusion") >= 0, inputs.occlusion);
+            EXPECT_EQ(program->uniformLocation("u_bloom") >= 0, inputs.bloom);
+            EXPECT_EQ(program->uniformLocation("u_adaptedExposure") >= 0, inputs.adaptedExposure);
+        }
+    }
 }
