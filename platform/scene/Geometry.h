@@ -40,6 +40,9 @@ public:
     static Ptr make(MeshData mesh, std::vector<Material::Ptr> materials = {});
 
     const MeshData &mesh() const { return shared_->mesh; }
+    // The same mesh, kept as long as the pointer is held, beyond the geometry if need be (for GPU
+    // buffers that read its arrays where they lie).
+    std::shared_ptr<const MeshData> sharedMesh() const { return {shared_, &shared_->mesh}; }
     const BoundingBox &boundingBox() const { return bounds_; }
     // The box of each element's triangles in the geometry's space; empty for an element without any.
     const std::vector<BoundingBox> &elementBoxes() const { return elementBoxes_; }

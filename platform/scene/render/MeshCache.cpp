@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 
 #include <algorithm>
+#include <cstring>
 
 namespace scene::render {
 
@@ -29,6 +30,15 @@ const GpuMesh::Range &GpuMesh::range(std::size_t element, float tolerance) const
             if (level->deviation <= tolerance)
                 return level->range;
     return elements[element];
+}
+
+bool MeshCache::canWrapArrays()
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context || !context->hasExtension(QByteArrayLiteral("GL_AMD_pinned_memory")))
+        return false;
+    const auto *renderer = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
 MeshCache::~MeshCache()
@@ -57,7 +67,7 @@ MeshCache::Entry &MeshCache::entry(const Geometry::Ptr &geometry)
 
 void MeshCache::prepare(const Geometry::Ptr &geometry)
 {
-    if (!allocator_)
+    if (!allocator_ || wrapsArrays_)
         return;
     Entry &found = entry(geometry);
     if (found.isUploaded() || found.prepared)
@@ -75,7 +85,7 @@ void MeshCache::prepare(const Geometry::Ptr &geometry)
 
 void MeshCache::reserve(const MeshExtent &extent)
 {
-    if (allocator_)
+    if (allocator_ && !wrapsArrays_)
         reserved_.emplace_back(extent, allocate(extent));
 }
 
@@ -111,7 +121,7 @@ MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
             indices = take(found.prepared->indices);
             found.prepared.reset();
         }
-        found.mesh = upload(*geometry, vertices, indices);
+        upload(*geometry, found, vertices, indices);
         found.levelsPending = geometry->hasDetailLevels();
         ++uploadCount_;
         uploadMilliseconds_ += double(timer.nsecsElapsed()) / 1e6;
@@ -130,7 +140,7 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
     Entry &entry = uploaded(geometry);
     if (entry.levelsPending) {
         if (const auto levels = geometry->detailLevels()) {
-            uploadLevels(*geometry, *levels, entry.mesh);
+            uploadLevels(*geometry, levels, entry);
             entry.levelsPending = false;
         }
     }
@@ -170,15 +180,14 @@ void MeshCache::collectGarbage()
     deleteAbandoned(false);
 }
 
-GpuMesh MeshCache::upload(const Geometry &geometry, Storage vertices, Storage indices)
+void MeshCache::upload(const Geometry &geometry, Entry &entry, Storage vertices, Storage indices)
 {
     const MeshData &data = geometry.mesh();
     const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
-    GpuMesh mesh;
+    GpuMesh &mesh = entry.mesh;
     gl_.glGenVertexArrays(1, &mesh.vertexArray);
     gl_.glBindVertexArray(mesh.vertexArray);
 
-    // One vertex buffer holds the arrays one after another, each written straight from where it lies.
     struct Array {
         GLuint location;
         GLint size;
@@ -196,19 +205,41 @@ GpuMesh MeshCache::upload(const Geometry &geometry, Storage vertices, Storage in
     const Array arrays[] = {floats(0, data.positions), directions(1, frames->normals),
                             directions(tangentLocation, frames->tangents),
                             floats(3, data.texcoords), floats(4, data.colors)};
-    std::size_t bytes = 0;
-    for (const Array &a : arrays)
-        bytes += a.bytes;
-    mesh.vertexBuffer = bindStorage(GL_ARRAY_BUFFER, vertices, bytes);
-    std::size_t offset = 0;
-    for (const Array &a : arrays) {
-        if (a.bytes == 0)
-            continue;
-        gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(a.bytes), a.data);
+    const auto point = [this](const Array &a, std::size_t offset) {
         gl_.glEnableVertexAttribArray(a.location);
         gl_.glVertexAttribPointer(a.location, a.size, a.type, a.type != GL_FLOAT, 0,
                                   reinterpret_cast<const void *>(offset));
-        offset += a.bytes;
+    };
+    if (wrapsArrays_) {
+        // Each array and each element's indices in a buffer of their own, read where they lie.
+        entry.wrapped = {geometry.sharedMesh(), frames};
+        for (const Array &a : arrays) {
+            if (a.bytes == 0)
+                continue;
+            gl_.glBindBuffer(GL_ARRAY_BUFFER, wrap(entry, a.data, a.bytes));
+            point(a, 0);
+        }
+        mesh.triangleCount = 0;
+        for (const auto &element : data.elements) {
+            mesh.elements.push_back({wrap(entry, element.data(), element.size() * sizeof(std::uint32_t)), 0,
+                                     GLsizei(element.size())});
+            mesh.triangleCount += element.size() / 3;
+        }
+    } else {
+        // One vertex buffer holds the arrays one after another, each written straight from where it lies.
+        std::size_t bytes = 0;
+        for (const Array &a : arrays)
+            bytes += a.bytes;
+        mesh.vertexBuffer = bindStorage(GL_ARRAY_BUFFER, vertices, bytes);
+        std::size_t offset = 0;
+        for (const Array &a : arrays) {
+            if (a.bytes == 0)
+                continue;
+            gl_.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(a.bytes), a.data);
+            point(a, offset);
+            offset += a.bytes;
+        }
+        writeIndices(data, nullptr, mesh, indices);
     }
     // What a mesh without them reads: texture coordinates (0, 0), white vertex colours.
     QOpenGLFunctions *constants = QOpenGLContext::currentContext()->functions();
@@ -217,20 +248,51 @@ GpuMesh MeshCache::upload(const Geometry &geometry, Storage vertices, Storage in
 
     mesh.hasVertexColors = !data.colors.empty();
     mesh.hasTangents = !frames->tangents.empty();
-    writeIndices(data, nullptr, mesh, indices);
     gl_.glBindVertexArray(0);
-    // The buffers hold them now; hit tests and exports read the mesh, which stays.
+    // The buffers hold them now (or the entry does, for the buffers that wrap them); hit tests and
+    // exports read the mesh, which stays.
     geometry.releaseSurfaceFrames();
     geometry.makeDetailLevelsInBackground();
-    return mesh;
 }
 
-void MeshCache::uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh)
+void MeshCache::uploadLevels(const Geometry &geometry, const std::shared_ptr<const Geometry::DetailLevels> &levels,
+                             Entry &entry)
 {
-    gl_.glBindVertexArray(mesh.vertexArray);
-    writeIndices(geometry.mesh(), &levels, mesh, {});
-    gl_.glBindVertexArray(0);
+    GpuMesh &mesh = entry.mesh;
+    if (wrapsArrays_) {
+        entry.wrapped.push_back(levels);
+        mesh.levels.assign(levels->elements.size(), {});
+        for (std::size_t e = 0; e < mesh.levels.size(); ++e)
+            for (const DetailLevel &level : levels->elements[e])
+                mesh.levels[e].push_back(
+                    {{wrap(entry, level.indices.data(), level.indices.size() * sizeof(std::uint32_t)), 0,
+                      GLsizei(level.indices.size())},
+                     level.deviation});
+    } else {
+        gl_.glBindVertexArray(mesh.vertexArray);
+        writeIndices(geometry.mesh(), levels.get(), mesh, {});
+        gl_.glBindVertexArray(0);
+    }
     geometry.releaseDetailLevels();
+}
+
+GLuint MeshCache::wrap(Entry &entry, const void *data, std::size_t bytes)
+{
+    if (bytes == 0)
+        return 0;
+    GLuint buffer = 0;
+    gl_.glGenBuffers(1, &buffer);
+    entry.wrappers.push_back(buffer);
+    gl_.glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, buffer);
+    gl_.glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    gl_.glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+    if (gl_.glGetError() != GL_NO_ERROR) {
+        // Bytes this driver will not wrap (not aligned as it wants, say) are copied.
+        gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        gl_.glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+        gl_.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+    return buffer;
 }
 
 void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh,
@@ -240,14 +302,15 @@ void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels 
     std::size_t indices = 0;
     mesh.elements.clear();
     for (const auto &element : data.elements) {
-        mesh.elements.push_back({indices * sizeof(std::uint32_t), GLsizei(element.size())});
+        mesh.elements.push_back({0, indices * sizeof(std::uint32_t), GLsizei(element.size())});
         indices += element.size();
     }
     mesh.triangleCount = indices / 3;
     mesh.levels.assign(levels ? levels->elements.size() : 0, {});
     for (std::size_t e = 0; e < mesh.levels.size(); ++e) {
         for (const DetailLevel &level : levels->elements[e]) {
-            mesh.levels[e].push_back({{indices * sizeof(std::uint32_t), GLsizei(level.indices.size())}, level.deviation});
+            mesh.levels[e].push_back(
+                {{0, indices * sizeof(std::uint32_t), GLsizei(level.indices.size())}, level.deviation});
             indices += level.indices.size();
         }
     }
@@ -257,6 +320,11 @@ void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels 
     };
     mesh.indexBuffer = bindStorage(GL_ELEMENT_ARRAY_BUFFER, storage.buffer ? storage : Storage{mesh.indexBuffer, {}},
                                    indices * sizeof(std::uint32_t));
+    for (GpuMesh::Range &range : mesh.elements)
+        range.buffer = mesh.indexBuffer;
+    for (auto &element : mesh.levels)
+        for (GpuMesh::Level &level : element)
+            level.range.buffer = mesh.indexBuffer;
     for (std::size_t e = 0; e < data.elements.size(); ++e)
         write(mesh.elements[e], data.elements[e]);
     for (std::size_t e = 0; e < mesh.levels.size(); ++e)
@@ -285,7 +353,10 @@ void MeshCache::release(Entry &entry)
     gl_.glDeleteBuffers(1, &mesh.vertexBuffer);
     gl_.glDeleteBuffers(1, &mesh.indexBuffer);
     gl_.glDeleteBuffers(1, &mesh.tangentBuffer);
+    gl_.glDeleteBuffers(GLsizei(entry.wrappers.size()), entry.wrappers.data());
     mesh = {};
+    entry.wrappers.clear();
+    entry.wrapped.clear();
 }
 
 void MeshCache::abandon(Allocation &allocation)

@@ -18,8 +18,9 @@ namespace scene::render {
 // each element's coarser levels once they are made.
 struct GpuMesh {
     struct Range {
-        std::size_t offset; // bytes into the index buffer
-        GLsizei count;
+        GLuint buffer = 0;      // the index buffer it lies in
+        std::size_t offset = 0; // bytes into it
+        GLsizei count = 0;
     };
     struct Level {
         Range range;
@@ -30,8 +31,8 @@ struct GpuMesh {
     const Range &range(std::size_t element, float tolerance) const;
 
     GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
+    GLuint vertexBuffer = 0; // copied arrays: all of them, one after another
+    GLuint indexBuffer = 0;  // copied indices: every element's and level's
     GLuint tangentBuffer = 0; // tangents added once a normal map needs them
     bool hasTangents = false;
     std::vector<Range> elements;
@@ -46,22 +47,35 @@ struct GpuMesh {
 // frees it when the geometry is gone. Lives in one context, which must be current in every call but
 // prepare().
 //
-// With an allocator, a mesh's buffers can be prepared ahead: their storage is allocated on the
-// allocator's thread (where a software driver's first touch of it costs the drawing thread nothing)
-// and the upload, at the first draw, only writes into it and makes the vertex array, which contexts
-// do not share. Storage can be reserved for a mesh of a known extent before the mesh exists; the
+// Where the driver draws from host memory (a software rasteriser), the buffers can wrap the mesh's
+// arrays, its surface frames and its levels instead: nothing is allocated or copied, and the cache
+// keeps what its buffers wrap until it frees them. Each element and level is then a buffer of its
+// own (GpuMesh::Range::buffer).
+//
+// Otherwise, with an allocator, a mesh's buffers can be prepared ahead: their storage is allocated
+// on the allocator's thread (where a software driver's first touch of it costs the drawing thread
+// nothing) and the upload, at the first draw, only writes into it and makes the vertex array, which
+// contexts do not share. Storage can be reserved for a mesh of a known extent before the mesh exists; the
 // first geometry of that extent prepared takes it.
 class MeshCache {
 public:
-    explicit MeshCache(Gl &gl, GpuStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
+    explicit MeshCache(Gl &gl, GpuStorageAllocator *allocator = nullptr, bool wrapsArrays = false)
+        : gl_(gl), allocator_(allocator), wrapsArrays_(wrapsArrays)
+    {
+    }
+    // Whether the current context's buffers can wrap arrays in host memory and its driver draws from
+    // there: a software rasteriser with GL_AMD_pinned_memory.
+    static bool canWrapArrays();
+    bool wrapsArrays() const { return wrapsArrays_; }
     ~MeshCache();
     MeshCache(const MeshCache &) = delete;
     MeshCache &operator=(const MeshCache &) = delete;
 
     // Starts allocating the buffers of a geometry not uploaded yet, or gives it the storage reserved
-    // for its extent; nothing without an allocator.
+    // for its extent; nothing without an allocator or when wrapping arrays.
     void prepare(const Geometry::Ptr &geometry);
-    // Starts allocating buffers for a mesh of that extent; nothing without an allocator.
+    // Starts allocating buffers for a mesh of that extent; nothing without an allocator or when
+    // wrapping arrays.
     void reserve(const MeshExtent &extent);
     // Frees the reserved storage no geometry took.
     void releaseReservations();
@@ -93,6 +107,8 @@ private:
     struct Entry {
         std::weak_ptr<Geometry> owner;
         GpuMesh mesh;
+        std::vector<GLuint> wrappers; // buffers wrapping arrays, which wrapped keeps until they go
+        std::vector<std::shared_ptr<const void>> wrapped;
         bool levelsPending = false;
         std::optional<Allocation> prepared; // until uploaded
         bool isUploaded() const { return mesh.vertexArray != 0; }
@@ -102,8 +118,12 @@ private:
     Entry &uploaded(const Geometry::Ptr &geometry);
     // The geometry's entry, made empty when it has none or it belongs to a geometry that is gone.
     Entry &entry(const Geometry::Ptr &geometry);
-    GpuMesh upload(const Geometry &geometry, Storage vertices, Storage indices);
-    void uploadLevels(const Geometry &geometry, const Geometry::DetailLevels &levels, GpuMesh &mesh);
+    void upload(const Geometry &geometry, Entry &entry, Storage vertices, Storage indices);
+    void uploadLevels(const Geometry &geometry, const std::shared_ptr<const Geometry::DetailLevels> &levels,
+                      Entry &entry);
+    // A buffer of the entry's whose storage is those bytes where they lie (copied into it when the
+    // driver cannot wrap them).
+    GLuint wrap(Entry &entry, const void *data, std::size_t bytes);
     // Fills the bound vertex array's index buffer with the elements and their levels (when given),
     // into its storage when that has the size needed.
     void writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh, Storage storage);
@@ -119,6 +139,7 @@ private:
 
     Gl &gl_;
     GpuStorageAllocator *allocator_;
+    bool wrapsArrays_;
     std::unordered_map<const Geometry *, Entry> entries_;
     std::vector<std::pair<MeshExtent, Allocation>> reserved_;
     std::vector<QFuture<GLuint>> abandoned_;

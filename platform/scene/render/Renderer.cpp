@@ -45,7 +45,8 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     programs_ = std::make_unique<ShaderProgramCache>();
     // Its context is made on its thread meanwhile, for meshes, large images and the frame's scene colour.
     allocator_ = GpuStorageAllocator::forCurrentContext();
-    meshes_ = std::make_unique<MeshCache>(*gl_, allocator_.get());
+    // A software rasteriser draws meshes from the arrays the pool made, with nothing copied.
+    meshes_ = std::make_unique<MeshCache>(*gl_, allocator_.get(), MeshCache::canWrapArrays());
     textures_ = std::make_unique<TextureCache>(*gl_, allocator_.get());
     environment_ = std::make_unique<EnvironmentLighting>(*gl_, *programs_, emptyVertexArray_);
     frame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
@@ -131,6 +132,11 @@ void Renderer::prepareMeshes(const Node::Ptr &node)
 int Renderer::shadowMapDrawCount() const
 {
     return shadowPass_->drawCount();
+}
+
+bool Renderer::wrapsMeshArrays() const
+{
+    return meshes_->wrapsArrays();
 }
 
 RenderView Renderer::makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const

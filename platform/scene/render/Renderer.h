@@ -96,6 +96,9 @@ public:
     bool wantsNextFrame() const { return wantsNextFrame_; }
     // How many times the sun's shadow map has been drawn.
     int shadowMapDrawCount() const;
+    // Whether meshes are drawn from the arrays they were made in rather than from copies
+    // (MeshCache::canWrapArrays).
+    bool wrapsMeshArrays() const;
 
 Q_SIGNALS:
     // Something arrived (an image) that changes the next frame.

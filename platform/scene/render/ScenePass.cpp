@@ -323,6 +323,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         gl.glBindVertexArray(mesh.vertexArray);
         const auto &range = mesh.range(item.element, detailTolerance(item, frame.view.position, frame.view.projection,
                                                                       frame.size.height(), maxDetailPixels));
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, range.buffer);
         batches.draw(range.count, range.offset);
         ++frame.statistics.drawCalls;
         frame.statistics.triangles += std::size_t(range.count) / 3;

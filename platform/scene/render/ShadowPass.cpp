@@ -169,6 +169,7 @@ void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
             uniforms.set("u_model", item.model);
             gl.glBindVertexArray(mesh.vertexArray);
             const auto &range = mesh.range(item.element, detailTolerance(item, maxDetailTexels * cascade.texelWorld));
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, range.buffer);
             batches.draw(range.count, range.offset);
             ++frame.statistics.drawCalls;
         };

@@ -118,7 +118,9 @@ TEST_F(MeshUploadTest, UploadFreesTheDrawingArraysAndHitTestsStillWork)
     lookAt({0, 0, 4}, {0, 0, 0});
     const QImage image = snapshot();
     EXPECT_GT(pixelAt(image, {0, 0, 0}).green(), 200);
-    EXPECT_TRUE(frames.expired()) << "the GPU buffers hold them once uploaded";
+    // The GPU buffers hold them once uploaded: a copy, or where the driver draws from host memory,
+    // the frames themselves, kept for the buffers and copied nowhere.
+    EXPECT_EQ(frames.expired(), !renderer->renderer().wrapsMeshArrays());
     const render::FrameStatistics &statistics = renderer->renderer().statistics();
     EXPECT_EQ(statistics.meshUploads, 1);
     EXPECT_GT(statistics.meshUploadMilliseconds, 0);
@@ -277,6 +279,8 @@ TEST_F(MeshStorageTest, EveryWayOfMakingTheStorageUploadsTheSameBytes)
             const render::GpuMesh &mesh = cache.mesh(geometry);
             EXPECT_EQ(contents(mesh.vertexBuffer), vertices);
             EXPECT_EQ(contents(mesh.indexBuffer), indices);
+            for (const render::GpuMesh::Range &element : mesh.elements)
+                EXPECT_EQ(element.buffer, mesh.indexBuffer) << "what a pass binds to draw the element";
             if (c.way == Way::reserved) {
                 EXPECT_EQ(liveBuffers().size(), 2u) << "the geometry took the reserved storage";
             }
@@ -318,6 +322,54 @@ TEST_F(MeshStorageTest, StorageNobodyDrawsIsFreed)
         renderer.prepareMeshes(node);
     }
     EXPECT_EQ(liveBuffers(), before) << "a renderer gone while storage was being made";
+}
+
+// Where the driver draws from host memory, a mesh's buffers are its own arrays where they lie: each
+// array and each element's indices a buffer that maps to the array, none made ahead, and the arrays
+// kept past their geometry until the cache frees the buffers.
+TEST_F(MeshStorageTest, WrappedBuffersAreTheMeshsOwnArrays)
+{
+    ASSERT_TRUE(render::MeshCache::canWrapArrays()) << "the test driver draws from host memory";
+    render::MeshCache cache(*gl, allocator.get(), true);
+    Geometry::Ptr geometry = fullMesh(false);
+    cache.reserve(geometry->extent());
+    cache.prepare(geometry);
+    EXPECT_EQ(liveBuffers(), std::vector<GLuint>()) << "no storage made ahead";
+
+    const MeshData &data = geometry->mesh();
+    const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry->surfaceFrames();
+    const render::GpuMesh &mesh = cache.mesh(geometry);
+    const auto mapped = [&](GLuint buffer) {
+        gl->glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        const void *address = gl->glMapBufferRange(GL_COPY_READ_BUFFER, 0, 4, GL_MAP_READ_BIT);
+        gl->glUnmapBuffer(GL_COPY_READ_BUFFER);
+        gl->glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return address;
+    };
+    const auto attribute = [&](GLuint location) {
+        GLint buffer = 0;
+        gl->glBindVertexArray(mesh.vertexArray);
+        gl->glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        gl->glBindVertexArray(0);
+        return mapped(GLuint(buffer));
+    };
+    EXPECT_EQ(attribute(0), data.positions.data());
+    EXPECT_EQ(attribute(1), frames->normals.data());
+    EXPECT_EQ(attribute(3), data.texcoords.data());
+    EXPECT_EQ(attribute(4), data.colors.data());
+    ASSERT_EQ(mesh.elements.size(), 2u);
+    for (std::size_t e = 0; e < 2; ++e) {
+        EXPECT_EQ(mapped(mesh.elements[e].buffer), data.elements[e].data()) << e;
+        EXPECT_EQ(mesh.elements[e].offset, 0u);
+        EXPECT_EQ(mesh.elements[e].count, 6);
+    }
+    EXPECT_EQ(liveBuffers().size(), 6u) << "four arrays and two elements";
+
+    const std::weak_ptr<const MeshData> arrays = geometry->sharedMesh();
+    geometry.reset();
+    EXPECT_FALSE(arrays.expired()) << "kept while buffers read them";
+    EXPECT_TRUE(freesEverything(cache));
+    EXPECT_TRUE(arrays.expired());
 }
 
 } // namespace
