@@ -70,7 +70,7 @@ void levelsReady(benchmark::State &state, const char *name, const std::function<
         makeMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         startLevelsBelow(root);
-        QThreadPool::globalInstance()->waitForDone();
+        Geometry::detailLevelPool().waitForDone();
         readyMs += double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         triangles = trianglesBelow(root);
@@ -79,7 +79,7 @@ void levelsReady(benchmark::State &state, const char *name, const std::function<
     state.counters["triangles"] = double(triangles);
     state.counters["make_ms"] = makeMs / n;
     std::printf("%s: levels of %zu triangles ready %.0f ms after their first draw asked for them (geometry made in %.0f ms; %d pool threads)\n",
-                name, triangles, readyMs / n, makeMs / n, QThreadPool::globalInstance()->maxThreadCount());
+                name, triangles, readyMs / n, makeMs / n, Geometry::detailLevelPool().maxThreadCount());
 }
 
 void BM_MillionTriangleInteriorLevelsReady(benchmark::State &state)

@@ -341,6 +341,8 @@ Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset)
     auto node = Node::make(model.name);
     auto geometry = Geometry::make(std::move(mesh), std::move(elementMaterials));
     geometry->name = model.name;
+    // Packed here rather than queued behind the rest of the pool's work: the first draw waits for them.
+    geometry->surfaceFrames();
     node->setGeometry(std::move(geometry));
     return node;
 }

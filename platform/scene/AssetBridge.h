@@ -32,7 +32,7 @@ public:
     static asset::Material assetMaterial(const Material &from, const TextureFile &textureFile);
 
     // The asset's model (objects[0]) as one node with one geometry, in file units, its normals (and
-    // tangents, for a normal map) made. The asset's meshes are copied into arrays sized once, each freed once copied.
+    // tangents, for a normal map) made and packed for drawing. The asset's meshes are copied into arrays sized once, each freed once copied.
     // Opaque submeshes sharing a material become one element per spatial cluster of nearby objects;
     // a transparent submesh stays an element of its own. Null when the model holds no triangle.
     static Node::Ptr flattenedModel(asset::Asset &&asset);

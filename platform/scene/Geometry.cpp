@@ -16,8 +16,12 @@ namespace {
 
 // Meshes at least this large get their surface frames and element boxes on several threads.
 constexpr std::size_t backgroundTriangles = 2000;
-// Levels of detail queue behind other work on the pool.
-constexpr int detailLevelPriority = -1;
+
+// Threads run only when a core is otherwise idle (SCHED_IDLE on Linux).
+class IdleThreadPool : public QThreadPool {
+public:
+    IdleThreadPool() { setThreadPriority(QThread::IdlePriority); }
+};
 
 std::vector<BoundingBox> boxesOfElements(const MeshData &mesh)
 {
@@ -178,7 +182,7 @@ void Geometry::makeDetailLevelsInBackground() const
 {
     if (!shared_->levelsWanted || shared_->levelsStarted.exchange(true))
         return;
-    QThreadPool::globalInstance()->start(
+    detailLevelPool().start(
         [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
             auto made = std::make_shared<DetailLevels>();
             const auto unwanted = [&owner] { return owner.expired(); };
@@ -189,8 +193,13 @@ void Geometry::makeDetailLevelsInBackground() const
             }
             std::lock_guard lock(shared->levelsMutex);
             shared->levels = std::move(made);
-        },
-        detailLevelPriority);
+        });
+}
+
+QThreadPool &Geometry::detailLevelPool()
+{
+    static IdleThreadPool pool;
+    return pool;
 }
 
 std::shared_ptr<const Geometry::DetailLevels> Geometry::detailLevels() const

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class QThreadPool;
+
 namespace scene {
 
 // Where a shader modifier hooks into the renderer's program.
@@ -84,10 +86,13 @@ public:
     };
     // Whether an element is large enough for levels.
     bool hasDetailLevels() const { return shared_->levelsWanted; }
-    // Starts making them on the thread pool, behind everything queued before; nothing when there are
-    // none to make or they are started. The renderer asks once the geometry is first drawn, so that
-    // making them takes neither time nor memory from the first frame.
+    // Starts making them on detailLevelPool(); nothing when there are none to make or they are started.
+    // The renderer asks once the geometry is first drawn, so that making them takes neither time nor
+    // memory from the first frame.
     void makeDetailLevelsInBackground() const;
+    // The threads that make levels: the system runs them only on cores nothing else wants, so that
+    // making levels never slows a frame being drawn (a software rasteriser draws on every core).
+    static QThreadPool &detailLevelPool();
     // The levels once made, until released; null before and after.
     std::shared_ptr<const DetailLevels> detailLevels() const;
     // Drops them once they are in GPU buffers.

@@ -1,5 +1,6 @@
 #include "platform/scene/PackedDirections.h"
 
+#include "platform/asset/LargeArray.h"
 #include "platform/asset/ParallelFor.h"
 
 #include <glm/geometric.hpp>
@@ -39,7 +40,8 @@ constexpr std::size_t sliceLength = 1 << 16;
 template <typename Direction>
 std::vector<std::uint32_t> packAll(std::span<const Direction> directions)
 {
-    std::vector<std::uint32_t> packed(directions.size());
+    std::vector<std::uint32_t> packed;
+    asset::resizeLarge(packed, directions.size());
     const std::size_t slices = (directions.size() + sliceLength - 1) / sliceLength;
     const auto slice = [&](std::size_t s) {
         const std::size_t end = std::min(directions.size(), (s + 1) * sliceLength);

@@ -31,7 +31,7 @@ std::size_t boundaryInside(const std::vector<unsigned char> &buffer)
 } // namespace
 
 // The workers' slices must cover the range exactly: every byte inside zeroed, none outside changed,
-// wherever the range starts and ends relative to the 2 MiB slices.
+// wherever the range starts and ends relative to the slices and huge pages.
 TEST(LargeArray, TouchingZeroesExactlyTheRange)
 {
     const TouchCase cases[] = {
@@ -39,7 +39,9 @@ TEST(LargeArray, TouchingZeroesExactlyTheRange)
         {"starts one byte in", 1, 8 * mebibyte + 3, true},
         {"starts just before a boundary", 2 * mebibyte - 5, 9 * mebibyte + 7, true},
         {"ends one byte past a boundary", 4096, 10 * mebibyte - 4096 + 1, true},
-        {"too small to share out", 3, 2 * mebibyte, false},
+        {"a few megabytes inside a huge page's slices", 777, 3 * mebibyte + 5, true},
+        {"just large enough to share out", 3, mebibyte, true},
+        {"too small to share out", 3, mebibyte - 1, false},
     };
     for (const TouchCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,10 @@
 
 #include <QThreadPool>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <random>
@@ -313,10 +316,20 @@ TEST(MeshSimplifierLevels, AGeometryGetsEachElementsLevelsFromThePool)
     ASSERT_TRUE(geometry->hasDetailLevels());
     EXPECT_EQ(geometry->detailLevels(), nullptr);
     geometry->makeDetailLevelsInBackground();
-    QThreadPool::globalInstance()->waitForDone();
+    Geometry::detailLevelPool().waitForDone();
     const auto made = geometry->detailLevels();
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(made->elements.size(), 2u);
     expectSameLevels(made->elements[0], MeshSimplifier::levels(mesh, mesh.elements[0]));
     EXPECT_TRUE(made->elements[1].empty()) << "too small for levels";
+}
+
+// Levels are made on threads the system runs only when a core is otherwise idle, so that making them
+// never slows a frame that a software rasteriser draws on every core.
+TEST(MeshSimplifierLevels, LevelsAreMadeOnThreadsThatUseOnlyIdleCores)
+{
+    std::atomic<int> policy{-1};
+    Geometry::detailLevelPool().start([&policy] { policy = sched_getscheduler(0); });
+    Geometry::detailLevelPool().waitForDone();
+    EXPECT_EQ(policy, SCHED_IDLE);
 }

@@ -19,11 +19,11 @@ class LevelOfDetailTest : public OffscreenRenderTest {
 protected:
     std::size_t trianglesDrawn() { return renderer->renderer().statistics().triangles; }
 
-    // Holds every thread of the pool until released, so that no levels are made meanwhile.
+    // Holds every thread of the levels' pool until released, so that no levels are made meanwhile.
     struct HeldPool {
         HeldPool()
         {
-            QThreadPool &pool = *QThreadPool::globalInstance();
+            QThreadPool &pool = Geometry::detailLevelPool();
             for (int i = 0; i < pool.maxThreadCount(); ++i)
                 pool.start([this] {
                     held.release();
@@ -36,8 +36,8 @@ protected:
         void letGo()
         {
             if (std::exchange(holding, false))
-                release.release(QThreadPool::globalInstance()->maxThreadCount());
-            QThreadPool::globalInstance()->waitForDone();
+                release.release(Geometry::detailLevelPool().maxThreadCount());
+            Geometry::detailLevelPool().waitForDone();
         }
         std::counting_semaphore<> held{0}, release{0};
         bool holding = true;
@@ -69,7 +69,7 @@ TEST_F(LevelOfDetailTest, AFarNodeDrawsACoarserLevelThanANearOne)
     addLight(Light::Type::directional, {-0.8f, 0.6f, 0});
     const Node::Ptr node = add(geometry, {0, 0, -1.5f}, material({0.8f, 0.8f, 0.8f, 1}));
     snapshot(); // the first draw asks for the levels
-    QThreadPool::globalInstance()->waitForDone();
+    Geometry::detailLevelPool().waitForDone();
     const auto drawnAt = [&](float distance, float scale = 1) {
         node->setPosition({0, 0, -distance});
         node->setScale(glm::vec3(scale));
@@ -108,7 +108,6 @@ TEST_F(LevelOfDetailTest, TheReferenceInteriorHasNoLevels)
 // levels: the same picture to the eye, from far fewer triangles.
 TEST_F(LevelOfDetailTest, ABallFieldLooksTheSameWithLevels)
 {
-    // Small enough that reading the image back does not use the (held) pool.
     constexpr QSize shotSize(320, 180);
     const Material::Ptr textured = checker();
     constexpr int side = 9;
