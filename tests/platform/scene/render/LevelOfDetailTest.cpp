@@ -88,6 +88,25 @@ TEST_F(LevelOfDetailTest, AFarNodeDrawsACoarserLevelThanANearOne)
     EXPECT_EQ(drawnAt(0.3f), full);
 }
 
+// The frame's statistics say how many drawn meshes still wait for their levels, until they are made.
+TEST_F(LevelOfDetailTest, StatisticsCountTheMeshesAwaitingTheirLevels)
+{
+    lookAt({0, 0, 0}, {0, 0, -1});
+    addLight(Light::Type::directional, {-0.8f, 0.6f, 0});
+    add(Primitives::box(1, 1, 1), {0, -1, -4}, material({0.8f, 0.8f, 0.8f, 1})); // too small for levels
+    {
+        HeldPool pool;
+        for (int i = 0; i < 3; ++i)
+            add(Geometry::make(ball()), {float(i) - 1, 0, -4}, material({0.8f, 0.8f, 0.8f, 1}));
+        snapshot();
+        EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 3);
+        snapshot();
+        EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 3) << "still held";
+    }
+    snapshot();
+    EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 0);
+}
+
 TEST_F(LevelOfDetailTest, TheReferenceInteriorHasNoLevels)
 {
     const ReferenceScene reference = ReferenceScene::make();
