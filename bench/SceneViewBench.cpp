@@ -36,6 +36,8 @@ using scene::render::SceneView;
 namespace {
 
 constexpr QSize viewSize{1280, 720};
+// How long a moving camera waits for the levels of detail before it is measured without them.
+constexpr qint64 maxLevelsWaitMilliseconds = 60'000;
 
 struct Target {
     const char *name;
@@ -162,7 +164,8 @@ double loadAverage()
     return load;
 }
 
-// Frames while the camera turns a little and steps forward every frame.
+// Frames while the camera turns a little and steps forward every frame. The figure is of the steady
+// state: frames drawn before the levels of detail are made (they draw full detail) are printed apart.
 void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &scene, const scene::Node::Ptr &camera,
                  const Target &target)
 {
@@ -183,7 +186,20 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
         camera->setPosition(position + glm::vec3(0.3f * std::sin(phase), 0, 0.2f * std::cos(phase)));
         waitForFrame(view, view.frameCount());
     };
-    for (int i = 0; i < 5; ++i) // textures arrive
+    // Levels of detail are made on otherwise idle cores: until they are ready, frames draw full detail.
+    QElapsedTimer untilLevels;
+    untilLevels.start();
+    int framesWithoutLevels = 0;
+    for (; view.statistics().meshesAwaitingLevels > 0 && untilLevels.elapsed() < maxLevelsWaitMilliseconds;
+         ++framesWithoutLevels)
+        nextFrame();
+    const int awaiting = view.statistics().meshesAwaitingLevels;
+    if (framesWithoutLevels > 0)
+        std::printf("%s, before its levels of detail: %d frames over %.1f s (%.1f ms per frame, load average %.1f)%s\n",
+                    target.name, framesWithoutLevels, double(untilLevels.elapsed()) / 1000.0,
+                    double(untilLevels.elapsed()) / framesWithoutLevels, loadAverage(),
+                    awaiting > 0 ? " -- still not ready, measured without them" : "");
+    for (int i = 0; i < 5; ++i) // textures arrive; the levels go up
         nextFrame();
     PassTotals passes;
     // Qt's presentation of each frame once the view's image is done: it draws that image and the

@@ -117,6 +117,11 @@ public:
                                                       std::abs(z - centre.z)}) == ring;
                         if (!onRing || x < 0 || y < 0 || z < 0 || x >= size_.x || y >= size_.y || z >= size_.z)
                             continue;
+                        // A cell no nearer than the best so far holds nothing nearer.
+                        const glm::vec3 cellMin = origin_ + glm::vec3(x, y, z) * cell_;
+                        const glm::vec3 outside = glm::max(glm::max(cellMin - p, p - (cellMin + cell_)), glm::vec3(0));
+                        if (glm::dot(outside, outside) >= best * best)
+                            continue;
                         const std::size_t cell = index({x, y, z});
                         for (std::uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
                             const std::uint32_t id = entries_[e];

@@ -34,9 +34,10 @@ public:
     using StopCheck = std::function<bool()>;
     static constexpr std::size_t stopCheckSteps = 256;
 
-    // Each level keeps about this share of the previous level's triangles.
-    static constexpr std::size_t levelShare = 4;
-    static constexpr int maxLevels = 3;
+    // Each level keeps about 1/levelShare of the previous level's triangles. Halves: a node draws at
+    // most about twice the triangles its error budget allows (with quarters, up to four times).
+    static constexpr std::size_t levelShare = 2;
+    static constexpr int maxLevels = 6;
     // Lists with fewer triangles get no levels.
     static constexpr std::size_t minTriangles = 4096;
 
@@ -47,7 +48,7 @@ public:
     std::optional<DetailLevel> simplify(std::size_t target);
     std::size_t triangleCount() const { return alive_; }
 
-    // Levels of about 1/4, 1/16 and 1/64 of the triangles, finest first, each with at most half the
+    // Levels of about 1/2, 1/4 ... 1/64 of the triangles, finest first, each with at most half the
     // triangles of the one before (fewer levels when the locked vertices stop the collapses); none for
     // a list under minTriangles, and none at all once stopped.
     static std::vector<DetailLevel> levels(const MeshData &mesh, std::span<const std::uint32_t> triangles,

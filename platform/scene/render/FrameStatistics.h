@@ -23,6 +23,7 @@ struct FrameStatistics {
     int shadowCastersHidden = 0; // casters those cascades left out, hidden from the light behind others
     int meshUploads = 0; // meshes sent to the GPU for this frame
     double meshUploadMilliseconds = 0; // CPU time of sending them, within the passes that drew them first
+    int meshesAwaitingLevels = 0; // meshes uploaded whose levels of detail are still being made (drawn in full)
     int textureUploads = 0; // images sent to the GPU for this frame
     int programLinks = 0; // programs made for this frame (loaded from the binary cache or compiled)
     double programLinkMilliseconds = 0; // CPU time of making them, within the passes that first used them

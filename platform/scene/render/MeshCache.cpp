@@ -147,6 +147,18 @@ const GpuMesh &MeshCache::mesh(const Geometry::Ptr &geometry)
     return entry.mesh;
 }
 
+int MeshCache::awaitingLevelsCount() const
+{
+    return int(std::count_if(entries_.begin(), entries_.end(), [](const auto &item) {
+        const Entry &entry = item.second;
+        if (!entry.levelsPending)
+            return false;
+        const Geometry::Ptr owner = entry.owner.lock();
+        // Levels made but not yet drawn go up with the next draw.
+        return owner && !owner->detailLevels();
+    }));
+}
+
 void MeshCache::addTangents(const Geometry::Ptr &geometry)
 {
     GpuMesh &mesh = uploaded(geometry).mesh;

@@ -86,6 +86,8 @@ public:
     std::uint64_t uploadCount() const { return uploadCount_; }
     // CPU time those uploads took.
     double uploadMilliseconds() const { return uploadMilliseconds_; }
+    // Uploaded meshes of live geometries whose levels of detail are still being made.
+    int awaitingLevelsCount() const;
     // Frees the buffers of geometries that no longer exist.
     void collectGarbage();
 

@@ -239,6 +239,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.shadowCascades = int(frame.shadows.cascades.size());
     statistics_.meshUploads = int(meshes_->uploadCount() - uploadsBefore);
     statistics_.meshUploadMilliseconds = meshes_->uploadMilliseconds() - uploadMillisecondsBefore;
+    statistics_.meshesAwaitingLevels = meshes_->awaitingLevelsCount();
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
     statistics_.programLinks = int(programs_->linkCount() - linksBefore);
     statistics_.programLinkMilliseconds = programs_->linkMilliseconds() - linkMillisecondsBefore;

@@ -239,19 +239,22 @@ TEST_P(MeshSimplifierCases, KeepsTheSurfaceItsBordersAndSeams)
 INSTANTIATE_TEST_SUITE_P(Meshes, MeshSimplifierCases, ::testing::ValuesIn(simplifyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MeshSimplifierLevels, AQuarterOfTheTrianglesPerLevelWhileTheyLastOnlyForLargeLists)
+TEST(MeshSimplifierLevels, HalfTheTrianglesPerLevelWhileTheyLastOnlyForLargeLists)
 {
-    // The texture seam's two rows of vertices stay, which leaves room for two levels of a quarter and
+    // The texture seam's two rows of vertices stay, which leaves room for four levels of a half and
     // then less.
     const MeshData large = Primitives::sphereMesh(1, 64); // 8192 triangles
     const auto levels = MeshSimplifier::levels(large, large.elements[0]);
-    ASSERT_GE(levels.size(), 2u);
+    ASSERT_GE(levels.size(), 4u);
     ASSERT_LE(levels.size(), std::size_t(MeshSimplifier::maxLevels));
     std::size_t previous = large.triangleCount();
     float deviation = 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::size_t count = levels[i].indices.size() / 3;
-        EXPECT_LE(count, i < 2 ? previous / 4 : previous / 2);
+        EXPECT_LE(count, previous / 2);
+        if (i < 4) {
+            EXPECT_GT(count, previous / 3) << "no level skipped at " << i;
+        }
         EXPECT_GT(levels[i].deviation, deviation) << "coarser levels lie farther from the surface";
         previous = count;
         deviation = levels[i].deviation;
@@ -285,10 +288,10 @@ TEST(MeshSimplifierLevels, AStopCheckIsAskedThroughoutAndStopsAtOnceWithNoLevel)
     });
     // A check that never says stop changes nothing.
     expectSameLevels(checked, MeshSimplifier::levels(large, triangles));
-    ASSERT_EQ(checked.size(), std::size_t(MeshSimplifier::maxLevels));
+    ASSERT_GE(checked.size(), 4u);
     // Asked within each stretch of stopCheckSteps steps, not once per list: every pass over the
     // triangles alone makes this many.
-    EXPECT_GE(asked, large.triangleCount() / MeshSimplifier::stopCheckSteps * MeshSimplifier::maxLevels);
+    EXPECT_GE(asked, large.triangleCount() / MeshSimplifier::stopCheckSteps * checked.size());
 
     // Told to stop at the first, a middle or the very last time it asks (while measuring the last
     // level): it asks no more and gives no level, not even those finished before.

@@ -88,6 +88,49 @@ TEST_F(LevelOfDetailTest, AFarNodeDrawsACoarserLevelThanANearOne)
     EXPECT_EQ(drawnAt(0.3f), full);
 }
 
+// Moving away in small steps, a node's drawn triangles fall about a half at a time: no node draws much
+// more than its error budget needs because the next coarser level lies far below.
+TEST_F(LevelOfDetailTest, ARecedingNodeDrawsAboutHalfAsManyTrianglesPerStep)
+{
+    const auto geometry = Geometry::make(ball());
+    lookAt({0, 0, 0}, {0, 0, -1});
+    addLight(Light::Type::directional, {-0.8f, 0.6f, 0});
+    const Node::Ptr node = add(geometry, {0, 0, -1.5f}, material({0.8f, 0.8f, 0.8f, 1}));
+    snapshot();
+    Geometry::detailLevelPool().waitForDone();
+    std::vector<std::size_t> counts{ball().triangleCount()};
+    for (float distance = 0.45f; distance < 45; distance *= 1.05f) { // within the far plane
+        node->setPosition({0, 0, -distance});
+        snapshot();
+        if (trianglesDrawn() != counts.back())
+            counts.push_back(trianglesDrawn());
+    }
+    ASSERT_GE(counts.size(), 5u) << "the full ball and at least four levels";
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_LT(counts[i], counts[i - 1]) << "step " << i;
+        EXPECT_GE(counts[i] * 3, counts[i - 1]) << "from " << counts[i - 1] << " to " << counts[i] << " at step " << i;
+    }
+}
+
+// The frame's statistics say how many drawn meshes still wait for their levels, until they are made.
+TEST_F(LevelOfDetailTest, StatisticsCountTheMeshesAwaitingTheirLevels)
+{
+    lookAt({0, 0, 0}, {0, 0, -1});
+    addLight(Light::Type::directional, {-0.8f, 0.6f, 0});
+    add(Primitives::box(1, 1, 1), {0, -1, -4}, material({0.8f, 0.8f, 0.8f, 1})); // too small for levels
+    {
+        HeldPool pool;
+        for (int i = 0; i < 3; ++i)
+            add(Geometry::make(ball()), {float(i) - 1, 0, -4}, material({0.8f, 0.8f, 0.8f, 1}));
+        snapshot();
+        EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 3);
+        snapshot();
+        EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 3) << "still held";
+    }
+    snapshot();
+    EXPECT_EQ(renderer->renderer().statistics().meshesAwaitingLevels, 0);
+}
+
 TEST_F(LevelOfDetailTest, TheReferenceInteriorHasNoLevels)
 {
     const ReferenceScene reference = ReferenceScene::make();
