@@ -329,7 +329,9 @@ TEST_F(SceneReadingProgramsTest, EveryFormOfEveryProgramCompiles)
                  {"luminance", shaders::luminanceFragment, {}},
                  {"bloom bright", shaders::bloomBrightFragment, {}},
                  {"bloom bright, adapted exposure", shaders::bloomBrightFragment, adaptedExposure},
-                 {"tone map", shaders::toneMapFragment, {}}};
+                 {"tone map", shaders::toneMapFragment, {}},
+                 {"resolve", shaders::resolveFragment, {}},
+                 {"resolve, coverage depth", shaders::resolveFragment, "#define COVERAGE_DEPTH\n"}};
     for (const auto &c : cases)
         for (int form = 0; form < 3; ++form)
             EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, forms(c.source)[form], c.defines))
