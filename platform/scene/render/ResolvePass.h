@@ -6,11 +6,10 @@
 namespace scene::render {
 
 // Resolves the scene into the single-sample HDR image, and its depth when a later pass reads it
-// single-sampled.
-// Draws the background image (FrameContext::sky) there under what the scene leaves uncovered: the
-// resolve marks those pixels in its depth buffer, and the early depth test then leaves the image's
-// lookups out of the rest. The renderer leaves the pass out of frames without a background image or
-// a pass that reads single-sampled images: they read the scene's own buffers.
+// single-sampled. Draws the background image (FrameContext::sky) there under what the scene leaves
+// uncovered: the resolve marks those pixels in its depth buffer, and the early depth test then
+// leaves the image's lookups out of the rest. The renderer leaves the pass out of frames without a
+// background image or a pass that reads single-sampled images: they read the scene's own buffers.
 class ResolvePass final : public RenderPass {
 public:
     explicit ResolvePass(const RenderResources &resources) : resources_(resources) {}
