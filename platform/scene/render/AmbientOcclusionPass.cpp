@@ -29,7 +29,7 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     // The view-space z at the occlusion's resolution, so that each of its many lookups is one texel.
     const RenderTarget &viewDepth = frame.targets.bindIntermediate("occlusion view depth", size, GL_R32F);
     QOpenGLShaderProgram &depthProgram =
-        resources_.beginFullscreen(shaders::viewDepthFragment, frame.depth, frame.imageSamples);
+        resources_.beginFullscreen(shaders::viewDepthFragment, frame.depth, frame.depthSamples);
     Uniforms depthUniforms(gl, depthProgram);
     depthUniforms.set("u_projection", frame.view.projection);
     depthUniforms.set("u_step", glm::vec2(float(frame.size.width() / size.width()),

@@ -8,10 +8,6 @@ namespace scene::render {
 
 namespace {
 
-// The layout and type of the scene's colour (FrameTargets::sceneColorFormat) for a texture without data.
-constexpr GLenum sceneColorLayout = GL_RGB;
-constexpr GLenum sceneColorType = GL_FLOAT;
-
 // The layout and type that go with a sized internal format for a texture without data.
 std::pair<GLenum, GLenum> layoutOf(GLenum format)
 {
@@ -94,7 +90,8 @@ GLuint FrameTargets::takeSceneColor()
         if (texture)
             return texture;
     }
-    return makeSceneTexture(sceneColorFormat, sceneColorLayout, sceneColorType);
+    const auto [layout, type] = layoutOf(sceneColorFormat);
+    return makeSceneTexture(sceneColorFormat, layout, type);
 }
 
 void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
@@ -156,16 +153,25 @@ void FrameTargets::releaseReflectance()
     reflectance_ = resolvedReflectanceFramebuffer_ = resolvedReflectance_ = 0;
 }
 
+void FrameTargets::bindResolvedColor()
+{
+    if (!resolvedColor_) {
+        const auto [layout, type] = layoutOf(sceneColorFormat);
+        resolvedColor_ = makeTexture(size_, sceneColorFormat, layout, type);
+        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
+        gl_.glGenRenderbuffers(1, &resolvedColorDepth_);
+        gl_.glBindRenderbuffer(GL_RENDERBUFFER, resolvedColorDepth_);
+        gl_.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size_.width(), size_.height());
+        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolvedColorDepth_);
+    }
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer_);
+    gl_.glViewport(0, 0, size_.width(), size_.height());
+}
+
 void FrameTargets::resolve(bool depth)
 {
     const int w = size_.width(), h = size_.height();
-    if (!resolvedColor_) {
-        resolvedColor_ = makeTexture(size_, sceneColorFormat, sceneColorLayout, sceneColorType);
-        resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
-    }
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
-    gl_.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (depth) {
         if (!resolvedDepth_) {
             // Made when a pass first reads depth: the driver clears every buffer it allocates.
@@ -237,6 +243,8 @@ void FrameTargets::releaseScene()
     const GLuint textures[] = {color_, depth_, resolvedColor_, resolvedDepth_};
     gl_.glDeleteFramebuffers(3, framebuffers);
     gl_.glDeleteTextures(4, textures);
+    gl_.glDeleteRenderbuffers(1, &resolvedColorDepth_);
+    resolvedColorDepth_ = 0;
     framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = 0;
     resolvedDepthFramebuffer_ = resolvedDepth_ = 0;
     size_ = {};

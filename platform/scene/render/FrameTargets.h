@@ -31,9 +31,9 @@ struct RenderTarget {
 // in every call.
 class FrameTargets {
 public:
-    // Of the scene's colour and its resolved copy: linear light without alpha, which nothing reads
-    // (blending weighs by the source's alpha), in half the bytes of four half floats.
-    static constexpr GLenum sceneColorFormat = GL_R11F_G11F_B10F;
+    // Of the scene's colour and its resolved copy: linear light, and in alpha how much of the pixel the
+    // scene covers (0 where nothing was drawn), which the background image is drawn under.
+    static constexpr GLenum sceneColorFormat = GL_RGBA16F;
 
     // With an allocator, the multisampled scene colour is made on its thread beside the rest of the
     // frame's work (see prepareScene).
@@ -49,8 +49,12 @@ public:
     // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
-    // Resolves the samples into resolvedColor() and resolvedReflectance(), and into resolvedDepth()
-    // when asked. The resolved colour and depth textures are made by the first resolve that needs them.
+    // Binds the framebuffer of resolvedColor(), made on first use, with the viewport over it: the
+    // resolve draws the scene's colour into it. Its depth buffer holds what the resolve writes there
+    // (single-sampled, unlike the scene's).
+    void bindResolvedColor();
+    // Resolves the samples of the reflectance into resolvedReflectance(), and of the depth into
+    // resolvedDepth() when asked; the depth texture is made by the first resolve that needs it.
     void resolve(bool depth);
 
     QSize size() const { return size_; }
@@ -59,7 +63,7 @@ public:
     GLuint sceneColor() const { return color_; }
     GLuint sceneDepth() const { return depth_; }
     int sceneSamples() const { return sceneSamples_; }
-    // 0 until a resolve.
+    // 0 until bindResolvedColor().
     GLuint resolvedColor() const { return resolvedColor_; }
     // 0 until a resolve asked for depth.
     GLuint resolvedDepth() const { return resolvedDepth_; }
@@ -104,6 +108,7 @@ private:
     GLuint depth_ = 0;
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;
+    GLuint resolvedColorDepth_ = 0; // renderbuffer
     GLuint resolvedDepthFramebuffer_ = 0;
     GLuint resolvedDepth_ = 0;
     GLuint reflectance_ = 0; // multisampled

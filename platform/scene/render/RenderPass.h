@@ -54,13 +54,17 @@ struct FrameContext {
     FrameStatistics &statistics;
 
     ShadowState shadows;
+    // The background image, which the resolve draws under the scene where it leaves pixels uncovered
+    // (alpha below 1); 0 when the clear colour is the background (a colour, or an image not ready).
+    GLuint sky = 0;
     // The HDR image in linear light: the scene's own buffer, its resolved copy when a pass needs one
-    // single-sampled, then each post pass's result.
+    // single-sampled or the background is an image, then each post pass's result.
     GLuint color = 0;
-    // The scene's depth, or its resolved copy when a pass that runs reads depth (0 when none does).
+    // The scene's depth, or its resolved copy when a pass that runs reads it single-sampled.
     GLuint depth = 0;
-    // Of color and depth: above 1 while they are the scene's multisample textures.
+    // Of color and of depth: above 1 while they are the scene's multisample textures.
     int imageSamples = 1;
+    int depthSamples = 1;
     // What each pixel reflects of the light from its mirror direction (rgb) and its roughness (a),
     // when the scene asks for screen-space reflections; 0 otherwise.
     GLuint reflectance = 0;

@@ -213,6 +213,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
                        std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
     frame_->prepareScene(frame.size, frame.samples);
+    frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
     std::vector<RenderPass *> enabled;
     for (const auto &pass : passes_)
         if (pass->isEnabled(frame))
@@ -220,9 +221,12 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const auto anyReads = [&](bool (RenderPass::*reads)() const) {
         return std::any_of(enabled.begin(), enabled.end(), [&](const RenderPass *pass) { return (pass->*reads)(); });
     };
-    if (!anyReads(&RenderPass::readsSingleSampled))
+    if (!frame.sky && !anyReads(&RenderPass::readsSingleSampled))
         std::erase(enabled, resolvePass_);
-    resolvePass_->resolvesDepth = anyReads(&RenderPass::readsDepth);
+    // Passes that read depth as they find it keep the scene's.
+    resolvePass_->resolvesDepth = std::any_of(enabled.begin(), enabled.end(), [](const RenderPass *pass) {
+        return pass->readsSingleSampled() && pass->readsDepth();
+    });
     for (RenderPass *pass : enabled) {
         QElapsedTimer passTimer;
         passTimer.start();

@@ -5,9 +5,11 @@
 
 namespace scene::render {
 
-// Resolves the scene into the single-sample HDR image that later passes reading single-sampled
-// images need, and its depth when one of them reads depth. The renderer leaves it out of frames
-// without such a pass.
+// Resolves the scene into the single-sample HDR image, and its depth when a later pass reads it
+// single-sampled. Draws the background image (FrameContext::sky) there under what the scene leaves
+// uncovered: the resolve marks those pixels in its depth buffer, and the early depth test then
+// leaves the image's lookups out of the rest. The renderer leaves the pass out of frames without a
+// background image or a pass that reads single-sampled images: they read the scene's own buffers.
 class ResolvePass final : public RenderPass {
 public:
     explicit ResolvePass(const RenderResources &resources) : resources_(resources) {}
@@ -16,10 +18,12 @@ public:
     bool isEnabled(const FrameContext &) const override { return true; }
     void run(FrameContext &frame) override;
 
-    // Set by the renderer before the frame: whether a pass after this one reads depth.
+    // Set by the renderer before the frame: whether a pass after this one reads depth single-sampled.
     bool resolvesDepth = false;
 
 private:
+    void drawBackground(const FrameContext &frame);
+
     RenderResources resources_;
 };
 

@@ -85,7 +85,8 @@ void ScenePass::run(FrameContext &frame)
     frame.targets.bindScene(frame.size, frame.samples, reflectance_);
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
                             * frame.scene.background.intensity.presented();
-    gl.glClearColor(clear.r, clear.g, clear.b, 1);
+    // Alpha 0: nothing covers the pixel yet (the background image goes under the scene at the resolve).
+    gl.glClearColor(clear.r, clear.g, clear.b, 0);
     gl.glClearDepth(1);
     gl.glDepthMask(GL_TRUE);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -95,8 +96,9 @@ void ScenePass::run(FrameContext &frame)
 
     gl.glDisable(GL_BLEND);
     drawItems(frame, frame.collected.opaque, true);
-    drawBackground(frame);
     gl.glEnable(GL_BLEND);
+    // Premultiplied "over", alpha included: what a transparent surface lets through of the
+    // background image stays in the coverage.
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     drawItems(frame, frame.collected.transparent, false);
     gl.glDisable(GL_BLEND);
@@ -104,7 +106,7 @@ void ScenePass::run(FrameContext &frame)
     gl.glBindVertexArray(0);
     frame.color = frame.targets.sceneColor();
     frame.depth = frame.targets.sceneDepth();
-    frame.imageSamples = frame.targets.sceneSamples();
+    frame.imageSamples = frame.depthSamples = frame.targets.sceneSamples();
 }
 
 void ScenePass::prepareLighting(const FrameContext &frame)
@@ -333,35 +335,6 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
     gl.glBindSampler(shadowNearestUnit, 0);
     gl.glDisable(GL_CULL_FACE);
     gl.glDepthFunc(GL_LEQUAL);
-}
-
-void ScenePass::drawBackground(const FrameContext &frame)
-{
-    Gl &gl = resources_.gl;
-    const Scene &scene = frame.scene;
-    const GLuint image = resources_.textures.texture(scene.background.contents, ColorSpace::srgb);
-    if (!image)
-        return; // the clear colour is the background
-    QOpenGLShaderProgram &program = resources_.programs.program(shaders::fullscreenVertex, shaders::backgroundFragment);
-    program.bind();
-    Uniforms uniforms(gl, program);
-    glm::mat4 rotation = frame.view.view;
-    rotation[3] = glm::vec4(0, 0, 0, 1);
-    uniforms.set("u_inverseViewProjection", glm::inverse(frame.view.projection * rotation));
-    uniforms.set("u_hasImage", true);
-    uniforms.set("u_intensity", scene.background.intensity.presented());
-    uniforms.set("u_image", 0);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, image);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glDepthMask(GL_FALSE);
-    gl.glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); // the sky reflects nothing
-    gl.glBindVertexArray(resources_.emptyVertexArray);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-    gl.glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.glDepthMask(GL_TRUE);
-    program.release();
 }
 
 } // namespace scene::render

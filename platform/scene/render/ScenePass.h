@@ -17,9 +17,10 @@ namespace scene::render {
 
 struct DrawItem;
 
-// Draws the scene into the multisampled HDR buffer: opaque elements, the background, then
-// transparent elements blended far to near; lit by the scene's lights, the sun's shadow map and the
-// lighting environment.
+// Draws the scene into the multisampled HDR buffer: opaque elements, then transparent elements
+// blended far to near, with how much of each pixel they cover in alpha (the background image is
+// composited under them when the scene is resolved); lit by the scene's lights, the sun's shadow map
+// and the lighting environment.
 class ScenePass final : public RenderPass {
 public:
     explicit ScenePass(const RenderResources &resources) : resources_(resources) {}
@@ -54,7 +55,6 @@ private:
                              bool opaquePass) const;
     void setFrameUniforms(QOpenGLShaderProgram &program, const FrameContext &frame);
     void setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item, const MaterialBinding &binding);
-    void drawBackground(const FrameContext &frame);
 
     RenderResources resources_;
     FrameLighting lighting_;

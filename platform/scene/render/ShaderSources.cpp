@@ -481,6 +481,8 @@ void main()
 //@fragment-body
     }
     fragColor = _output.color * u_nodeOpacity;
+    if (u_opaquePass)
+        fragColor.a = 1.0; // covers the background, whatever the modifiers made of alpha
 }
 )";
 
@@ -516,16 +518,10 @@ const char *const backgroundFragment = "#version 330 core\n" PELMOX_EQUIRECT_UV 
 in vec2 v_clip;
 out vec4 fragColor;
 uniform mat4 u_inverseViewProjection;
-uniform bool u_hasImage;
 uniform sampler2D u_image;
-uniform vec4 u_color;
 uniform float u_intensity;
 void main()
 {
-    if (!u_hasImage) {
-        fragColor = vec4(u_color.rgb * u_intensity, 1.0);
-        return;
-    }
     vec4 p = u_inverseViewProjection * vec4(v_clip, 1.0, 1.0);
     vec2 uv = equirectUv(normalize(p.xyz / p.w));
     vec2 dx = dFdx(uv);
@@ -535,6 +531,19 @@ void main()
     fragColor = vec4(textureGrad(u_image, uv, dx, dy).rgb * u_intensity, 1.0);
 }
 )";
+
+const SceneImageSource resolveFragment = PELMOX_SCENE_READING(R"(
+out vec4 fragColor;
+void main()
+{
+    vec4 c = scenePixel(ivec2(gl_FragCoord.xy));
+#ifdef COVERAGE_DEPTH
+    // The far plane where the scene leaves some of the pixel uncovered, the near plane elsewhere.
+    gl_FragDepth = c.a < 1.0 ? 1.0 : 0.0;
+#endif
+    fragColor = c;
+}
+)");
 
 const SceneImageSource viewDepthFragment = PELMOX_SCENE_READING(PELMOX_VIEW_DEPTH R"(
 out vec4 fragColor;

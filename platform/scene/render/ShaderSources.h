@@ -32,8 +32,11 @@ extern const char *const depthFragment;
 // ADAPTED_EXPOSURE defined, u_exposure times the adapted exposure (the blue channel of the 1 x 1
 // u_adaptedExposure) as v_exposure, read once per vertex rather than in every fragment.
 extern const char *const fullscreenVertex;
-// The background: a colour, or an equirectangular image looked up along the view ray.
+// The background: an equirectangular image looked up along the view ray.
 extern const char *const backgroundFragment;
+// The scene's image resolved to one sample, its coverage (alpha) included; with COVERAGE_DEPTH defined,
+// depth 1 where the scene leaves a pixel partly uncovered and 0 elsewhere.
+extern const SceneImageSource resolveFragment;
 // The view-space z of every u_step-th texel of the scene's depth (its first sample); -3e38 where nothing
 // was drawn.
 extern const SceneImageSource viewDepthFragment;

@@ -264,6 +264,8 @@ TEST_F(EffectPassesTest, ScreenSpaceReflectionsShowABrightObjectInAGlossyFloorOn
 
 // Passes that take the scene's multisampled image as it is (no resolve before them) give the picture they
 // give from its resolved copy, which screen-space reflections ask for: on matte surfaces they add nothing.
+// Behind a background image the scene is resolved for the image in either case, and its depth only for
+// the reflections: ambient occlusion reads it multisampled or resolved alike.
 TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCopy)
 {
     scene->lightingEnvironment.contents = glm::vec4(0.6f, 0.6f, 0.6f, 1);
@@ -290,18 +292,29 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
         {"bloom", [](scene::Camera &c) { c.bloomIntensity = 0.8; c.bloomThreshold = 1; c.bloomBlurRadius = 16; }},
         {"exposure adaptation", [](scene::Camera &c) { c.wantsExposureAdaptation = true; }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.effect);
-        const scene::Camera plain = lens;
-        c.turnOn(lens);
-        scene->wantsScreenSpaceReflection = false;
-        const QImage direct = snapshot(AntialiasingMode::multisampling4X, 2);
-        EXPECT_FALSE(ranResolve());
-        scene->wantsScreenSpaceReflection = true;
-        const QImage resolved = snapshot(AntialiasingMode::multisampling4X, 2);
-        EXPECT_TRUE(ranResolve());
-        EXPECT_LE(largestDifference(direct, resolved), 2);
-        lens = plain;
+    QImage sky(64, 32, QImage::Format_RGB32);
+    sky.fill(QColor(90, 140, 230));
+    for (const bool skyImage : {false, true}) {
+        if (skyImage)
+            scene->background.contents = sky;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.effect << (skyImage ? ", sky image" : ""));
+            const scene::Camera plain = lens;
+            c.turnOn(lens);
+            scene->wantsScreenSpaceReflection = false;
+            const QImage direct = snapshot(AntialiasingMode::multisampling4X, 2);
+            EXPECT_EQ(ranResolve(), skyImage);
+            scene->wantsScreenSpaceReflection = true;
+            const QImage resolved = snapshot(AntialiasingMode::multisampling4X, 2);
+            EXPECT_TRUE(ranResolve());
+            EXPECT_LE(largestDifference(direct, resolved), 2);
+            if (skyImage) { // the sky shows above the floor
+                const QColor above = direct.pixelColor(direct.width() / 2, 0);
+                EXPECT_GT(above.blue(), above.red() + 30);
+                EXPECT_EQ(above, resolved.pixelColor(direct.width() / 2, 0));
+            }
+            lens = plain;
+        }
     }
 }
 
@@ -329,7 +342,9 @@ TEST_F(SceneReadingProgramsTest, EveryFormOfEveryProgramCompiles)
                  {"luminance", shaders::luminanceFragment, {}},
                  {"bloom bright", shaders::bloomBrightFragment, {}},
                  {"bloom bright, adapted exposure", shaders::bloomBrightFragment, adaptedExposure},
-                 {"tone map", shaders::toneMapFragment, {}}};
+                 {"tone map", shaders::toneMapFragment, {}},
+                 {"resolve", shaders::resolveFragment, {}},
+                 {"resolve, coverage depth", shaders::resolveFragment, "#define COVERAGE_DEPTH\n"}};
     for (const auto &c : cases)
         for (int form = 0; form < 3; ++form)
             EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, forms(c.source)[form], c.defines))

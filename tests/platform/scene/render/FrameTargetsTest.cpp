@@ -14,7 +14,6 @@ TEST_F(FrameTargetsTest, DepthIsResolvedIntoATextureMadeOnlyWhenAPassReadsIt)
     gl->glClearDepth(0.25);
     gl->glClear(GL_DEPTH_BUFFER_BIT);
     targets.resolve(false);
-    EXPECT_NE(targets.resolvedColor(), 0u);
     EXPECT_EQ(targets.resolvedDepth(), 0u);
 
     targets.resolve(true);
@@ -89,7 +88,12 @@ TEST_F(FrameTargetsTest, SceneColourPreparedOffThreadIsBoundWhenItFits)
 
         gl->glClearColor(0.5f, 0.25f, 1, 1);
         gl->glClear(GL_COLOR_BUFFER_BIT);
-        targets.resolve(false);
+        GLint scene = 0;
+        gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &scene);
+        targets.bindResolvedColor();
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(scene));
+        gl->glBlitFramebuffer(0, 0, frame.size.width(), frame.size.height(), 0, 0, frame.size.width(),
+                              frame.size.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
         float texel[4] = {};
         gl->glBindTexture(GL_TEXTURE_2D, targets.resolvedColor());
         std::vector<float> texels(std::size_t(frame.size.width() * frame.size.height()) * 4);

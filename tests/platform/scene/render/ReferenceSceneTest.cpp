@@ -140,6 +140,8 @@ TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
     view.setShowsStatistics(true);
     view.show();
     ASSERT_TRUE(waitFor([&view] { return view.frameCount() > 0; }));
+    // The sky's image, which the resolve composites, arrives between frames.
+    ASSERT_TRUE(waitFor([&view] { return !view.hasPendingImages(); }, 60000));
     // Timer results come in a few frames late.
     for (int i = 0; i < 4; ++i) {
         const std::uint64_t before = view.frameCount();
@@ -150,8 +152,8 @@ TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
     std::vector<std::string> names;
     for (const auto &pass : passes)
         names.push_back(pass.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "ambient occlusion", "exposure adaptation",
-                                               "bloom", "tone mapping"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "resolve", "ambient occlusion",
+                                               "exposure adaptation", "bloom", "tone mapping"}));
 
     const QString folder = QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
     EXPECT_TRUE(view.grabFramebuffer().save(QDir(folder).filePath("scene-view-statistics.png")));

@@ -234,6 +234,43 @@ TEST_F(OffscreenRenderTest, BackgroundShowsItsColourOrImage)
     EXPECT_LT(centre.blue(), 40);
 }
 
+// The background image goes under what the scene leaves uncovered, with or without multisampling:
+// through a transparent pane, along the smoothed edges of a surface, and behind a surface that writes
+// no depth.
+TEST_F(OffscreenRenderTest, BackgroundImageShowsWhereTheSceneLeavesItUncovered)
+{
+    QImage sky(64, 32, QImage::Format_RGB32);
+    sky.fill(QColor(0, 255, 0));
+    scene->background.contents = sky;
+    auto glass = unlit({1, 0, 0, 1});
+    glass->transparency = 0.5f;
+    add(scene::Primitives::plane(1, 1), {-0.7f, 0, 0}, glass);
+    auto overlay = unlit({1, 1, 1, 1});
+    overlay->writesToDepthBuffer = false;
+    add(scene::Primitives::plane(1, 1), {0.7f, 0.1f, 0}, overlay)->setEulerAngles({0, 0, 0.3f});
+    lookAt({0, 0, 3}, {0, 0, 0});
+
+    for (const AntialiasingMode mode : {AntialiasingMode::none, AntialiasingMode::multisampling4X}) {
+        SCOPED_TRACE(int(mode));
+        const QImage image = snapshot(mode);
+        // Half the pane's red over the sky's green: 0.5 in linear light each.
+        const QColor throughGlass = pixelAt(image, {-0.7f, 0, 0});
+        EXPECT_NEAR(throughGlass.red(), 188, 3);
+        EXPECT_NEAR(throughGlass.green(), 188, 3);
+        EXPECT_LT(throughGlass.blue(), 3);
+        EXPECT_EQ(pixelAt(image, {0.7f, 0.1f, 0}), QColor(Qt::white));
+        // Right of the pane only the white square and the sky: its edges blend the two, never black.
+        int blended = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ASSERT_GE(c.green(), 253) << x << ", " << y;
+                blended += c.red() > 25 && c.red() < 230;
+            }
+        EXPECT_EQ(blended > 20, mode != AntialiasingMode::none) << blended;
+    }
+}
+
 TEST_F(OffscreenRenderTest, RadianceFileLightsAndBacksTheScene)
 {
     // A 4 x 2 Radiance image of radiance (0, 2, 0): flat RGBE scanlines.
