@@ -327,8 +327,8 @@ float shadowVisibility()
     for (int i = 0; i < 4; ++i)
         ring += texture(u_shadowMapNearest, vec4(c.xy + poisson[i * 3] * (u_shadowSoftness + 0.5) * u_shadowTexel, float(cascade), c.z));
     // Elsewhere the whole kernel, filtered, three taps a step. A loop of per-fragment length rather
-    // than a branch: a software rasteriser runs both sides of a branch but leaves a loop once none of
-    // its fragments go on.
+    // than a branch: a software rasteriser runs both sides of a branch, but a loop's later steps only
+    // while some of its fragments go on (its first step runs in any case).
     int steps = ring == 0.0 || ring == 4.0 ? 0 : 4;
     float sum = 0.0;
     for (int k = 0; k < steps; ++k)
