@@ -62,9 +62,11 @@ TabBarView::TabBarView(Engine &engine, Network &network, QWidget *parent)
     buttons->setSpacing(int(rawValue(Fibonacci::large)));
 
     const std::array<const char *, 2> symbols{"globe", "mappin.and.ellipse"};
+    const std::array<const char *, 3> names{QT_TR_NOOP("Home"), QT_TR_NOOP("Map"), QT_TR_NOOP("Profile")};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         auto *button = new KitButton(tabStyle(tabAccent(false)));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(tr(names[i]));
         button->setLabelPadding(QMarginsF(labelPadding, labelPadding, labelPadding, labelPadding));
         if (i < symbols.size()) {
             button->setSymbol(QString::fromLatin1(symbols[i]), iconSize);

@@ -192,6 +192,7 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
             auto *card = new AnnouncementCellView(announcement, globalCornerRadius);
             auto *cell = new CardButton(card, {globalSmallCornerRadius, cellSpace,
                                                ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)});
+            cell->setAccessibleName(QString::fromStdString(announcement.title));
             connect(card, &AnnouncementCellView::contentChanged, cell, &CardButton::rebuild);
             connect(cell, &QAbstractButton::clicked, this,
                     [this, announcement] { openAnnouncement(announcement, engine_, network_); });

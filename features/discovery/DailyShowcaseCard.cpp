@@ -49,6 +49,7 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
       caption_(new CaptionBackdrop(globalSmallCornerRadius, CaptionBackdrop::Corners::all, this))
 {
     setFixedHeight(int(cardHeight));
+    setAccessibleName(QString::fromStdString(showcase.micro.title));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->setContentMode(imaging::RemoteImage::ContentMode::fill);

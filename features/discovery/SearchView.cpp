@@ -25,6 +25,7 @@ SearchView::SearchView(Network &network, QWidget *parent)
     : QWidget(parent), network_(network), field_(new QLineEdit), rowsBox_(new QWidget)
 {
     field_->setPlaceholderText(tr("Search"));
+    field_->setAccessibleName(tr("Search"));
     const auto styleField = [this](ColorScheme scheme) {
         VaroTextFieldStyle{TextStyle::headline, FontWeight::medium, appPalette::hierarchyHigh().resolved(scheme)}
             .apply(*field_);

@@ -29,6 +29,7 @@ ShowcaseCell::ShowcaseCell(const Showcase::Global &showcase, bool allowEdit, Net
       card_(static_cast<LargeShowcaseCellView *>(card()))
 {
     card_->setMinimumHeight(int(cardHeight));
+    setAccessibleName(QString::fromStdString(showcase.micro.title));
     connect(card_, &LargeShowcaseCellView::contentChanged, this, &CardButton::rebuild);
     if (const std::optional<Uuid> id = showcase.micro.id) {
         connect(card_, &LargeShowcaseCellView::savedChanged, this, [&saves, id = *id](bool saved) { saves[id] = saved; });

@@ -1,0 +1,584 @@
+"""Drives the real Pelmox program as a user does: real X input (xdotool, through XTEST) on controls found by
+their accessible names (AT-SPI), and after every step three oracles:
+
+  repaint   the windows as the X server shows them equal what the program draws when made to draw them
+            again, first after an Expose over the whole screen, then after a full repaint (a resize there
+            and back);
+  warnings  the program's stderr carries no Qt warning;
+  idle      once settled, the program (all its threads and child processes) spends under 1 % of one core
+            over 5 s.
+
+A journey is a function of a Journey; `run(body)` starts everything (Xvfb, a private D-Bus session, a private
+HOME, the program in preview mode or against the journey service) and reports. Each step's picture is kept
+as <artefacts>/<step>-<scheme>.png.
+"""
+
+import argparse
+import json
+import os
+import pwd
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from dataclasses import dataclass, field
+
+from PIL import Image, ImageChops
+
+from xserver import Rect, XServer
+
+# Lines of stderr that are Qt warnings: what Qt's own message handler prints for qWarning and qCritical.
+QT_WARNING_MARKERS = (
+    "QPainter::", "QWidget::", "QObject::", "QLayout", "QWindow", "QOpenGL", "QBackingStore", "QPixmap",
+    "QImage", "QFont", "QIcon", "QTimer", "QThread", "QNetwork", "QMediaPlayer", "QGuiApplication",
+    "QApplication", "QAccessible", "QXcb", "Qt WebEngine", "qt.", "js:", "Warning:", "WARNING:",
+)
+
+SETTLE_QUIET = 1.2           # seconds the picture must stay unchanged to count as settled
+SETTLE_TIMEOUT = 45.0
+POLL_INTERVAL = 0.2
+IDLE_WINDOW = 5.0            # seconds of CPU time measured
+IDLE_LIMIT = 0.01            # share of one core
+IDLE_PATIENCE = 30.0         # background work that ends by itself may run this long after settling
+FIND_TIMEOUT = 20.0
+PIXEL_TOLERANCE = 24         # a channel differing by at most this much is the same colour
+DIFFERING_PIXELS_ALLOWED = 8
+CARET_WIDTH = 3              # a lone change this narrow and ...
+CARET_HEIGHT = 48            # ... no taller is a text field's blinking caret
+SCHEMES = ("light", "dark")
+
+
+class JourneyError(Exception):
+    """Ends the journey: the step cannot be taken."""
+
+
+@dataclass
+class Failure:
+    step: str
+    oracle: str
+    detail: str
+
+
+@dataclass
+class Control:
+    """A control found through the accessibility tree."""
+    name: str
+    role: str
+    rect: Rect
+    accessible: object = field(repr=False)
+
+    @property
+    def centre(self):
+        return (self.rect.x + self.rect.width // 2, self.rect.y + self.rect.height // 2)
+
+
+def _same_picture(a, b):
+    """None when the two grabs match within tolerance, else (count, box) of the pixels that differ."""
+    if a.size != b.size:
+        return (a.size[0] * a.size[1], (0, 0) + a.size)
+    difference = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > PIXEL_TOLERANCE else 0)
+    box = difference.getbbox()
+    if box is None:
+        return None
+    left, top, right, bottom = box
+    if right - left <= CARET_WIDTH and bottom - top <= CARET_HEIGHT:
+        return None
+    count = difference.histogram()[255]
+    if count <= DIFFERING_PIXELS_ALLOWED:
+        return None
+    return (count, box)
+
+
+def _process_tree(pid):
+    """pid and every process below it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        except (OSError, IndexError):
+            continue
+    tree, pending = [], [pid]
+    while pending:
+        current = pending.pop()
+        tree.append(current)
+        pending.extend(children.get(current, []))
+    return tree
+
+
+def _cpu_seconds(pid):
+    """User and system time of a process tree, all threads, in seconds."""
+    ticks = 0
+    for member in _process_tree(pid):
+        try:
+            with open(f"/proc/{member}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        ticks += int(fields[11]) + int(fields[12])
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+class Journey:
+    """One run of the program under a user's hands."""
+
+    def __init__(self, name, options, session):
+        self.name = name
+        self.scheme = options.scheme
+        self._options = options
+        self._session = session
+        self._x = session.x
+        self._pid = session.pelmox.pid
+        self._stderr_read = 0
+        self.failures = []
+        self.steps = []
+
+    # ---- finding controls ----
+
+    def _application(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is not None and app.get_process_id() == self._pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def _showing(self, accessible):
+        import pyatspi
+        states = accessible.getState()
+        return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+
+    def _walk(self, accessible):
+        """Every showing accessible below, breadth first."""
+        queue = [accessible]
+        while queue:
+            current = queue.pop(0)
+            try:
+                count = current.childCount
+            except Exception:
+                continue
+            for index in range(count):
+                try:
+                    child = current.getChildAtIndex(index)
+                    if child is None or not self._showing(child):
+                        continue
+                except Exception:
+                    continue
+                yield child
+                queue.append(child)
+
+    def _control(self, accessible):
+        import pyatspi
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return Control(accessible.name, accessible.getRoleName(),
+                       Rect(extents.x, extents.y, extents.width, extents.height), accessible)
+
+    def controls(self, name=None, role=None):
+        """The showing controls with this accessible name (a str, or a compiled pattern) and role."""
+        app = self._application()
+        if app is None:
+            return []
+        found = []
+        for accessible in self._walk(app):
+            try:
+                if role is not None and accessible.getRoleName() != role:
+                    continue
+                text = accessible.name or ""
+                if name is not None:
+                    if isinstance(name, str) and text != name:
+                        continue
+                    if isinstance(name, re.Pattern) and not name.search(text):
+                        continue
+                control = self._control(accessible)
+            except Exception:
+                continue
+            if control.rect.width > 0 and control.rect.height > 0:
+                found.append(control)
+        return found
+
+    def find(self, name, role=None, timeout=FIND_TIMEOUT, index=0):
+        """The showing control with this accessible name (and role); waits for it to appear."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._require_running()
+            found = self.controls(name, role)
+            if len(found) > index:
+                return found[index]
+            if time.monotonic() > deadline:
+                what = f"{name!r}" + (f" ({role})" if role else "")
+                names = sorted({c.name for c in self.controls() if c.name})
+                raise JourneyError(f"no showing control named {what}; named controls showing: {names}")
+            time.sleep(0.5)
+
+    def exists(self, name, role=None):
+        return bool(self.controls(name, role))
+
+    def tree(self):
+        """The showing tree as text: role, name and place of each control (for writing journeys)."""
+        app = self._application()
+        lines = []
+
+        def visit(accessible, depth):
+            for index in range(accessible.childCount):
+                child = accessible.getChildAtIndex(index)
+                if child is None or not self._showing(child):
+                    continue
+                control = self._control(child)
+                r = control.rect
+                lines.append(f"{'  ' * depth}{control.role} {control.name!r} @{r.x},{r.y} {r.width}x{r.height}")
+                visit(child, depth + 1)
+
+        if app is not None:
+            visit(app, 0)
+        return "\n".join(lines)
+
+    # ---- input ----
+
+    def _xdotool(self, *arguments):
+        self._require_running()
+        subprocess.run(["xdotool", *map(str, arguments)], check=True, env=self._session.x_env)
+
+    def click(self, name, role=None, index=0):
+        """Clicks the middle of the named control."""
+        control = self.find(name, role, index=index)
+        self.click_at(*control.centre)
+        return control
+
+    def click_at(self, x, y):
+        self._xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def key(self, *keys):
+        """Keys as xdotool names them, e.g. "Escape", "ctrl+shift+s"."""
+        self._xdotool("key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        self._xdotool("type", "--delay", "30", text)
+
+    def scroll(self, clicks, over=None):
+        """Turns the wheel over the named control, else over the middle of the main window: positive clicks
+        scroll down."""
+        if over is None:
+            rect = self.main_window().rect
+            x, y = rect.x + rect.width // 2, rect.y + rect.height // 2
+        else:
+            x, y = self.find(over).centre
+        button = 5 if clicks > 0 else 4
+        self._xdotool("mousemove", "--sync", x, y, "click", "--repeat", abs(clicks), "--delay", "40", button)
+
+    def hover_away(self):
+        """Moves the pointer off every window, so no hover state shows in the pictures."""
+        screen = self._x.screen[0]
+        self._xdotool("mousemove", "--sync", screen.right - 1, screen.bottom - 1)
+
+    def main_window(self):
+        windows = self._x.top_levels(self._pid)
+        if not windows:
+            raise JourneyError("the program shows no window")
+        return max(windows, key=lambda w: w.rect.width * w.rect.height)
+
+    def resize(self, width, height):
+        """Resizes the main window (there is no window manager: the program gets the new size directly)."""
+        window = self.main_window()
+        self._xdotool("windowmove", window.window, 0, 0)
+        self._xdotool("windowsize", window.window, width, height)
+
+    # ---- what the program shows ----
+
+    def _shown_rect(self):
+        """The part of the screen the program's windows take."""
+        windows = self._x.top_levels(self._pid)
+        if not windows:
+            return None
+        rect = windows[0].rect
+        for window in windows[1:]:
+            rect = rect.united(window.rect)
+        return rect.intersected(self._x.screen[0])
+
+    def _grab(self):
+        rect = self._shown_rect()
+        if rect is None or rect.width == 0 or rect.height == 0:
+            return None
+        return self._x.grab(rect)
+
+    def _settle(self, timeout=SETTLE_TIMEOUT):
+        """Waits until the picture stays the same for SETTLE_QUIET seconds; returns it, or None if it never
+        does (with what kept changing)."""
+        start = time.monotonic()
+        last = self._grab()
+        stable_since = time.monotonic()
+        changing = None
+        while time.monotonic() - start < timeout:
+            time.sleep(POLL_INTERVAL)
+            self._require_running()
+            picture = self._grab()
+            if picture is not None and last is not None:
+                changing = _same_picture(last, picture)
+                if changing is None:
+                    if time.monotonic() - stable_since >= SETTLE_QUIET:
+                        return picture, None
+                    continue
+            last = picture
+            stable_since = time.monotonic()
+        return last, changing
+
+    def settle(self):
+        """Waits for the program to stop changing what it shows."""
+        self._settle()
+
+    def _save(self, picture, label, suffix=""):
+        path = os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")
+        picture.save(path)
+        return path
+
+    def _check_repaint(self, label, shown, how, redraw):
+        redraw()
+        again, changing = self._settle()
+        if again is None:
+            self._fail(label, "repaint", f"nothing shown after {how}")
+            return
+        difference = _same_picture(shown, again)
+        if difference is None:
+            return
+        count, box = difference
+        after = self._save(again, label, f".after-{how.split()[0]}")
+        self._fail(label, "repaint", f"{count} pixels differ after {how} within {box} of the window "
+                                     f"(before: {label}-{self.scheme}.png, after: {os.path.basename(after)})")
+
+    def _full_repaint(self):
+        window = self.main_window()
+        width, height = window.rect.width, window.rect.height
+        self._xdotool("windowsize", "--sync", window.window, width + 1, height)
+        time.sleep(0.3)
+        self._xdotool("windowsize", "--sync", window.window, width, height)
+
+    def _check_warnings(self, label):
+        with open(self._session.stderr_path, errors="replace") as f:
+            f.seek(self._stderr_read)
+            text = f.read()
+            self._stderr_read = f.tell()
+        warnings = [line for line in text.splitlines() if any(marker in line for marker in QT_WARNING_MARKERS)]
+        if warnings:
+            self._fail(label, "warnings", f"{len(warnings)} Qt warning line(s) on stderr, first: {warnings[0]!r}")
+
+    def _check_idle(self, label):
+        deadline = time.monotonic() + IDLE_PATIENCE
+        best = None
+        while True:
+            self._require_running()
+            before = _cpu_seconds(self._pid)
+            time.sleep(IDLE_WINDOW)
+            share = (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+            best = share if best is None else min(best, share)
+            if share < IDLE_LIMIT or time.monotonic() > deadline:
+                break
+        if best >= IDLE_LIMIT:
+            self._fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
+                                      f"changes on screen (the least of {IDLE_PATIENCE:.0f} s of windows)")
+
+    def step(self, label, full_repaint=True):
+        """Settles, keeps the picture and applies the three oracles."""
+        print(f"[{self.name} {self.scheme}] step {label}", flush=True)
+        self.hover_away()
+        shown, changing = self._settle()
+        if shown is None:
+            raise JourneyError(f"step {label}: the program shows no window")
+        if changing is not None:
+            self._fail(label, "settle", f"the picture never stopped changing ({changing[0]} pixels in "
+                                        f"{changing[1]}) within {SETTLE_TIMEOUT:.0f} s")
+        self._check_idle(label)
+        shown, _ = self._settle()
+        self._save(shown, label)
+        self.steps.append(label)
+        self._check_repaint(label, shown, "Expose of the whole window", self._x.expose_everything)
+        if full_repaint:
+            self._check_repaint(label, shown, "resize and back (a full repaint)", self._full_repaint)
+        self._check_warnings(label)
+
+    def _fail(self, label, oracle, detail):
+        failure = Failure(label, oracle, detail)
+        print(f"[{self.name} {self.scheme}] FAIL step {label}: {oracle} oracle: {detail}", flush=True)
+        self.failures.append(failure)
+
+    def _require_running(self):
+        status = self._session.pelmox.poll()
+        if status is not None:
+            raise JourneyError(f"the program ended with status {status}")
+
+    # ---- second launches ----
+
+    def launch_again(self, *arguments):
+        """Starts the program once more with these arguments, as a desktop hands it a link; returns its
+        exit status."""
+        second = self._session.start_pelmox(list(arguments))
+        try:
+            return second.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            second.kill()
+            raise JourneyError("the second launch did not hand its link over and exit within 30 s")
+
+
+class Session:
+    """Xvfb, the program and (online) the journey service, with a private home."""
+
+    def __init__(self, options, screen, online, home):
+        self._options = options
+        self.home = home
+        self.stderr_path = os.path.join(home, "pelmox.stderr")
+        self._processes = []
+        self._xvfb = self._start_xvfb(screen)
+        self.x = XServer(self.display)
+        self.x_env = dict(os.environ, DISPLAY=self.display)
+        self.base_url = self._start_service() if online else None
+        self._write_settings()
+        self.pelmox = self.start_pelmox([])
+
+    def _start_xvfb(self, screen):
+        read, write = os.pipe()
+        width, height = screen
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        self._processes.append(xvfb)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise JourneyError("Xvfb did not start")
+        self.display = f":{number}"
+        return xvfb
+
+    def _start_service(self):
+        service = subprocess.Popen([self._options.service], stdout=subprocess.PIPE, text=True)
+        self._processes.append(service)
+        origin = service.stdout.readline().strip()
+        if not origin.startswith("http://"):
+            raise JourneyError("the journey service did not start")
+        return origin
+
+    def _write_settings(self):
+        folder = os.path.join(self.home, ".config", "Pelmox", "Pelmox")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "settings.json"), "w") as f:
+            json.dump({"appearance/colorScheme": self._options.scheme}, f)
+
+    def environment(self):
+        env = {key: value for key, value in os.environ.items()
+               # What a user's desktop session does not set: the test runner's platform and web engine flags.
+               if key not in ("QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "PELMOX_PREVIEW", "PELMOX_BASE_URL")}
+        env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_RUNTIME_DIR=self.home,
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if self.base_url:
+            env["PELMOX_BASE_URL"] = self.base_url
+        else:
+            env["PELMOX_PREVIEW"] = "1"
+        return env
+
+    def start_pelmox(self, arguments):
+        with open(self.stderr_path, "ab") as stderr, open(os.path.join(self.home, "pelmox.stdout"), "ab") as stdout:
+            process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(),
+                                       stdout=stdout, stderr=stderr)
+        self._processes.append(process)
+        return process
+
+    def close(self):
+        self.x.close()
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def _options():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pelmox", required=True, help="the program")
+    parser.add_argument("--service", help="the journey service program (online journeys)")
+    parser.add_argument("--artefacts", required=True, help="folder for the step pictures")
+    parser.add_argument("--scheme", choices=SCHEMES, default="light")
+    return parser.parse_args()
+
+
+def _as_ordinary_user(options):
+    """As root with PELMOX_JOURNEY_USER set, runs this journey again as that user (its pictures folder handed
+    over to it)."""
+    user = os.environ.pop("PELMOX_JOURNEY_USER", "")
+    if not user or os.geteuid() != 0:
+        return
+    entry = pwd.getpwnam(user)
+    os.makedirs(options.artefacts, exist_ok=True)
+    for folder, _, files in os.walk(options.artefacts):
+        for path in [folder, *(os.path.join(folder, f) for f in files)]:
+            os.chown(path, entry.pw_uid, entry.pw_gid)
+    os.execvp("setpriv", ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}", "--clear-groups",
+                          "--", sys.executable, *sys.argv])
+
+
+def _in_private_session():
+    """Runs this journey again inside its own D-Bus session, with a private home (mode 700) for everything
+    the session and the program keep."""
+    if os.environ.get("PELMOX_JOURNEY_HOME"):
+        return
+    home = tempfile.mkdtemp(prefix="pelmox-journey-")
+    os.chmod(home, 0o700)
+    env = dict(os.environ, PELMOX_JOURNEY_HOME=home, HOME=home, XDG_RUNTIME_DIR=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
+    status = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+    shutil.rmtree(home, ignore_errors=True)
+    sys.exit(status)
+
+
+def run(body, screen=(1920, 1080), online=False):
+    """Runs one journey: body(journey) takes its steps."""
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    options = _options()
+    _as_ordinary_user(options)
+    _in_private_session()
+    os.makedirs(options.artefacts, exist_ok=True)
+    if online and not options.service:
+        sys.exit(f"{name}: an online journey needs --service")
+    session = None
+    ended = None
+    journey = None
+    try:
+        session = Session(options, screen, online, os.environ["PELMOX_JOURNEY_HOME"])
+        journey = Journey(name, options, session)
+        journey.find(re.compile("."), timeout=60)   # the window is up and its accessibility tree published
+        body(journey)
+    except JourneyError as error:
+        ended = str(error)
+    except Exception:
+        ended = traceback.format_exc()
+    finally:
+        if session is not None:
+            session.close()
+    failures = journey.failures if journey else []
+    where = f"at step {journey.steps[-1]!r} or after it" if journey and journey.steps else "before the first step"
+    print()
+    print(f"journey {name} ({options.scheme}): {len(journey.steps) if journey else 0} steps, "
+          f"pictures in {options.artefacts}")
+    for failure in failures:
+        print(f"  FAIL step {failure.step!r}: {failure.oracle} oracle: {failure.detail}")
+    if ended:
+        print(f"  ENDED {where}: {ended}")
+    if session is not None and (failures or ended):
+        with open(session.stderr_path, errors="replace") as f:
+            tail = f.read().splitlines()[-15:]
+        if tail:
+            print("  program's stderr (last lines):")
+            for line in tail:
+                print(f"    {line}")
+    sys.exit(1 if failures or ended else 0)
