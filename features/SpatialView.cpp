@@ -25,15 +25,19 @@ namespace {
 
 struct CameraButton {
     PelmoxCameraType type;
+    const char *name;
     const char *icon;
     const char *selectedIcon;
     bool art;
 };
 
 constexpr std::array<CameraButton, 3> cameraButtonTable{{
-    {PelmoxCameraType::firstPerson, "figure.walk", "figure.walk.circle.fill", false},
-    {PelmoxCameraType::thirdPerson, "VideoCamera", "VideoCamera", true},
-    {PelmoxCameraType::thirdPersonOrthographic, "perspective", "perspective", false},
+    {PelmoxCameraType::firstPerson, QT_TRANSLATE_NOOP("SpatialView", "First Person"), "figure.walk",
+     "figure.walk.circle.fill", false},
+    {PelmoxCameraType::thirdPerson, QT_TRANSLATE_NOOP("SpatialView", "Third Person"), "VideoCamera", "VideoCamera",
+     true},
+    {PelmoxCameraType::thirdPersonOrthographic, QT_TRANSLATE_NOOP("SpatialView", "Orthographic"), "perspective",
+     "perspective", false},
 }};
 
 VaroButtonStyle cameraButtonStyle(bool selected)
@@ -60,6 +64,7 @@ SpatialView::SpatialView(Spatial &spatial, QWidget *parent)
     for (std::size_t i = 0; i < cameraButtonTable.size(); ++i) {
         auto *button = new KitButton(cameraButtonStyle(false), cameraColumn_);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(tr(cameraButtonTable[i].name));
         const PelmoxCameraType type = cameraButtonTable[i].type;
         connect(button, &KitButton::clicked, this, [this, type] {
             spatial_.event().send(SpatialEventBridge::SetCamera{type, std::nullopt, std::nullopt});

@@ -279,6 +279,7 @@ void CameraDrawerView::refresh()
                                                   rawValue(Fibonacci::large)));
     recordButton_->setSymbol(isRecording_ ? QStringLiteral("record.circle.fill") : QStringLiteral("record.circle"),
                              iconSide);
+    recordButton_->setAccessibleName(isRecording_ ? tr("Stop Recording") : tr("Record"));
 
     for (SliderRow *row : rows_)
         row->refresh();

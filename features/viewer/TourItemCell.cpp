@@ -52,6 +52,7 @@ const QImage *localImage(const TourItem &stop)
 TourItemCell::TourItemCell(TourItem stop, Spatial *spatial, QWidget *parent)
     : KitButton(TeraButtonCellStyle(globalSmallCornerRadius), parent), tourItem_(std::move(stop)), spatial_(spatial)
 {
+    setAccessibleName(QString::fromStdString(tourItem_.title));
     frame_ = new QWidget(this);
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (tourItem_.imageURL && !tourItem_.imageURL->empty()) {

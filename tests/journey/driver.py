@@ -43,7 +43,7 @@ SETTLE_TIMEOUT = 45.0
 POLL_INTERVAL = 0.2
 IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
-IDLE_PATIENCE = 30.0         # background work that ends by itself may run this long after settling
+IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
 FIND_TIMEOUT = 20.0
 PIXEL_TOLERANCE = 24         # a channel differing by at most this much is the same colour
 DIFFERING_PIXELS_ALLOWED = 8
@@ -71,9 +71,12 @@ class Control:
     rect: Rect
     accessible: object = field(repr=False)
 
-    @property
-    def centre(self):
-        return (self.rect.x + self.rect.width // 2, self.rect.y + self.rect.height // 2)
+    def centre_within(self, area):
+        """The middle of the part of the control inside area (its window)."""
+        part = self.rect.intersected(area)
+        if part.width == 0 or part.height == 0:
+            raise JourneyError(f"{self.name!r} lies outside the window")
+        return (part.x + part.width // 2, part.y + part.height // 2)
 
 
 def _same_picture(a, b):
@@ -137,6 +140,7 @@ class Journey:
         self._x = session.x
         self._pid = session.pelmox.pid
         self._stderr_read = 0
+        self.home = session.home   # the program's private HOME
         self.failures = []
         self.steps = []
 
@@ -144,6 +148,8 @@ class Journey:
 
     def _application(self):
         import pyatspi
+        # A program drawing its 3D view in software can take a while to answer.
+        pyatspi.setTimeout(20000, 30000)
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
@@ -224,6 +230,14 @@ class Journey:
     def exists(self, name, role=None):
         return bool(self.controls(name, role))
 
+    def expect_gone(self, name, role=None, timeout=FIND_TIMEOUT):
+        """Waits until no control with this name shows."""
+        deadline = time.monotonic() + timeout
+        while self.exists(name, role):
+            if time.monotonic() > deadline:
+                raise JourneyError(f"{name!r} still shows after {timeout:.0f} s")
+            time.sleep(0.5)
+
     def tree(self):
         """The showing tree as text: role, name and place of each control (for writing journeys)."""
         app = self._application()
@@ -231,10 +245,13 @@ class Journey:
 
         def visit(accessible, depth):
             for index in range(accessible.childCount):
-                child = accessible.getChildAtIndex(index)
-                if child is None or not self._showing(child):
+                try:
+                    child = accessible.getChildAtIndex(index)
+                    if child is None or not self._showing(child):
+                        continue
+                    control = self._control(child)
+                except Exception:
                     continue
-                control = self._control(child)
                 r = control.rect
                 lines.append(f"{'  ' * depth}{control.role} {control.name!r} @{r.x},{r.y} {r.width}x{r.height}")
                 visit(child, depth + 1)
@@ -252,11 +269,21 @@ class Journey:
     def click(self, name, role=None, index=0):
         """Clicks the middle of the named control."""
         control = self.find(name, role, index=index)
-        self.click_at(*control.centre)
+        self.click_at(*self.centre(control))
         return control
 
-    def click_at(self, x, y):
-        self._xdotool("mousemove", "--sync", x, y, "click", "1")
+    def click_at(self, x, y, button=1):
+        self._xdotool("mousemove", "--sync", x, y, "click", button)
+
+    def right_click(self, name, role=None, index=0):
+        """Opens the named control's context menu."""
+        control = self.find(name, role, index=index)
+        self.click_at(*self.centre(control), button=3)
+        return control
+
+    def centre(self, control):
+        """Where a click on the control lands: the middle of its part inside the main window."""
+        return control.centre_within(self.main_window().rect)
 
     def key(self, *keys):
         """Keys as xdotool names them, e.g. "Escape", "ctrl+shift+s"."""
@@ -272,7 +299,7 @@ class Journey:
             rect = self.main_window().rect
             x, y = rect.x + rect.width // 2, rect.y + rect.height // 2
         else:
-            x, y = self.find(over).centre
+            x, y = self.centre(self.find(over))
         button = 5 if clicks > 0 else 4
         self._xdotool("mousemove", "--sync", x, y, "click", "--repeat", abs(clicks), "--delay", "40", button)
 
@@ -286,6 +313,16 @@ class Journey:
         if not windows:
             raise JourneyError("the program shows no window")
         return max(windows, key=lambda w: w.rect.width * w.rect.height)
+
+    def wait_for_windows(self, count, timeout=FIND_TIMEOUT):
+        """Waits until the program shows this many top-level windows (a dialog is one more)."""
+        deadline = time.monotonic() + timeout
+        while len(self._x.top_levels(self._pid)) != count:
+            self._require_running()
+            if time.monotonic() > deadline:
+                shown = len(self._x.top_levels(self._pid))
+                raise JourneyError(f"the program shows {shown} windows, not {count}, after {timeout:.0f} s")
+            time.sleep(0.2)
 
     def resize(self, width, height):
         """Resizes the main window (there is no window manager: the program gets the new size directly)."""
@@ -336,23 +373,30 @@ class Journey:
         """Waits for the program to stop changing what it shows."""
         self._settle()
 
+    def _picture_path(self, label, suffix=""):
+        return os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")
+
     def _save(self, picture, label, suffix=""):
-        path = os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")
+        path = self._picture_path(label, suffix)
         picture.save(path)
         return path
+
+    def picture(self, label):
+        """The picture kept of a step."""
+        return Image.open(self._picture_path(label))
 
     def _check_repaint(self, label, shown, how, redraw):
         redraw()
         again, changing = self._settle()
         if again is None:
-            self._fail(label, "repaint", f"nothing shown after {how}")
+            self.fail(label, "repaint", f"nothing shown after {how}")
             return
         difference = _same_picture(shown, again)
         if difference is None:
             return
         count, box = difference
         after = self._save(again, label, f".after-{how.split()[0]}")
-        self._fail(label, "repaint", f"{count} pixels differ after {how} within {box} of the window "
+        self.fail(label, "repaint", f"{count} pixels differ after {how} within {box} of the window "
                                      f"(before: {label}-{self.scheme}.png, after: {os.path.basename(after)})")
 
     def _full_repaint(self):
@@ -369,7 +413,7 @@ class Journey:
             self._stderr_read = f.tell()
         warnings = [line for line in text.splitlines() if any(marker in line for marker in QT_WARNING_MARKERS)]
         if warnings:
-            self._fail(label, "warnings", f"{len(warnings)} Qt warning line(s) on stderr, first: {warnings[0]!r}")
+            self.fail(label, "warnings", f"{len(warnings)} Qt warning line(s) on stderr, first: {warnings[0]!r}")
 
     def _check_idle(self, label):
         deadline = time.monotonic() + IDLE_PATIENCE
@@ -383,7 +427,7 @@ class Journey:
             if share < IDLE_LIMIT or time.monotonic() > deadline:
                 break
         if best >= IDLE_LIMIT:
-            self._fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
+            self.fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
                                       f"changes on screen (the least of {IDLE_PATIENCE:.0f} s of windows)")
 
     def step(self, label, full_repaint=True):
@@ -394,7 +438,7 @@ class Journey:
         if shown is None:
             raise JourneyError(f"step {label}: the program shows no window")
         if changing is not None:
-            self._fail(label, "settle", f"the picture never stopped changing ({changing[0]} pixels in "
+            self.fail(label, "settle", f"the picture never stopped changing ({changing[0]} pixels in "
                                         f"{changing[1]}) within {SETTLE_TIMEOUT:.0f} s")
         self._check_idle(label)
         shown, _ = self._settle()
@@ -405,7 +449,8 @@ class Journey:
             self._check_repaint(label, shown, "resize and back (a full repaint)", self._full_repaint)
         self._check_warnings(label)
 
-    def _fail(self, label, oracle, detail):
+    def fail(self, label, oracle, detail):
+        """Records a failed check of a step; the journey goes on."""
         failure = Failure(label, oracle, detail)
         print(f"[{self.name} {self.scheme}] FAIL step {label}: {oracle} oracle: {detail}", flush=True)
         self.failures.append(failure)

@@ -1,0 +1,29 @@
+#!/usr/bin/python3
+"""A snapshot of a showcase's scene (Spatial > Capture Snapshot, Ctrl+Shift+S) saved as a JPEG into a folder
+picked in the dialog."""
+
+import glob
+import os
+
+import driver
+
+
+def snapshot(j):
+    folder = os.path.join(j.home, "Pictures")
+    os.makedirs(folder, exist_ok=True)
+    j.click("Aspen Loft")
+    j.find("Tour", "push button")
+    j.step("showcase")
+    j.key("ctrl+shift+s")
+    j.wait_for_windows(2)
+    j.step("folder-dialog")
+    j.key("ctrl+a")
+    j.type_text(folder)
+    j.key("Return")
+    j.wait_for_windows(1)
+    j.step("saved")
+    if not glob.glob(os.path.join(folder, "Pelmox-Render-*.jpeg")):
+        j.fail("saved", "snapshot", f"no JPEG was written into {folder}")
+
+
+driver.run(snapshot)
