@@ -285,11 +285,21 @@ class Journey:
         """Where a click on the control lands: the middle of its part inside the main window."""
         return control.centre_within(self.main_window().rect)
 
+    def _focus_top_window(self):
+        """Gives the program's topmost window the keyboard: with no window manager nobody else does, and
+        the pointer is kept off the windows between steps."""
+        windows = self._x.top_levels(self._pid)
+        if not windows:
+            raise JourneyError("the program shows no window")
+        self._xdotool("windowfocus", "--sync", windows[-1].window)
+
     def key(self, *keys):
         """Keys as xdotool names them, e.g. "Escape", "ctrl+shift+s"."""
+        self._focus_top_window()
         self._xdotool("key", "--clearmodifiers", *keys)
 
     def type_text(self, text):
+        self._focus_top_window()
         self._xdotool("type", "--delay", "30", text)
 
     def scroll(self, clicks, over=None):

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Recording a video of a showcase's scene from the Camera drawer, then saving it into a picked folder."""
+"""Recording a video of a showcase's scene from the Camera drawer into a folder picked first, then stopping."""
 
 import glob
 import os
@@ -15,21 +15,22 @@ def recording(j):
     j.click("Camera", "push button")
     j.step("camera-drawer")
     j.click("Record")
-    j.find("Stop Recording")
-    time.sleep(3)
-    j.click("Stop Recording")
     j.wait_for_windows(2)
     j.step("folder-dialog")
     j.key("ctrl+a")
     j.type_text(folder)
     j.key("Return")
     j.wait_for_windows(1)
-    j.step("saved")
+    j.find("Stop Recording")
+    time.sleep(3)
+    j.click("Stop Recording")
+    j.find("Record")
+    j.step("stopped")
     deadline = time.monotonic() + 60
     while not glob.glob(os.path.join(folder, "*.mp4")) and time.monotonic() < deadline:
         time.sleep(1)
     if not glob.glob(os.path.join(folder, "*.mp4")):
-        j.fail("saved", "recording", f"no video was written into {folder}")
+        j.fail("stopped", "recording", f"no video was written into {folder}")
 
 
 driver.run(recording)

@@ -10,14 +10,16 @@ STEPS = ("Spatial", "Tour", "Photos", "PDF", "Metadata", "Geospatial", "Publish"
 def studio(j):
     j.click("Account menu")
     j.click("Create Showcase")
-    j.find("Add Model")
+    j.find("Publish", "push button")
     j.step("studio")
     for step in STEPS[1:]:
         j.click(step, "push button")
+        j.find(step, "label")   # the step's title
         j.step(f"step-{step.lower()}")
     j.click("Spatial", "push button")
+    j.find("Spatial", "label")
     j.key("ctrl+Next")
-    j.expect_gone("Add Model")
+    j.find("Tour", "label")
     j.step("ctrl-page-down")
     j.click("Publish", "push button")
     j.click("Publish Showcase")
