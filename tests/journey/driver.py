@@ -380,8 +380,25 @@ class Journey:
         return last, changing
 
     def settle(self):
-        """Waits for the program to stop changing what it shows."""
-        self._settle()
+        """Waits for the program to stop changing what it shows; returns the picture."""
+        return self._settle()[0]
+
+    def check_repaint_oracle(self):
+        """The repaint oracle sees pixels the program did not draw, and an Expose has the program draw its own
+        again: a rectangle painted into its window behind its back must differ from the window after the
+        Expose, and the window after the Expose must equal the window before the rectangle."""
+        before = self.settle()
+        window = self.main_window()
+        self._x.scribble(window.window, Rect(window.rect.width // 4, window.rect.height // 4, 40, 40))
+        scribbled = self._grab()
+        if _same_picture(before, scribbled) is None:
+            raise JourneyError("a rectangle painted into the window does not show in a grab")
+        self._x.expose_everything()
+        after = self.settle()
+        if _same_picture(scribbled, after) is None:
+            self.fail("scribble", "repaint", "an Expose left the painted rectangle in place: the oracle is blind")
+        if _same_picture(before, after) is not None:
+            self.fail("scribble", "repaint", "the window after an Expose differs from the window before it")
 
     def _picture_path(self, label, suffix=""):
         return os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")

@@ -88,6 +88,11 @@ _map_raised = _declare("XMapRaised", ctypes.c_int, _Display, _Window)
 _unmap = _declare("XUnmapWindow", ctypes.c_int, _Display, _Window)
 _destroy_window = _declare("XDestroyWindow", ctypes.c_int, _Display, _Window)
 _sync = _declare("XSync", ctypes.c_int, _Display, ctypes.c_int)
+_create_gc = _declare("XCreateGC", ctypes.c_void_p, _Display, _Window, ctypes.c_ulong, ctypes.c_void_p)
+_set_foreground = _declare("XSetForeground", ctypes.c_int, _Display, ctypes.c_void_p, ctypes.c_ulong)
+_fill_rectangle = _declare("XFillRectangle", ctypes.c_int, _Display, _Window, ctypes.c_void_p, ctypes.c_int,
+                           ctypes.c_int, ctypes.c_uint, ctypes.c_uint)
+_free_gc = _declare("XFreeGC", ctypes.c_int, _Display, ctypes.c_void_p)
 _translate = _declare("XTranslateCoordinates", ctypes.c_int, _Display, _Window, _Window, ctypes.c_int,
                       ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
                       ctypes.POINTER(_Window))
@@ -213,4 +218,13 @@ class XServer:
         time.sleep(0.05)
         _unmap(self._display, cover)
         _destroy_window(self._display, cover)
+        _sync(self._display, 0)
+
+    def scribble(self, window, rect, rgb=0xFF00FF):
+        """Paints a rectangle straight into a window, behind its program's back: pixels it did not draw, as a
+        stale backing store leaves them."""
+        gc = _create_gc(self._display, window, 0, None)
+        _set_foreground(self._display, gc, rgb)
+        _fill_rectangle(self._display, window, gc, rect.x, rect.y, rect.width, rect.height)
+        _free_gc(self._display, gc)
         _sync(self._display, 0)
