@@ -31,12 +31,10 @@ from PIL import Image, ImageChops
 
 from xserver import Rect, XServer
 
-# Lines of stderr that are Qt warnings: what Qt's own message handler prints for qWarning and qCritical.
-QT_WARNING_MARKERS = (
-    "QPainter::", "QWidget::", "QObject::", "QLayout", "QWindow", "QOpenGL", "QBackingStore", "QPixmap",
-    "QImage", "QFont", "QIcon", "QTimer", "QThread", "QNetwork", "QMediaPlayer", "QGuiApplication",
-    "QApplication", "QAccessible", "QXcb", "Qt WebEngine", "qt.", "js:", "Warning:", "WARNING:",
-)
+# Lines of stderr that are Qt warnings, as Qt's message handler prints qWarning and qCritical: a class and
+# function ("QPainter::begin: ...", "QOpenGLWidget: ..."), a logging category ("qt.qpa.xcb: ...") or the web
+# engine's own ("Qt WebEngine ...").
+QT_WARNING = re.compile(r"^(Q\w+::~?\w+(\(\))?[:\s]|Q\w+:\s|qt\.[\w.]+:\s|Qt WebEngine\b)")
 
 SETTLE_QUIET = 1.2           # seconds the picture must stay unchanged to count as settled
 SETTLE_TIMEOUT = 45.0
@@ -45,6 +43,7 @@ IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
 IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
 FIND_TIMEOUT = 20.0
+JOURNEY_BUDGET = 720.0       # seconds; the test's own timeout is longer, so a slow journey still says where it was
 PIXEL_TOLERANCE = 24         # a channel differing by at most this much is the same colour
 DIFFERING_PIXELS_ALLOWED = 8
 CARET_WIDTH = 3              # a lone change this narrow and ...
@@ -140,6 +139,7 @@ class Journey:
         self._x = session.x
         self._pid = session.pelmox.pid
         self._stderr_read = 0
+        self._started = time.monotonic()
         self.home = session.home   # the program's private HOME
         self.failures = []
         self.steps = []
@@ -195,6 +195,11 @@ class Journey:
         app = self._application()
         if app is None:
             return []
+        try:
+            app.childCount
+        except Exception as error:
+            raise JourneyError(f"the program does not answer on the accessibility bus (its main thread is busy "
+                               f"or stuck): {error}")
         found = []
         for accessible in self._walk(app):
             try:
@@ -438,7 +443,7 @@ class Journey:
             f.seek(self._stderr_read)
             text = f.read()
             self._stderr_read = f.tell()
-        warnings = [line for line in text.splitlines() if any(marker in line for marker in QT_WARNING_MARKERS)]
+        warnings = [line for line in text.splitlines() if QT_WARNING.match(line)]
         if warnings:
             self.fail(label, "warnings", f"{len(warnings)} Qt warning line(s) on stderr, first: {warnings[0]!r}")
 
@@ -460,6 +465,9 @@ class Journey:
     def step(self, label, full_repaint=True):
         """Settles, keeps the picture and applies the three oracles."""
         print(f"[{self.name} {self.scheme}] step {label}", flush=True)
+        if time.monotonic() - self._started > JOURNEY_BUDGET:
+            raise JourneyError(f"the journey took over {JOURNEY_BUDGET:.0f} s before step {label}: the program is "
+                               f"too slow to settle")
         self.hover_away()
         shown, changing = self._settle()
         if shown is None:
@@ -512,6 +520,7 @@ class Session:
         self.x = XServer(self.display)
         self.x_env = dict(os.environ, DISPLAY=self.display)
         self.base_url = self._start_service() if online else None
+        self._unlock_keyring()
         self._write_settings()
         self.pelmox = self.start_pelmox([])
 
@@ -536,6 +545,12 @@ class Session:
         if not origin.startswith("http://"):
             raise JourneyError("the journey service did not start")
         return origin
+
+    def _unlock_keyring(self):
+        """The secret service a desktop session has, unlocked as at login (with an empty password every write
+        would wait for a prompt)."""
+        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input=b"pelmox-journey",
+                       stdout=subprocess.DEVNULL, check=True)
 
     def _write_settings(self):
         folder = os.path.join(self.home, ".config", "Pelmox", "Pelmox")
