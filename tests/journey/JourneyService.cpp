@@ -1,7 +1,7 @@
 // The Pelmox service as the journeys meet it online: the local test service answering with the sample
 // records. Files the records name on the content host (pictures, model packages, floor plans) are served
 // from here too, so the program asks nobody else. Prints its origin on the first line of stdout, then
-// serves until it is sent SIGTERM or SIGINT.
+// serves until it is sent SIGTERM or SIGINT, and then lists on stderr every request it received.
 
 #include "tests/support/TestService.h"
 
@@ -128,5 +128,7 @@ int main()
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stop, &signal);
+    for (const TestService::ReceivedRequest &request : service.requests())
+        std::fprintf(stderr, "%s %s\n", request.method.c_str(), request.target.c_str());
     return 0;
 }

@@ -191,7 +191,8 @@ class Journey:
                        Rect(extents.x, extents.y, extents.width, extents.height), accessible)
 
     def controls(self, name=None, role=None):
-        """The showing controls with this accessible name (a str, or a compiled pattern) and role."""
+        """The showing, enabled controls with this accessible name (a str, or a compiled pattern) and role.
+        Disabled ones are left out: among them the sample content a loading skeleton is drawn from."""
         app = self._application()
         if app is None:
             return []
@@ -201,8 +202,11 @@ class Journey:
             raise JourneyError(f"the program does not answer on the accessibility bus (its main thread is busy "
                                f"or stuck): {error}")
         found = []
+        import pyatspi
         for accessible in self._walk(app):
             try:
+                if not accessible.getState().contains(pyatspi.STATE_ENABLED):
+                    continue
                 if role is not None and accessible.getRoleName() != role:
                     continue
                 text = accessible.name or ""
@@ -234,6 +238,15 @@ class Journey:
 
     def exists(self, name, role=None):
         return bool(self.controls(name, role))
+
+    def expect_inside_window(self, label, name, role=None):
+        """Records a failure of the step unless the named control lies wholly inside one of the program's
+        windows (a sheet too small for its content cuts it off)."""
+        control = self.find(name, role)
+        for window in self._x.top_levels(self._pid):
+            if control.rect.intersected(window.rect) == control.rect:
+                return
+        self.fail(label, "layout", f"{name!r} at {control.rect} lies outside every window of the program")
 
     def expect_gone(self, name, role=None, timeout=FIND_TIMEOUT):
         """Waits until no control with this name shows."""
@@ -539,7 +552,9 @@ class Session:
         return xvfb
 
     def _start_service(self):
-        service = subprocess.Popen([self._options.service], stdout=subprocess.PIPE, text=True)
+        self.service_log = os.path.join(self.home, "service.log")
+        with open(self.service_log, "w") as log:
+            service = subprocess.Popen([self._options.service], stdout=subprocess.PIPE, stderr=log, text=True)
         self._processes.append(service)
         origin = service.stdout.readline().strip()
         if not origin.startswith("http://"):
@@ -588,6 +603,15 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+
+
+def _print_tail(what, path, lines=15):
+    with open(path, errors="replace") as f:
+        tail = f.read().splitlines()[-lines:]
+    if tail:
+        print(f"  {what} (last lines):")
+        for line in tail:
+            print(f"    {line}")
 
 
 def _options():
@@ -662,10 +686,7 @@ def run(body, screen=(1920, 1080), online=False):
     if ended:
         print(f"  ENDED {where}: {ended}")
     if session is not None and (failures or ended):
-        with open(session.stderr_path, errors="replace") as f:
-            tail = f.read().splitlines()[-15:]
-        if tail:
-            print("  program's stderr (last lines):")
-            for line in tail:
-                print(f"    {line}")
+        _print_tail("program's stderr", session.stderr_path)
+        if session.base_url:
+            _print_tail("requests the service received", session.service_log)
     sys.exit(1 if failures or ended else 0)
