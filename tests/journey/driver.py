@@ -14,6 +14,7 @@ as <artefacts>/<step>-<scheme>.png.
 """
 
 import argparse
+import ctypes
 import json
 import os
 import pwd
@@ -55,6 +56,14 @@ class JourneyError(Exception):
     """Ends the journey: the step cannot be taken."""
 
 
+def _unanswered(error):
+    """Raises when an accessibility call failed because the program did not answer in time; other failures
+    (a control gone meanwhile) are the caller's to skip."""
+    if "Did not receive a reply" in str(error) or "Timeout" in str(error):
+        raise JourneyError(f"the program does not answer on the accessibility bus (its main thread is busy or "
+                           f"stuck): {error}") from error
+
+
 @dataclass
 class Failure:
     step: str
@@ -93,6 +102,15 @@ def _same_picture(a, b):
     if count <= DIFFERING_PIXELS_ALLOWED:
         return None
     return (count, box)
+
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_driver():
+    """Run in each started process: it is sent SIGTERM when the driver ends, however it ends."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _process_tree(pid):
@@ -172,14 +190,16 @@ class Journey:
             current = queue.pop(0)
             try:
                 count = current.childCount
-            except Exception:
+            except Exception as error:
+                _unanswered(error)
                 continue
             for index in range(count):
                 try:
                     child = current.getChildAtIndex(index)
                     if child is None or not self._showing(child):
                         continue
-                except Exception:
+                except Exception as error:
+                    _unanswered(error)
                     continue
                 yield child
                 queue.append(child)
@@ -196,11 +216,6 @@ class Journey:
         app = self._application()
         if app is None:
             return []
-        try:
-            app.childCount
-        except Exception as error:
-            raise JourneyError(f"the program does not answer on the accessibility bus (its main thread is busy "
-                               f"or stuck): {error}")
         found = []
         import pyatspi
         for accessible in self._walk(app):
@@ -216,7 +231,8 @@ class Journey:
                     if isinstance(name, re.Pattern) and not name.search(text):
                         continue
                 control = self._control(accessible)
-            except Exception:
+            except Exception as error:
+                _unanswered(error)
                 continue
             if control.rect.width > 0 and control.rect.height > 0:
                 found.append(control)
@@ -351,6 +367,23 @@ class Journey:
                 shown = len(self._x.top_levels(self._pid))
                 raise JourneyError(f"the program shows {shown} windows, not {count}, after {timeout:.0f} s")
             time.sleep(0.2)
+
+    def choose_in_file_dialog(self, path, label=None):
+        """In the file dialog the last action opened (a window of its own), enters path and accepts it; with a
+        label, the open dialog is a step of its own first."""
+        self.wait_for_windows(2)
+        if label:
+            self.step(label)
+        self.key("ctrl+a")
+        self.type_text(path)
+        self.key("Return")
+        self.wait_for_windows(1)
+
+    def generated(self, relative):
+        """A file or folder the build generated (the sample loft package, the sky): beside the program's
+        folder."""
+        return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(self._options.pelmox))), "resources",
+                            relative)
 
     def resize(self, width, height):
         """Resizes the main window (there is no window manager: the program gets the new size directly)."""
@@ -541,7 +574,8 @@ class Session:
         read, write = os.pipe()
         width, height = screen
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL,
+                                preexec_fn=_die_with_driver)
         os.close(write)
         self._processes.append(xvfb)
         with os.fdopen(read) as f:
@@ -554,7 +588,8 @@ class Session:
     def _start_service(self):
         self.service_log = os.path.join(self.home, "service.log")
         with open(self.service_log, "w") as log:
-            service = subprocess.Popen([self._options.service], stdout=subprocess.PIPE, stderr=log, text=True)
+            service = subprocess.Popen([self._options.service], stdout=subprocess.PIPE, stderr=log, text=True,
+                                       preexec_fn=_die_with_driver)
         self._processes.append(service)
         origin = service.stdout.readline().strip()
         if not origin.startswith("http://"):
@@ -589,7 +624,7 @@ class Session:
     def start_pelmox(self, arguments):
         with open(self.stderr_path, "ab") as stderr, open(os.path.join(self.home, "pelmox.stdout"), "ab") as stdout:
             process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(),
-                                       stdout=stdout, stderr=stderr)
+                                       stdout=stdout, stderr=stderr, preexec_fn=_die_with_driver)
         self._processes.append(process)
         return process
 

@@ -15,12 +15,7 @@ def snapshot(j):
     j.find("Tour", "push button")
     j.step("showcase")
     j.key("ctrl+shift+s")
-    j.wait_for_windows(2)
-    j.step("folder-dialog")
-    j.key("ctrl+a")
-    j.type_text(folder)
-    j.key("Return")
-    j.wait_for_windows(1)
+    j.choose_in_file_dialog(folder, label="folder-dialog")
     j.step("saved")
     if not glob.glob(os.path.join(folder, "Pelmox-Render-*.jpeg")):
         j.fail("saved", "snapshot", f"no JPEG was written into {folder}")

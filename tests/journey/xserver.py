@@ -98,6 +98,13 @@ _translate = _declare("XTranslateCoordinates", ctypes.c_int, _Display, _Window, 
                       ctypes.POINTER(_Window))
 
 
+# Windows come and go while they are looked at (a menu closes between listing and reading it): an X error
+# here means "no such window any more", never a reason for Xlib's default handler to end the process.
+_ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, _Display, ctypes.c_void_p)
+_ignore_errors = _ErrorHandler(lambda display, event: 0)
+_declare("XSetErrorHandler", ctypes.c_void_p, _ErrorHandler)(_ignore_errors)
+
+
 @dataclass(frozen=True)
 class Rect:
     x: int
