@@ -52,6 +52,14 @@ CARET_HEIGHT = 48            # ... no taller is a text field's blinking caret
 SCHEMES = ("light", "dark")
 
 
+def _atspi():
+    """pyatspi, imported on first use: it joins the session bus as it loads, which must be the journey's own
+    (run() starts it first)."""
+    import pyatspi
+    pyatspi.setTimeout(20000, 30000)   # a program drawing its 3D view in software can take a while to answer
+    return pyatspi
+
+
 class JourneyError(Exception):
     """Ends the journey: the step cannot be taken."""
 
@@ -165,9 +173,7 @@ class Journey:
     # ---- finding controls ----
 
     def _application(self):
-        import pyatspi
-        # A program drawing its 3D view in software can take a while to answer.
-        pyatspi.setTimeout(20000, 30000)
+        pyatspi = _atspi()
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
@@ -179,7 +185,7 @@ class Journey:
         return None
 
     def _showing(self, accessible):
-        import pyatspi
+        pyatspi = _atspi()
         states = accessible.getState()
         return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
 
@@ -205,7 +211,7 @@ class Journey:
                 queue.append(child)
 
     def _control(self, accessible):
-        import pyatspi
+        pyatspi = _atspi()
         extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return Control(accessible.name, accessible.getRoleName(),
                        Rect(extents.x, extents.y, extents.width, extents.height), accessible)
@@ -217,7 +223,7 @@ class Journey:
         if app is None:
             return []
         found = []
-        import pyatspi
+        pyatspi = _atspi()
         for accessible in self._walk(app):
             try:
                 if not accessible.getState().contains(pyatspi.STATE_ENABLED):
@@ -238,14 +244,14 @@ class Journey:
                 found.append(control)
         return found
 
-    def find(self, name, role=None, timeout=FIND_TIMEOUT, index=0):
+    def find(self, name, role=None, timeout=FIND_TIMEOUT):
         """The showing control with this accessible name (and role); waits for it to appear."""
         deadline = time.monotonic() + timeout
         while True:
             self._require_running()
             found = self.controls(name, role)
-            if len(found) > index:
-                return found[index]
+            if found:
+                return found[0]
             if time.monotonic() > deadline:
                 what = f"{name!r}" + (f" ({role})" if role else "")
                 names = sorted({c.name for c in self.controls() if c.name})
@@ -272,46 +278,24 @@ class Journey:
                 raise JourneyError(f"{name!r} still shows after {timeout:.0f} s")
             time.sleep(0.5)
 
-    def tree(self):
-        """The showing tree as text: role, name and place of each control (for writing journeys)."""
-        app = self._application()
-        lines = []
-
-        def visit(accessible, depth):
-            for index in range(accessible.childCount):
-                try:
-                    child = accessible.getChildAtIndex(index)
-                    if child is None or not self._showing(child):
-                        continue
-                    control = self._control(child)
-                except Exception:
-                    continue
-                r = control.rect
-                lines.append(f"{'  ' * depth}{control.role} {control.name!r} @{r.x},{r.y} {r.width}x{r.height}")
-                visit(child, depth + 1)
-
-        if app is not None:
-            visit(app, 0)
-        return "\n".join(lines)
-
     # ---- input ----
 
     def _xdotool(self, *arguments):
         self._require_running()
         subprocess.run(["xdotool", *map(str, arguments)], check=True, env=self._session.x_env)
 
-    def click(self, name, role=None, index=0):
+    def click(self, name, role=None):
         """Clicks the middle of the named control."""
-        control = self.find(name, role, index=index)
+        control = self.find(name, role)
         self.click_at(*self.centre(control))
         return control
 
     def click_at(self, x, y, button=1):
         self._xdotool("mousemove", "--sync", x, y, "click", button)
 
-    def right_click(self, name, role=None, index=0):
+    def right_click(self, name, role=None):
         """Opens the named control's context menu."""
-        control = self.find(name, role, index=index)
+        control = self.find(name, role)
         self.click_at(*self.centre(control), button=3)
         return control
 
@@ -508,7 +492,7 @@ class Journey:
             self.fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
                                       f"changes on screen (the least of {IDLE_PATIENCE:.0f} s of windows)")
 
-    def step(self, label, full_repaint=True):
+    def step(self, label):
         """Settles, keeps the picture and applies the three oracles."""
         print(f"[{self.name} {self.scheme}] step {label}", flush=True)
         if time.monotonic() - self._started > JOURNEY_BUDGET:
@@ -526,8 +510,7 @@ class Journey:
         self._save(shown, label)
         self.steps.append(label)
         self._check_repaint(label, shown, "Expose of the whole window", self._x.expose_everything)
-        if full_repaint:
-            self._check_repaint(label, shown, "resize and back (a full repaint)", self._full_repaint)
+        self._check_repaint(label, shown, "resize and back (a full repaint)", self._full_repaint)
         self._check_warnings(label)
 
     def fail(self, label, oracle, detail):
