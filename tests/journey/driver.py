@@ -490,7 +490,8 @@ class Journey:
                 break
         if best >= IDLE_LIMIT:
             self.fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
-                                      f"changes on screen (the least of {IDLE_PATIENCE:.0f} s of windows)")
+                                     f"changes on screen (the quietest {IDLE_WINDOW:.0f} s within "
+                                     f"{IDLE_PATIENCE:.0f} s after settling)")
 
     def step(self, label):
         """Settles, keeps the picture and applies the three oracles."""

@@ -16,4 +16,5 @@ def large_window(j):
     j.step("back-home")
 
 
-driver.run(large_window, screen=(3840, 2160))
+# The screen is taller than the window, so the pointer can rest off it between steps.
+driver.run(large_window, screen=(3840, 2400))
