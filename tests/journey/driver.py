@@ -189,10 +189,13 @@ class Journey:
         states = accessible.getState()
         return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
 
-    def _walk(self, accessible):
-        """Every showing accessible below, breadth first."""
+    def _walk(self, accessible, deadline):
+        """Every showing accessible below, breadth first, read before the deadline."""
         queue = [accessible]
         while queue:
+            if time.monotonic() > deadline:
+                raise JourneyError("the program answers on the accessibility bus too slowly to read what it "
+                                   "shows (its main thread is busy)")
             current = queue.pop(0)
             try:
                 count = current.childCount
@@ -216,15 +219,16 @@ class Journey:
         return Control(accessible.name, accessible.getRoleName(),
                        Rect(extents.x, extents.y, extents.width, extents.height), accessible)
 
-    def controls(self, name=None, role=None):
+    def controls(self, name=None, role=None, deadline=None):
         """The showing, enabled controls with this accessible name (a str, or a compiled pattern) and role.
-        Disabled ones are left out: among them the sample content a loading skeleton is drawn from."""
+        Disabled ones are left out: among them the sample content a loading skeleton is drawn from. The tree
+        must be read by the deadline (FIND_TIMEOUT from now unless given)."""
         app = self._application()
         if app is None:
             return []
         found = []
         pyatspi = _atspi()
-        for accessible in self._walk(app):
+        for accessible in self._walk(app, deadline or time.monotonic() + FIND_TIMEOUT):
             try:
                 if not accessible.getState().contains(pyatspi.STATE_ENABLED):
                     continue
@@ -249,7 +253,7 @@ class Journey:
         deadline = time.monotonic() + timeout
         while True:
             self._require_running()
-            found = self.controls(name, role)
+            found = self.controls(name, role, deadline + FIND_TIMEOUT)
             if found:
                 return found[0]
             if time.monotonic() > deadline:
