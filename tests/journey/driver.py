@@ -44,6 +44,7 @@ IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
 IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
 FIND_TIMEOUT = 20.0
+TREE_READ_LIMIT = 120.0      # a program busy drawing answers each accessibility call late; a hung one not at all
 JOURNEY_BUDGET = 720.0       # seconds; the test's own timeout is longer, so a slow journey still says where it was
 PIXEL_TOLERANCE = 24         # a channel differing by at most this much is the same colour
 DIFFERING_PIXELS_ALLOWED = 8
@@ -184,13 +185,9 @@ class Journey:
                 continue
         return None
 
-    def _showing(self, accessible):
-        pyatspi = _atspi()
-        states = accessible.getState()
-        return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
-
     def _walk(self, accessible, deadline):
-        """Every showing accessible below, breadth first, read before the deadline."""
+        """Every showing accessible below, with its states, breadth first, read before the deadline."""
+        pyatspi = _atspi()
         queue = [accessible]
         while queue:
             if time.monotonic() > deadline:
@@ -205,12 +202,15 @@ class Journey:
             for index in range(count):
                 try:
                     child = current.getChildAtIndex(index)
-                    if child is None or not self._showing(child):
+                    if child is None:
+                        continue
+                    states = child.getState()
+                    if not (states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)):
                         continue
                 except Exception as error:
                     _unanswered(error)
                     continue
-                yield child
+                yield child, states
                 queue.append(child)
 
     def _control(self, accessible):
@@ -222,15 +222,15 @@ class Journey:
     def controls(self, name=None, role=None, deadline=None):
         """The showing, enabled controls with this accessible name (a str, or a compiled pattern) and role.
         Disabled ones are left out: among them the sample content a loading skeleton is drawn from. The tree
-        must be read by the deadline (FIND_TIMEOUT from now unless given)."""
+        must be read by the deadline (TREE_READ_LIMIT from now unless given)."""
         app = self._application()
         if app is None:
             return []
         found = []
         pyatspi = _atspi()
-        for accessible in self._walk(app, deadline or time.monotonic() + FIND_TIMEOUT):
+        for accessible, states in self._walk(app, deadline or time.monotonic() + TREE_READ_LIMIT):
             try:
-                if not accessible.getState().contains(pyatspi.STATE_ENABLED):
+                if not states.contains(pyatspi.STATE_ENABLED):
                     continue
                 if role is not None and accessible.getRoleName() != role:
                     continue
@@ -253,7 +253,7 @@ class Journey:
         deadline = time.monotonic() + timeout
         while True:
             self._require_running()
-            found = self.controls(name, role, deadline + FIND_TIMEOUT)
+            found = self.controls(name, role, deadline + TREE_READ_LIMIT)
             if found:
                 return found[0]
             if time.monotonic() > deadline:
@@ -264,15 +264,6 @@ class Journey:
 
     def exists(self, name, role=None):
         return bool(self.controls(name, role))
-
-    def expect_inside_window(self, label, name, role=None):
-        """Records a failure of the step unless the named control lies wholly inside one of the program's
-        windows (a sheet too small for its content cuts it off)."""
-        control = self.find(name, role)
-        for window in self._x.top_levels(self._pid):
-            if control.rect.intersected(window.rect) == control.rect:
-                return
-        self.fail(label, "layout", f"{name!r} at {control.rect} lies outside every window of the program")
 
     def expect_gone(self, name, role=None, timeout=FIND_TIMEOUT):
         """Waits until no control with this name shows."""

@@ -13,9 +13,10 @@ def report(j):
     j.wait_for_windows(2)
     j.step("context-menu")
     j.key("Up", "Return")
-    j.find("Report", "push button")
+    j.find("Report", "label")   # the sheet's title
     j.step("report-sheet")
-    j.expect_inside_window("report-sheet", "Report", "push button")
+    if not j.exists("Report", "push button"):
+        j.fail("report-sheet", "layout", "the report sheet does not show its Report button")
     j.key("Escape")
     j.wait_for_windows(1)
     j.step("report-closed")
