@@ -4,8 +4,9 @@ in the light one, on the feed, in a showcase and in the account menu."""
 
 import driver
 
-# The top bar's strip under the menu bar, left of the search field: plain background in every screen.
-CHROME = (4, 26, 80, 60)
+# The menu bar right of its menus: plain window background on every screen (the top bar below it lies over
+# the 3D scene in a showcase).
+CHROME = (200, 2, 600, 19)
 
 
 def chrome_lightness(j, label):
