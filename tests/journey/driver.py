@@ -57,7 +57,7 @@ def _atspi():
     """pyatspi, imported on first use: it joins the session bus as it loads, which must be the journey's own
     (run() starts it first)."""
     import pyatspi
-    pyatspi.setTimeout(20000, 30000)   # a program drawing its 3D view in software can take a while to answer
+    pyatspi.setTimeout(60000, 60000)   # a program drawing its 3D view in software can take a while to answer
     return pyatspi
 
 
