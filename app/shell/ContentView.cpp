@@ -16,9 +16,9 @@
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/GlobalLayout.h"
+#include "ui-kit/SpringVisibility.h"
 
 #include <QGraphicsBlurEffect>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,7 +33,7 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), mainContent_(new QWidget(this)),
       mainView_(new MainView(engine, network, mainContent_)),
       navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new QGraphicsBlurEffect),
-      blurRadius_(new AnimatedValue(0, this)), mainViewOpacity_(new AnimatedValue(1, this)),
+      blurRadius_(new AnimatedValue(0, this)),
       shareSheet_(new ShareSheetView(engine, *this))
 {
     blur_->setBlurRadius(0);
@@ -42,11 +42,9 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     mainContent_->setGraphicsEffect(blur_);
     connect(blurRadius_, &AnimatedValue::valueChanged, this, [this](double radius) {
         blur_->setBlurRadius(radius);
-        blur_->setEnabled(radius > 0.01);
+        // Below one pixel the effect would draw its source directly, which its nested effects cannot share.
+        blur_->setEnabled(radius >= 1);
     });
-    auto *opacity = new QGraphicsOpacityEffect;
-    mainView_->setGraphicsEffect(opacity);
-    connect(mainViewOpacity_, &AnimatedValue::valueChanged, opacity, &QGraphicsOpacityEffect::setOpacity);
 
     // The upload panel: the title in title 2 and hierarchyLow over the application's upload rows, the list's
     // corners the window's.
@@ -100,7 +98,7 @@ void ContentView::refresh()
 {
     // The base view fades out under an open page and takes no clicks there.
     const bool pageOpen = engine_.navigationView() != nullptr;
-    mainViewOpacity_->animate(pageOpen ? 0 : 1, windowSpring);
+    SpringVisibility::apply(*mainView_, !pageOpen, {.hiddenScale = 1, .spring = windowSpring});
     mainView_->setAttribute(Qt::WA_TransparentForMouseEvents, pageOpen);
 
     const bool popover = engine_.showSystemPopover();

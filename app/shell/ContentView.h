@@ -63,7 +63,6 @@ private:
     NavigationStackView *navigationStack_;
     QGraphicsBlurEffect *blur_;
     AnimatedValue *blurRadius_;
-    AnimatedValue *mainViewOpacity_;
     QPointer<QWidget> scrim_;
     QPointer<MainMenuView> accountMenu_;
     OrvMediaMain *uploadsOverlay_;

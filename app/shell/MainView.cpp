@@ -52,7 +52,7 @@ MainView::MainView(Engine &engine, Network &network, QWidget *parent)
 
 bool MainView::isShown(const QWidget &layer)
 {
-    return layer.isEnabled();
+    return layer.isEnabledTo(layer.parentWidget());
 }
 
 void MainView::scheduleRefresh()
@@ -82,9 +82,7 @@ void MainView::refresh()
     const bool signingIn = mode && mode->kind() == BaseViewMode::Kind::onboarding
                         && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
 
-    // The sign-in screen covers the window: the main screens beneath stay alive but are not drawn.
-    homeFeed_->setVisible(!signingIn);
-    map_->setVisible(!signingIn);
+    // The sign-in screen covers the window: the main screens beneath stay alive, hidden.
     setShown(*homeFeed_, isMain(MainViewMode::curation));
     keep(signIn_, signingIn, [this, mode] {
         return new AuthView(network_, engine_, mode->onboardMode().authMode(), [this](engine::AuthMode next) {

@@ -8,7 +8,6 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -18,15 +17,6 @@ using engine::MainViewMode;
 using engine::OnboardMode;
 using Page = engine::NavigationViewMode;
 using Kind = SpatialEventBridge::Case;
-
-namespace {
-
-double mainViewOpacity(const MainView &view)
-{
-    return static_cast<QGraphicsOpacityEffect *>(view.graphicsEffect())->opacity();
-}
-
-} // namespace
 
 using ShellWindow = ShellWindowFixture;
 
@@ -134,12 +124,18 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
                 << c.what;
         }
     }
-    // Under a page the base view fades out entirely; closing the page brings it back.
+    setBaseView(BaseViewMode::main(MainViewMode::curation));
+    // Under a page the base view fades out and is then not drawn at all (no effect left on it, no hidden
+    // layer painting); closing the page brings it back, drawn directly again.
     app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
     drainMainThread();
-    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) < 0.01; }));
+    EXPECT_TRUE(waitFor([&] { return mainView().isHidden() && !mainView().graphicsEffect(); }));
     app->engine().setNavigationView(nullptr);
-    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) > 0.99; }));
+    EXPECT_TRUE(waitFor([&] { return mainView().isVisible() && !mainView().graphicsEffect(); }));
+    // The layers of the tabs not shown are hidden, not merely transparent.
+    EXPECT_TRUE(waitFor([&] { return mainView().mapLayer()->isHidden() && mainView().loadingLayer()->isHidden(); }));
+    EXPECT_TRUE(mainView().homeFeedLayer()->isVisible());
+    EXPECT_FALSE(mainView().homeFeedLayer()->graphicsEffect());
 }
 
 TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
