@@ -2,6 +2,7 @@
 
 #include "client-ui/DocumentOverlay.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
 #include "platform/image/RemoteImage.h"
@@ -184,11 +185,18 @@ TEST_F(ShellWindow, ScrimTapClosesThePopoverAndUnblurs)
     ASSERT_TRUE(content().scrim());
     EXPECT_EQ(content().contentBlurRadius(), ContentView::popoverBlurRadius);
     EXPECT_EQ(content().scrim()->geometry(), content().rect());
+    // A blurred still stands for the content, which is neither drawn through an effect nor drawn at all.
+    FrozenBlurView &blur = *content().contentBlur();
+    EXPECT_TRUE(waitFor([&] { return blur.radius() == ContentView::popoverBlurRadius; }));
+    EXPECT_TRUE(blur.isVisible());
+    EXPECT_EQ(blur.geometry(), content().rect());
+    EXPECT_FALSE(content().mainView()->parentWidget()->graphicsEffect());
     QTest::mouseClick(content().scrim(), Qt::LeftButton, {}, QPoint(640, 300));
     EXPECT_FALSE(app->engine().showSystemPopover());
     drainMainThread();
     EXPECT_FALSE(content().scrim());
     EXPECT_EQ(content().contentBlurRadius(), 0);
+    EXPECT_TRUE(waitFor([&] { return blur.isHidden() && !blur.isFrozen(); }));
 }
 
 TEST_F(ShellWindow, PdfOverlayClosesByItsControlAndByEscape)
