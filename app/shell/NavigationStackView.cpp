@@ -9,6 +9,7 @@
 #include "features/studio/EditShowcaseView.h"
 #include "features/studio/ShowcaseEditor.h"
 #include "features/viewer/ShowcaseView.h"
+#include "views/MarkdownView.h"
 
 #include "ui-kit/AppPalette.h"
 
@@ -82,6 +83,8 @@ QWidget *NavigationStackView::makeScreen() const
                 return new EditBusinessView(mode.loader, *network, engine);
             } else if constexpr (std::is_same_v<Mode, Page::BusinessCreate>) {
                 return new CreateBusinessView(*network, engine);
+            } else if constexpr (std::is_same_v<Mode, Page::Markdown>) {
+                return new MarkdownView(mode.text, engine);
             } else {
                 return nullptr;
             }
