@@ -199,7 +199,7 @@ TEST_F(StudioScenario, TheSceneHasTheDrawerOfTheEditorsRecordAtEveryStep)
 TEST_F(StudioScenario, BackToTheStudioKeepsItsEditorStepModelAndTour)
 {
     openStudio();
-    ShowcaseEditor *editor = &studio->editor();
+    const QPointer<ShowcaseEditor> editor = &studio->editor();
     Spatial &spatial = app->spatial();
     addModel();
     auto *ground = studio->panel()->stepView()->findChild<EditShowcaseGroundPlaneView *>();
@@ -229,7 +229,8 @@ TEST_F(StudioScenario, BackToTheStudioKeepsItsEditorStepModelAndTour)
     ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));
     drainMainThread();
 
-    EXPECT_EQ(&studio->editor(), editor) << "the page's own editor";
+    ASSERT_TRUE(editor) << "the page keeps its editor";
+    EXPECT_EQ(&studio->editor(), editor.data()) << "the page's own editor";
     EXPECT_EQ(editor->mode(), Mode::photos);
     EXPECT_EQ(studio->panel()->title()->text(), QStringLiteral("Photos"));
     EXPECT_EQ(editor->showcase()->micro.title, "Lake House");
