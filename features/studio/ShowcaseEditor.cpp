@@ -96,11 +96,11 @@ void ShowcaseEditor::loadShowcase()
                                                  if (self->spatial_)
                                                      self->spatial_->setTour(record.tour);
                                                  self->setShowcase(std::move(record));
-                                                 self->reloadModel();
+                                                 self->loadOwnModel();
                                              });
 }
 
-void ShowcaseEditor::reloadModel()
+void ShowcaseEditor::loadOwnModel()
 {
     if (!isCreating()) {
         if (!network_ || !showcase())
@@ -139,7 +139,7 @@ void ShowcaseEditor::returnToScene()
     if (!spatial_)
         return;
     spatial_->setTour(left.tour);
-    reloadModel();
+    loadOwnModel();
     syncSpatialWithMode();
 }
 

@@ -136,7 +136,8 @@ private:
     void offerAsFeatured(const QImage &image);
     void appendImage(const QImage &image);
     void finishPublication(bool posted);
-    void reloadModel();
+    // Puts the studio's model in the scene: the published one being edited, or the one added here (converted then).
+    void loadOwnModel();
 
     EditMode editMode_;
     QPointer<Network> network_;
