@@ -819,7 +819,7 @@ void Network::completeShowcasePost(const Showcase::Global &reply)
 void Network::editShowcase(const Uuid &showcaseID)
 {
     QMetaObject::invokeMethod(
-        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID}); }, Qt::QueuedConnection);
+        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID, {}}); }, Qt::QueuedConnection);
 }
 
 void Network::createShowcase()
@@ -829,7 +829,7 @@ void Network::createShowcase()
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business}); },
+        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business, {}}); },
         Qt::QueuedConnection);
 }
 

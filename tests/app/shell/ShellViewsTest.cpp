@@ -5,12 +5,15 @@
 #include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
+#include "views/MarkdownView.h"
+#include "platform/markdown/MarkdownTextView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QTextDocument>
 
 using engine::AuthMode;
 using engine::BaseViewMode;
@@ -171,6 +174,17 @@ TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)
     // The background is the palette's bgOff wherever the page's screen leaves room.
     const QImage grab = content().navigationStack()->grab().toImage();
     EXPECT_EQ(grab.pixelColor(5, 5), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    // An announcement's page shows its text, an empty item before a paragraph included.
+    app->engine().setNavigationView(std::make_shared<Page>(
+        Page::Markdown{QStringLiteral("## What is new\n\n-\n\nTours remember the light."), QStringLiteral("News"),
+                       std::nullopt}));
+    drainMainThread();
+    auto *markdown = qobject_cast<MarkdownView *>(content().navigationStack()->screen());
+    ASSERT_TRUE(markdown);
+    EXPECT_EQ(markdown->geometry(), content().navigationStack()->rect());
+    const QString shown = markdown->textView()->document()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("What is new")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tours remember the light.")));
     app->engine().setNavigationView(nullptr);
     drainMainThread();
     EXPECT_FALSE(content().navigationStack()->screen());

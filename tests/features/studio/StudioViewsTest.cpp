@@ -4,6 +4,7 @@
 
 #include "features/studio/EditShowcaseGroundPlaneView.h"
 #include "features/studio/EditShowcaseMetaView.h"
+#include "features/studio/EditShowcasePDFView.h"
 #include "features/studio/EditShowcasePanel.h"
 #include "features/studio/EditShowcasePhotosView.h"
 #include "features/studio/EditShowcasePublishView.h"
@@ -17,6 +18,8 @@
 
 #include "client-media/views/CompressorItemView.h"
 #include "client-media/views/JobRowView.h"
+#include "resources/samples/GeneratedResources.h"
+#include "ui-kit/PDFKitView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
 #include "views/BusinessCellView.h"
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfDocument>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -464,6 +468,34 @@ TEST_F(StudioViews, APinBecomesTheCoordinatesText)
     EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("10.0,-20.0"));
     view.picker()->dropPin(geo::Coordinate{48.8566, 2.3522});
     EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("48.8566,2.3522"));
+}
+
+TEST_F(StudioViews, PreviewModeTakesTheSampleFloorPlanWithoutAPicker)
+{
+    auto editor = creating();
+    EditShowcasePDFView view(*editor, *engine);
+    EXPECT_EQ(view.preview(), nullptr);
+    qputenv("PELMOX_PREVIEW", "1");
+    view.selectButton()->click();
+    qunsetenv("PELMOX_PREVIEW");
+    drainMainThread();
+    EXPECT_FALSE(engine->filePicker().request()) << "no panel asks for a file";
+    const QString sample = generatedResource(QStringLiteral("fph.pdf"));
+    EXPECT_EQ(editor->pdfFileURL(), std::optional(sample));
+
+    // The sample is the loft's one-page plan, and the preview shows it.
+    ASSERT_NE(view.preview(), nullptr);
+    EXPECT_EQ(view.preview()->url(), QUrl::fromLocalFile(sample));
+    ASSERT_TRUE(waitFor([&] { return view.preview()->pageCount() == 1; }));
+    QPdfDocument plan;
+    ASSERT_EQ(plan.load(sample), QPdfDocument::Error::None);
+    const QImage page = plan.render(0, QSize(842, 595));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 3)
+        for (int x = 0; x < page.width(); x += 3)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 500) << "walls, furniture and text are drawn";
 }
 
 } // namespace
