@@ -24,7 +24,7 @@ SignInPromptView::SignInPromptView(Network &network, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setSpacing(defaultPadding);
     column->addStretch(1);
-    column->addWidget(message, 0, Qt::AlignHCenter);
+    column->addWidget(message);
     column->addWidget(signIn_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
