@@ -14,6 +14,7 @@
 SheetDialog::SheetDialog(QWidget *content, bool dismissible, QWidget *host)
     : QWidget(host), card_(new QWidget(this)), backdrop_(new BlurView(card_)), dismissible_(dismissible)
 {
+    // Shown when its owner shows it, not with a host shown later.
     hide();
     // Clicks beside the card end here, never beneath.
     setAttribute(Qt::WA_NoMousePropagation);
