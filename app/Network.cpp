@@ -266,10 +266,6 @@ void Network::showMainView(MainViewMode tab)
 
 void Network::showPersonalView()
 {
-    if (!personal()) {
-        notifyError(QStringLiteral("You must be logged in to view this page."));
-        return;
-    }
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::personal); }, Qt::QueuedConnection);
 }
 
@@ -278,8 +274,27 @@ void Network::showMapView()
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
 }
 
+void Network::showSignIn()
+{
+    if (!engine_)
+        return;
+    // Only a main view is a place to come back to.
+    if (const auto shown = engine_->baseViewMode(); shown && shown->kind() == BaseViewMode::Kind::main)
+        beforeSignIn_ = shown;
+    engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+}
+
+void Network::leaveSignIn()
+{
+    const BaseViewMode back = beforeSignIn_.value_or(BaseViewMode::main(MainViewMode::curation));
+    beforeSignIn_.reset();
+    if (engine_)
+        engine_->setBaseViewMode(back);
+}
+
 void Network::adoptSignedInUser(User::Personal user)
 {
+    beforeSignIn_.reset();
     auto flag = showOnboardingFlag();
     flag.setValue(false);
     setUser(user);
@@ -317,7 +332,7 @@ void Network::signOut()
             if (!engine_)
                 return;
             engine_->clearUserScopedState();
-            engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+            showSignIn();
         },
         Qt::QueuedConnection);
 }

@@ -93,13 +93,18 @@ public:
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
                        std::function<void()> failed = {});
     void showMainView(engine::MainViewMode tab);
+    // The personal tab: the signed-in user's profile, or the prompt to sign in.
     void showPersonalView();
     void showMapView();
+    // The sign-in screen over the window; leaveSignIn() returns to the main view shown before it.
+    void showSignIn();
+    // Leaves the sign-in screen for the main view shown before it, the home feed when there was none.
+    void leaveSignIn();
 
     // The sign-in screen hands over the user it signed in or registered.
     void completeLogin(User::Personal user);
     void completeRegistration(User::Personal user);
-    // Removes the stored token and every user-scoped state, and shows the login screen.
+    // Removes the stored token and every user-scoped state, and shows the sign-in screen.
     void signOut();
 
     const std::optional<Business::Micro> &activeBusiness() const { return activeBusiness_; }
@@ -220,6 +225,8 @@ private:
     std::unique_ptr<DiagnosticsSource> diagnostics_;
     QPointer<Engine> engine_;
     bool cancelGreetFlow_ = false;
+    // Where leaving the sign-in screen returns to.
+    std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
     QPointer<QGeoPositionInfoSource> locationManager_;

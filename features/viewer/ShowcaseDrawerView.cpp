@@ -343,6 +343,11 @@ void ShowcaseDrawerView::toggleBookmark()
     });
 }
 
+ShowcaseDrawerView::~ShowcaseDrawerView()
+{
+    delete shareSheet_;
+}
+
 void ShowcaseDrawerView::toggleShareSheet()
 {
     if (shareSheet_) {
@@ -352,10 +357,11 @@ void ShowcaseDrawerView::toggleShareSheet()
     if (!showcase_ || !showcase_->value())
         return;
     auto *view = new ShareShowcaseView(*showcase_->value(), network_.baseURL(), engine_);
-    shareSheet_ = new SheetDialog(view, true, this);
-    shareSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the whole window, as every sheet.
+    shareSheet_ = new SheetDialog(view, true, window());
     connect(view, &ShareShowcaseView::closeRequested, shareSheet_, &SheetDialog::closeSheet);
-    shareSheet_->open();
+    connect(shareSheet_, &SheetDialog::finished, this, [this] { shareSheet_ = nullptr; });
+    shareSheet_->show();
 }
 
 #include "moc_ShowcaseDrawerView.cpp"

@@ -172,10 +172,11 @@ void PelmoxWebView::showEvent(QShowEvent *event)
 
 void PelmoxWebView::placeLayers()
 {
-    // The page starts below the toolbar's reserved inset and ends at the view's bottom.
-    store_.webView()->setGeometry(0, toolbarInset, width(), std::max(0, height() - toolbarInset));
-    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+    // The toolbar at its own height, the page below it down to the view's bottom.
+    const int toolbarHeight = toolbar_->sizeHint().height();
+    toolbar_->setGeometry(0, 0, width(), toolbarHeight);
     toolbar_->raise();
+    store_.webView()->setGeometry(0, toolbarHeight, width(), std::max(0, height() - toolbarHeight));
 }
 
 void PelmoxWebView::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,10 @@
 #include "tests/app/shell/ShellWindowFixture.h"
 
 #include "client-ui/DocumentOverlay.h"
+#include "features/business/AuthView.h"
+#include "features/business/MainMenuButton.h"
+#include "features/business/MainMenuView.h"
+#include "features/business/SignInPromptView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/AppPalette.h"
@@ -12,6 +16,7 @@
 #include "ui-kit/PDFKitView.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTextDocument>
 
@@ -118,7 +123,10 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
         EXPECT_EQ(MainView::isShown(*mainView().loadingLayer()), c.loading) << c.what;
         EXPECT_TRUE(qobject_cast<LoadingIndefiniteView *>(mainView().loadingLayer()));
         EXPECT_EQ(mainView().signInLayer() != nullptr, c.signIn) << c.what;
-        EXPECT_FALSE(mainView().profileLayer()) << c.what;   // nobody is signed in
+        // Nobody is signed in: the profile's layer offers to sign in.
+        ASSERT_TRUE(qobject_cast<SignInPromptView *>(mainView().profileLayer())) << c.what;
+        EXPECT_EQ(MainView::isShown(*mainView().profileLayer()), c.base == BaseViewMode::main(MainViewMode::personal))
+            << c.what;
         EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
         EXPECT_EQ(content().navigationStack()->testAttribute(Qt::WA_TransparentForMouseEvents), !c.page) << c.what;
         if (mainView().tabBar()) {
@@ -248,7 +256,7 @@ TEST_F(ShellWindow, WebOverlayOfAnotherSchemeShowsNothing)
     }
 }
 
-TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileNeedsAUser)
+TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileOffersToSignIn)
 {
     openWindow();
     TabBarView *bar = mainView().tabBar();
@@ -258,13 +266,59 @@ TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileNeedsAUser)
     ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::map; }));
     EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
 
+    // Signed out, the profile's tab offers to sign in.
     bar->button(TabBarView::Tab::profile)->click();
-    ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); }));
-    EXPECT_EQ(notices->messages.last(),
-              QStringLiteral("Networking Error / You must be logged in to view this page."));
+    ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::profile; }));
     drainMainThread();
-    EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    EXPECT_TRUE(MainView::isShown(*mainView().profileLayer()));
+    EXPECT_TRUE(qobject_cast<SignInPromptView *>(mainView().profileLayer()));
+    EXPECT_TRUE(notices->messages.isEmpty());
     // No user, no picture: the placeholder symbol stands in.
     EXPECT_FALSE(bar->profilePicture()->hasImage());
     EXPECT_TRUE(bar->profilePicture()->placeholder());
+}
+
+TEST_F(ShellWindow, SignedOutTheMenuAndTheProfileLeadToSignInAndItsCloseAndEscapeLeadBack)
+{
+    openWindow();
+    const BaseViewMode signIn = BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
+    const auto click = [](QAbstractButton *button) {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        drainMainThread();
+    };
+    const auto signInScreen = [&] { return qobject_cast<AuthView *>(mainView().signInLayer()); };
+
+    // The account menu's row, from the map: its close button leads back to the map.
+    setBaseView(BaseViewMode::main(MainViewMode::map));
+    click(content().accountMenuLayer()->logoButton());
+    ASSERT_TRUE(content().accountMenuLayer()->menuPanel());
+    MainMenuButton *row = nullptr;
+    for (MainMenuButton *candidate : content().accountMenuLayer()->menuPanel()->findChildren<MainMenuButton *>()) {
+        EXPECT_NE(candidate->title(), QStringLiteral("Sign Out"));
+        if (candidate->title() == QStringLiteral("Sign In"))
+            row = candidate;
+    }
+    click(row);
+    EXPECT_EQ(app->engine().baseViewMode(), signIn);
+    ASSERT_TRUE(signInScreen());
+    EXPECT_TRUE(signInScreen()->isVisible());
+    click(signInScreen()->closeButton());
+    EXPECT_EQ(app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    EXPECT_FALSE(signInScreen());
+    ASSERT_TRUE(mainView().tabBar());
+
+    // The profile tab's prompt: Escape leads back to it.
+    click(mainView().tabBar()->button(TabBarView::Tab::profile));
+    auto *prompt = qobject_cast<SignInPromptView *>(mainView().profileLayer());
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    click(prompt->signInButton());
+    EXPECT_EQ(app->engine().baseViewMode(), signIn);
+    ASSERT_TRUE(signInScreen());
+    QTest::keyClick(signInScreen()->field(QStringLiteral("email")), Qt::Key_Escape);
+    drainMainThread();
+    EXPECT_EQ(app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::personal));
+    EXPECT_TRUE(MainView::isShown(*mainView().profileLayer()));
+    EXPECT_TRUE(notices->messages.isEmpty());
 }
