@@ -97,7 +97,7 @@ void ModelModule::setup(scene::render::SceneView *view, Spatial &spatial)
     cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::model,
                                              [this](const SpatialEventBridge &value) { handle(value); }));
     cancellable_.insert(spatial_events::throttledSink(
-        spatial.event(), served_cases::modelThrottled, served_cases::modelThrottleInterval,
+        spatial.event(), served_cases::modelThrottled,
         [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
 }
 

@@ -198,11 +198,13 @@ TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBou
     });
     spatial->event().send(E::SetModelUnits{ModelUnit::inches});
     step(0ms);
+    EXPECT_FALSE(camera) << "a units command waits for the end of its burst";
+    step(200ms);
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->type, PelmoxCameraType::thirdPerson);
     EXPECT_EQ(camera->location, glm::vec3(0, 5, 5.5f));
     EXPECT_FALSE(camera->orientation);
-    step(400ms);
+    step(410ms); // the rescale's 0.4 s, whatever the rounding of the clock's sums
     step(0ms);
     EXPECT_NEAR(super()->children()[0]->scale().x, 0.0254f, 1e-6f);
     EXPECT_EQ(super()->position(), glm::vec3(0));
