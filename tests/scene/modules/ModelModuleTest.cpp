@@ -184,6 +184,27 @@ TEST_F(ModelModuleTest, RemovingWithoutAModelSendsNothing)
     EXPECT_TRUE(spatial->tour());
 }
 
+TEST_F(ModelModuleTest, ALoadStillBeingReadWhenTheModelIsRemovedNeverShows)
+{
+    writeFeetPackage(folder.path());
+    // The screen that asked leaves while the package is read on the pool.
+    model->loadModelDirectory(folder.path());
+    spatial->event().send(E::RemoveModel{});
+    ASSERT_TRUE(settled(1));
+    drainMainThread();
+    EXPECT_EQ(sent, (std::vector{Case::beginLoading, Case::removeModel, Case::endLoading}));
+    EXPECT_FALSE(super());
+    EXPECT_FALSE(spatial->boundingBox());
+    EXPECT_TRUE(engine.shown().empty()) << "nothing failed";
+
+    // A load asked for after the removal shows.
+    sent.clear();
+    model->loadModelDirectory(folder.path());
+    ASSERT_TRUE(settled(1));
+    EXPECT_TRUE(super());
+    EXPECT_TRUE(spatial->boundingBox());
+}
+
 TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBounds)
 {
     writeFeetPackage(folder.path());
