@@ -486,9 +486,8 @@ void Network::openSearchResult(const SearchResult &result)
 
 void Network::showURLOverlay(const QUrl &url)
 {
-    if (!engine_ || !http::isWebURL(url))
-        return;
-    engine_->setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    if (engine_)
+        engine_->showWebPage(url);
 }
 
 void Network::applyFetchedUser(User::Personal user)

@@ -131,7 +131,7 @@ public:
     // Opens the result's page; a tour stop also becomes the scene's pending stop. A record without id is
     // ignored.
     void openSearchResult(const SearchResult &result);
-    // Shows an http(s) page over the window; other schemes go nowhere.
+    // Shows an http(s) page over the window; another scheme opens nothing and the user is told.
     void showURLOverlay(const QUrl &url);
     // Stores the user on a later turn of the main thread.
     void applyFetchedUser(User::Personal user);
