@@ -110,15 +110,30 @@ void Network::failUserRequest(const QString &message)
     notifyError(message);
 }
 
-void Network::failModelLoad(const QString &message)
+void Network::failModelLoad(const QUrl &url, const QString &message)
 {
     failUserRequest(message);
-    Q_EMIT modelLoadFailed();
+    Q_EMIT modelLoadFailed(url);
 }
 
 std::optional<QUrl> Network::pathURL(const QString &path)
 {
     return serviceURL(path, {});
+}
+
+void Network::setEngine(Engine *engine)
+{
+    engine_ = engine;
+    sceneEvents_ = {};
+    Spatial *spatial = engine ? engine->spatial() : nullptr;
+    if (!spatial)
+        return;
+    sceneEvents_ = spatial->event().subscribe([this](const SpatialEventBridge &value) {
+        if (!value.as<SpatialEventBridge::RemoveModel>())
+            return;
+        // Queued like the loads it follows, so that a load asked for right after still counts.
+        QMetaObject::invokeMethod(this, &Network::withdrawModelLoad, Qt::QueuedConnection);
+    });
 }
 
 InterfaceEngine *Network::interface() const
@@ -486,9 +501,8 @@ void Network::openSearchResult(const SearchResult &result)
 
 void Network::showURLOverlay(const QUrl &url)
 {
-    if (!engine_ || !http::isWebURL(url))
-        return;
-    engine_->setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    if (engine_)
+        engine_->showWebPage(url);
 }
 
 void Network::applyFetchedUser(User::Personal user)
@@ -701,16 +715,23 @@ void Network::fetchShowcase(const QString &showcaseID)
         Qt::QueuedConnection);
 }
 
+QUrl Network::modelURL(const Showcase::Global &showcase)
+{
+    return QUrl(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
+}
+
 void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
 {
-    const QUrl modelURL(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
-    if (!http::isWebURL(modelURL)) {
-        failModelLoad(QStringLiteral("Could not decode model URL"));
+    if (isPreviewMode())
+        return;
+    const QUrl url = modelURL(showcase);
+    if (!http::isWebURL(url)) {
+        failModelLoad(url, QStringLiteral("Could not decode model URL"));
         return;
     }
     if (engine_ && engine_->spatial())
         engine_->spatial()->setTour(showcase.tour);
-    loadRemoteModel(modelURL);
+    loadRemoteModel(url);
 }
 
 void Network::loadRemoteModel(const QUrl &url)
@@ -718,35 +739,49 @@ void Network::loadRemoteModel(const QUrl &url)
     QMetaObject::invokeMethod(
         this,
         [this, url] {
+            if (requestedModel_ != url)
+                setModelLoadProgress(std::nullopt);
+            requestedModel_ = url;
             if (!http::isWebURL(url)) {
-                failModelLoad(QStringLiteral("Could not decode model URL"));
+                requestedModel_.reset();
+                failModelLoad(url, QStringLiteral("Could not decode model URL"));
                 return;
             }
             QPointer<Network> self(this);
             modelCache_->load(
                 url,
                 // A length not known at first is not made up later from the bytes that arrived.
-                [self, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
+                [self, url, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
                     if (total <= 0)
                         *unknownLength = true;
-                    if (self && !*unknownLength)
+                    if (self && self->requestedModel_ == url && !*unknownLength)
                         self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
                 },
-                [self](const ModelCache::Result &result) {
-                    if (!self)
+                [self, url](const ModelCache::Result &result) {
+                    // The screen that asked for another model, or left, must not get this one.
+                    if (!self || self->requestedModel_ != url)
                         return;
-                    if (result.unpackedNow || result.folder.isEmpty())
-                        self->setModelLoadProgress(std::nullopt);
+                    self->requestedModel_.reset();
+                    self->setModelLoadProgress(std::nullopt);
                     if (result.folder.isEmpty()) {
-                        self->failModelLoad(result.failure);
+                        self->failModelLoad(url, result.failure);
                         return;
                     }
                     if (!result.unpackedNow)
                         consoleLine(QStringLiteral("Retrieving file from duvu cache"));
-                    self->handOffModel(result.folder, result.unpackedNow);
+                    self->handOffModel(url, result.folder, result.unpackedNow);
                 });
         },
         Qt::QueuedConnection);
+}
+
+void Network::withdrawModelLoad()
+{
+    if (!requestedModel_)
+        return;
+    requestedModel_.reset();
+    setModelLoadProgress(std::nullopt);
+    setLoading(false);
 }
 
 void Network::setModelLoadProgress(std::optional<double> progress)
@@ -759,14 +794,14 @@ void Network::setModelLoadProgress(std::optional<double> progress)
     modelLoadProgress_ = progress;
 }
 
-void Network::handOffModel(const QString &folder, bool unpackedNow)
+void Network::handOffModel(const QUrl &url, const QString &folder, bool unpackedNow)
 {
     Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
     ModelHandOff *model = spatial ? spatial->model() : nullptr;
     if (!model) {
         // Nobody will report a loaded model: the indicator must not wait for one.
         setLoading(false);
-        Q_EMIT modelLoadFailed();
+        Q_EMIT modelLoadFailed(url);
         return;
     }
     if (unpackedNow)

@@ -200,9 +200,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
         // A long address is elided at the column's edge rather than widening the page.
         website_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         website_->installEventFilter(this);
-        connect(website_, &KitButton::clicked, this, [this, url = *website] {
-            engine_.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
-        });
+        connect(website_, &KitButton::clicked, this, [this, url = *website] { engine_.showWebPage(url); });
         left->addWidget(website_);
     }
     business_ = new KitButton(TeraButtonCellStyle(globalSmallCornerRadius), page);

@@ -75,6 +75,7 @@ TEST_F(ShowcasePage, TheMapNeedsTwoFiniteCoordinatesInRange)
         {"40.7,-74.0", true},     {"40.7,-74.0,12", true},  {"40.7, -74.0", false}, {"40.7", false},
         {"north,-74.0", false},   {"nan,-74.0", false},     {"inf,0", false},       {"91,0", false},
         {"0,181", false},         {"", false},              {std::nullopt, false},
+        {"-90,180", true},        {"90,-180", true},
     };
     for (const auto &c : cases) {
         Showcase::Global record = harbourLoft();

@@ -131,9 +131,7 @@ void PelmoxWebView::applyScheme()
 
 void PelmoxWebView::tellRefused(const QUrl &url)
 {
-    engine_.notify(NotificationItem{tr("Page Not Opened"), tr("Only web pages open here: %1").arg(url.toDisplayString()),
-                                    QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
-                                    NotificationItem::NotificationType::warning, {}});
+    engine_.notify(InterfaceEngine::refusedWebPage(url));
 }
 
 QString PelmoxWebView::pageTitle(const QString &title, const QUrl &url)

@@ -22,6 +22,7 @@
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
+#include "ui-kit/PDFKitView.h"
 #include "views/BusinessCellView.h"
 #include "views/LoadingIndefiniteView.h"
 #include "views/SelectLocationView.h"
@@ -458,6 +459,34 @@ TEST_F(StudioViews, VisibilityButtonsSetTheirOwnValueAndPublishAsksFirst)
     network->setCompressors(std::nullopt);
     EXPECT_FALSE(view.publishButton()->isHidden());
     waitFor([&] { return job->progress() == 1; });
+}
+
+TEST_F(StudioViews, ThePdfStepPreviewsAPageOfTheChosenPlan)
+{
+    auto editor = creating();
+    EditShowcasePDFView view(*editor, *engine);
+    view.resize(600, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_FALSE(view.preview()) << "nothing chosen yet";
+
+    view.selectButton()->click();
+    const QString plan = TestService::fixturePath("floor-plan.pdf");
+    answerPicker(plan);
+    EXPECT_EQ(editor->pdfFileURL(), std::optional<QString>(plan));
+    ASSERT_TRUE(view.preview());
+    ASSERT_TRUE(waitFor([&] { return view.preview()->pageCount() == 1; }));
+    // The page is drawn in the preview: the plan's dark lines and text, not an empty frame.
+    const QRect area = view.preview()->geometry();
+    const auto inked = [&] {
+        const QImage shown = view.grab(area).toImage();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_TRUE(waitFor([&] { return inked() > 300; }, 10000)) << inked() << " dark pixels";
 }
 
 TEST_F(StudioViews, APinBecomesTheCoordinatesText)
