@@ -1,5 +1,6 @@
 #include "OrvAuth/InterfaceEngine.h"
 
+#include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/Palette.h"
@@ -29,6 +30,26 @@ ColorSet ColorSet::ofAppPalette(ColorScheme scheme)
 QString InterfaceEngine::cachesFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+void InterfaceEngine::showWebPage(const QUrl &url)
+{
+    if (!http::isWebURL(url)) {
+        notify(refusedWebPage(url));
+        return;
+    }
+    setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+}
+
+NotificationItem InterfaceEngine::refusedWebPage(const QUrl &url)
+{
+    // The scheme names what was refused: the whole address may be a script or a long data block.
+    const QString scheme = url.scheme();
+    const QString message = scheme.isEmpty()
+                                ? tr("Only web pages (http and https) open here.")
+                                : tr("Only web pages (http and https) open here, not %1: addresses.").arg(scheme);
+    return NotificationItem{tr("Page Not Opened"), message, QStringLiteral("exclamationmark.triangle.fill"),
+                            std::nullopt, NotificationItem::NotificationType::warning, {}};
 }
 
 void InterfaceEngine::onMainThread(std::function<void()> work)

@@ -110,6 +110,12 @@ public:
     void toast(ToastType type);
     void toast(ToastItem item);
 
+    // Shows the web page at url over the window when it is an http or https address; any other
+    // address (file:, javascript:, data: ...) opens nothing, and a notification says so.
+    void showWebPage(const QUrl &url);
+    // The notification of an address that is not opened as a web page.
+    static NotificationItem refusedWebPage(const QUrl &url);
+
     bool isModalPresented() const { return modal() != nullptr; }
     // Writing false closes the sheet; writing true changes nothing.
     void setModalPresented(bool presented);

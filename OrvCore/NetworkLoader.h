@@ -40,6 +40,8 @@ public:
     }
 
     explicit NetworkLoader(T value, QObject *parent = nullptr) : NetworkLoaderBase(parent), value_(std::move(value)) {}
+    // A value loader without a value yet; its owner sets one.
+    explicit NetworkLoader(QObject *parent = nullptr) : NetworkLoaderBase(parent) {}
 
     const std::optional<T> &value() const { return value_; }
 

@@ -8,14 +8,19 @@
 #include <functional>
 #include <optional>
 
-// Passes on at most one value per interval, always the latest: the first value goes out at once,
-// values arriving within the interval are held and the newest is sent when the interval ends.
-// Lives on the main thread.
+// Whether the first value of a burst goes out at once (leading) or is held like the rest, so that only
+// the latest of the interval goes out when it ends (trailing).
+enum class ThrottleEdge { leading, trailing };
+
+// Passes on at most one value per interval, always the latest: values arriving within the interval
+// are held and the newest is sent when the interval ends; on the leading edge the value that opens
+// the interval goes out at once. Lives on the main thread.
 template <class T>
 class Throttle {
 public:
-    Throttle(Scheduler::Duration interval, std::function<void(const T &)> emit, Scheduler &scheduler = Scheduler::main())
-        : interval_(interval), emit_(std::move(emit)), scheduler_(scheduler)
+    Throttle(Scheduler::Duration interval, ThrottleEdge edge, std::function<void(const T &)> emit,
+             Scheduler &scheduler = Scheduler::main())
+        : interval_(interval), edge_(edge), emit_(std::move(emit)), scheduler_(scheduler)
     {
     }
 
@@ -25,7 +30,10 @@ public:
             pending_ = std::move(value);
             return;
         }
-        emit_(value);
+        if (edge_ == ThrottleEdge::trailing)
+            pending_ = std::move(value);
+        else
+            emit_(value);
         openWindow();
     }
 
@@ -45,6 +53,7 @@ private:
     }
 
     Scheduler::Duration interval_;
+    ThrottleEdge edge_;
     std::function<void(const T &)> emit_;
     Scheduler &scheduler_;
     QObject context_;   // pending window ends die with the throttle

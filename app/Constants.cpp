@@ -1,5 +1,6 @@
 #include "app/Constants.h"
 
+#include "resources/samples/GeneratedResources.h"
 #include "resources/samples/SampleRecord.h"
 
 #include <vector>
@@ -86,6 +87,11 @@ Business::Global sampleGlobalBusiness()
     for (int i = 0; i < sampleCount; ++i)
         business.team.push_back(sampleTeamMember());
     return business;
+}
+
+QUrl bundledFphPDFURL()
+{
+    return QUrl::fromLocalFile(generatedResource(QStringLiteral("fph.pdf")));
 }
 
 } // namespace Constants

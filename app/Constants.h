@@ -5,6 +5,8 @@
 #include "records/Showcase.h"
 #include "records/User.h"
 
+#include <QUrl>
+
 #include <optional>
 
 // Sample records that stand in for real data while a screen waits for the service. Every call
@@ -22,5 +24,8 @@ User::Global sampleGlobalUser();
 
 // The showcase of the bundled resource "ShowcaseResponse.json"; absent when it cannot be read.
 std::optional<Showcase::Global> sampleShowcase();
+
+// The sample floor plan "fph.pdf" among the generated resources, which the studio's PDF step takes in preview mode.
+QUrl bundledFphPDFURL();
 
 } // namespace Constants

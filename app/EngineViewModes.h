@@ -7,6 +7,7 @@
 #include "records/Showcase.h"
 #include "records/User.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstddef>
@@ -82,14 +83,41 @@ private:
 template <class T>
 using Loader = std::shared_ptr<NetworkLoader<T>>;
 
+// The view model a page keeps for its screens: the first screen of the page makes it, and every later screen of the
+// same page (back to it from another page) takes it up again. Copies of the page share it; it lives as long as the
+// last copy of the page or the last screen holding it.
+class PageModel {
+public:
+    // The model of the page, made by make() when the page has none yet.
+    template <class Model, class Make>
+    std::shared_ptr<Model> obtain(Make &&make) const
+    {
+        if (std::shared_ptr<Model> model = get<Model>())
+            return model;
+        std::shared_ptr<Model> made = make();
+        *held_ = made;
+        return made;
+    }
+    // Null until a screen has made it.
+    template <class Model>
+    std::shared_ptr<Model> get() const
+    {
+        return std::dynamic_pointer_cast<Model>(*held_);
+    }
+
+private:
+    std::shared_ptr<std::shared_ptr<QObject>> held_ = std::make_shared<std::shared_ptr<QObject>>();
+};
+
 // A page stacked over the main interface. Loader payloads are shared: every copy of a page observes
 // the same loader.
 class NavigationViewMode : public NavigationViewRepresentable {
 public:
     struct ShowcaseView { Loader<Showcase::Global> loader; };
-    // The studio: editing the showcase with this id, or creating one for this business.
+    // The studio: editing the showcase with this id, or creating one for this business, with its editor.
     struct ShowcaseEdit {
         std::variant<Uuid, Business::Micro> mode;
+        PageModel editor;
     };
     struct UserView { Loader<User::Global> loader; };
     struct UserEdit { User::Personal user; };

@@ -110,15 +110,30 @@ void Network::failUserRequest(const QString &message)
     notifyError(message);
 }
 
-void Network::failModelLoad(const QString &message)
+void Network::failModelLoad(const QUrl &url, const QString &message)
 {
     failUserRequest(message);
-    Q_EMIT modelLoadFailed();
+    Q_EMIT modelLoadFailed(url);
 }
 
 std::optional<QUrl> Network::pathURL(const QString &path)
 {
     return serviceURL(path, {});
+}
+
+void Network::setEngine(Engine *engine)
+{
+    engine_ = engine;
+    sceneEvents_ = {};
+    Spatial *spatial = engine ? engine->spatial() : nullptr;
+    if (!spatial)
+        return;
+    sceneEvents_ = spatial->event().subscribe([this](const SpatialEventBridge &value) {
+        if (!value.as<SpatialEventBridge::RemoveModel>())
+            return;
+        // Queued like the loads it follows, so that a load asked for right after still counts.
+        QMetaObject::invokeMethod(this, &Network::withdrawModelLoad, Qt::QueuedConnection);
+    });
 }
 
 InterfaceEngine *Network::interface() const
@@ -266,10 +281,6 @@ void Network::showMainView(MainViewMode tab)
 
 void Network::showPersonalView()
 {
-    if (!personal()) {
-        notifyError(QStringLiteral("You must be logged in to view this page."));
-        return;
-    }
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::personal); }, Qt::QueuedConnection);
 }
 
@@ -278,8 +289,27 @@ void Network::showMapView()
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
 }
 
+void Network::showSignIn()
+{
+    if (!engine_)
+        return;
+    // Only a main view is a place to come back to.
+    if (const auto shown = engine_->baseViewMode(); shown && shown->kind() == BaseViewMode::Kind::main)
+        beforeSignIn_ = shown;
+    engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+}
+
+void Network::leaveSignIn()
+{
+    const BaseViewMode back = beforeSignIn_.value_or(BaseViewMode::main(MainViewMode::curation));
+    beforeSignIn_.reset();
+    if (engine_)
+        engine_->setBaseViewMode(back);
+}
+
 void Network::adoptSignedInUser(User::Personal user)
 {
+    beforeSignIn_.reset();
     auto flag = showOnboardingFlag();
     flag.setValue(false);
     setUser(user);
@@ -317,7 +347,7 @@ void Network::signOut()
             if (!engine_)
                 return;
             engine_->clearUserScopedState();
-            engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+            showSignIn();
         },
         Qt::QueuedConnection);
 }
@@ -471,9 +501,8 @@ void Network::openSearchResult(const SearchResult &result)
 
 void Network::showURLOverlay(const QUrl &url)
 {
-    if (!engine_ || !http::isWebURL(url))
-        return;
-    engine_->setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    if (engine_)
+        engine_->showWebPage(url);
 }
 
 void Network::applyFetchedUser(User::Personal user)
@@ -686,16 +715,23 @@ void Network::fetchShowcase(const QString &showcaseID)
         Qt::QueuedConnection);
 }
 
+QUrl Network::modelURL(const Showcase::Global &showcase)
+{
+    return QUrl(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
+}
+
 void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
 {
-    const QUrl modelURL(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
-    if (!http::isWebURL(modelURL)) {
-        failModelLoad(QStringLiteral("Could not decode model URL"));
+    if (isPreviewMode())
+        return;
+    const QUrl url = modelURL(showcase);
+    if (!http::isWebURL(url)) {
+        failModelLoad(url, QStringLiteral("Could not decode model URL"));
         return;
     }
     if (engine_ && engine_->spatial())
         engine_->spatial()->setTour(showcase.tour);
-    loadRemoteModel(modelURL);
+    loadRemoteModel(url);
 }
 
 void Network::loadRemoteModel(const QUrl &url)
@@ -703,35 +739,49 @@ void Network::loadRemoteModel(const QUrl &url)
     QMetaObject::invokeMethod(
         this,
         [this, url] {
+            if (requestedModel_ != url)
+                setModelLoadProgress(std::nullopt);
+            requestedModel_ = url;
             if (!http::isWebURL(url)) {
-                failModelLoad(QStringLiteral("Could not decode model URL"));
+                requestedModel_.reset();
+                failModelLoad(url, QStringLiteral("Could not decode model URL"));
                 return;
             }
             QPointer<Network> self(this);
             modelCache_->load(
                 url,
                 // A length not known at first is not made up later from the bytes that arrived.
-                [self, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
+                [self, url, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
                     if (total <= 0)
                         *unknownLength = true;
-                    if (self && !*unknownLength)
+                    if (self && self->requestedModel_ == url && !*unknownLength)
                         self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
                 },
-                [self](const ModelCache::Result &result) {
-                    if (!self)
+                [self, url](const ModelCache::Result &result) {
+                    // The screen that asked for another model, or left, must not get this one.
+                    if (!self || self->requestedModel_ != url)
                         return;
-                    if (result.unpackedNow || result.folder.isEmpty())
-                        self->setModelLoadProgress(std::nullopt);
+                    self->requestedModel_.reset();
+                    self->setModelLoadProgress(std::nullopt);
                     if (result.folder.isEmpty()) {
-                        self->failModelLoad(result.failure);
+                        self->failModelLoad(url, result.failure);
                         return;
                     }
                     if (!result.unpackedNow)
                         consoleLine(QStringLiteral("Retrieving file from duvu cache"));
-                    self->handOffModel(result.folder, result.unpackedNow);
+                    self->handOffModel(url, result.folder, result.unpackedNow);
                 });
         },
         Qt::QueuedConnection);
+}
+
+void Network::withdrawModelLoad()
+{
+    if (!requestedModel_)
+        return;
+    requestedModel_.reset();
+    setModelLoadProgress(std::nullopt);
+    setLoading(false);
 }
 
 void Network::setModelLoadProgress(std::optional<double> progress)
@@ -744,14 +794,14 @@ void Network::setModelLoadProgress(std::optional<double> progress)
     modelLoadProgress_ = progress;
 }
 
-void Network::handOffModel(const QString &folder, bool unpackedNow)
+void Network::handOffModel(const QUrl &url, const QString &folder, bool unpackedNow)
 {
     Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
     ModelHandOff *model = spatial ? spatial->model() : nullptr;
     if (!model) {
         // Nobody will report a loaded model: the indicator must not wait for one.
         setLoading(false);
-        Q_EMIT modelLoadFailed();
+        Q_EMIT modelLoadFailed(url);
         return;
     }
     if (unpackedNow)
@@ -819,7 +869,7 @@ void Network::completeShowcasePost(const Showcase::Global &reply)
 void Network::editShowcase(const Uuid &showcaseID)
 {
     QMetaObject::invokeMethod(
-        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID}); }, Qt::QueuedConnection);
+        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID, {}}); }, Qt::QueuedConnection);
 }
 
 void Network::createShowcase()
@@ -829,7 +879,7 @@ void Network::createShowcase()
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business}); },
+        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business, {}}); },
         Qt::QueuedConnection);
 }
 

@@ -6,6 +6,7 @@
 #include "OrvAuth/OrvAuthClient.h"
 #include "client-media/OrvMediaCore.h"
 #include "OrvCore/ServiceOrigin.h"
+#include "OrvCore/Subject.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"
@@ -78,7 +79,8 @@ public:
     std::optional<QString> bearerToken() override { return token(); }
 
     Engine *engine() const { return engine_; }
-    void setEngine(Engine *engine) { engine_ = engine; }
+    // Also follows the engine's scene: a model removed from it withdraws the package load on its way.
+    void setEngine(Engine *engine);
 
     // Set when a showcase link arrives: the greet flow then leaves the window as the link made it.
     bool cancelGreetFlow() const { return cancelGreetFlow_; }
@@ -93,13 +95,18 @@ public:
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
                        std::function<void()> failed = {});
     void showMainView(engine::MainViewMode tab);
+    // The personal tab: the signed-in user's profile, or the prompt to sign in.
     void showPersonalView();
     void showMapView();
+    // The sign-in screen over the window; leaveSignIn() returns to the main view shown before it.
+    void showSignIn();
+    // Leaves the sign-in screen for the main view shown before it, the home feed when there was none.
+    void leaveSignIn();
 
     // The sign-in screen hands over the user it signed in or registered.
     void completeLogin(User::Personal user);
     void completeRegistration(User::Personal user);
-    // Removes the stored token and every user-scoped state, and shows the login screen.
+    // Removes the stored token and every user-scoped state, and shows the sign-in screen.
     void signOut();
 
     const std::optional<Business::Micro> &activeBusiness() const { return activeBusiness_; }
@@ -129,7 +136,7 @@ public:
     // Opens the result's page; a tour stop also becomes the scene's pending stop. A record without id is
     // ignored.
     void openSearchResult(const SearchResult &result);
-    // Shows an http(s) page over the window; other schemes go nowhere.
+    // Shows an http(s) page over the window; another scheme opens nothing and the user is told.
     void showURLOverlay(const QUrl &url);
     // Stores the user on a later turn of the main thread.
     void applyFetchedUser(User::Personal user);
@@ -148,11 +155,16 @@ public:
 
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
     void fetchShowcase(const QString &showcaseID);
+    // Hands the showcase's tour to the scene and loads its model package. Preview mode asks no server:
+    // each scene view shows the sample package itself.
     void startShowcaseModelLoad(const Showcase::Global &showcase);
+    // The address of the showcase's model package, as its loads and their failures name it.
+    static QUrl modelURL(const Showcase::Global &showcase);
     // Has the scene's model module show the package at url: from the cache when it was unpacked before,
     // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
-    // does nothing. A failure is shown and clears the loading indicator, as does a load that finds no model
-    // module to take the folder.
+    // joins it. A failure is shown and clears the loading indicator, as does a load that finds no model
+    // module to take the folder. Only the latest request is served: a load that ends after another URL
+    // was asked for, or after the scene's model was removed, is dropped without a word.
     void loadRemoteModel(const QUrl &url);
     // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
     // its length is unknown.
@@ -179,9 +191,9 @@ public:
     void setCompressors(Compressors compressors);
 
 Q_SIGNALS:
-    // A model load ended without a model: a bad address, a package that could not be downloaded or
-    // unpacked, or no scene to take it. The failure has been announced.
-    void modelLoadFailed();
+    // The load of the package at url ended without a model: a bad address, a package that could not be
+    // downloaded or unpacked, or no scene to take it. The failure has been announced.
+    void modelLoadFailed(const QUrl &url);
     void compressorsChanged();
 
 private:
@@ -191,7 +203,9 @@ private:
     void notify(NotificationItem item);
     // Clears the loading indicator and says what failed, for a request the user started.
     void failUserRequest(const QString &message);
-    void failModelLoad(const QString &message);
+    void failModelLoad(const QUrl &url, const QString &message);
+    // Forgets the package the scene was waiting for: its load ends unseen, and the loading state with it.
+    void withdrawModelLoad();
     std::optional<QUrl> pathURL(const QString &path);
     template <class T>
     std::shared_ptr<NetworkLoader<T>> pageLoader(const QUrl &url, const QString &method,
@@ -206,7 +220,7 @@ private:
     void cancelShowcaseDeletion();
     void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
     void setModelLoadProgress(std::optional<double> progress);
-    void handOffModel(const QString &folder, bool unpackedNow);
+    void handOffModel(const QUrl &url, const QString &folder, bool unpackedNow);
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
@@ -220,6 +234,8 @@ private:
     std::unique_ptr<DiagnosticsSource> diagnostics_;
     QPointer<Engine> engine_;
     bool cancelGreetFlow_ = false;
+    // Where leaving the sign-in screen returns to.
+    std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
     QPointer<QGeoPositionInfoSource> locationManager_;
@@ -228,5 +244,8 @@ private:
     PositionSourceFactory positionSourceFactory_;
     std::unique_ptr<ModelCache> modelCache_;
     std::optional<double> modelLoadProgress_;
+    // The package the scene waits for; the result of any other load is dropped.
+    std::optional<QUrl> requestedModel_;
+    Subscription sceneEvents_;
     Compressors compressors_;
 };

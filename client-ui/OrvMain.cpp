@@ -138,16 +138,19 @@ void OrvMain::refreshToast()
     new BlurView(toastLayer_);
     // The card: a shadow around a clipped, blurred panel holding the toast.
     toastCard_ = new QWidget(toastLayer_);
-    toastCard_->resize(overlay_metrics::toastSize.toSize());
     auto *shadow = new QGraphicsDropShadowEffect;
     shadow->setColor(interface_->colors().highlight);
     shadow->setBlurRadius(2 * 8);
     shadow->setOffset(0, 2);
     toastCard_->setGraphicsEffect(shadow);
-    auto *panel = fillLayer(toastCard_);
+    auto *panel = new QWidget(toastCard_);
     ClipEffect::apply(*panel, overlay_metrics::toastCornerRadius);
     new BlurView(panel);
     toastView_ = new ToastView(*interface_, std::move(*toast), panel);
+    // The toast's width, and as tall as its content needs there.
+    const int width = std::max(int(overlay_metrics::toastSize.width()), toastView_->minimumSizeHint().width());
+    toastCard_->resize(width, std::max(int(overlay_metrics::toastSize.height()), toastView_->heightForWidth(width)));
+    panel->setGeometry(toastCard_->rect());
     for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         w->setGeometry(panel->rect());
     toastLayer_->show();
@@ -188,8 +191,7 @@ void OrvMain::refreshModalSheet()
     updateSheet(modalSheet_, modal != nullptr, [&] { return sheets_.modalSheet(*modal); }, true);
     if (!opening)
         return;
-    connect(modalSheet_, &QDialog::rejected, this, [this] {
-        modalSheet_->deleteLater();
+    connect(modalSheet_, &SheetDialog::rejected, this, [this] {
         modalSheet_ = nullptr;
         shownModal_ = nullptr;
         if (interface_)
@@ -212,7 +214,7 @@ void OrvMain::refreshComplianceSheet()
     updateSheet(complianceSheet_, document.has_value(), [&] { return sheets_.complianceSheet(*document); }, false);
     if (!opening)
         return;
-    connect(complianceSheet_, &QDialog::finished, this, [this, sheet = complianceSheet_.data()] {
+    connect(complianceSheet_, &SheetDialog::finished, this, [this, sheet = complianceSheet_.data()] {
         if (complianceSheet_ != sheet)
             return;
         closedCompliance_ = shownCompliance_;
@@ -240,9 +242,9 @@ void OrvMain::updateSheet(QPointer<SheetDialog> &sheet, bool shown, const std::f
 
 void OrvMain::stack()
 {
-    // Back to front: content, document, banner, toast, edge glow, loading indicator.
-    for (QWidget *layer : std::initializer_list<QWidget *>{content_, document_, bannerFrame_, toastLayer_, edgeGlow_,
-                                                           loading_})
+    // Back to front: content, document, sheets, banner, toast, edge glow, loading indicator.
+    for (QWidget *layer : std::initializer_list<QWidget *>{content_, document_, complianceSheet_, modalSheet_,
+                                                           bannerFrame_, toastLayer_, edgeGlow_, loading_})
         if (layer)
             layer->raise();
 }

@@ -20,9 +20,8 @@ class FullScreenLoadingIndicatorIndefiniteView;
 class OrvAuthCore;
 
 // The root overlay of the main window: lays the application's content under, back to front, the
-// document overlay, the notification banner, the toast over a blur of the whole window, the edge glow
-// and the indefinite loading indicator; presents the modal sheet and the terms-and-privacy sheet; and
-// starts the account service's greet flow whenever it is shown. Every layer follows the interface
+// document overlay, the terms-and-privacy sheet, the modal sheet, the notification banner, the toast over
+// a blur of the whole window, the edge glow and the indefinite loading indicator; and starts the account service's greet flow whenever it is shown. Every layer follows the interface
 // engine and the account service (followed through its changed() signal when it is a QObject that has
 // one); the overlay writes back only to dismiss: the banner when dragged, the modal value when its sheet
 // is closed, the document when closed. A terms-and-privacy sheet that its content closes stays closed

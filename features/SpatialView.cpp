@@ -53,8 +53,8 @@ VaroButtonStyle cameraButtonStyle(bool selected)
 
 } // namespace
 
-SpatialView::SpatialView(Spatial &spatial, QWidget *parent)
-    : QWidget(parent), spatial_(spatial), sceneView_(PelmoxSceneCoordinator::makeView(spatial, this)),
+SpatialView::SpatialView(Spatial &spatial, QWidget *parent, PreviewScene previewScene)
+    : QWidget(parent), spatial_(spatial), sceneView_(PelmoxSceneCoordinator::makeView(spatial, this, previewScene)),
       cameraColumn_(new QWidget(this))
 {
     setAcceptDrops(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/PelmoxSceneCoordinator.h"
+
 #include <QWidget>
 
 #include <array>
@@ -21,7 +23,9 @@ public:
     static constexpr double cameraIconSize = 22;
     static constexpr double highkeyOpacity = 0.68;
 
-    explicit SpatialView(Spatial &spatial, QWidget *parent = nullptr);
+    using PreviewScene = PelmoxSceneCoordinator::PreviewScene;
+
+    explicit SpatialView(Spatial &spatial, QWidget *parent = nullptr, PreviewScene previewScene = PreviewScene::sample);
 
     scene::render::SceneView *sceneView() const { return sceneView_; }
     // The drawer shown at the bottom leading corner, at most the column width wide; the view

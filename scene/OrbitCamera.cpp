@@ -90,7 +90,7 @@ void OrbitCamera::continueOrbit(scene::Node &pivot, const PanGesture &pan, const
     const float pitch = originalEulers_->x + float(pan.translation.y() / view.height()) * std::numbers::pi_v<float>;
     const float yaw = originalEulers_->y - float(pan.translation.x() / view.width()) * std::numbers::pi_v<float>;
     glm::vec3 euler = pivot.eulerAngles();
-    if (pitch > pitchWindow_.minimum && pitch < pitchWindow_.maximum) {
+    if (pitch > pitchWindow_.minimum + pitchBoundMargin && pitch < pitchWindow_.maximum - pitchBoundMargin) {
         euler.x = pitch;
         pivot.setEulerAngles(euler);
     }

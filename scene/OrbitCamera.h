@@ -12,6 +12,10 @@
 // under the pointer), a double-click stands in first person where it lands. Clicks do nothing.
 class OrbitCamera : public PelmoxCamera {
 public:
+    // A pitch this close to a bound (radians) counts as reaching it: the drag's sum carries float
+    // rounding, and at -90 degrees the pivot's yaw can no longer be read back from its orientation.
+    static constexpr float pitchBoundMargin = 1e-3f;
+
     // Pitch range (radians, both bounds excluded) a drag may turn the pivot to.
     struct PitchWindow {
         float minimum;

@@ -8,22 +8,26 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include "records/Showcase.h"
 #include "resources/samples/GeneratedResources.h"
+#include "resources/samples/SampleRecord.h"
 #include "ui-kit/PreviewMode.h"
 
 #include "platform/runtime/ConsoleLog.h"
 
-scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent)
+scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent,
+                                                           PreviewScene previewScene)
 {
     auto *view = new scene::render::SceneView(parent);
     view->setScene(std::make_shared<scene::Scene>());
     new SceneBackdrop(*view);
-    new PelmoxSceneCoordinator(view, spatial);
+    new PelmoxSceneCoordinator(view, spatial, previewScene);
     return view;
 }
 
-PelmoxSceneCoordinator::PelmoxSceneCoordinator(scene::render::SceneView *view, Spatial &spatial)
-    : QObject(view), view_(view), spatial_(&spatial)
+PelmoxSceneCoordinator::PelmoxSceneCoordinator(scene::render::SceneView *view, Spatial &spatial,
+                                               PreviewScene previewScene)
+    : QObject(view), view_(view), spatial_(&spatial), previewScene_(previewScene)
 {
     new SceneGestureLayer(view, *this, this);
     setup();
@@ -38,8 +42,10 @@ void PelmoxSceneCoordinator::setup()
         [this] {
             configureView();
             loadPreviewModel();
-            if (view_ && spatial_)
+            if (view_ && spatial_) {
                 spatial_->setUpModules(view_);
+                loadPreviewTour();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -60,10 +66,22 @@ void PelmoxSceneCoordinator::configureView()
 
 void PelmoxSceneCoordinator::loadPreviewModel()
 {
-    if (!isPreviewMode() || !spatial_)
+    if (!isPreviewMode() || previewScene_ != PreviewScene::sample || !spatial_)
         return;
     if (ModelHandOff *model = spatial_->model())
         model->loadModelDirectory(generatedResource(QStringLiteral("samples/loft")));
+}
+
+void PelmoxSceneCoordinator::loadPreviewTour()
+{
+    if (!isPreviewMode() || previewScene_ != PreviewScene::sample || !spatial_)
+        return;
+    const std::optional<Showcase::Global> showcase = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
+    if (!showcase) {
+        consoleLine(QStringLiteral("The sample showcase could not be read: no preview tour"));
+        return;
+    }
+    spatial_->setTour(showcase->tour);
 }
 
 std::shared_ptr<PelmoxCamera> PelmoxSceneCoordinator::currentRig() const

@@ -21,11 +21,16 @@ class SceneView;
 // weakly: once the hub is gone, gestures do nothing.
 class PelmoxSceneCoordinator : public QObject, public GestureTarget {
 public:
+    // What a new view starts with in preview mode: the sample showcase's loft and tour, or nothing (a new
+    // showcase, which has no model yet). Outside preview mode every view starts empty.
+    enum class PreviewScene { sample, empty };
+
     // A new scene view with an empty scene, its gesture layer and its coordinator. Returns at once:
     // the view is configured and the modules are set up on a later turn of the main thread.
-    static scene::render::SceneView *makeView(Spatial &spatial, QWidget *parent = nullptr);
+    static scene::render::SceneView *makeView(Spatial &spatial, QWidget *parent = nullptr,
+                                              PreviewScene previewScene = PreviewScene::sample);
 
-    PelmoxSceneCoordinator(scene::render::SceneView *view, Spatial &spatial);
+    PelmoxSceneCoordinator(scene::render::SceneView *view, Spatial &spatial, PreviewScene previewScene);
     ~PelmoxSceneCoordinator() override;
 
     bool gestureMayBegin(Kind kind) override;
@@ -41,8 +46,11 @@ private:
     void configureView();
     // In preview mode, the sample loft.
     void loadPreviewModel();
+    // In preview mode, the sample showcase's tour.
+    void loadPreviewTour();
     std::shared_ptr<PelmoxCamera> currentRig() const;
 
     QPointer<scene::render::SceneView> view_;
     QPointer<Spatial> spatial_;
+    PreviewScene previewScene_;
 };

@@ -12,8 +12,9 @@ SceneBackdrop::SceneBackdrop(scene::render::SceneView &view) : QObject(&view), v
     throttle_.setSingleShot(true);
     throttle_.setInterval(intervalMilliseconds);
     connect(&throttle_, &QTimer::timeout, this, &SceneBackdrop::capture);
+    // Emitted whenever the window is composed, also without a new frame of the view.
     connect(&view, &QOpenGLWidget::frameSwapped, this, [this] {
-        if (!throttle_.isActive())
+        if (view_ && view_->frameCount() != copiedFrame_ && !throttle_.isActive())
             throttle_.start();
     });
     BlurView::setBackdropSource(view, [this] { return latest_; });
@@ -27,6 +28,7 @@ void SceneBackdrop::capture()
     }
     const auto side = [](int length) { return std::max(1, int(std::ceil(double(length) / BlurView::downscale))); };
     capturing_ = true;
+    copiedFrame_ = view_->frameCount();
     view_->copyFrame(QSize(side(view_->width()), side(view_->height())), [this](QImage image) {
         capturing_ = false;
         if (image.isNull() || !view_)

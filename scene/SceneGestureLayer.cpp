@@ -8,8 +8,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include <cmath>
-
 SceneGestureLayer::SceneGestureLayer(QWidget *view, GestureTarget &target, QObject *parent)
     : QObject(parent), view_(view), target_(target)
 {
@@ -59,8 +57,18 @@ void SceneGestureLayer::press(const QMouseEvent &event)
     velocity_ = {};
     moveTimer_.start();
     secondClick_ = event.type() == QEvent::MouseButtonDblClick;
-    if (secondClick_ && target_.gestureMayBegin(GestureTarget::Kind::click))
-        target_.doubleTap({viewPoint(event.position())});
+    if (!secondClick_) {
+        clickTapped_ = false;
+        return;
+    }
+    if (target_.gestureMayBegin(GestureTarget::Kind::click)) {
+        // A double click is a click too: its tap comes first, also when no release of a first click gave it.
+        const ClickGesture click{viewPoint(event.position())};
+        if (!clickTapped_)
+            target_.tap(click);
+        target_.doubleTap(click);
+    }
+    clickTapped_ = false;
 }
 
 void SceneGestureLayer::move(const QMouseEvent &event)
@@ -93,6 +101,7 @@ void SceneGestureLayer::release(const QMouseEvent &event)
         deliverPan(GestureState::ended, event.position());
     } else if (!secondClick_ && target_.gestureMayBegin(GestureTarget::Kind::click)) {
         target_.tap({viewPoint(event.position())});
+        clickTapped_ = true;
     }
     secondClick_ = false;
 }
@@ -149,7 +158,7 @@ void SceneGestureLayer::wheel(const QWheelEvent &event)
         if (notches.y() == 0 || pinching_)
             return;
         pinchAllowed_ = target_.gestureMayBegin(GestureTarget::Kind::pinch);
-        deliverPinch(GestureState::changed, event.position(), std::pow(pinchPerNotch, notches.y()));
+        deliverPinch(GestureState::changed, event.position(), 1 + pinchPerNotch * notches.y());
         return;
     }
     target_.scroll({.x = notches.x(), .y = notches.y()});

@@ -15,16 +15,18 @@ class QWheelEvent;
 // Turns a view's pointer events into gestures, in the frame the rigs use: origin at the bottom
 // left with y up (Qt's y is mirrored here, and only here). Mappings:
 // - click: left press and release closer than the platform's drag distance, sent on release; a
-//   double click sends its first click's tap and one double tap at the second press;
+//   double click sends one tap (its first click's, else one at the double click) and then one
+//   double tap at the second press;
 // - pan: a left press that moves the drag distance or more; began, changed per move, ended on
 //   release, with the translation since the press and the velocity of the last move (points/s);
 // - pinch: the native zoom gesture, magnification 1 + the value accumulated since the last
-//   delivery, or Ctrl + wheel, magnification 1.1 per notch up (1 / 1.1 down);
+//   delivery, or Ctrl + wheel, magnification 1 + 0.1 per notch (1.1 up, 0.9 down: the rigs
+//   scale by 2 - magnification, so both directions move by the same step);
 // - scroll: a plain wheel, one notch (angle 120) = 1.0, x and y.
 class SceneGestureLayer : public QObject {
 public:
     static constexpr double notchAngle = 120;
-    static constexpr double pinchPerNotch = 1.1;
+    static constexpr double pinchPerNotch = 0.1;
 
     // Filters view's events for target; both must outlive the layer.
     SceneGestureLayer(QWidget *view, GestureTarget &target, QObject *parent = nullptr);
@@ -46,6 +48,7 @@ private:
     GestureTarget &target_;
     bool pressed_ = false;
     bool secondClick_ = false;
+    bool clickTapped_ = false; // the last press was released as a tap
     bool panning_ = false;
     bool panAllowed_ = false;
     QPointF pressPoint_;

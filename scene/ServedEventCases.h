@@ -1,19 +1,21 @@
 #pragma once
 
 #include "scene/EventCaseSet.h"
+#include "scene/SpatialEventSubscriptions.h"
 
 #include <chrono>
 
-// The cases of the scene command stream each subscriber serves, and the intervals of the two
-// throttled subscriptions. The modules subscribe in the hub's fixed order: model, environment,
+// The cases of the scene command stream each subscriber serves, and the two throttled
+// subscriptions. The modules subscribe in the hub's fixed order: model, environment,
 // camera, context, materials, asset, media, tour; the tour drawer while it is on screen.
 namespace served_cases {
 
 using Case = SpatialEventBridge::Case;
 
 inline constexpr EventCaseSet model{Case::addModel, Case::addedModel, Case::export_, Case::removeModel};
-inline constexpr EventCaseSet modelThrottled{Case::setModelUnits};
-inline constexpr std::chrono::milliseconds modelThrottleInterval{200};
+// Only the last units command of a burst rescales the model: each rescale is animated.
+inline constexpr spatial_events::Throttling modelThrottled{{Case::setModelUnits}, std::chrono::milliseconds(200),
+                                                           ThrottleEdge::trailing};
 
 inline constexpr EventCaseSet environment{Case::setBackgroundImage,
                                           Case::setLightingEnvironmentImage,
@@ -25,8 +27,8 @@ inline constexpr EventCaseSet environment{Case::setBackgroundImage,
                                           Case::setSkybox,
                                           Case::removedModel,
                                           Case::removeModel};
-inline constexpr EventCaseSet environmentThrottled{Case::setDynamicSkyboxAttributes, Case::enableDynamicSkybox};
-inline constexpr std::chrono::milliseconds environmentThrottleInterval{500};
+inline constexpr spatial_events::Throttling environmentThrottled{
+    {Case::setDynamicSkyboxAttributes, Case::enableDynamicSkybox}, std::chrono::milliseconds(500), ThrottleEdge::leading};
 
 inline constexpr EventCaseSet camera{Case::setFov,
                                      Case::setCamera,

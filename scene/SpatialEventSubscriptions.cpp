@@ -1,7 +1,5 @@
 #include "scene/SpatialEventSubscriptions.h"
 
-#include "OrvCore/Throttle.h"
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -18,15 +16,15 @@ Subscription sink(Subject<SpatialEventBridge> &event, EventCaseSet cases, Handle
     });
 }
 
-Subscription throttledSink(Subject<SpatialEventBridge> &event, EventCaseSet cases, Scheduler::Duration interval,
-                           Handler handler, Scheduler &scheduler)
+Subscription throttledSink(Subject<SpatialEventBridge> &event, const Throttling &throttling, Handler handler,
+                           Scheduler &scheduler)
 {
     using EventThrottle = Throttle<SpatialEventBridge>;
     // Only the subscription owns the throttle, and the throttle is only touched on the main thread,
     // so it also ends there.
-    auto throttle = std::make_shared<EventThrottle>(interval, std::move(handler), scheduler);
+    auto throttle = std::make_shared<EventThrottle>(throttling.interval, throttling.edge, std::move(handler), scheduler);
     std::weak_ptr<EventThrottle> weakThrottle = throttle;
-    auto served = std::make_shared<Subscription>(sink(event, cases, [weakThrottle](const SpatialEventBridge &value) {
+    auto served = std::make_shared<Subscription>(sink(event, throttling.cases, [weakThrottle](const SpatialEventBridge &value) {
         auto push = [weakThrottle, value] {
             if (const auto live = weakThrottle.lock())
                 live->push(value);

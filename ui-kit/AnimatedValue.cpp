@@ -70,14 +70,15 @@ void AnimatedValue::tick()
         next = run.from + (target_ - run.from) * curve.easing.valueForProgress(t);
     }
     run.last = now;
-    if (finished) {
-        running_.reset();
-        velocity_ = 0;
-        next = target_;
-    } else {
+    if (!finished) {
         scheduleTick();
+        publish(next);
+        return;
     }
-    publish(next);
+    running_.reset();
+    velocity_ = 0;
+    publish(target_);
+    Q_EMIT settled();
 }
 
 void AnimatedValue::publish(double value)

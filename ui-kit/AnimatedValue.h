@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void valueChanged(double value);
+    // An animation reached its target (after the last valueChanged).
+    void settled();
 
 private:
     struct Running {

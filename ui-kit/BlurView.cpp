@@ -162,13 +162,18 @@ bool BlurView::paintBeneath(QPainter &painter, QWidget &widget, const QRect &are
 
 void BlurView::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), currentBlur(event->rect()));
+}
+
+const QImage &BlurView::currentBlur(const QRect &dirty)
+{
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const bool kept = blurred_ && blurred_->scheme == scheme && blurred_->result.size() == size();
     // Drawn into another view's backdrop, the view shows the blur it took when the window drew it.
     if (!kept || backdropReads == 0)
-        refresh(event->rect(), scheme, kept);
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), blurred_->result);
+        refresh(dirty, scheme, kept);
+    return blurred_->result;
 }
 
 void BlurView::refresh(const QRect &dirty, ColorScheme scheme, bool kept)

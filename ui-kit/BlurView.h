@@ -39,6 +39,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The blur for a paint of dirty: kept from the last paint while what lies beneath is unchanged.
+    const QImage &currentBlur(const QRect &dirty);
 
 private:
     // The last backdrop read, with its blurred and tinted form: blurred again only when what lies

@@ -42,7 +42,7 @@ bool DragTracker::eventFilter(QObject *watched, QEvent *event)
         QWidget *pressedOn = std::exchange(pressedOn_, nullptr);
         if (std::exchange(dragging_, false))
             Q_EMIT released(translation, mouse->globalPosition());
-        else
+        else if (std::hypot(translation.x(), translation.y()) <= tapSlop)
             Q_EMIT tapped(pressedOn);
         return true;
     }

@@ -10,6 +10,11 @@ FadeScaleEffect::FadeScaleEffect(double opacity, double scale, QObject *parent)
 {
     connect(&opacity_, &AnimatedValue::valueChanged, this, &QGraphicsEffect::update);
     connect(&scale_, &AnimatedValue::valueChanged, this, &QGraphicsEffect::update);
+    for (AnimatedValue *value : {&opacity_, &scale_})
+        connect(value, &AnimatedValue::settled, this, [this] {
+            if (!isAnimating())
+                Q_EMIT settled();
+        });
 }
 
 FadeScaleEffect &FadeScaleEffect::of(QWidget &widget, double opacity, double scale)
@@ -43,10 +48,9 @@ void FadeScaleEffect::draw(QPainter *painter)
 {
     const double opacity = std::clamp(opacity_.value(), 0.0, 1.0);
     const double scale = scale_.value();
-    if (opacity == 1 && scale == 1) {
-        drawSource(painter);
-        return;
-    }
+    // Always through the widget's image, also at full opacity and size: drawing the source directly hands
+    // the window's painter to the widget's children, and those that open painters of their own (nested
+    // effects) then fail to draw.
     if (opacity == 0 || scale <= 0)
         return;
     QPointF offset;

@@ -14,6 +14,7 @@ public:
 
     double opacity() const { return opacity_.value(); }
     double scale() const { return scale_.value(); }
+    bool isAnimating() const { return opacity_.isAnimating() || scale_.isAnimating(); }
 
     // Moves to the target with the animation, or at once without one.
     void setOpacity(double target, const std::optional<Animation> &animation);
@@ -21,6 +22,10 @@ public:
 
     // The effect a widget carries, made with the given start values when it has none.
     static FadeScaleEffect &of(QWidget &widget, double opacity, double scale);
+
+Q_SIGNALS:
+    // Both values reached their targets.
+    void settled();
 
 protected:
     void draw(QPainter *painter) override;

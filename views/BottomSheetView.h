@@ -14,8 +14,8 @@ namespace Pelmox {
 
 // A sheet over the bottom of its parent, across the parent's width: a drag handle above the content on the kit's
 // blur, maxHeight tall in mode tall and minHeight otherwise. It follows vertical drags on the handle or on itself;
-// a drag released more than maxHeight / 8 from where it began moves the mode on, and a tap on the handle opens or
-// lowers it. The mode belongs to the embedding view: the sheet reports what the user asks with modeChanged and
+// a drag released more than maxHeight / 8 from where it began moves the mode on, and a tap on the handle (a click
+// that stays where it was pressed) opens or lowers it. The mode belongs to the embedding view: the sheet reports what the user asks with modeChanged and
 // follows setMode.
 class BottomSheetView : public QWidget {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "views/LoadingIndefiniteView.h"
 
 #include "views/VectorAnimationView.h"
-#include "ui-kit/GlobalLayout.h"
+
+#include <QEvent>
+#include <QStyle>
 
 LoadingIndefiniteView::LoadingIndefiniteView(QWidget *parent)
     : QWidget(parent), animation_(new VectorAnimationView("pelmox-icon", animation::LoopMode::loop(), this))
@@ -20,10 +22,21 @@ void LoadingIndefiniteView::setAnimate(bool animate)
 
 void LoadingIndefiniteView::resizeEvent(QResizeEvent *) { placeAnimation(); }
 
+void LoadingIndefiniteView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        placeAnimation();
+}
+
 void LoadingIndefiniteView::placeAnimation()
 {
-    const QRectF padded = QRectF(rect()).adjusted(defaultPadding, defaultPadding,
-                                                  -defaultPadding, -defaultPadding);
+    const QStyle *look = style();
+    const QMarginsF margins(look->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this),
+                            look->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, this),
+                            look->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, this),
+                            look->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, this));
+    const QRectF padded = QRectF(rect()).marginsRemoved(margins);
     const double scale = animate_ ? 1.0 : restingScale;
     QRectF scaled(QPointF(0, 0), padded.size().expandedTo(QSizeF(0, 0)) * scale);
     scaled.moveCenter(padded.center());

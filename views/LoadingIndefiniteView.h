@@ -4,8 +4,8 @@
 
 class VectorAnimationView;
 
-// The indefinite loading indicator: the looping animated icon, centred inside the default padding and drawn at 85
-// % of that area (full size while animate is set).
+// The indefinite loading indicator: the looping animated icon, centred inside the style's layout margins and drawn
+// at 85 % of that area (full size while animate is set).
 class LoadingIndefiniteView : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +20,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeAnimation();

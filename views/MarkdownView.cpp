@@ -39,7 +39,7 @@ MarkdownView::MarkdownView(const QString &string, InterfaceEngine &engine, QWidg
 void MarkdownView::openLink(const QUrl &url)
 {
     if (http::isWebURL(url))
-        engine_.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+        engine_.showWebPage(url);
     else if (url.scheme() == u"mailto")
         QDesktopServices::openUrl(url);
 }

@@ -160,7 +160,7 @@ void ComplianceView::showWebVersion()
     const QUrl url = record ? webURL(record->webURL) : QUrl();
     if (url.isEmpty())
         return;
-    interface_.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
+    interface_.showWebPage(url);
     Q_EMIT dismissRequested();
 }
 

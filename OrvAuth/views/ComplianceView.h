@@ -23,6 +23,8 @@ class ComplianceView : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { terms, privacy };
+    // A page of the document at a readable size; a smaller window gets a smaller sheet.
+    static constexpr QSize preferredSize{640, 720};
     // The document shown, read whenever it is needed.
     using Binding = std::function<std::optional<ComplianceResponse>()>;
     // Checks the token again and stores the user it belongs to; failures go to onFailure.
@@ -36,6 +38,8 @@ public:
     // The refresh through a client's token check.
     template <class Client>
     static UserRefresh userRefresh(Client &client);
+
+    QSize sizeHint() const override { return preferredSize; }
 
     Mode mode() const { return mode_; }
     OptionalView<ComplianceResponse> &documentView() const { return *document_; }

@@ -15,10 +15,10 @@
 
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/GlobalLayout.h"
+#include "ui-kit/SpringVisibility.h"
 
-#include <QGraphicsBlurEffect>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,21 +32,13 @@ const Animation windowSpring = Animation::spring(0.15, 0.98);
 ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), mainContent_(new QWidget(this)),
       mainView_(new MainView(engine, network, mainContent_)),
-      navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new QGraphicsBlurEffect),
-      blurRadius_(new AnimatedValue(0, this)), mainViewOpacity_(new AnimatedValue(1, this)),
+      navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new FrozenBlurView(this)),
+      blurRadius_(new AnimatedValue(0, this)),
       shareSheet_(new ShareSheetView(engine, *this))
 {
-    blur_->setBlurRadius(0);
-    blur_->setBlurHints(QGraphicsBlurEffect::QualityHint);
-    blur_->setEnabled(false);
-    mainContent_->setGraphicsEffect(blur_);
-    connect(blurRadius_, &AnimatedValue::valueChanged, this, [this](double radius) {
-        blur_->setBlurRadius(radius);
-        blur_->setEnabled(radius > 0.01);
-    });
-    auto *opacity = new QGraphicsOpacityEffect;
-    mainView_->setGraphicsEffect(opacity);
-    connect(mainViewOpacity_, &AnimatedValue::valueChanged, opacity, &QGraphicsOpacityEffect::setOpacity);
+    blur_->hide();
+    connect(blurRadius_, &AnimatedValue::valueChanged, this, &ContentView::blurContent);
+    connect(blurRadius_, &AnimatedValue::settled, this, [this] { blurContent(blurRadius_->value()); });
 
     // The upload panel: the title in title 2 and hierarchyLow over the application's upload rows, the list's
     // corners the window's.
@@ -100,10 +92,12 @@ void ContentView::refresh()
 {
     // The base view fades out under an open page and takes no clicks there.
     const bool pageOpen = engine_.navigationView() != nullptr;
-    mainViewOpacity_->animate(pageOpen ? 0 : 1, windowSpring);
+    SpringVisibility::apply(*mainView_, !pageOpen, {.hiddenScale = 1, .spring = windowSpring});
     mainView_->setAttribute(Qt::WA_TransparentForMouseEvents, pageOpen);
 
     const bool popover = engine_.showSystemPopover();
+    if (popover && !blur_->isFrozen() && isVisible())
+        blur_->freeze(*mainContent_);
     blurRadius_->animate(popover ? popoverBlurRadius : 0, windowSpring);
     if (popover && !scrim_) {
         // Invisible, it takes every click that no later layer takes.
@@ -130,16 +124,27 @@ void ContentView::refresh()
 
     shareSheet_->refresh();
 
-    for (QWidget *layer : {mainContent_, scrim_.data(), static_cast<QWidget *>(accountMenu_.data()),
+    for (QWidget *layer : {mainContent_, static_cast<QWidget *>(blur_), scrim_.data(),
+                           static_cast<QWidget *>(accountMenu_.data()),
                            static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
     layOut();
 }
 
+void ContentView::blurContent(double radius)
+{
+    blur_->setRadius(radius);
+    const bool shown = blur_->isFrozen() && (radius > 0 || blurRadius_->isAnimating());
+    blur_->setVisible(shown);
+    if (!shown)
+        blur_->thaw();
+}
+
 void ContentView::layOut()
 {
-    for (QWidget *layer : {mainContent_, static_cast<QWidget *>(mainView_), static_cast<QWidget *>(navigationStack_),
+    for (QWidget *layer : {mainContent_, static_cast<QWidget *>(blur_), static_cast<QWidget *>(mainView_),
+                           static_cast<QWidget *>(navigationStack_),
                            scrim_.data(), static_cast<QWidget *>(accountMenu_.data())})
         if (layer)
             layer->setGeometry(layer->parentWidget()->rect());
@@ -149,6 +154,8 @@ void ContentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+    if (blur_->isFrozen())
+        blur_->freeze(*mainContent_);
 }
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)

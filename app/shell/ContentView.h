@@ -14,7 +14,7 @@ class MainView;
 class NavigationStackView;
 class Network;
 class OrvMediaMain;
-class QGraphicsBlurEffect;
+class FrozenBlurView;
 class SearchView;
 class ShareSheetView;
 
@@ -35,6 +35,8 @@ public:
     NavigationStackView *navigationStack() const { return navigationStack_; }
     // The main content's blur: 6 points while the system popover shows.
     double contentBlurRadius() const;
+    // The blurred still that stands for the main content while the popover shows; hidden otherwise.
+    FrozenBlurView *contentBlur() const { return blur_; }
     // Null while the popover is closed.
     QWidget *scrim() const { return scrim_; }
     // The top bar with the account menu; null during onboarding.
@@ -55,15 +57,16 @@ private:
     void refresh();
     void scheduleRefresh();
     void layOut();
+    // Follows the popover: a still of the main content blurred over it, gone once the blur is back at 0.
+    void blurContent(double radius);
 
     Engine &engine_;
     Network &network_;
     QWidget *mainContent_;
     MainView *mainView_;
     NavigationStackView *navigationStack_;
-    QGraphicsBlurEffect *blur_;
+    FrozenBlurView *blur_;
     AnimatedValue *blurRadius_;
-    AnimatedValue *mainViewOpacity_;
     QPointer<QWidget> scrim_;
     QPointer<MainMenuView> accountMenu_;
     OrvMediaMain *uploadsOverlay_;

@@ -5,6 +5,7 @@
 #include "app/shell/TabBarView.h"
 
 #include "features/business/AuthView.h"
+#include "features/business/SignInPromptView.h"
 #include "features/discovery/CurationView.h"
 #include "features/business/UserView.h"
 #include "features/discovery/MainMenuMapsView.h"
@@ -52,7 +53,7 @@ MainView::MainView(Engine &engine, Network &network, QWidget *parent)
 
 bool MainView::isShown(const QWidget &layer)
 {
-    return layer.isEnabled();
+    return layer.isEnabledTo(layer.parentWidget());
 }
 
 void MainView::scheduleRefresh()
@@ -82,9 +83,7 @@ void MainView::refresh()
     const bool signingIn = mode && mode->kind() == BaseViewMode::Kind::onboarding
                         && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
 
-    // The sign-in screen covers the window: the main screens beneath stay alive but are not drawn.
-    homeFeed_->setVisible(!signingIn);
-    map_->setVisible(!signingIn);
+    // The sign-in screen covers the window: the main screens beneath stay alive, hidden.
     setShown(*homeFeed_, isMain(MainViewMode::curation));
     keep(signIn_, signingIn, [this, mode] {
         return new AuthView(network_, engine_, mode->onboardMode().authMode(), [this](engine::AuthMode next) {
@@ -94,16 +93,19 @@ void MainView::refresh()
     if (signingIn)
         static_cast<AuthView *>(signIn_.data())->showMode(mode->onboardMode().authMode());
     setShown(*map_, isMain(MainViewMode::map));
-    // The own profile follows the signed-in user's record: a new record makes it anew.
+    // The own profile follows the signed-in user's record: a new record makes it anew. With nobody
+    // signed in, the tab offers to sign in.
     const User::Personal *user = network_.personal();
-    if (!user || profileUser_ != user->global)
+    const std::optional<User::Global> shownUser = user ? std::optional(user->global) : std::nullopt;
+    if (profileUser_ != shownUser)
         keep(profile_, false, [] { return nullptr; });
-    keep(profile_, user != nullptr, [this, user] {
-        profileUser_ = user->global;
+    keep(profile_, true, [this, user, &shownUser]() -> QWidget * {
+        profileUser_ = shownUser;
+        if (!user)
+            return new SignInPromptView(network_, this);
         return new UserView(std::make_shared<NetworkLoader<User::Global>>(user->global), network_, engine_, this);
     });
-    if (profile_)
-        setShown(*profile_, isMain(MainViewMode::personal));
+    setShown(*profile_, isMain(MainViewMode::personal));
     setShown(*loading_, mode && mode->kind() == BaseViewMode::Kind::loading);
     const bool tabBarShown = mode && mode->kind() == BaseViewMode::Kind::main;
     if (tabBarShown && !tabBar_) {

@@ -9,6 +9,7 @@
 #include "features/studio/EditShowcaseView.h"
 #include "features/studio/ShowcaseEditor.h"
 #include "features/viewer/ShowcaseView.h"
+#include "views/MarkdownView.h"
 
 #include "ui-kit/AppPalette.h"
 
@@ -64,12 +65,16 @@ QWidget *NavigationStackView::makeScreen() const
             } else if constexpr (std::is_same_v<Mode, Page::ShowcaseEdit>) {
                 if (!spatial)
                     return nullptr;
-                ShowcaseEditor::EditMode editMode = ShowcaseEditor::Edit{};
-                if (const auto *showcaseID = std::get_if<Uuid>(&mode.mode))
-                    editMode = ShowcaseEditor::Edit{*showcaseID};
-                else
-                    editMode = ShowcaseEditor::Create{std::get<Business::Micro>(mode.mode)};
-                return new EditShowcaseView(new ShowcaseEditor(std::move(editMode), engine, *network), engine, *network);
+                // The editor is the page's: back to the studio, it is as it was left.
+                auto editor = mode.editor.template obtain<ShowcaseEditor>([&] {
+                    ShowcaseEditor::EditMode editMode = ShowcaseEditor::Edit{};
+                    if (const auto *showcaseID = std::get_if<Uuid>(&mode.mode))
+                        editMode = ShowcaseEditor::Edit{*showcaseID};
+                    else
+                        editMode = ShowcaseEditor::Create{std::get<Business::Micro>(mode.mode)};
+                    return std::make_shared<ShowcaseEditor>(std::move(editMode), engine, *network);
+                });
+                return new EditShowcaseView(std::move(editor), engine, *network);
             } else if constexpr (std::is_same_v<Mode, Page::UserView>) {
                 return new UserView(mode.loader, *network, engine);
             } else if constexpr (std::is_same_v<Mode, Page::UserViewPersonal>) {
@@ -82,6 +87,8 @@ QWidget *NavigationStackView::makeScreen() const
                 return new EditBusinessView(mode.loader, *network, engine);
             } else if constexpr (std::is_same_v<Mode, Page::BusinessCreate>) {
                 return new CreateBusinessView(*network, engine);
+            } else if constexpr (std::is_same_v<Mode, Page::Markdown>) {
+                return new MarkdownView(mode.text, engine);
             } else {
                 return nullptr;
             }

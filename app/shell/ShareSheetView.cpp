@@ -16,10 +16,6 @@ void ShareSheetView::refresh()
         // The old menu's closing no longer clears anything: its request is not the current one.
         menu_->close();
     }
-    if (items->empty()) {
-        clearRequest(request);
-        return;
-    }
     auto *menu = new ShareMenu(*items, &anchor_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = menu;

@@ -10,9 +10,8 @@ class QMenu;
 class QWidget;
 
 // The share menu of the engine's share requests: one menu per request, holding the request's items
-// in their order, opened at the anchor's centre. Closing it, by choosing or dismissing, clears the
-// request; an empty request opens nothing and is cleared at once. A newer request replaces an open
-// menu.
+// in their order (an empty request says there is nothing to share), opened at the anchor's centre.
+// Closing it, by choosing or dismissing, clears the request. A newer request replaces an open menu.
 class ShareSheetView : public QObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SymbolView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -15,7 +16,8 @@ namespace {
 constexpr int columnMinWidth = 420;
 } // namespace
 
-ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QWidget(parent), interface_(interface)
+ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent)
+    : QWidget(parent), interface_(interface), body_(new QWidget)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -27,12 +29,11 @@ ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QW
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
-    auto *body = new QWidget(scroll);
-    auto *layout = new QVBoxLayout(body);
+    auto *layout = new QVBoxLayout(body_);
     layout->setContentsMargins(0, 0, 0, 0);
 
     const double small = rawValue(Fibonacci::small);
-    closeButton_ = new KitButton(form_controls::actionStyle(interface.colors().hierarchyLow), body);
+    closeButton_ = new KitButton(form_controls::actionStyle(interface.colors().hierarchyLow), body_);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setSymbol(QStringLiteral("xmark.circle"), small);
     closeButton_->setLabelPadding(QMarginsF(small, small, small, small));
@@ -45,16 +46,33 @@ ModerationForm::ModerationForm(InterfaceEngine &interface, QWidget *parent) : QW
     closeRow->addStretch(1);
     layout->addLayout(closeRow);
 
-    auto *columnWidget = new QWidget(body);
+    auto *columnWidget = new QWidget(body_);
     columnWidget->setMinimumWidth(columnMinWidth);
     column_ = new QVBoxLayout(columnWidget);
     column_->setContentsMargins(defaultPadding, 0, defaultPadding, 0);
     column_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(columnWidget);
     layout->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setWidget(body_);
     // The sheet's backdrop shows through (setWidget() fills the body).
-    body->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
+    body_->installEventFilter(this);
+}
+
+QSize ModerationForm::sizeHint() const
+{
+    QSize hint = body_->sizeHint();
+    if (body_->hasHeightForWidth())
+        hint.setHeight(body_->heightForWidth(hint.width()));
+    return hint;
+}
+
+bool ModerationForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // What the form asks for changes with its body, which the scroll area does not pass on.
+    if (watched == body_ && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ModerationForm::addHeader(const QString &symbol, const QString &title, const QString &subtitle)

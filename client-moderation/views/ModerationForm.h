@@ -16,11 +16,16 @@ public:
 
     KitButton &closeButton() const { return *closeButton_; }
 
+    // The whole form unscrolled, at its preferred width: the scroll area serves only a window too small for it.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The close button was pressed; the modal is already cleared.
     void closed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     InterfaceEngine &interface() const { return interface_; }
     QVBoxLayout &column() const { return *column_; }
     // The header: a symbol and a title in colour 5 over a subtitle in the text colour.
@@ -32,6 +37,7 @@ protected:
 
 private:
     InterfaceEngine &interface_;
+    QWidget *body_;
     KitButton *closeButton_;
     QVBoxLayout *column_;
 };

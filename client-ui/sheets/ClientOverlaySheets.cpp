@@ -5,7 +5,7 @@
 void closeSheetOnRequest(ComplianceView &view)
 {
     QObject::connect(&view, &ComplianceView::dismissRequested, &view, [&view] {
-        if (auto *sheet = qobject_cast<SheetDialog *>(view.window()))
+        if (auto *sheet = SheetDialog::of(&view))
             sheet->closeSheet();
     });
 }

@@ -17,7 +17,9 @@
 #include "ui-kit/VaroTextFieldStyle.h"
 #include "views/VectorAnimationView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -358,7 +360,16 @@ AuthView::AuthView(Network &network, Engine &engine, AuthMode mode, std::functio
     connect(help_, &QAbstractButton::clicked, this, [this] { network_.showURLOverlay(website::page(QStringLiteral("/help"))); });
     connect(resetPassword_, &QAbstractButton::clicked, this, [this] { setMode_(AuthMode::requestPasswordResetCode); });
 
+    // On the clip, as the links are.
+    close_ = new KitButton(linkStyle());
+    close_->setSymbol(QStringLiteral("xmark"), backSymbolSide);
+    close_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
+    close_->setAccessibleName(tr("Close"));
+    close_->setToolTip(tr("Close"));
+    connect(close_, &QAbstractButton::clicked, &network_, &Network::leaveSignIn);
+
     auto *front = new QVBoxLayout(this);
+    front->addWidget(close_, 0, Qt::AlignLeft | Qt::AlignTop);
     front->addStretch(1);
     front->addWidget(card_, 0, Qt::AlignHCenter);
     front->addStretch(1);
@@ -377,6 +388,23 @@ void AuthView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     backdrop_->setGeometry(rect());
+}
+
+void AuthView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Escape reaches the screen from wherever the focus is in it.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void AuthView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        network_.leaveSignIn();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QUrl AuthView::backgroundClip()

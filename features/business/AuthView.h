@@ -16,7 +16,8 @@ class QLineEdit;
 class RavPlayerView;
 
 // The sign-in screen: over the looping clip of the sample loft, one card that logs in, creates an account,
-// or resets a password with a code sent by e-mail, and the "help" and "reset password" links. The typed
+// or resets a password with a code sent by e-mail, the "help" and "reset password" links, and a close
+// button that, as Escape does, leaves the screen for where the user was (Network::leaveSignIn). The typed
 // values are shared by the four modes and live as long as the screen (passwords included: nothing else
 // keeps them). A mode change goes through setMode, which the owner turns into a base-view change and hands
 // back through showMode.
@@ -45,6 +46,7 @@ public:
     KitButton *submitButton() const { return submit_; }
     KitButton *modeToggle() const { return toggle_; }
     KitButton *backButton() const { return back_; }
+    KitButton *closeButton() const { return close_; }
     KitButton *helpButton() const { return help_; }
     KitButton *resetPasswordButton() const { return resetPassword_; }
     RavPlayerView *player() const { return player_; }
@@ -56,6 +58,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void logIn();
@@ -79,6 +83,7 @@ private:
     QLabel *loginLabel_;
     QWidget *header_;
     KitButton *back_;
+    KitButton *close_;
     QLabel *explanation_;
     QWidget *nameRow_;
     QLineEdit *username_, *firstName_, *lastName_, *code_, *email_, *password_, *confirmPassword_;

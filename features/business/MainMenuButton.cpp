@@ -64,6 +64,11 @@ MainMenuButton::MainMenuButton(const QString &text, std::optional<DynamicColor> 
     setAccessibleName(text);
 }
 
+MainMenuButton *MainMenuButton::signIn(QWidget *parent)
+{
+    return new MainMenuButton(QStringLiteral("Sign In"), std::nullopt, QStringLiteral("person.crop.circle.fill"), parent);
+}
+
 QString MainMenuButton::title() const
 {
     return findChild<QLabel *>(QStringLiteral("title"))->text();

@@ -17,6 +17,9 @@ public:
 
     static constexpr double iconSide = 24;
 
+    // The "Sign In" row, wherever signing in is offered.
+    static MainMenuButton *signIn(QWidget *parent = nullptr);
+
     // The row's look in a scheme.
     static VaroButtonStyle style(ColorScheme scheme, const std::optional<DynamicColor> &color);
 

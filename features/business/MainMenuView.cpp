@@ -335,10 +335,17 @@ void MainMenuView::buildPanel()
         Binding<bool>{[this] { return engine_.showSystemPopover(); },
                       [this](const bool &shown) { engine_.setShowSystemPopover(shown); }}));
     column->addWidget(new DividerView(engine_));
-    auto *signOut = new MainMenuButton(QStringLiteral("Sign Out"), DynamicColor{::palette::dreamRed(), ::palette::dreamRed()},
-                                       QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"));
-    connect(signOut, &QAbstractButton::clicked, this, &MainMenuView::signOut);
-    column->addWidget(signOut, 0, Qt::AlignLeft);
+    // Signed in, the row signs out; signed out, it opens the sign-in screen.
+    MainMenuButton *session = nullptr;
+    if (signedIn) {
+        session = new MainMenuButton(QStringLiteral("Sign Out"), DynamicColor{::palette::dreamRed(), ::palette::dreamRed()},
+                                     QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"));
+        connect(session, &QAbstractButton::clicked, this, &MainMenuView::signOut);
+    } else {
+        session = MainMenuButton::signIn();
+        connect(session, &QAbstractButton::clicked, this, &MainMenuView::signIn);
+    }
+    column->addWidget(session, 0, Qt::AlignLeft);
     column->addWidget(new DividerView(engine_));
 
     auto *registerBusiness = menuLinkButton(tr("Register Business"));
@@ -450,6 +457,12 @@ void MainMenuView::showWebPage(const QUrl &url)
 {
     network_.showURLOverlay(url);
     engine_.setShowSystemPopover(!engine_.showSystemPopover());
+}
+
+void MainMenuView::signIn()
+{
+    engine_.setShowSystemPopover(false);
+    network_.showSignIn();
 }
 
 void MainMenuView::signOut()

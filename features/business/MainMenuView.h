@@ -15,9 +15,10 @@ class SearchView;
 // The main window's top bar and the account menu under it. The bar holds the signed-in user's profile
 // button, or the open page's back button, title and subtitle; the search field in the middle; and the
 // logo, which opens and closes the menu. On a showcase page with the menu closed the bar is transparent.
-// The menu panel (while the engine's showSystemPopover holds) lists the business section, "Sign Out",
-// "Register Business", "Clear Cache", the website's privacy and terms pages, account deletion and
-// support. The view covers the window but takes clicks only on the bar, the search field and the menu.
+// The menu panel (while the engine's showSystemPopover holds) lists the business section, "Sign Out" (with
+// nobody signed in "Sign In", which opens the sign-in screen), "Register Business", "Clear Cache", the
+// website's privacy and terms pages, account deletion and support. The view covers the window but takes
+// clicks only on the bar, the search field and the menu.
 class MainMenuView : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +58,7 @@ private:
     void confirmDeletion();
     void deleteNow();
     void closeToast();
+    void signIn();
     void signOut();
 
     Engine &engine_;

@@ -1,5 +1,6 @@
 #include "features/discovery/CaptionBackdrop.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,7 +9,7 @@ CaptionBackdrop::CaptionBackdrop(double cornerRadius, Corners corners, QWidget *
 {
 }
 
-void CaptionBackdrop::paintEvent(QPaintEvent *)
+void CaptionBackdrop::paintEvent(QPaintEvent *event)
 {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
@@ -20,7 +21,7 @@ void CaptionBackdrop::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(shape);
-    painter.drawImage(QPointF(0, 0), blurred(*this, rect()));
+    painter.drawImage(QPointF(0, 0), currentBlur(event->rect()));
 }
 
 #include "moc_CaptionBackdrop.cpp"

@@ -97,21 +97,16 @@ void SkyboxApplier::picture(const QString &address, std::function<void(QImage)> 
 
 void SkyboxApplier::finish(const SkyboxData::Micro &skybox, const QImage &background, const QImage &lighting)
 {
-    auto *environment = spatial_.moduleAs<EnvironmentModule>(Spatial::Slot::environment);
     const double intensity = skybox.lightingEnvironmentIntensity;
-    if (lighting.isNull()) {
-        if (environment) {
-            environment->setActiveSkyboxBackgroundImageURL(QString::fromStdString(skybox.backgroundImageURL));
-            environment->setActiveSkyboxLightingEnvironmentImageURL(
-                QString::fromStdString(skybox.lightingEnvironmentImageURL));
-            environment->setLightingEnvironmentIntensity(intensity);
-        }
-        spatial_.event().send(E::SetBackgroundImage{background});
-        return end(skybox, true);
-    }
-    if (environment) {
+    // The addresses of what is shown: a tour stop captured now stores them.
+    if (auto *environment = spatial_.moduleAs<EnvironmentModule>(Spatial::Slot::environment)) {
+        environment->setActiveSkyboxBackgroundImageURL(QString::fromStdString(skybox.backgroundImageURL));
         environment->setActiveSkyboxLightingEnvironmentImageURL(QString::fromStdString(skybox.lightingEnvironmentImageURL));
         environment->setLightingEnvironmentIntensity(intensity);
+    }
+    if (lighting.isNull()) {
+        spatial_.event().send(E::SetBackgroundImage{background});
+        return end(skybox, true);
     }
     spatial_.event().send(E::SetBackgroundImage{background});
     spatial_.event().send(E::SetLightingEnvironmentImage{lighting});

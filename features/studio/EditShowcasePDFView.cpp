@@ -3,12 +3,14 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
+#include "app/Constants.h"
 #include "app/Engine.h"
 
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
+#include "ui-kit/PreviewMode.h"
 #include "views/FormButtonStyle.h"
 
 #include <QPointer>
@@ -37,6 +39,11 @@ PDFKitView *EditShowcasePDFView::preview() const { return preview_->isHidden() ?
 
 void EditShowcasePDFView::selectPDF()
 {
+    // Preview mode asks for no file: the sample floor plan stands in.
+    if (isPreviewMode()) {
+        editor_.setPdfFileURL(Constants::bundledFphPDFURL().toLocalFile());
+        return;
+    }
     QPointer<ShowcaseEditor> editor(&editor_);
     QPointer<Engine> engine(&engine_);
     engine_.setFilePicker(FilePickerEvent::showFilePicker(

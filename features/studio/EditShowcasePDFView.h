@@ -7,7 +7,8 @@ class KitButton;
 class PDFKitView;
 class ShowcaseEditor;
 
-// The PDF step: "Select PDF" picks the floor plan; the chosen document is previewed 420 points high.
+// The PDF step: "Select PDF" picks the floor plan (in preview mode it takes the sample one); the chosen document is
+// previewed 420 points high.
 class EditShowcasePDFView : public QWidget {
     Q_OBJECT
 public:

@@ -79,11 +79,10 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
     column->addLayout(stepLayout_, 1);
     layout->addLayout(column, 1);
 
-    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this, nullptr, nullptr,
-                               Qt::WidgetWithChildrenShortcut);
+    // Wherever the focus is in the window: mostly in the scene beside the panel.
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(next, &QShortcut::activated, this, [this] { selectMode(stepped(editor_.mode(), 1)); });
-    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this, nullptr, nullptr,
-                                   Qt::WidgetWithChildrenShortcut);
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(previous, &QShortcut::activated, this, [this] { selectMode(stepped(editor_.mode(), -1)); });
 
     showStep();

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 // The studio's step panel: one tab per wizard step, the current step's title and its view. Leaving a step that
 // is not complete says why in a "Showcase Studio" notification; it never blocks the move. Ctrl+PgDown and
-// Ctrl+PgUp step forward and back, wrapping.
+// Ctrl+PgUp step forward and back, wrapping, wherever the focus is in the panel's window.
 class EditShowcasePanel : public QWidget {
     Q_OBJECT
 public:

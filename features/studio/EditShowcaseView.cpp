@@ -4,28 +4,41 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 #include "features/SpatialView.h"
+#include "features/viewer/DrawerView.h"
 
 #include "app/Engine.h"
 
 #include "scene/Spatial.h"
+#include "ui-kit/GlobalLayout.h"
 #include "views/LoadingIndefiniteView.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
-EditShowcaseView::EditShowcaseView(ShowcaseEditor *editor, Engine &engine, Network &network, QWidget *parent)
-    : QWidget(parent), editor_(editor)
+EditShowcaseView::EditShowcaseView(std::shared_ptr<ShowcaseEditor> editor, Engine &engine, Network &network,
+                                   QWidget *parent)
+    : QWidget(parent), editor_(std::move(editor))
 {
-    editor_->setParent(this);
+    Spatial &spatial = *engine.spatial();
     panel_ = new EditShowcasePanel(*editor_, engine, network);
     panel_->setMaximumWidth(studio::panelMaxWidth);
-    scene_ = new SpatialView(*engine.spatial());
+    // A new showcase has no model until one is picked: the scene starts empty, in preview mode too.
+    scene_ = new SpatialView(spatial, nullptr,
+                             editor_->isCreating() ? SpatialView::PreviewScene::empty : SpatialView::PreviewScene::sample);
+    scene_->setDrawer(new DrawerView(engine, network, spatial, editor_->showcaseBinding()));
     loading_ = new LoadingIndefiniteView(scene_);
     loading_->setFixedSize(loadingSide, loadingSide);
     loading_->setAnimate(true);
 
+    // The panel starts below the window's top bar, which lies over the page; the scene runs up under it.
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, int(globalPageTopPadding), 0, 0);
+    column->addWidget(panel_);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel_);
+    layout->addLayout(column);
     layout->addWidget(scene_, 1);
     studio::refreshOnChanges(this, *editor_, [this] { refresh(); });
     refresh();
@@ -35,6 +48,19 @@ void EditShowcaseView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     refresh();
+}
+
+void EditShowcaseView::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        editor_->returnToScene();
+}
+
+void EditShowcaseView::hideEvent(QHideEvent *event)
+{
+    // Before the scene host's own hiding takes the model and its tour out of the shared scene.
+    if (!event->spontaneous())
+        editor_->leaveScene();
 }
 
 void EditShowcaseView::refresh()

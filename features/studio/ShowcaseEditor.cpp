@@ -49,6 +49,7 @@ QString ShowcaseEditor::title(Mode mode)
 ShowcaseEditor::ShowcaseEditor(EditMode editMode, Engine &engine, Network &network, QObject *parent)
     : QObject(parent), editMode_(std::move(editMode)), network_(&network), engine_(&engine), spatial_(engine.spatial())
 {
+    connect(showcase_.get(), &NetworkLoaderBase::changed, this, &ShowcaseEditor::changed);
     loadShowcase();
 }
 
@@ -84,21 +85,67 @@ void ShowcaseEditor::loadShowcase()
                                              [self](Showcase::Global record) {
                                                  if (!self)
                                                      return;
-                                                 if (self->network_)
-                                                     if (const QUrl model(QString::fromStdString(record.micro.modelURL));
-                                                         model.isValid() && !model.isEmpty())
-                                                         self->network_->loadRemoteModel(model);
+                                                 self->modelData_.validated = true;
+                                                 // Away, the scene is another page's: the model and tour wait for
+                                                 // the studio's return.
+                                                 if (self->leftScene_) {
+                                                     self->leftScene_->tour = record.tour;
+                                                     self->setShowcase(std::move(record));
+                                                     return;
+                                                 }
                                                  if (self->spatial_)
                                                      self->spatial_->setTour(record.tour);
-                                                 self->modelData_.validated = true;
                                                  self->setShowcase(std::move(record));
+                                                 self->loadOwnModel();
                                              });
+}
+
+void ShowcaseEditor::loadOwnModel()
+{
+    if (!isCreating()) {
+        if (!network_ || !showcase())
+            return;
+        if (const QUrl model(QString::fromStdString(showcase()->micro.modelURL)); model.isValid() && !model.isEmpty())
+            network_->loadRemoteModel(model);
+        return;
+    }
+    ModelHandOff *model = spatial_ ? spatial_->model() : nullptr;
+    if (!model || !addedModelData_ || !addedModelData_->modelFolder)
+        return;
+    // The folder was converted when it was added; its units come back as the ground-plane card last set them.
+    spatial_->setLoading(true);
+    returningModel_ = spatial_->event().subscribe([this](const SpatialEventBridge &value) {
+        if (!value.as<E::AddedModel>())
+            return;
+        returningModel_.cancel();
+        if (spatial_ && modelData_.meta.units != ModelUnit::meters)
+            spatial_->event().send(E::SetModelUnits{modelData_.meta.units});
+    });
+    model->loadModelDirectory(*addedModelData_->modelFolder);
+}
+
+void ShowcaseEditor::leaveScene()
+{
+    returningModel_.cancel();
+    leftScene_ = LeftScene{spatial_ ? spatial_->tour() : std::nullopt};
+}
+
+void ShowcaseEditor::returnToScene()
+{
+    if (!leftScene_)
+        return;
+    const LeftScene left = std::move(*leftScene_);
+    leftScene_.reset();
+    if (!spatial_)
+        return;
+    spatial_->setTour(left.tour);
+    loadOwnModel();
+    syncSpatialWithMode();
 }
 
 void ShowcaseEditor::setShowcase(std::optional<Showcase::Global> showcase)
 {
-    showcase_ = std::move(showcase);
-    Q_EMIT changed();
+    showcase_->setValue(std::move(showcase));
 }
 
 void ShowcaseEditor::setModelUnits(ModelUnit units)
@@ -181,7 +228,7 @@ void ShowcaseEditor::syncSpatialWithMode()
         spatial_->setDrawerMode(BottomSheetMode::tall);
         break;
     case Mode::tour:
-        if (showcase_)
+        if (showcase())
             spatial_->setMode(Spatial::Mode::tour);
         break;
     case Mode::spatial:
@@ -196,9 +243,9 @@ ShowcaseEditor::StepStatus ShowcaseEditor::stepStatus(Mode step) const
 {
     if (!spatial_)
         return {false, QStringLiteral("Error occurred: Spatial Engine Not Initialized")};
-    if (!showcase_)
+    if (!showcase())
         return {false, QStringLiteral("Error occurred: Showcase Not Initialized")};
-    const Showcase::Micro &micro = showcase_->micro;
+    const Showcase::Micro &micro = showcase()->micro;
     switch (step) {
     case Mode::spatial: {
         const bool inScene = !spatial_->loading() && spatial_->boundingBox().has_value();
@@ -365,7 +412,7 @@ void ShowcaseEditor::appendImage(const QImage &image)
 
 void ShowcaseEditor::offerAsFeatured(const QImage &image)
 {
-    if (!featuredImage_ && (!showcase_ || !showcase_->micro.featuredImageURL))
+    if (!featuredImage_ && (!showcase() || !showcase()->micro.featuredImageURL))
         featuredImage_ = image;
 }
 
@@ -378,7 +425,7 @@ void ShowcaseEditor::notify(const QString &message)
 
 void ShowcaseEditor::publish()
 {
-    if (publication_ || !showcase_ || !network_)
+    if (publication_ || !showcase() || !network_)
         return;
     publication_ = std::make_unique<ShowcasePublication>(*this);
     connect(publication_.get(), &ShowcasePublication::finished, this, &ShowcaseEditor::finishPublication);

@@ -2,11 +2,13 @@
 
 #include "features/studio/StudioFolders.h"
 
+#include "app/EngineViewModes.h"
 #include "app/ModelData.h"
 
 #include "records/Business.h"
 #include "records/Showcase.h"
 
+#include "OrvCore/Subject.h"
 #include "OrvCore/UrmCore/Uuid.h"
 
 #include <QImage>
@@ -65,8 +67,10 @@ public:
     Engine *engine() const;
     Spatial *spatial() const;
 
-    const std::optional<Showcase::Global> &showcase() const { return showcase_; }
+    const std::optional<Showcase::Global> &showcase() const { return showcase_->value(); }
     void setShowcase(std::optional<Showcase::Global> showcase);
+    // The record as the scene's drawer binds to it: what the drawer's pages write is the editor's record.
+    const engine::Loader<Showcase::Global> &showcaseBinding() const { return showcase_; }
     const ModelData &modelData() const { return modelData_; }
     void setModelUnits(ModelUnit units);
     void setGroundPlaneOffset(double offset);
@@ -107,6 +111,12 @@ public:
     void addTourItem(const QString &title);
     void addPhoto(const QImage &image);
 
+    // The studio's screen gives the shared scene up to another page: the tour built there is kept for its return.
+    void leaveScene();
+    // The studio's screen is back after another page used the shared scene: the studio's model and tour return to
+    // it, and it takes the current step's mode again. Nothing on the studio's first showing.
+    void returnToScene();
+
     // Starts the publication of the road the edit mode and selection choose; ignored while one runs.
     void publish();
     bool publishing() const { return publication_ != nullptr; }
@@ -126,12 +136,14 @@ private:
     void offerAsFeatured(const QImage &image);
     void appendImage(const QImage &image);
     void finishPublication(bool posted);
+    // Puts the studio's model in the scene: the published one being edited, or the one added here (converted then).
+    void loadOwnModel();
 
     EditMode editMode_;
     QPointer<Network> network_;
     QPointer<Engine> engine_;
     QPointer<Spatial> spatial_;
-    std::optional<Showcase::Global> showcase_;
+    engine::Loader<Showcase::Global> showcase_ = std::make_shared<NetworkLoader<Showcase::Global>>();
     ModelData modelData_;
     std::optional<ModelData> addedModelData_;
     std::optional<QImage> featuredImage_;
@@ -139,6 +151,13 @@ private:
     std::optional<QImage> snapshotImage_;
     std::optional<QString> pdfFileURL_;
     Mode mode_ = Mode::spatial;
+    // While another page has the shared scene: the studio's tour, put back on return.
+    struct LeftScene {
+        std::optional<std::vector<TourItem>> tour;
+    };
+    std::optional<LeftScene> leftScene_;
+    // Until the model put back on return is in the scene: its units go to it then.
+    Subscription returningModel_;
     std::unique_ptr<ShowcasePublication> publication_;
     std::array<std::unique_ptr<ModelFileImport>, 3> imports_;
 };

@@ -78,6 +78,8 @@ void ShowcasePublication::start()
         return end(false);
     if (!hasBounds_ || !hasTour_)
         return fail(QStringLiteral("Please add the model to the scene before publishing."));
+    if (pdfFile_ && !readableFile(*pdfFile_))
+        return fail(QStringLiteral("Could not read the PDF %1. Please choose it again.").arg(QFileInfo(*pdfFile_).fileName()));
     // The snapshots are encoded while the model is compressed.
     encodeSnapshots();
     if (road_ != Road::editKeepingModel)
@@ -152,7 +154,7 @@ void ShowcasePublication::startFirstBatchWhenReady()
                                QString::fromStdString(tour_[i].title) + QStringLiteral(" Tour Item"), image->image());
         batch.push_back(stopJobs_[i]);
     }
-    if (pdfFile_ && readableFile(*pdfFile_)) {
+    if (pdfFile_) {
         pdfJob_ = makeJob(MediaType::pdf, packageName_ + QStringLiteral("-pdf"), UploadSource::file(*pdfFile_),
                           QStringLiteral("Floor Plan"), std::nullopt);
         batch.push_back(pdfJob_);

@@ -15,7 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,42 @@ public:
     {
         setFixedSize(int(side), int(side));
         setPixmap(QPixmap::fromImage(template_art::image(name, QSizeF(side, side), devicePixelRatioF())));
+    }
+};
+
+// The link: selectable, never edited or scrolled, wrapped anywhere and as tall as its lines at the width it gets.
+class LinkText : public QPlainTextEdit {
+public:
+    LinkText(const QString &text, QWidget *parent) : QPlainTextEdit(text, parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    int heightForWidth(int width) const override
+    {
+        const int margin = int(std::ceil(document()->documentMargin()));
+        const QMargins frame = contentsMargins();
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(wordWrapMode());
+        QTextLayout layout(toPlainText(), font());
+        layout.setTextOption(option);
+        const int lineWidth = std::max(1, width - frame.left() - frame.right() - 2 * margin);
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::max(1, lines) * fontMetrics().lineSpacing() + 2 * margin + frame.top() + frame.bottom();
     }
 };
 
@@ -89,20 +129,11 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     code_ = new QRView(*link_, engine, this);
     code_->setMinimumSize(codeMinimumSize);
     code_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    linkText_ = new QPlainTextEdit(*link_, this);
-    linkText_->setReadOnly(true);
-    linkText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    linkText_->setFrameShape(QFrame::NoFrame);
-    linkText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    linkText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    linkText_->viewport()->setAutoFillBackground(false);
+    linkText_ = new LinkText(*link_, this);
     QPalette palette = linkText_->palette();
     palette.setColor(QPalette::Text, appPalette::hierarchyMedium().resolved(scheme));
     palette.setColor(QPalette::Base, Qt::transparent);
     linkText_->setPalette(palette);
-    // As tall as its text at the width it gets, never scrolled.
-    const QFontMetrics metrics(linkText_->font());
-    linkText_->setFixedHeight(metrics.lineSpacing() * 2 + int(linkText_->document()->documentMargin() * 2));
     column->addWidget(code_, 1, Qt::AlignHCenter);
     column->addWidget(linkText_);
 }

@@ -200,9 +200,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
         // A long address is elided at the column's edge rather than widening the page.
         website_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         website_->installEventFilter(this);
-        connect(website_, &KitButton::clicked, this, [this, url = *website] {
-            engine_.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, url));
-        });
+        connect(website_, &KitButton::clicked, this, [this, url = *website] { engine_.showWebPage(url); });
         left->addWidget(website_);
     }
     business_ = new KitButton(TeraButtonCellStyle(globalSmallCornerRadius), page);
@@ -343,6 +341,11 @@ void ShowcaseDrawerView::toggleBookmark()
     });
 }
 
+ShowcaseDrawerView::~ShowcaseDrawerView()
+{
+    delete shareSheet_;
+}
+
 void ShowcaseDrawerView::toggleShareSheet()
 {
     if (shareSheet_) {
@@ -352,10 +355,11 @@ void ShowcaseDrawerView::toggleShareSheet()
     if (!showcase_ || !showcase_->value())
         return;
     auto *view = new ShareShowcaseView(*showcase_->value(), network_.baseURL(), engine_);
-    shareSheet_ = new SheetDialog(view, true, this);
-    shareSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the whole window, as every sheet.
+    shareSheet_ = new SheetDialog(view, true, window());
     connect(view, &ShareShowcaseView::closeRequested, shareSheet_, &SheetDialog::closeSheet);
-    shareSheet_->open();
+    connect(shareSheet_, &SheetDialog::finished, this, [this] { shareSheet_ = nullptr; });
+    shareSheet_->show();
 }
 
 #include "moc_ShowcaseDrawerView.cpp"

@@ -39,6 +39,8 @@ public:
 
     ShowcaseDrawerView(Engine &engine, Network &network, engine::Loader<Showcase::Global> showcase,
                        QWidget *parent = nullptr);
+    // Closes the share sheet, which lies over the window rather than in the page.
+    ~ShowcaseDrawerView() override;
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);

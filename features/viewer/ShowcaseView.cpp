@@ -10,6 +10,7 @@
 #include "ui-kit/GlobalLayout.h"
 
 #include <QOpenGLContext>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ bool openGLAvailable()
 
 ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, engine::Loader<Showcase::Global> loader,
                            QWidget *parent)
-    : QWidget(parent), spatial_(spatial), loader_(std::move(loader)),
+    : QWidget(parent), network_(network), spatial_(spatial), loader_(std::move(loader)),
       drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this))
 {
     if (openGLAvailable()) {
@@ -48,8 +49,8 @@ ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, e
         });
         failed_ = loader_->failure().has_value();
     }
-    connect(&network, &Network::modelLoadFailed, this, [this] {
-        failed_ = true;
+    connect(&network, &Network::modelLoadFailed, this, [this](const QUrl &url) {
+        failedModel_ = url;
         refreshLater_.request();
     });
     refresh();
@@ -60,9 +61,20 @@ bool ShowcaseView::showsLoadingIndicator() const { return !spatial_.boundingBox(
 void ShowcaseView::refresh()
 {
     // A model that arrives after all (a retry) ends the failure.
-    if (spatial_.boundingBox())
+    if (spatial_.boundingBox()) {
         failed_ = false;
+        failedModel_.reset();
+    }
+    // Another showcase's failure leaves this one loading; the record may arrive after its own.
+    if (failedModel_ && loader_ && loader_->value() && Network::modelURL(*loader_->value()) == *failedModel_)
+        failed_ = true;
     indicator_->setVisible(showsLoadingIndicator());
+}
+
+void ShowcaseView::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && loader_ && loader_->value())
+        network_.startShowcaseModelLoad(*loader_->value());
 }
 
 void ShowcaseView::resizeEvent(QResizeEvent *)

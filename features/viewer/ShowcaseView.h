@@ -4,7 +4,10 @@
 
 #include "platform/runtime/CoalescedCall.h"
 
+#include <QUrl>
 #include <QWidget>
+
+#include <optional>
 
 class DrawerView;
 class Engine;
@@ -15,8 +18,10 @@ class SpatialView;
 
 // The screen of one showcase: the scene host bound to the page's record loader, with its drawer, and
 // the loading indicator in the middle while the scene has no model bounds. A failed record request
-// or model load stops the indicator (the failure itself is announced by the network). The screen
-// starts no request of its own. Without OpenGL (an offscreen platform) it shows the drawer without a scene.
+// or a failed load of this showcase's model stops the indicator (the failure itself is announced by
+// the network). The record's own completion loads the model; a screen shown with its record in hand
+// (the page came back to the top, and the screen that covered it took the model out of the scene)
+// loads it again. Without OpenGL (an offscreen platform) it shows the drawer without a scene.
 class ShowcaseView : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +38,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
 
+    Network &network_;
     Spatial &spatial_;
     engine::Loader<Showcase::Global> loader_;
     SpatialView *spatialView_ = nullptr;
     DrawerView *drawer_;
     LoadingIndefiniteView *indicator_;
     bool failed_ = false;
+    // The last model load that failed, whichever screen asked for it.
+    std::optional<QUrl> failedModel_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};
 };

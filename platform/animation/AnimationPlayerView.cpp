@@ -51,10 +51,33 @@ void AnimationPlayerView::play()
         return;
     if (playhead_.isFinished())
         playhead_.rewind();
-    timer_.start(std::max(1, int(std::lround(1000.0 / frameRate()))));
+    playing_ = true;
+    resume();
 }
 
-void AnimationPlayerView::stop() { timer_.stop(); }
+void AnimationPlayerView::resume()
+{
+    if (playing_ && isVisible() && !timer_.isActive())
+        timer_.start(std::max(1, int(std::lround(1000.0 / frameRate()))));
+}
+
+void AnimationPlayerView::stop()
+{
+    playing_ = false;
+    timer_.stop();
+}
+
+void AnimationPlayerView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    resume();
+}
+
+void AnimationPlayerView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    timer_.stop();
+}
 
 int AnimationPlayerView::frameCount() const { return animation_ ? int(animation_->totalFrame()) : 0; }
 

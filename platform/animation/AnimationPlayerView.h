@@ -17,7 +17,8 @@ class Animation;
 namespace animation {
 
 // Plays a vector animation (a JSON animation file bundled with the application) at its own frame rate,
-// scaled to fit the view with its aspect ratio kept and centred. Only the application's resources under
+// scaled to fit the view with its aspect ratio kept and centred. Playback advances only while the view is
+// shown: hidden (or under a hidden ancestor) it pauses and costs nothing. Only the application's resources under
 // resourceFolder are read; an unknown name leaves the view empty.
 class AnimationPlayerView : public QWidget {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
 
     void play();
     void stop();
-    bool isPlaying() const { return timer_.isActive(); }
+    // Playing, though paused while hidden.
+    bool isPlaying() const { return playing_; }
 
     int frameCount() const;
     double frameRate() const;
@@ -52,15 +54,20 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void step();
+    // Starts the timer when playing and shown.
+    void resume();
     QRect placement() const;
 
     std::unique_ptr<rlottie::Animation> animation_;
     LoopMode mode_ = LoopMode::playOnce();
     Playhead playhead_{1, LoopMode::playOnce()};
     QTimer timer_;
+    bool playing_ = false;
     QImage rendered_;
     std::optional<int> renderedFrame_;
 };

@@ -193,6 +193,11 @@ private:
         case CMARK_NODE_PARAGRAPH:
             insideScript_ = false;
             break;
+        case CMARK_NODE_ITEM:
+            // An empty item still shows its bullet or number, in a block of its own.
+            if (itemStarting_)
+                startBlock(paragraphFormat());
+            break;
         case CMARK_NODE_LIST:
             lists_.pop_back();
             break;

@@ -5,8 +5,10 @@
 //                         the lawn that grass materials are given, and its normal map
 //   samples/loft/         the preview mode's sample model package
 //   samples/pictures/     every picture the sample records name, under its image-cache name
+//   fph.pdf               the sample floor plan the studio's PDF step shows in preview mode
 //
 //   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON
+#include "FloorPlan.h"
 #include "GrassTexture.h"
 #include "LoftModel.h"
 #include "RadianceWriter.h"
@@ -17,12 +19,16 @@
 #include "platform/image/NormalMap.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <numbers>
 
 int main(int argc, char **argv)
 {
+    // The floor plan's text needs fonts, which need an application; nothing is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication application(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON\n", argv[0]);
         return 2;
@@ -61,6 +67,10 @@ int main(int argc, char **argv)
     }
     if (!writeSamplePictures(output + "/samples/pictures", {record, feed})) {
         std::fprintf(stderr, "could not write the sample pictures\n");
+        return 1;
+    }
+    if (!writeFloorPlan(output + "/fph.pdf")) {
+        std::fprintf(stderr, "could not write the floor plan\n");
         return 1;
     }
     return 0;

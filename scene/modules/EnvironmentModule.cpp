@@ -96,7 +96,7 @@ void EnvironmentModule::setup(scene::render::SceneView *view, Spatial &spatial)
     cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::environment,
                                              [this](const SpatialEventBridge &value) { handle(value); }));
     cancellable_.insert(spatial_events::throttledSink(
-        spatial.event(), served_cases::environmentThrottled, served_cases::environmentThrottleInterval,
+        spatial.event(), served_cases::environmentThrottled,
         [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
     commands_.run([this] {
         if (scene::Scene *shown = shownScene()) {

@@ -97,7 +97,7 @@ void ModelModule::setup(scene::render::SceneView *view, Spatial &spatial)
     cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::model,
                                              [this](const SpatialEventBridge &value) { handle(value); }));
     cancellable_.insert(spatial_events::throttledSink(
-        spatial.event(), served_cases::modelThrottled, served_cases::modelThrottleInterval,
+        spatial.event(), served_cases::modelThrottled,
         [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
 }
 
@@ -148,10 +148,15 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
 {
     commands_.run([this, path, road, meta] {
         auto *watcher = new QFutureWatcher<Prepared>(&context_);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher] {
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, removals = removals_] {
             watcher->deleteLater();
             Prepared prepared = watcher->result();
-            commands_.run([this, prepared = std::move(prepared)]() mutable { attach(std::move(prepared)); });
+            commands_.run([this, removals, prepared = std::move(prepared)]() mutable {
+                if (removals == removals_)
+                    attach(std::move(prepared));
+                else
+                    drop();
+            });
         });
         // The view starts making the mesh's GPU storage while the pool makes the mesh; the pool may
         // outlive the module, so what it posts checks on the main thread that both are still there.
@@ -233,7 +238,17 @@ void ModelModule::fail(const QString &file, const QString &reason)
 
 void ModelModule::removeModel()
 {
-    commands_.run([this] { removeNow(); });
+    commands_.run([this] {
+        ++removals_;
+        removeNow();
+    });
+}
+
+void ModelModule::drop()
+{
+    if (view_)
+        view_->prepareMeshes(nullptr); // frees storage reserved for the model
+    send(E::EndLoading{});
 }
 
 void ModelModule::removeNow()

@@ -54,7 +54,8 @@ public:
     void convertModel(const QString &folder) override;
     // Puts the model of objFile into the scene with that unit and origin offset.
     void addModel(const QString &objFile, const PelmoxMeta &meta);
-    // Lets the model leave (an exit of 0.62 s); nothing when there is none.
+    // Lets the model leave (an exit of 0.62 s); nothing when there is none. A load still being
+    // prepared is dropped: the screen that asked for it has gone.
     void removeModel();
     // Scales the model's content to the unit over 0.4 s, then moves it back to the origin.
     void rescaleModel(ModelUnit unit);
@@ -79,6 +80,8 @@ private:
     void load(const QString &path, Road road, std::optional<PelmoxMeta> meta);
     void attach(Prepared prepared);
     void fail(const QString &file, const QString &reason);
+    // Ends a load prepared before the model was removed, without showing it.
+    void drop();
     void removeNow();
     void moveModel(const scene::Node::Ptr &model);
     void sendStatus(const QString &line);
@@ -92,5 +95,6 @@ private:
     Subject<QString> statusEvent_;
     MaterialPostProcessing postProcessing_;
     MainThreadCommands commands_;
+    unsigned removals_ = 0; // a load attaches only if no removal came after it started
     QObject context_; // pool results and delayed removals die with the module
 };

@@ -9,8 +9,6 @@
 #include "scene/Sun.h"
 
 #include "records/Showcase.h"
-#include "resources/samples/SampleRecord.h"
-#include "ui-kit/PreviewMode.h"
 
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/Action.h"
@@ -81,21 +79,9 @@ void TourModule::setup(scene::render::SceneView *view, Spatial &spatial)
     spatial_ = &spatial;
     cancellable_.insert(spatial_events::sink(spatial.event(), served_cases::tour,
                                              [this](const SpatialEventBridge &value) { handle(value); }));
-    if (isPreviewMode())
-        loadPreviewTour(spatial);
 }
 
 void TourModule::teardown() { cancellable_.clear(); }
-
-void TourModule::loadPreviewTour(Spatial &spatial) const
-{
-    const std::optional<Showcase::Global> showcase = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
-    if (!showcase) {
-        consoleLine(QStringLiteral("The sample showcase could not be read: no preview tour"));
-        return;
-    }
-    spatial.setTour(showcase->tour);
-}
 
 void TourModule::handle(const SpatialEventBridge &value)
 {

@@ -80,7 +80,6 @@ private:
     void move(const TourItem &stop, double duration);
     void loadSky(const TourItem &stop) const;
     void attachTourItemCard(const scene::Node::Ptr &node, const TourItem &stop);
-    void loadPreviewTour(Spatial &spatial) const;
     void setCurrentTourItem(std::optional<TourItem> stop);
 
     CardPainter cardPainter_;

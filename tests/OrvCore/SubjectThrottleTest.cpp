@@ -54,7 +54,8 @@ TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
 {
     ManualScheduler clock;
     std::vector<int> out;
-    Throttle<int> throttle(std::chrono::milliseconds(200), [&](const int &v) { out.push_back(v); }, clock);
+    Throttle<int> throttle(std::chrono::milliseconds(200), ThrottleEdge::leading, [&](const int &v) { out.push_back(v); },
+                           clock);
     throttle.push(1);
     throttle.push(2);
     throttle.push(3);
@@ -66,6 +67,25 @@ TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
     clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
     throttle.push(4);
     EXPECT_EQ(out, (std::vector<int>{1, 3, 4}));
+}
+
+TEST(Throttle, OnTheTrailingEdgeOnlyTheLatestOfEachIntervalGoesOut)
+{
+    ManualScheduler clock;
+    std::vector<int> out;
+    Throttle<int> throttle(std::chrono::milliseconds(200), ThrottleEdge::trailing, [&](const int &v) { out.push_back(v); },
+                           clock);
+    throttle.push(1);
+    clock.advance(std::chrono::milliseconds(50));
+    throttle.push(2);
+    EXPECT_TRUE(out.empty()) << "the first value waits like the others";
+    clock.advance(std::chrono::milliseconds(150));
+    EXPECT_EQ(out, std::vector<int>{2});
+    clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
+    throttle.push(3);
+    EXPECT_EQ(out, std::vector<int>{2});
+    clock.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(out, (std::vector<int>{2, 3}));
 }
 
 TEST(Debounce, PassesTheLatestValueOnceTheIntervalIsQuiet)

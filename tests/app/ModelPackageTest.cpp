@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <zip.h>
@@ -75,6 +77,7 @@ protected:
         return {names.begin(), names.end()};
     }
     void clearCache() { QDir(cacheFolder()).removeRecursively(); }
+    static QString mountOf(const QUrl &url) { return QDir(cacheFolder()).filePath(QStringLiteral("mount_") + ModelCache::key(url)); }
 
     // Loads url and waits for the hand-off or the failure banner.
     void load(const QUrl &url)
@@ -286,4 +289,70 @@ TEST_F(ModelPackage, WithoutAModelModuleTheLoadingStateEnds)
     ASSERT_TRUE(waitFor([&] { return !bare.loadIndefinite(); }, 30000));
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_TRUE(model->calls.empty());
+}
+
+TEST_F(ModelPackage, OnlyTheLatestRequestReachesTheSceneWhicheverEndsFirst)
+{
+    clearCache();
+    TestService::Reply slowly = TestService::Reply::fixture("package.pelmoxmodel");
+    slowly.delay = std::chrono::milliseconds(1500);
+    service.on("GET", "/p/first.pelmoxmodel", slowly);
+    service.on("GET", "/p/second.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    TestService::Reply failing = TestService::Reply::json("{}", 500);
+    failing.delay = std::chrono::milliseconds(1500);
+    service.on("GET", "/p/broken.pelmoxmodel", failing);
+    const QUrl first = service.url(QStringLiteral("/p/first.pelmoxmodel"));
+    const QUrl second = service.url(QStringLiteral("/p/second.pelmoxmodel"));
+    const QUrl broken = service.url(QStringLiteral("/p/broken.pelmoxmodel"));
+    QSignalSpy failed(network.get(), &Network::modelLoadFailed);
+
+    // One showcase asks for its package, another for its own while the first still downloads.
+    for (const QUrl &earlier : {first, broken}) {
+        SCOPED_TRACE(earlier.path().toStdString());
+        model->calls.clear();
+        notices->messages.clear();
+        network->loadRemoteModel(earlier);
+        drainMainThread();
+        network->loadRemoteModel(second);
+        ASSERT_TRUE(waitFor([&] { return !model->calls.empty(); }, 30000));
+        EXPECT_EQ(model->calls.front().second, mountOf(second));
+        // The earlier load ends later and is dropped, success or failure alike.
+        if (earlier == first) {
+            ASSERT_TRUE(waitFor([&] { return QFileInfo(mountOf(first)).isDir(); }, 30000));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/p/broken.pelmoxmodel").empty(); }, 30000));
+            waitFor([] { return false; }, 2500);
+        }
+        drainMainThread();
+        EXPECT_EQ(model->calls.size(), 1u);
+        EXPECT_TRUE(notices->messages.isEmpty()) << notices->messages.join(u'\n').toStdString();
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_FALSE(network->modelLoadProgress());
+        clearCache();
+        service.clearLog();
+    }
+}
+
+TEST_F(ModelPackage, RemovingTheScenesModelWithdrawsThePackageOnItsWay)
+{
+    clearCache();
+    TestService::Reply slowly = TestService::Reply::fixture("package.pelmoxmodel");
+    slowly.delay = std::chrono::milliseconds(1000);
+    service.on("GET", "/p/loft.pelmoxmodel", slowly);
+    const QUrl url = service.url(QStringLiteral("/p/loft.pelmoxmodel"));
+    engine->setLoadIndefinite(true);
+    network->loadRemoteModel(url);
+    drainMainThread();
+    // The screen that asked leaves: the scene's model goes, and the package must not come after it.
+    spatial->event().send(SpatialEventBridge::RemoveModel{});
+    ASSERT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(mountOf(url)).isDir(); }, 30000));
+    drainMainThread();
+    EXPECT_TRUE(model->calls.empty());
+    EXPECT_FALSE(network->modelLoadProgress());
+
+    // Asked again, it comes from the cache.
+    load(url);
+    ASSERT_EQ(model->calls.size(), 1u);
+    EXPECT_EQ(model->calls.front().first, "load");
 }

@@ -314,12 +314,28 @@ TEST_F(NetworkRequests, SearchResultsOpenTheirPages)
     EXPECT_EQ(commands, 0) << "nothing is sent before the scene exists";
 }
 
-TEST_F(NetworkRequests, WebOverlaysOpenOnlyWebPages)
+TEST_F(NetworkRequests, WebOverlaysOpenOnlyWebPagesAndSayWhenTheyRefuse)
 {
-    network->showURLOverlay(QUrl(QStringLiteral("file:///etc/passwd")));
-    network->showURLOverlay(QUrl(QStringLiteral("javascript:alert(1)")));
-    EXPECT_EQ(engine->overlayView(), nullptr);
+    const struct {
+        const char *url;
+        const char *notice;
+    } refused[] = {
+        {"file:///etc/passwd", "Page Not Opened / Only web pages (http and https) open here, not file: addresses."},
+        {"javascript:alert(1)", "Page Not Opened / Only web pages (http and https) open here, not javascript: addresses."},
+        {"data:text/html,<h1>hi</h1>", "Page Not Opened / Only web pages (http and https) open here, not data: addresses."},
+        {"example.com/terms", "Page Not Opened / Only web pages (http and https) open here."},
+    };
+    for (const auto &r : refused) {
+        notices->messages.clear();
+        network->showURLOverlay(QUrl(QString::fromLatin1(r.url)));
+        drainMainThread();
+        EXPECT_EQ(engine->overlayView(), nullptr) << r.url;
+        EXPECT_EQ(notices->messages, QStringList{QString::fromLatin1(r.notice)}) << r.url;
+    }
+    notices->messages.clear();
     network->showURLOverlay(QUrl(QStringLiteral("https://example.com/terms")));
+    drainMainThread();
+    EXPECT_TRUE(notices->messages.isEmpty());
     const auto *overlay = dynamic_cast<const OverlayViewMode *>(engine->overlayView().get());
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->kind, OverlayViewMode::Kind::website);

@@ -163,21 +163,55 @@ TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
     EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
 }
 
-TEST_F(NetworkSession, PersonalTabNeedsASignedInUser)
+TEST_F(NetworkSession, PersonalTabShowsSignedInOrNot)
 {
-    network->showPersonalView();
-    const auto shown = shownNotification();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->message, QStringLiteral("You must be logged in to view this page."));
-    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
+    // Signed out, the tab offers to sign in: no refusal.
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        network->setUser(signedIn ? std::optional(User::Personal{}) : std::nullopt);
+        network->showMapView();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::map));
+        network->showPersonalView();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::personal));
+        EXPECT_FALSE(engine->notification());
+    }
+}
 
+TEST_F(NetworkSession, LeavingTheSignInScreenReturnsToTheMainViewShownBefore)
+{
+    const BaseViewMode signIn = BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
+    struct Case {
+        const char *what;
+        BaseViewMode before;
+        BaseViewMode back;
+    };
+    const Case cases[] = {
+        {"map", BaseViewMode::main(MainViewMode::map), BaseViewMode::main(MainViewMode::map)},
+        {"profile", BaseViewMode::main(MainViewMode::personal), BaseViewMode::main(MainViewMode::personal)},
+        {"loading: the home feed", BaseViewMode::loading(), BaseViewMode::main(MainViewMode::curation)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->setBaseViewMode(c.before);
+        network->showSignIn();
+        EXPECT_EQ(engine->baseViewMode(), signIn);
+        // The screen's own modes keep the way back.
+        engine->setBaseViewMode(BaseViewMode::onboarding(OnboardMode::auth(AuthMode::register_)));
+        network->showSignIn();
+        network->leaveSignIn();
+        EXPECT_EQ(engine->baseViewMode(), c.back);
+    }
+
+    // Signing out leads to the sign-in screen, and back to where the user was, signed out.
     network->setUser(User::Personal{});
-    network->showPersonalView();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::personal));
-    network->showMapView();
-    QCoreApplication::processEvents();
+    engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
+    network->signOut();
+    ASSERT_TRUE(waitFor([&] { return engine->baseViewMode() == signIn; }));
+    network->leaveSignIn();
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    EXPECT_FALSE(network->personal());
 }
 
 TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)

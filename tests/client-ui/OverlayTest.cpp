@@ -1,4 +1,5 @@
 #include "tests/client-ui/OverlayFixtures.h"
+#include "tests/support/CutWidgets.h"
 #include "tests/support/PaintWatch.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
@@ -18,8 +19,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,22 @@ TEST_F(OrvMainTest, ToastCardCentredOverABlurOfTheWholeWindowAboveTheBanner)
     EXPECT_FALSE(overlay->toastLayer());
 }
 
+TEST_F(OrvMainTest, ALongToastShowsAllOfItsMessageAndItsButtons)
+{
+    overlay->show();
+    const QString message = QStringLiteral("This will permanently delete your user account. Your data will be "
+                                           "permanently destroyed as applicable. This cannot be undone.");
+    interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Please confirm"), message, QStringLiteral("hand.raised.circle"),
+                                                  [] {}, [] {}}));
+    settle();
+    ASSERT_TRUE(overlay->toastView());
+    QWidget *card = overlay->toastView()->parentWidget();
+    EXPECT_EQ(card->width(), 300);
+    EXPECT_GT(card->height(), 200) << "taller than a short toast";
+    EXPECT_EQ(cutWidgets(*card), std::vector<std::string>());
+    EXPECT_EQ(overlay->toastView()->buttons().size(), 2u);
+}
+
 TEST_F(OrvMainTest, TextTypedIntoAToastSurvivesUnrelatedChanges)
 {
     overlay->show();
@@ -380,6 +399,143 @@ TEST_F(OrvMainTest, ADocumentHidesTheLayersBeneathFromPainting)
     EXPECT_TRUE(waitFor([&] { return beneath.count > 0; }));
 }
 
+namespace {
+
+// A form whose height depends on its width (a wrapped message), with a field and two buttons.
+QWidget *wrappingForm()
+{
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    auto *message = new QLabel(QStringLiteral("Every line of this message must show: it wraps at the width the sheet "
+                                              "gives it, and the sheet must then be as tall as the lines need."));
+    message->setWordWrap(true);
+    column->addWidget(message);
+    column->addWidget(new QLineEdit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QPushButton(QStringLiteral("Cancel")));
+    buttons->addWidget(new QPushButton(QStringLiteral("Confirm")));
+    column->addLayout(buttons);
+    return form;
+}
+
+// A window-sized host with a button and a field beneath the sheet, and a shortcut of its own.
+struct SheetHost : QWidget {
+    SheetHost()
+    {
+        resize(1280, 800);
+        beneath->setGeometry(0, 0, 200, 40);
+        field->setGeometry(0, 760, 200, 40);
+        connect(beneath, &QPushButton::clicked, [this] { ++clicks; });
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, [this] { ++shortcuts; });
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        QApplication::setActiveWindow(this);
+        field->setFocus();
+    }
+
+    QPushButton *beneath = new QPushButton(QStringLiteral("Beneath"), this);
+    QLineEdit *field = new QLineEdit(this);
+    int clicks = 0;
+    int shortcuts = 0;
+};
+
+bool inside(const QWidget &sheet, const QWidget *widget)
+{
+    return widget && sheet.isAncestorOf(widget);
+}
+
+} // namespace
+
+TEST(SheetDialog, CoversItsHostWithTheCardAsLargeAsItsContentAsks)
+{
+    SheetHost host;
+    auto *sheet = new SheetDialog(wrappingForm(), true, &host);
+    sheet->show();
+    QTest::qWait(20);
+    EXPECT_EQ(sheet->geometry(), host.rect());
+    EXPECT_EQ(host.childAt(QPoint(10, 10)), sheet) << "over what was shown before";
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(host.clicks, 0) << "the scrim takes the clicks beside the card";
+
+    const auto covers = [&] {
+        QWidget *content = sheet->content();
+        EXPECT_TRUE(sheet->rect().contains(sheet->card()->geometry()));
+        EXPECT_EQ(sheet->card()->geometry().center(), sheet->rect().center());
+        EXPECT_GE(content->width(), std::min(content->sizeHint().width(), sheet->card()->width()));
+        EXPECT_GE(content->height(), content->heightForWidth(content->width()));
+        EXPECT_EQ(cutWidgets(*sheet->card()), std::vector<std::string>());
+    };
+    covers();
+    const int before = sheet->card()->height();
+
+    // The content grows: so does the card.
+    for (int i = 0; i < 4; ++i)
+        static_cast<QVBoxLayout *>(sheet->content()->layout())->addWidget(new QPushButton(QStringLiteral("More")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->card()->height() > before; }));
+    covers();
+
+    // The host shrinks: the sheet follows, the card stays within it.
+    host.resize(500, 420);
+    QTest::qWait(20);
+    EXPECT_EQ(sheet->geometry(), host.rect());
+    EXPECT_TRUE(sheet->rect().contains(sheet->card()->geometry()));
+}
+
+TEST(SheetDialog, HoldsTheKeyboardWhileShownAndGivesTheFocusBack)
+{
+    SheetHost host;
+    ASSERT_TRUE(host.field->hasFocus());
+    QPointer<SheetDialog> sheet = new SheetDialog(wrappingForm(), true, &host);
+    QSignalSpy rejected(sheet.data(), &SheetDialog::rejected);
+    QSignalSpy finished(sheet.data(), &SheetDialog::finished);
+    sheet->show();
+    QTest::qWait(20);
+    EXPECT_TRUE(inside(*sheet, QApplication::focusWidget()) || QApplication::focusWidget() == sheet);
+
+    // Tab goes round the sheet's own controls: the field and both buttons, never the host's.
+    QSet<QWidget *> visited;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(inside(*sheet, QApplication::focusWidget())) << i;
+        visited.insert(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited.size(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(inside(*sheet, QApplication::focusWidget()));
+
+    // What the sheet covers takes no shortcut.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(host.shortcuts, 0);
+
+    // Escape closes a dismissible sheet; the focus goes back to where it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(host.field->hasFocus());
+    QTest::keyClick(host.field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(host.shortcuts, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet; })) << "a closed sheet deletes itself";
+}
+
+TEST(SheetDialog, OnlyTheProgramClosesASheetThatIsNotDismissible)
+{
+    SheetHost host;
+    QPointer<SheetDialog> sheet = new SheetDialog(wrappingForm(), false, &host);
+    QSignalSpy rejected(sheet.data(), &SheetDialog::rejected);
+    QSignalSpy finished(sheet.data(), &SheetDialog::finished);
+    sheet->show();
+    QTest::qWait(20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    sheet->reject();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    sheet->closeSheet();
+    EXPECT_EQ(rejected.count(), 0);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet; }));
+}
+
 TEST_F(OrvMainTest, ModalSheetShowsTheReportOrTheApplicationsContentAndClosingClearsIt)
 {
     overlay->show();
@@ -388,6 +544,13 @@ TEST_F(OrvMainTest, ModalSheetShowsTheReportOrTheApplicationsContentAndClosingCl
     ASSERT_TRUE(overlay->modalSheet());
     EXPECT_TRUE(overlay->modalSheet()->isVisible());
     EXPECT_EQ(sheetText(overlay->modalSheet()->content()), QStringLiteral("Report"));
+    // Over the whole window, under the banner.
+    EXPECT_EQ(overlay->modalSheet()->geometry(), overlay->rect());
+    interface.setNotification(notification(Kind::error));
+    settle();
+    const auto children = overlay->children();
+    EXPECT_GT(children.indexOf(overlay->bannerFrame()), children.indexOf(overlay->modalSheet()));
+    EXPECT_GT(children.indexOf(overlay->modalSheet()), children.indexOf(&overlay->documentOverlay()));
 
     interface.setModal(std::make_shared<OtherModal>());
     settle();

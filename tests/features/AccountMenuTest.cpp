@@ -204,6 +204,28 @@ TEST_F(AccountMenu, EveryRowOfTheOpenMenuFitsItsPanelUncut)
         EXPECT_TRUE(seen.contains(QLatin1String(text))) << text;
 }
 
+TEST_F(AccountMenu, TheSessionRowSignsOutOrOpensTheSignInScreen)
+{
+    for (const bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn);
+        network->setUser(signedIn ? std::optional(memberUser()) : std::nullopt);
+        engine->setBaseViewMode(BaseViewMode::main(engine::MainViewMode::map));
+        drainMainThread();
+        openMenu();
+        EXPECT_EQ(rowTitled(*menu->menuPanel(), QStringLiteral("Sign Out")) != nullptr, signedIn);
+        EXPECT_EQ(rowTitled(*menu->menuPanel(), QStringLiteral("Sign In")) != nullptr, !signedIn);
+        click(rowTitled(*menu->menuPanel(), signedIn ? QStringLiteral("Sign Out") : QStringLiteral("Sign In")));
+        drainMainThread();
+        EXPECT_FALSE(engine->showSystemPopover());
+        EXPECT_EQ(engine->baseViewMode(),
+                  BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+        EXPECT_FALSE(network->personal());
+        // The way back leads to where the menu was opened.
+        network->leaveSignIn();
+        EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(engine::MainViewMode::map));
+    }
+}
+
 TEST_F(AccountMenu, TheSectionShowsOnlyWhatItsConditionsAllow)
 {
     struct Case {
@@ -348,8 +370,8 @@ TEST_F(AccountMenu, TheBarShowsTheUserOrThePageAndTurnsTransparentOverAViewedSho
     drainMainThread();
     ASSERT_TRUE(menu->profileButton());
     EXPECT_FALSE(menu->profileButton()->findChild<QLabel *>(QStringLiteral("profileName")));
+    // Signed out, the profile's tab offers to sign in.
     click(menu->profileButton());
     drainMainThread();
-    EXPECT_TRUE(notices->messages.contains(
-        QStringLiteral("Networking Error / You must be logged in to view this page.")));
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(engine::MainViewMode::personal));
 }

@@ -8,6 +8,8 @@
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
+#include "app/CoordinateString.h"
+
 #include <QToolButton>
 
 namespace {
@@ -109,4 +111,28 @@ TEST_F(PinMapsTest, TheCalloutButtonOpensTheHitAndThePrintedLinesSaySo)
     EXPECT_EQ(log("/showcase/"), std::vector<std::string>{"GET /showcase/" + hits::showcaseID(2)});
     // The open may print lines of its own after these.
     EXPECT_EQ(out.text().rfind("Did select\nTapped\n", 0), 0u) << out.text();
+}
+
+TEST_F(PinMapsTest, PolesAndTheAntimeridianGetTheirPin)
+{
+    for (const char *text : {"-90,180", "90,-180", "0,180", "-85,179.5"}) {
+        SCOPED_TRACE(text);
+        const std::optional<geo::Coordinate> place = positionOf(std::string(text));
+        ASSERT_TRUE(place);
+        SinglePinView view(*place, settings);
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_EQ(pinPlaces(view.map()), std::vector<geo::Coordinate>{*place});
+        // The pin stands in the middle of the map, drawn: its red head is there.
+        EXPECT_TRUE(view.map().rect().contains(view.map().pointFor(*place).toPoint()));
+        const QImage shown = view.grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+            }
+        EXPECT_GT(red, 100);
+    }
 }

@@ -1,4 +1,5 @@
 #include "tests/features/ViewerHarness.h"
+#include "tests/support/CutWidgets.h"
 #include "tests/support/TransportIdle.h"
 
 #include "features/discovery/SinglePinView.h"
@@ -13,6 +14,8 @@
 #include "ui-kit/PDFKitView.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTextCursor>
 
 namespace {
 
@@ -72,6 +75,7 @@ TEST_F(ShowcasePage, TheMapNeedsTwoFiniteCoordinatesInRange)
         {"40.7,-74.0", true},     {"40.7,-74.0,12", true},  {"40.7, -74.0", false}, {"40.7", false},
         {"north,-74.0", false},   {"nan,-74.0", false},     {"inf,0", false},       {"91,0", false},
         {"0,181", false},         {"", false},              {std::nullopt, false},
+        {"-90,180", true},        {"90,-180", true},
     };
     for (const auto &c : cases) {
         Showcase::Global record = harbourLoft();
@@ -214,12 +218,28 @@ TEST_F(ShowcasePage, ImagesAndTheShareSheet)
     show(record);
     ASSERT_EQ(page->images().size(), 3u) << "one image view per address";
 
+    // In a window of the main window's size, beside its other content.
+    QWidget window;
+    window.resize(1280, 800);
+    page->setParent(&window);
+    const auto keepPage = qScopeGuard([&] { page->setParent(nullptr); });
+    page->move(888, 240);
+    window.show();
     page->shareButton()->click();
     ASSERT_TRUE(page->shareSheet());
-    auto *share = qobject_cast<ShareShowcaseView *>(page->shareSheet()->content());
+    SheetDialog &sheet = *page->shareSheet();
+    auto *share = qobject_cast<ShareShowcaseView *>(sheet.content());
     ASSERT_TRUE(share);
     EXPECT_EQ(share->linkText()->toPlainText(),
               service.baseURL() + QStringLiteral("/showcase/") + QString::fromLatin1(upperShowcaseID));
+    // Over the whole window, every part of the sheet whole, down to the link's last line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return share->height() >= share->heightForWidth(share->width()); }));
+    EXPECT_EQ(sheet.parentWidget(), &window);
+    EXPECT_EQ(sheet.geometry(), window.rect());
+    EXPECT_EQ(cutWidgets(*sheet.card()), std::vector<std::string>());
+    QTextCursor end(share->linkText()->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(share->linkText()->cursorRect(end).bottom(), share->linkText()->viewport()->height());
     share->closeButton().click();
     ASSERT_TRUE(waitFor([&] { return !page->shareSheet(); }));
     page->shareButton()->click();

@@ -72,6 +72,57 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
     }
 }
 
+TEST_F(ShowcaseScreen, OnlyAFailureOfItsOwnModelStopsTheIndicator)
+{
+    openWindow();
+    // Its own model fails late enough for another's failure to come first, even on a busy machine.
+    TestService::Reply failing = TestService::Reply::json("{}", 500);
+    failing.delay = std::chrono::milliseconds(4000);
+    service.on("GET", "/files/broken.pelmoxmodel", failing);
+    const QUrl own = service.url(QStringLiteral("/files/broken.pelmoxmodel"));
+    service.on("GET", std::string("/showcase/") + screenShowcaseID,
+               TestService::Reply::json(showcaseJSON(own.toString().toStdString())));
+    open();
+    ShowcaseView &view = *screen();
+    ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/files/broken.pelmoxmodel").empty(); }));
+    // Another showcase's model failing (the one that was on screen before) leaves this one loading.
+    Q_EMIT app->network().modelLoadFailed(service.url(QStringLiteral("/files/another.pelmoxmodel")));
+    drainMainThread();
+    EXPECT_FALSE(view.failed());
+    EXPECT_TRUE(view.showsLoadingIndicator());
+    ASSERT_TRUE(waitFor([&] { return view.failed(); }, 30000));
+    EXPECT_FALSE(view.showsLoadingIndicator());
+}
+
+TEST_F(ShowcaseScreen, BackFromAPagePushedOverItShowsTheModelAgain)
+{
+    openWindow();
+    service.on("GET", "/files/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    Showcase::Global record = json_coding::decode<Showcase::Global>(
+        showcaseJSON(service.url(QStringLiteral("/files/loft.pelmoxmodel")).toString().toStdString()));
+    record.tour = {TourItem{}};
+    record.tour[0].title = "Kitchen";
+    service.on("GET", std::string("/showcase/") + screenShowcaseID,
+               TestService::Reply::json(json_coding::encodeString(record)));
+    open();
+    ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
+
+    // A user's page over it, as a search hit or the business's member opens it.
+    app->engine().pushPage(engine::NavigationViewMode(
+        engine::NavigationViewMode::UserView{std::make_shared<NetworkLoader<User::Global>>(User::Global{})}));
+    ASSERT_TRUE(waitFor([&] { return !app->spatial().boundingBox().has_value(); }));
+    EXPECT_FALSE(app->spatial().tour());
+
+    app->engine().navigateBack();
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
+    EXPECT_FALSE(screen()->showsLoadingIndicator());
+    ASSERT_TRUE(app->spatial().tour());
+    ASSERT_EQ(app->spatial().tour()->size(), 1u);
+    EXPECT_EQ(app->spatial().tour()->front().title, "Kitchen");
+    EXPECT_TRUE(notices->messages.isEmpty()) << notices->messages.join(u'\n').toStdString();
+}
+
 TEST_F(ShowcaseScreen, PreviewOpensTheSampleShowcaseOnTheSampleLoftWithoutARequest)
 {
     qputenv("PELMOX_PREVIEW", "1");

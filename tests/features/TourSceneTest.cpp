@@ -1,4 +1,7 @@
+#include "features/editing/SkyboxApplier.h"
 #include "features/viewer/TourItemCard.h"
+
+#include "app/DownloadRegistry.h"
 
 #include "../scene/modules/HubDoubles.h"
 #include "../scene/modules/TourModules.h"
@@ -19,6 +22,9 @@
 #include "tests/support/QtWait.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,6 +187,41 @@ TEST_F(TourSceneTest, AGoToOnAHiddenViewCompletesAndAppliesItsSky)
     ASSERT_TRUE(background);
     EXPECT_EQ(background->size(), sky.size());
     EXPECT_EQ(walker()->position(), glm::vec3(1, 1.6f, 2));
+}
+
+TEST_F(TourSceneTest, AStopCapturedAfterACatalogueSkyOfTwoPicturesStoresBothShownPictures)
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    setUpOn(false);
+    // A sky of one picture first, then one of a background and a separate lighting picture.
+    const QString one = QStringLiteral("https://sky.test/one.png");
+    const QString back = QStringLiteral("https://sky.test/back.png");
+    const QString light = QStringLiteral("https://sky.test/light.png");
+    for (const QString &address : {one, back, light}) {
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = DownloadRegistry::cachedPath(QUrl(address));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(picture.save(file, "PNG"));
+    }
+    DownloadRegistry registry;
+    SkyboxApplier &applier = SkyboxApplier::of(*spatial, registry);
+    QSignalSpy applied(&applier, &SkyboxApplier::applied);
+    for (const auto &[background, lighting] : {std::pair{one, one}, std::pair{back, light}}) {
+        SkyboxData::Micro sky;
+        sky.backgroundImageURL = background.toStdString();
+        sky.lightingEnvironmentImageURL = lighting.toStdString();
+        const int before = applied.count();
+        ASSERT_TRUE(applier.apply(sky));
+        ASSERT_TRUE(waitFor([&] { return applied.count() > before; }, 10000));
+    }
+    std::optional<TourItem> stop;
+    spatial->event().send(E::AddTourItem{QStringLiteral("Terrace"), [&](const std::optional<TourItem> &made) { stop = made; }});
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->skyboxBackgroundImageURL, back.toStdString());
+    EXPECT_EQ(stop->skyboxLightingEnvironmentImageURL, light.toStdString());
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(TourSceneTest, ASnapshotPutsBackTheViewsAntialiasing)

@@ -1,6 +1,6 @@
 // Renders the terms-and-privacy sheet (before and after its document arrives), the report form and
-// the block confirmation in the light and the dark scheme to PNG files in the folder given as the
-// first argument, for a person to look at.
+// the block confirmation over a window of the main window's size, in the light and the dark scheme, to PNG
+// files in the folder given as the first argument, for a person to look at.
 #include "tests/OrvAuth/TestAuthService.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
@@ -36,7 +36,7 @@ struct Scene {
     explicit Scene(TestService &service) : auth(service.baseURL())
     {
         auth.engine = &engine;
-        overlay.resize(900, 720);
+        overlay.resize(1280, 800);
         overlay.show();
     }
     OrvInterfacePreview engine;
@@ -65,29 +65,26 @@ int main(int argc, char **argv)
             QTest::qWait(50);
             if (!s.overlay.complianceSheet())
                 return 1;
-            s.overlay.complianceSheet()->resize(640, 720);
-            save(*s.overlay.complianceSheet(), dir.filePath(QStringLiteral("compliance-skeleton") + suffix));
+            save(s.overlay, dir.filePath(QStringLiteral("compliance-skeleton") + suffix));
             s.auth.setTerms(terms);
-            save(*s.overlay.complianceSheet(), dir.filePath(QStringLiteral("compliance") + suffix));
+            save(s.overlay, dir.filePath(QStringLiteral("compliance") + suffix));
         }
         {
             Scene s(service);
             presentReport(s.auth, signedIn().micro, {});
             QTest::qWait(50);
             auto *form = qobject_cast<ReportView *>(s.overlay.modalSheet()->content());
-            s.overlay.modalSheet()->resize(520, 900);
-            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("report") + suffix));
+            save(s.overlay, dir.filePath(QStringLiteral("report") + suffix));
             form->choose(ReportCategory::misinformation);
             form->textEditor()->setPlainText(QStringLiteral("The floor plan shows rooms that do not exist."));
-            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("report-chosen") + suffix));
+            save(s.overlay, dir.filePath(QStringLiteral("report-chosen") + suffix));
         }
         {
             Scene s(service);
             s.engine.setModal(std::make_shared<ModerateModal<TestAuthService>>(
                 ModerateModal<TestAuthService>::block(signedIn().micro, {})));
             QTest::qWait(50);
-            s.overlay.modalSheet()->resize(520, 360);
-            save(*s.overlay.modalSheet(), dir.filePath(QStringLiteral("block") + suffix));
+            save(s.overlay, dir.filePath(QStringLiteral("block") + suffix));
         }
     }
     return 0;

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     business.id = Uuid::random();
     business.displayName = "Lakeside Homes";
     business.legalName = "Lakeside Homes LLC";
-    auto *editor = new ShowcaseEditor(ShowcaseEditor::Create{business}, engine, network);
+    auto editor = std::make_shared<ShowcaseEditor>(ShowcaseEditor::Create{business}, engine, network);
     EditShowcaseView studio(editor, engine, network);
     studio.resize(1280, 800);
     studio.show();

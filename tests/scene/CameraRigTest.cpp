@@ -262,13 +262,14 @@ void dragThrough(const std::shared_ptr<Rig> &rig, scene::render::SceneView &view
 
 TEST_F(ThirdPersonRigTest, DragPitchStaysWithinMinusNinetyAndThirty)
 {
-    // From -45°: a drag over the whole height (100) turns the pitch by 180°.
-    dragThrough(rig, view, {{20, -9}, {50, -9}, {40, 27}, {-20, -81}, {-30, -81}});
+    // From -45°: a drag over the whole height (100) turns the pitch by 180°. A quarter of it down lands on
+    // -90° exactly, where float rounding must not let it through.
+    dragThrough(rig, view, {{20, -9}, {50, -9}, {40, 27}, {-20, -81}, {-25, -81}, {-30, -81}});
 }
 
 TEST_F(OrthographicRigTest, DragPitchStaysBelowTheLevelOfThePivot)
 {
-    dragThrough(rig, view, {{-10, -18}, {10, -18}, {0, -18}, {-40, -72}, {-60, -72}});
+    dragThrough(rig, view, {{-10, -18}, {10, -18}, {0, -18}, {-40, -72}, {-50, -72}, {-60, -72}});
 }
 
 TEST_F(ThirdPersonRigTest, ChangedWithoutABeganDragDoesNothing)

@@ -122,8 +122,9 @@ TEST_F(EventRouting, EveryCaseReachesItsServersInModuleOrderOnTheSendersThread)
             EXPECT_EQ(d.kind, kind) << d.receiver;
         }
 
-        // Throttled subscriptions take the value over to the main thread.
+        // Throttled subscriptions take the value over to the main thread, by the end of their interval.
         QCoreApplication::processEvents();
+        scheduler.advance(std::chrono::seconds(1));
         const std::vector<Delivery> all = log.deliveries();
         for (std::size_t i = plain.size(); i < all.size(); ++i) {
             EXPECT_EQ(all[i].thread, mainThread) << all[i].receiver;

@@ -9,6 +9,8 @@
 #include "tests/platform/scene/render/SceneTimeTesting.h"
 #include "tests/support/QtWait.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,4 +96,23 @@ TEST(SceneBackdrop, AViewWhoseExposureAdaptsComesToRestWithItsBackdrop)
     };
     EXPECT_TRUE(waitFor(atRest, 20000));
     EXPECT_TRUE(reddish(backdrop->latest().pixelColor(50, 37)));
+}
+
+// The window is composed again whenever any widget repaints, and the view announces each composition. A copy
+// used to follow every one: the blur views it updates repainted the window, which was composed and copied
+// again, keeping the program and the rasteriser busy while nothing moved.
+TEST(SceneBackdrop, RepaintsOfTheWindowWithoutANewFrameCopyNothing)
+{
+    BlurOverScene setup;
+    auto *backdrop = new SceneBackdrop(*setup.view);
+    ASSERT_TRUE(waitFor([&] { return !backdrop->latest().isNull(); }));
+    QTest::qWait(3 * SceneBackdrop::intervalMilliseconds);
+    const qint64 copy = backdrop->latest().cacheKey();
+    const std::uint64_t frames = setup.view->frameCount();
+    for (int i = 0; i < 5; ++i) {
+        setup.blur->update();
+        QTest::qWait(SceneBackdrop::intervalMilliseconds);
+    }
+    EXPECT_EQ(setup.view->frameCount(), frames);
+    EXPECT_EQ(backdrop->latest().cacheKey(), copy);
 }

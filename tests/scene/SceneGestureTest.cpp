@@ -91,6 +91,18 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
          {"tap " + std::to_string(int(10 + under)) + ",90"}},
         {"double click: one tap, one double tap", true, [](const SyntheticPointer &p) { p.doubleClick({20, 30}); },
          {"tap 20,70", "doubleTap 20,70"}},
+        {"a double-click event alone: the tap first", true,
+         [](const SyntheticPointer &p) {
+             p.doubleClickEvent({20, 30});
+             p.release({20, 30});
+         },
+         {"tap 20,70", "doubleTap 20,70"}},
+        {"two double clicks: a tap before each double tap", true,
+         [](const SyntheticPointer &p) {
+             p.doubleClick({20, 30});
+             p.doubleClick({40, 30});
+         },
+         {"tap 20,70", "doubleTap 20,70", "tap 40,70", "doubleTap 40,70"}},
         {"click withheld from no one", false, [](const SyntheticPointer &p) { p.click({20, 30}); }, {"tap 20,70"}},
         {"right button", true, [](const SyntheticPointer &p) { p.press({20, 30}, Qt::RightButton); p.release({20, 30}, Qt::RightButton); }, {}},
         {"drag up: y translation positive", true,
@@ -124,12 +136,13 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
          },
          {"scroll 0,1", "scroll 0,-2", "scroll 0.5,0"}},
         {"wheel is never withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}); }, {"scroll 0,1"}},
-        {"ctrl + wheel pinches 1.1 a notch", true,
+        {"ctrl + wheel pinches 0.1 a notch", true,
          [](const SyntheticPointer &p) {
              p.wheel({0, 120}, Qt::ControlModifier);
              p.wheel({0, -120}, Qt::ControlModifier);
+             p.wheel({0, -240}, Qt::ControlModifier);
          },
-         {"pinch changed 1.1", "pinch changed " + QString::number(1 / 1.1).toStdString()}},
+         {"pinch changed 1.1", "pinch changed 0.9", "pinch changed 0.8"}},
         {"ctrl + wheel withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}, Qt::ControlModifier); }, {}},
         {"native zoom: 1 + value since the last delivery", true,
          [](const SyntheticPointer &p) {
@@ -310,22 +323,25 @@ TEST_F(SceneCoordinatorTest, WheelAndPinchesReachTheCurrentRig)
     struct Pinch {
         const char *what;
         std::function<void()> input;
+        double fieldOfView; // from 75
     };
     const Pinch pinches[] = {
-        {"ctrl + wheel", [&] { pointer.wheel({0, 120}, Qt::ControlModifier); }},
+        {"ctrl + wheel up", [&] { pointer.wheel({0, 120}, Qt::ControlModifier); }, 67.5},
+        {"ctrl + wheel down", [&] { pointer.wheel({0, -120}, Qt::ControlModifier); }, 82.5},
         {"native zoom",
          [&] {
              pointer.zoom(Qt::BeginNativeGesture);
              pointer.zoom(Qt::ZoomNativeGesture, 0.1);
              pointer.zoom(Qt::EndNativeGesture);
-         }},
+         },
+         67.5},
     };
     for (const Pinch &pinch : pinches) {
         SCOPED_TRACE(pinch.what);
         lens->fieldOfView = scene::AnimatableValue<double>(75);
         pinch.input();
         clock->advance(1);
-        EXPECT_NEAR(lens->fieldOfView.value(), 67.5, 1e-9);
+        EXPECT_NEAR(lens->fieldOfView.value(), pinch.fieldOfView, 1e-9);
 
         // While the rig leaves gestures to the view, pinches never reach it.
         camera->currentCamera()->setCustomGestures(false);

@@ -33,14 +33,15 @@ struct SyntheticPointer {
         press(at);
         release(at);
     }
-    // As Qt delivers it: the second press comes both as a press and as a double click.
+    // As Qt delivers it to a widget: the second press comes as a double click only.
     void doubleClick(QPointF at) const
     {
         click(at);
-        press(at);
-        mouse(QEvent::MouseButtonDblClick, at);
+        doubleClickEvent(at);
         release(at);
     }
+    // The double-click event alone, as QTest::mouseDClick sends it to a widget.
+    void doubleClickEvent(QPointF at) const { mouse(QEvent::MouseButtonDblClick, at); }
     // A left-button drag in steps.
     void drag(QPointF from, QPointF to, int steps = 8) const
     {

@@ -28,18 +28,20 @@ protected:
 
 } // namespace
 
-TEST_F(ThrottledSubscription, UnitBurstEndsWithTheLastUnit)
+TEST_F(ThrottledSubscription, OnlyTheLastUnitOfABurstApplies)
 {
-    for (ModelUnit unit : {ModelUnit::feet, ModelUnit::inches, ModelUnit::centimeters})
+    // Commands 50 ms apart: each rescale animates the model, so none but the last may reach it.
+    for (ModelUnit unit : {ModelUnit::feet, ModelUnit::inches, ModelUnit::centimeters}) {
         spatial.event().send(E::SetModelUnits{unit});
-    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(feet)"})) << "the first goes out at once";
-
-    scheduler.advance(199ms);
-    EXPECT_EQ(seenBy("model~").size(), 1u);
+        scheduler.advance(50ms);
+    }
+    EXPECT_TRUE(seenBy("model~").empty()) << "not even the first goes out at once";
+    scheduler.advance(49ms);
+    EXPECT_TRUE(seenBy("model~").empty());
     scheduler.advance(1ms);
-    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(feet)", "setModelUnits(centimeters)"}));
+    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(centimeters)"}));
     scheduler.advance(1s);
-    EXPECT_EQ(seenBy("model~").size(), 2u);
+    EXPECT_EQ(seenBy("model~").size(), 1u);
 }
 
 TEST_F(ThrottledSubscription, UnrelatedCommandsWithinTheIntervalDoNotDropAServedOne)
@@ -51,7 +53,7 @@ TEST_F(ThrottledSubscription, UnrelatedCommandsWithinTheIntervalDoNotDropAServed
     spatial.event().send(E::Wireframe{});
 
     scheduler.advance(200ms);
-    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(feet)", "setModelUnits(inches)"}));
+    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(inches)"}));
     EXPECT_EQ(seenBy("camera"),
               (std::vector<std::string>{"setCamera(thirdPerson, location: nil, orientation: nil)",
                                         "addedModel(min: (0, 0, 0), max: (0, 0, 0))"}))
@@ -80,8 +82,10 @@ TEST_F(ThrottledSubscription, TeardownDropsAHeldValue)
     spatial.event().send(E::SetModelUnits{ModelUnit::inches});
     spatial.setUpModules(nullptr);
     scheduler.advance(1s);
-    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(feet)"}));
+    EXPECT_TRUE(seenBy("model~").empty());
 
     spatial.event().send(E::SetModelUnits{ModelUnit::meters});
-    EXPECT_EQ(seenBy("model~").back(), "setModelUnits(meters)") << "the new generation starts with an open window";
+    scheduler.advance(200ms);
+    EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(meters)"}))
+        << "the new subscription holds nothing of the old";
 }

@@ -60,10 +60,7 @@ private:
 // receives; its throttled deliveries are recorded under its name plus "~".
 class RecordingModule final : public SpatialModule {
 public:
-    struct Throttled {
-        EventCaseSet cases;
-        Scheduler::Duration interval;
-    };
+    using Throttled = spatial_events::Throttling;
 
     RecordingModule(std::string name, DeliveryLog &log, EventCaseSet cases, std::optional<Throttled> throttled,
                     Scheduler &scheduler)
@@ -78,7 +75,7 @@ public:
                                                    [this](const SpatialEventBridge &value) { log_.add(name_, value); }));
         if (throttled_)
             subscriptions_.insert(spatial_events::throttledSink(
-                spatial.event(), throttled_->cases, throttled_->interval,
+                spatial.event(), *throttled_,
                 [this](const SpatialEventBridge &value) { log_.add(name_ + "~", value); }, scheduler_));
     }
 
@@ -105,9 +102,8 @@ inline Spatial::Modules recordingModules(DeliveryLog &log, Scheduler &scheduler)
         return std::make_unique<RecordingModule>(name, log, cases, throttled, scheduler);
     };
     return Spatial::Modules{
-        .model = make("model", sc::model, RecordingModule::Throttled{sc::modelThrottled, sc::modelThrottleInterval}),
-        .environment = make("environment", sc::environment,
-                            RecordingModule::Throttled{sc::environmentThrottled, sc::environmentThrottleInterval}),
+        .model = make("model", sc::model, sc::modelThrottled),
+        .environment = make("environment", sc::environment, sc::environmentThrottled),
         .camera = make("camera", sc::camera),
         .context = make("context", sc::context),
         .materials = make("materials", sc::materials),

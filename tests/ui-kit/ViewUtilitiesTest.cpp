@@ -1,6 +1,8 @@
 #include "tests/support/QtWait.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
+#include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/PressActions.h"
 #include "ui-kit/Shimmer.h"
@@ -13,39 +15,88 @@
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QPointer>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-TEST(SpringVisibility, HiddenKeepsThePlaceTransparentAndTakesNoInput)
+TEST(SpringVisibility, HiddenKeepsThePlaceTakesNoInputAndIsNotDrawn)
 {
     QWidget page;
     page.resize(200, 200);
-    QWidget *layer = colouredBlock(&page, Qt::red, QRect(50, 50, 100, 100));
+    auto *column = new QVBoxLayout(&page);
+    QWidget *layer = colouredBlock(nullptr, Qt::red, QRect(0, 0, 100, 100));
+    QWidget *below = colouredBlock(nullptr, Qt::blue, QRect(0, 0, 100, 100));
+    column->addWidget(layer);
+    column->addWidget(below);
     page.show();
+    const QRect place = layer->geometry();
     SpringVisibility::apply(*layer, false);
+    // The first call sets the state without animating: hidden at once, its place kept, no effect left.
     EXPECT_FALSE(layer->isEnabled());
-    EXPECT_EQ(layer->geometry(), QRect(50, 50, 100, 100));
-    auto *effect = qobject_cast<SpringVisibility *>(layer->graphicsEffect());
-    ASSERT_TRUE(effect);
-    EXPECT_EQ(effect->amount(), 0); // the first call sets the state without animating
-    EXPECT_NE(page.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(layer->graphicsEffect());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(below->geometry().top(), place.bottom() + 1 + column->spacing());
+    EXPECT_NE(page.grab().toImage().pixelColor(place.center()), QColor(Qt::red));
 
     SpringVisibility::apply(*layer, true);
     EXPECT_TRUE(layer->isEnabled());
+    EXPECT_TRUE(layer->isVisible());
+    auto *effect = qobject_cast<SpringVisibility *>(layer->graphicsEffect());
+    ASSERT_TRUE(effect);
+    QPointer<SpringVisibility> watched(effect);
     double halfway = -1;
+    const QPoint corner = place.topLeft() + QPoint(2, 2);
     EXPECT_TRUE(waitFor([&] {
-        if (halfway < 0 && effect->amount() > 0.3 && effect->amount() < 0.9) {
+        if (watched && halfway < 0 && watched->amount() > 0.3 && watched->amount() < 0.9) {
             // Shrunk about the centre: the middle shows, the corners not yet.
             const QImage shot = page.grab().toImage();
-            halfway = effect->amount();
-            EXPECT_GT(shot.pixelColor(100, 100).red(), 100);
-            EXPECT_NE(shot.pixelColor(52, 52), QColor(Qt::red));
+            halfway = watched->amount();
+            EXPECT_GT(shot.pixelColor(place.center()).red(), 100);
+            EXPECT_NE(shot.pixelColor(corner), QColor(Qt::red));
         }
-        return effect->amount() == 1;
+        return !layer->graphicsEffect();
     }));
-    EXPECT_EQ(page.grab().toImage().pixelColor(52, 52), QColor(Qt::red));
+    EXPECT_GT(halfway, 0);
+    EXPECT_EQ(page.grab().toImage().pixelColor(corner), QColor(Qt::red));
+
+    // Hiding springs out, then the layer is hidden and drawn directly no more.
+    SpringVisibility::apply(*layer, false);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(waitFor([&] { return layer->isHidden() && !layer->graphicsEffect(); }));
+    // Shown and hidden again before the spring settles: the last call wins.
+    SpringVisibility::apply(*layer, true);
+    SpringVisibility::apply(*layer, false);
+    EXPECT_TRUE(waitFor([&] { return !layer->graphicsEffect(); }));
+    EXPECT_TRUE(layer->isHidden());
+}
+
+// An effect at rest used to hand its own painter to the layer's children while they opened painters of their
+// own on the window's backing store: each failed to begin, leaving their pixels stale, with a warning per paint.
+TEST(FadeScaleEffect, AtRestTheWindowDrawsTheLayerWithoutPainterConflicts)
+{
+    QWidget window;
+    window.resize(200, 200);
+    auto *layer = new QWidget(&window);
+    layer->setGeometry(window.rect());
+    QWidget *child = colouredBlock(layer, Qt::red, QRect(50, 50, 100, 100));
+    // The child draws through an effect of its own, as the window's layers nest them.
+    FadeScaleEffect::of(*child, 1, 0.5);
+    FadeScaleEffect::of(*layer, 1, 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtWarnings warnings;
+    for (const QColor &colour : {QColor(Qt::blue), QColor(Qt::green)}) {
+        QPalette palette = child->palette();
+        palette.setColor(QPalette::Window, colour);
+        child->setPalette(palette);
+        window.repaint();
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.joined().toStdString();
+    EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::green)) << "the child, shrunk to half about its centre";
 }
 
 TEST(PressActions, PressMovesAndRelease)

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyle>
 
 #include <rlottie.h>
 
@@ -179,15 +181,18 @@ TEST(VectorAnimationView, PlaysBundledNamesAtOnceAndStaysEmptyForOthers)
 TEST(LoadingIndefiniteView, IconAtEightyFivePercentOfThePaddedAreaCentred)
 {
     LoadingIndefiniteView view;
-    view.resize(232, 232);
     view.show();
     struct Case {
         bool animate;
         QRect geometry;
     };
-    // Inside the 16-pt padding 200 x 200 remain: 170 at rest, all of it while animating.
-    for (const Case &c : {Case{false, QRect(31, 31, 170, 170)}, Case{true, QRect(16, 16, 200, 200)},
-                          Case{false, QRect(31, 31, 170, 170)}}) {
+    // Inside the style's layout margins 200 x 200 remain: 170 at rest, all of it while animating.
+    const int margin = view.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &view);
+    ASSERT_EQ(margin, view.style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, &view));
+    view.resize(200 + 2 * margin, 200 + 2 * margin);
+    for (const Case &c : {Case{false, QRect(margin + 15, margin + 15, 170, 170)},
+                          Case{true, QRect(margin, margin, 200, 200)},
+                          Case{false, QRect(margin + 15, margin + 15, 170, 170)}}) {
         view.setAnimate(c.animate);
         EXPECT_EQ(view.animationView().geometry(), c.geometry) << c.animate;
     }
@@ -197,10 +202,36 @@ TEST(LoadingIndefiniteView, IconAtEightyFivePercentOfThePaddedAreaCentred)
     drawn.fill(Qt::transparent);
     view.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     const QRect tile = drawnBounds(drawn);
-    EXPECT_NEAR(tile.center().x(), 116, 1.5);
-    EXPECT_NEAR(tile.center().y(), 116, 1.5);
+    EXPECT_NEAR(tile.center().x(), 100 + margin, 1.5);
+    EXPECT_NEAR(tile.center().y(), 100 + margin, 1.5);
     EXPECT_LE(tile.width(), 138);
     EXPECT_GE(tile.width(), 126);
+}
+
+TEST(LoadingIndefiniteView, PadsByTheStylesLayoutMargins)
+{
+    // A style whose four margins differ from one another and from any fixed padding.
+    class Margins final : public QProxyStyle {
+    public:
+        int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+        {
+            switch (metric) {
+            case PM_LayoutLeftMargin: return 4;
+            case PM_LayoutTopMargin: return 6;
+            case PM_LayoutRightMargin: return 10;
+            case PM_LayoutBottomMargin: return 20;
+            default: return QProxyStyle::pixelMetric(metric, option, widget);
+            }
+        }
+    };
+    Margins style;
+    LoadingIndefiniteView view;
+    view.resize(134, 146);
+    view.setAnimate(true);
+    view.setStyle(&style);
+    EXPECT_EQ(view.animationView().geometry(), QRect(4, 6, 120, 120));
+    view.setAnimate(false);
+    EXPECT_EQ(view.animationView().geometry(), QRect(13, 15, 102, 102)) << "85 % of it, centred";
 }
 
 TEST(LoadingIndefiniteView, Moves)

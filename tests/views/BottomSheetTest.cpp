@@ -170,6 +170,18 @@ TEST(BottomSheetView, TapsOnTheHandleAndOneDragFromIt)
     w.click(w.content, w.bodyPoint());
     EXPECT_EQ(w.sheet->mode(), M::short_);
 
+    // A press that moves short of a drag is no tap either; a slip of the hand still is one.
+    for (const QPoint moved : {QPoint(0, 9), QPoint(-7, 5), QPoint(4, 0)}) {
+        w.press(w.handle(), w.handlePoint());
+        w.move(w.handle(), w.handlePoint() + moved);
+        w.release(w.handle(), w.handlePoint() + moved);
+        EXPECT_EQ(w.sheet->mode(), M::short_) << moved.x() << "," << moved.y();
+    }
+    w.press(w.handle(), w.handlePoint());
+    w.release(w.handle(), w.handlePoint() + QPoint(2, -2));
+    EXPECT_EQ(w.sheet->mode(), M::tall);
+    w.sheet->setMode(M::short_);
+
     // A drag that starts on the handle runs the release rule once.
     QSignalSpy changed(w.sheet, &BottomSheetView::modeChanged);
     w.drag(w.handle(), w.handlePoint(), 70);

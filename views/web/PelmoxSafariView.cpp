@@ -2,6 +2,7 @@
 
 #include "views/web/ExternalWindowPage.h"
 #include "views/web/PelmoxWebView.h"
+#include "views/web/WebEngineSandbox.h"
 #include "views/web/WebViewStore.h"
 
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 PelmoxSafariView::PelmoxSafariView(const QUrl &url, InterfaceEngine &engine, QWidget *parent)
     : QWidget(parent), url_(url)
 {
+    web_sandbox::prepare();
     auto *webView = new QWebEngineView;
     webView->setPage(new ExternalWindowPage(webView));
     store_ = new WebViewStore(webView, this);

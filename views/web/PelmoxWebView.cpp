@@ -131,9 +131,7 @@ void PelmoxWebView::applyScheme()
 
 void PelmoxWebView::tellRefused(const QUrl &url)
 {
-    engine_.notify(NotificationItem{tr("Page Not Opened"), tr("Only web pages open here: %1").arg(url.toDisplayString()),
-                                    QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
-                                    NotificationItem::NotificationType::warning, {}});
+    engine_.notify(InterfaceEngine::refusedWebPage(url));
 }
 
 QString PelmoxWebView::pageTitle(const QString &title, const QUrl &url)
@@ -172,10 +170,11 @@ void PelmoxWebView::showEvent(QShowEvent *event)
 
 void PelmoxWebView::placeLayers()
 {
-    // The page starts below the toolbar's reserved inset and ends at the view's bottom.
-    store_.webView()->setGeometry(0, toolbarInset, width(), std::max(0, height() - toolbarInset));
-    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+    // The toolbar at its own height, the page below it down to the view's bottom.
+    const int toolbarHeight = toolbar_->sizeHint().height();
+    toolbar_->setGeometry(0, 0, width(), toolbarHeight);
     toolbar_->raise();
+    store_.webView()->setGeometry(0, toolbarHeight, width(), std::max(0, height() - toolbarHeight));
 }
 
 void PelmoxWebView::resizeEvent(QResizeEvent *event)

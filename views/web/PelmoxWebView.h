@@ -14,9 +14,6 @@ class WebViewStore;
 class PelmoxWebView : public QWidget {
     Q_OBJECT
 public:
-    // Room the toolbar takes above the page.
-    static constexpr int toolbarInset = 30;
-
     PelmoxWebView(const QUrl &url, WebViewStore &store, InterfaceEngine &engine, QWidget *parent = nullptr);
 
     KitButton *closeButton() const { return close_; }

@@ -84,11 +84,18 @@ TEST_F(ShareSheet, OneMenuPerRequestWithTheItemsInOrderClearedWhenItCloses)
     ASSERT_TRUE(waitFor([&] { return !engine.shareSheet(); })) << "closed after a choice";
 }
 
-TEST_F(ShareSheet, AnEmptyRequestOpensNothingAndIsCleared)
+TEST_F(ShareSheet, AnEmptyRequestStillOpensTheMenuWithNothingToShare)
 {
     engine.share({});
-    ASSERT_TRUE(waitFor([&] { return engine.shareRequest() == 1 && !engine.shareSheet(); }));
-    EXPECT_EQ(bridge.menu(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return bridge.menu() != nullptr; }));
+    QMenu *menu = bridge.menu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menuTexts(*menu), QStringList{"Nothing to share"});
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    ASSERT_TRUE(engine.shareSheet()) << "the request stays while its menu is open";
+    EXPECT_TRUE(engine.shareSheet()->empty());
+    menu->close();
+    ASSERT_TRUE(waitFor([&] { return !engine.shareSheet(); }));
 }
 
 TEST_F(ShareSheet, ANewerRequestReplacesTheOpenMenuAndOutlivesIt)

@@ -9,7 +9,10 @@
 
 #include <QAbstractButton>
 #include <QOpenGLContext>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using Kind = SpatialEventBridge::Case;
 
@@ -142,3 +145,24 @@ TEST_F(ShellBrowserGl, WithoutTheBrowserModuleThePageOpensInTheSystemBrowser)
     EXPECT_TRUE(notices->messages[0].endsWith(QStringLiteral("The page opened in your web browser.")));
 }
 
+
+TEST_F(ShellBrowserGl, WebPageOpensWithoutTheSandboxSwitchAndTheProgramLivesOn)
+{
+    // The page test above, run again in a process of its own whose environment lacks the switch that the
+    // test command sets: as root, the browser module must turn the sandbox off itself and say so once.
+    const QString switchName = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(switchName);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ShellBrowserGl.WebPageLoadsOnFirstUseAndDrawsBesideASceneView")});
+    ASSERT_TRUE(child.waitForFinished(100000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(err);
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out) << qPrintable(err);
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(out);
+    const qsizetype warnings = err.count(QStringLiteral("without the web engine's sandbox"));
+    EXPECT_EQ(warnings, geteuid() == 0 ? 1 : 0) << qPrintable(err);
+}

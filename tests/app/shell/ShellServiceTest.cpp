@@ -2,6 +2,7 @@
 #include "tests/support/StdoutCapture.h"
 
 #include "app/Uploader.h"
+#include "features/business/UserView.h"
 #include "client-media/views/OrvMediaMain.h"
 #include "client-media/views/UploadItemView.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
@@ -33,7 +34,7 @@ TEST_F(ShellService, ShowingTheWindowStartsOneGreetFlow)
     drainMainThread();
     EXPECT_EQ(service.requestsTo("/v1/auth/token").size(), 1u);
     EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
-    ASSERT_TRUE(waitFor([&] { return mainView().profileLayer() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<UserView *>(mainView().profileLayer()) != nullptr; }));
 }
 
 TEST_F(ShellService, ShowcaseLinksOpenTheShowcaseAndNeverSaveIt)

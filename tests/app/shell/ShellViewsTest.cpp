@@ -1,16 +1,24 @@
 #include "tests/app/shell/ShellWindowFixture.h"
 
 #include "client-ui/DocumentOverlay.h"
+#include "features/business/AuthView.h"
+#include "features/business/MainMenuButton.h"
+#include "features/business/MainMenuView.h"
+#include "features/business/SignInPromptView.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/AppPalette.h"
 #include "views/LoadingIndefiniteView.h"
+#include "views/MarkdownView.h"
+#include "platform/markdown/MarkdownTextView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTextDocument>
 
 using engine::AuthMode;
 using engine::BaseViewMode;
@@ -18,15 +26,6 @@ using engine::MainViewMode;
 using engine::OnboardMode;
 using Page = engine::NavigationViewMode;
 using Kind = SpatialEventBridge::Case;
-
-namespace {
-
-double mainViewOpacity(const MainView &view)
-{
-    return static_cast<QGraphicsOpacityEffect *>(view.graphicsEffect())->opacity();
-}
-
-} // namespace
 
 using ShellWindow = ShellWindowFixture;
 
@@ -124,7 +123,10 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
         EXPECT_EQ(MainView::isShown(*mainView().loadingLayer()), c.loading) << c.what;
         EXPECT_TRUE(qobject_cast<LoadingIndefiniteView *>(mainView().loadingLayer()));
         EXPECT_EQ(mainView().signInLayer() != nullptr, c.signIn) << c.what;
-        EXPECT_FALSE(mainView().profileLayer()) << c.what;   // nobody is signed in
+        // Nobody is signed in: the profile's layer offers to sign in.
+        ASSERT_TRUE(qobject_cast<SignInPromptView *>(mainView().profileLayer())) << c.what;
+        EXPECT_EQ(MainView::isShown(*mainView().profileLayer()), c.base == BaseViewMode::main(MainViewMode::personal))
+            << c.what;
         EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
         EXPECT_EQ(content().navigationStack()->testAttribute(Qt::WA_TransparentForMouseEvents), !c.page) << c.what;
         if (mainView().tabBar()) {
@@ -134,12 +136,18 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
                 << c.what;
         }
     }
-    // Under a page the base view fades out entirely; closing the page brings it back.
+    setBaseView(BaseViewMode::main(MainViewMode::curation));
+    // Under a page the base view fades out and is then not drawn at all (no effect left on it, no hidden
+    // layer painting); closing the page brings it back, drawn directly again.
     app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
     drainMainThread();
-    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) < 0.01; }));
+    EXPECT_TRUE(waitFor([&] { return mainView().isHidden() && !mainView().graphicsEffect(); }));
     app->engine().setNavigationView(nullptr);
-    EXPECT_TRUE(waitFor([&] { return mainViewOpacity(mainView()) > 0.99; }));
+    EXPECT_TRUE(waitFor([&] { return mainView().isVisible() && !mainView().graphicsEffect(); }));
+    // The layers of the tabs not shown are hidden, not merely transparent.
+    EXPECT_TRUE(waitFor([&] { return mainView().mapLayer()->isHidden() && mainView().loadingLayer()->isHidden(); }));
+    EXPECT_TRUE(mainView().homeFeedLayer()->isVisible());
+    EXPECT_FALSE(mainView().homeFeedLayer()->graphicsEffect());
 }
 
 TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
@@ -174,6 +182,17 @@ TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)
     // The background is the palette's bgOff wherever the page's screen leaves room.
     const QImage grab = content().navigationStack()->grab().toImage();
     EXPECT_EQ(grab.pixelColor(5, 5), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    // An announcement's page shows its text, an empty item before a paragraph included.
+    app->engine().setNavigationView(std::make_shared<Page>(
+        Page::Markdown{QStringLiteral("## What is new\n\n-\n\nTours remember the light."), QStringLiteral("News"),
+                       std::nullopt}));
+    drainMainThread();
+    auto *markdown = qobject_cast<MarkdownView *>(content().navigationStack()->screen());
+    ASSERT_TRUE(markdown);
+    EXPECT_EQ(markdown->geometry(), content().navigationStack()->rect());
+    const QString shown = markdown->textView()->document()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("What is new")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tours remember the light.")));
     app->engine().setNavigationView(nullptr);
     drainMainThread();
     EXPECT_FALSE(content().navigationStack()->screen());
@@ -188,11 +207,18 @@ TEST_F(ShellWindow, ScrimTapClosesThePopoverAndUnblurs)
     ASSERT_TRUE(content().scrim());
     EXPECT_EQ(content().contentBlurRadius(), ContentView::popoverBlurRadius);
     EXPECT_EQ(content().scrim()->geometry(), content().rect());
+    // A blurred still stands for the content, which is neither drawn through an effect nor drawn at all.
+    FrozenBlurView &blur = *content().contentBlur();
+    EXPECT_TRUE(waitFor([&] { return blur.radius() == ContentView::popoverBlurRadius; }));
+    EXPECT_TRUE(blur.isVisible());
+    EXPECT_EQ(blur.geometry(), content().rect());
+    EXPECT_FALSE(content().mainView()->parentWidget()->graphicsEffect());
     QTest::mouseClick(content().scrim(), Qt::LeftButton, {}, QPoint(640, 300));
     EXPECT_FALSE(app->engine().showSystemPopover());
     drainMainThread();
     EXPECT_FALSE(content().scrim());
     EXPECT_EQ(content().contentBlurRadius(), 0);
+    EXPECT_TRUE(waitFor([&] { return blur.isHidden() && !blur.isFrozen(); }));
 }
 
 TEST_F(ShellWindow, PdfOverlayClosesByItsControlAndByEscape)
@@ -230,7 +256,7 @@ TEST_F(ShellWindow, WebOverlayOfAnotherSchemeShowsNothing)
     }
 }
 
-TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileNeedsAUser)
+TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileOffersToSignIn)
 {
     openWindow();
     TabBarView *bar = mainView().tabBar();
@@ -240,13 +266,59 @@ TEST_F(ShellWindow, TabBarButtonsSwitchTabsAndProfileNeedsAUser)
     ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::map; }));
     EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
 
+    // Signed out, the profile's tab offers to sign in.
     bar->button(TabBarView::Tab::profile)->click();
-    ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); }));
-    EXPECT_EQ(notices->messages.last(),
-              QStringLiteral("Networking Error / You must be logged in to view this page."));
+    ASSERT_TRUE(waitFor([&] { return bar->currentTab() == TabBarView::Tab::profile; }));
     drainMainThread();
-    EXPECT_EQ(*app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    EXPECT_TRUE(MainView::isShown(*mainView().profileLayer()));
+    EXPECT_TRUE(qobject_cast<SignInPromptView *>(mainView().profileLayer()));
+    EXPECT_TRUE(notices->messages.isEmpty());
     // No user, no picture: the placeholder symbol stands in.
     EXPECT_FALSE(bar->profilePicture()->hasImage());
     EXPECT_TRUE(bar->profilePicture()->placeholder());
+}
+
+TEST_F(ShellWindow, SignedOutTheMenuAndTheProfileLeadToSignInAndItsCloseAndEscapeLeadBack)
+{
+    openWindow();
+    const BaseViewMode signIn = BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
+    const auto click = [](QAbstractButton *button) {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        drainMainThread();
+    };
+    const auto signInScreen = [&] { return qobject_cast<AuthView *>(mainView().signInLayer()); };
+
+    // The account menu's row, from the map: its close button leads back to the map.
+    setBaseView(BaseViewMode::main(MainViewMode::map));
+    click(content().accountMenuLayer()->logoButton());
+    ASSERT_TRUE(content().accountMenuLayer()->menuPanel());
+    MainMenuButton *row = nullptr;
+    for (MainMenuButton *candidate : content().accountMenuLayer()->menuPanel()->findChildren<MainMenuButton *>()) {
+        EXPECT_NE(candidate->title(), QStringLiteral("Sign Out"));
+        if (candidate->title() == QStringLiteral("Sign In"))
+            row = candidate;
+    }
+    click(row);
+    EXPECT_EQ(app->engine().baseViewMode(), signIn);
+    ASSERT_TRUE(signInScreen());
+    EXPECT_TRUE(signInScreen()->isVisible());
+    click(signInScreen()->closeButton());
+    EXPECT_EQ(app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
+    EXPECT_FALSE(signInScreen());
+    ASSERT_TRUE(mainView().tabBar());
+
+    // The profile tab's prompt: Escape leads back to it.
+    click(mainView().tabBar()->button(TabBarView::Tab::profile));
+    auto *prompt = qobject_cast<SignInPromptView *>(mainView().profileLayer());
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    click(prompt->signInButton());
+    EXPECT_EQ(app->engine().baseViewMode(), signIn);
+    ASSERT_TRUE(signInScreen());
+    QTest::keyClick(signInScreen()->field(QStringLiteral("email")), Qt::Key_Escape);
+    drainMainThread();
+    EXPECT_EQ(app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::personal));
+    EXPECT_TRUE(MainView::isShown(*mainView().profileLayer()));
+    EXPECT_TRUE(notices->messages.isEmpty());
 }

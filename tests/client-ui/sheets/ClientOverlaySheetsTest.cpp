@@ -1,4 +1,5 @@
 #include "tests/OrvAuth/AccountTesting.h"
+#include "tests/support/CutWidgets.h"
 
 #include "OrvAuth/OrvInterfacePreview.h"
 #include "client-moderation/views/ReportPresentation.h"
@@ -142,4 +143,46 @@ TEST_F(ClientOverlaySheetsTest, ModalsShowTheReportFormTheBlockConfirmationOrThe
     auto *label = qobject_cast<QLabel *>(overlay->modalSheet()->content());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("App modal"));
+}
+
+TEST_F(ClientOverlaySheetsTest, EverySheetCoversTheWindowWithAllOfItsContentShown)
+{
+    service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(signedIn(false, false))));
+    overlay->resize(1280, 800);
+    const auto expectWhole = [&](SheetDialog *sheet, const char *what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(sheet);
+        const QWidget *content = sheet->content();
+        // The sheet follows its content's layout as the event loop turns.
+        QTest::qWaitFor([&] { return content->height() >= content->sizeHint().height(); });
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->geometry(), overlay->rect());
+        EXPECT_EQ(overlay->childAt(QPoint(4, 4)), sheet) << "over what the window showed";
+        EXPECT_GE(content->width(), content->sizeHint().width());
+        EXPECT_GE(content->height(), content->sizeHint().height());
+        EXPECT_EQ(cutWidgets(*sheet->card()), std::vector<std::string>());
+    };
+
+    // The terms, as the greet flow brings them up.
+    overlay->show();
+    ASSERT_TRUE(shownDocument(QStringLiteral("Terms of Use")));
+    expectWhole(overlay->complianceSheet(), "terms");
+
+    presentReport(auth, personal(std::nullopt).micro, {});
+    ASSERT_TRUE(waitFor([&] { return overlay->modalSheet() != nullptr; }));
+    expectWhole(overlay->modalSheet(), "report");
+    auto *report = qobject_cast<ReportView *>(overlay->modalSheet()->content());
+    ASSERT_TRUE(report);
+    const int shortForm = overlay->modalSheet()->card()->height();
+    // A reason adds the details and the button: the sheet grows to show them.
+    report->reasonButton(ReportCategory::harassment)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->modalSheet()->card()->height() > shortForm; }));
+    expectWhole(overlay->modalSheet(), "report with its details");
+    engine.setModal(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !overlay->modalSheet(); }));
+
+    engine.setModal(std::make_shared<ModerateModal<TestAuthService>>(
+        ModerateModal<TestAuthService>::block(personal(std::nullopt).micro, [](bool) {})));
+    ASSERT_TRUE(waitFor([&] { return overlay->modalSheet() != nullptr; }));
+    expectWhole(overlay->modalSheet(), "block");
 }

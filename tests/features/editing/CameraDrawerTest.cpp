@@ -12,6 +12,7 @@
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/MediaModule.h"
 #include "scene/modules/TourModule.h"
+#include "scene/Sun.h"
 
 #include "SceneVideoEngine/FileUtil.h"
 
@@ -38,7 +39,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -470,6 +473,75 @@ TEST_F(CameraDrawerTest, ARecordingEndsInOneVideoThatRenderSavedNamesAndItsTapSh
     notice->tapAction();
     ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+}
+
+TEST_F(CameraDrawerTest, EnvironmentRowsShowTheSunAndTheLightingWriteThemThroughTheGraphAndResetOnATap)
+{
+    using Env = EnvironmentControlsPage::Row;
+    EnvironmentControlsPage controls(*session.spatial);
+    controls.resize(424, 900);
+    controls.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controls));
+    const Sun &sun = *session.spatial->moduleAs<EnvironmentModule>(Spatial::Slot::environment)->sun();
+    const auto label = [&controls](Env row) { return controls.row(row)->label()->text(); };
+    // The sun starts at its default place.
+    EXPECT_EQ(label(Env::azimuth), QStringLiteral("Sun Azimuth: 315.0\u02DA"));
+    EXPECT_EQ(label(Env::altitude), QStringLiteral("Sun Altitude: 20.0\u02DA"));
+
+    constexpr double degree = std::numbers::pi / 180;
+    using Field = std::optional<float> SunProperties::*;
+    const std::array<Field, 4> sunFields{&SunProperties::azimuth, &SunProperties::altitude, &SunProperties::shadowRadius,
+                                         &SunProperties::shadowOpacity};
+    struct Case {
+        Env row;
+        Field field; // null: the lighting environment's intensity
+        double min;
+        double max;
+        QString atMax;
+        double reset;
+        QString atReset;
+    };
+    const Case cases[] = {
+        {Env::azimuth, &SunProperties::azimuth, 0, 2 * std::numbers::pi, QStringLiteral("Sun Azimuth: 360.0\u02DA"),
+         315 * degree, QStringLiteral("Sun Azimuth: 315.0\u02DA")},
+        {Env::altitude, &SunProperties::altitude, 0, std::numbers::pi / 2, QStringLiteral("Sun Altitude: 90.0\u02DA"),
+         20 * degree, QStringLiteral("Sun Altitude: 20.0\u02DA")},
+        {Env::shadowRadius, &SunProperties::shadowRadius, 1e-07, 100, QStringLiteral("Shadow Radius: 100.0"), 27,
+         QStringLiteral("Shadow Radius: 27.0")},
+        {Env::shadowOpacity, &SunProperties::shadowOpacity, 1e-07, 0.999999, QStringLiteral("Shadow Opacity: 1.00"), 0.78,
+         QStringLiteral("Shadow Opacity: 0.78")},
+        {Env::lightingIntensity, nullptr, 0, 8, QStringLiteral("Lighting Environment Intensity: 8.0"), 1.0,
+         QStringLiteral("Lighting Environment Intensity: 1.0")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(label(c.row).toStdString());
+        // What the scene holds: the sun's own report, or the lighting environment's intensity.
+        const auto value = [&] {
+            return c.field ? double((sun.properties().*c.field).value_or(-1))
+                           : double(scene->lightingEnvironment.intensity.value());
+        };
+        const SunProperties before = sun.properties();
+        VaroSlider *slider = controls.row(c.row)->slider();
+        const int middle = slider->height() / 2;
+        // Pressed at the leading end, then dragged past the trailing end: the range's two ends.
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, middle));
+        EXPECT_NEAR(value(), c.min, 1e-9) << "never below the minimum";
+        QTest::mouseMove(slider, QPoint(slider->width() + 40, middle));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() + 40, middle));
+        EXPECT_NEAR(value(), c.max, 1e-6);
+        ASSERT_TRUE(waitFor([&] { return label(c.row) == c.atMax; })) << label(c.row).toStdString();
+        // A write replaces one value and leaves the others as the sun reported them.
+        const SunProperties after = sun.properties();
+        for (const Field field : sunFields) {
+            if (field != c.field) {
+                EXPECT_EQ(after.*field, before.*field);
+            }
+        }
+
+        controls.row(c.row)->label()->tapped();
+        EXPECT_NEAR(value(), c.reset, 1e-6);
+        ASSERT_TRUE(waitFor([&] { return label(c.row) == c.atReset; })) << label(c.row).toStdString();
+    }
 }
 
 TEST_F(CameraDrawerTest, TheReflectionsToggleMirrorsTheRedBoxInTheGlossyFloorInTheViewAndItsSnapshot)

@@ -114,7 +114,7 @@ TEST_F(EnvironmentDrawerTest, ASkyOfTwoPicturesShowsBothTogetherAndItsSunIntensi
                                           E::Case::setLightingEnvironmentIntensity}));
     EXPECT_EQ(sunLight(), 7.0f);
     EXPECT_EQ(environment->activeSkyboxLightingEnvironmentImageURL(), address("/sky/light.png"));
-    EXPECT_FALSE(environment->activeSkyboxBackgroundImageURL()); // the two-picture path leaves it
+    EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), address("/sky/back.png"));
 }
 
 TEST_F(EnvironmentDrawerTest, FailedOrUndecodablePicturesApplyNothingAndStoreNothingUsable)

@@ -201,41 +201,48 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
 {
     struct Case {
         const char *name;
-        std::function<void()> breakIt;
-        std::function<void()> repair;
+        std::function<void(ShowcaseEditor &)> breakIt;
+        std::function<void(ShowcaseEditor &)> repair;
         QString notice;
     };
     const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
     const Case cases[] = {
         {"slot 500",
-         [this] { scriptStorage(8, 1, 3); },
-         [this] { scriptStorage(8, 100); }, failedItem},
+         [this](ShowcaseEditor &) { scriptStorage(8, 1, 3); },
+         [this](ShowcaseEditor &) { scriptStorage(8, 100); }, failedItem},
         {"PUT 403",
-         [this] {
+         [this](ShowcaseEditor &) {
              scriptStorage(8);
              service.on("PUT", "/storage/2", TestService::Reply::json("denied", 403));
          },
-         [this] { scriptStorage(8, 100); }, failedItem},
+         [this](ShowcaseEditor &) { scriptStorage(8, 100); }, failedItem},
         {"PUT cut off",
-         [this] {
+         [this](ShowcaseEditor &) {
              scriptStorage(8);
              service.on("PUT", "/storage/1", TestService::Reply::dropped());
          },
-         [this] { scriptStorage(8, 100); }, failedItem},
+         [this](ShowcaseEditor &) { scriptStorage(8, 100); }, failedItem},
         {"post 500",
-         [this] {
+         [this](ShowcaseEditor &) {
              scriptStorage(16);
              service.on("POST", "/showcases", TestService::Reply::json("{}", 500));
          },
-         [this] { scriptStorage(8, 100); }, QStringLiteral("Networking Error / Could not post showcase.")},
+         [this](ShowcaseEditor &) { scriptStorage(8, 100); }, QStringLiteral("Networking Error / Could not post showcase.")},
         {"unwritable work folder",
-         [this] {
+         [this](ShowcaseEditor &) {
              scriptStorage(8);
              QDir(studio::workFolder()).removeRecursively();
              writeFile(studio::workFolder(), "not a folder");
          },
-         [] { QFile::remove(studio::workFolder()); },
+         [](ShowcaseEditor &) { QFile::remove(studio::workFolder()); },
          QStringLiteral("Networking Error / Could not create the studio work folder.")},
+        {"floor plan gone since it was chosen",
+         [this](ShowcaseEditor &editor) {
+             scriptStorage(8);
+             editor.setPdfFileURL(QDir(studio::workFolder()).filePath(QStringLiteral("moved-away.pdf")));
+         },
+         [](ShowcaseEditor &editor) { editor.setPdfFileURL(TestService::fixturePath("floor-plan.pdf")); },
+         QStringLiteral("Networking Error / Could not read the PDF moved-away.pdf. Please choose it again.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +252,7 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
         const Showcase::Global before = *editor->showcase();
         const std::vector<TourItem> tourBefore = *spatial->tour();
         scriptPost("POST", "/showcases", publishedID);
-        c.breakIt();
+        c.breakIt(*editor);
 
         EXPECT_EQ(publish(*editor), false);
         waitFor([] { return false; }, 200);   // nothing more may arrive
@@ -257,7 +264,7 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
         EXPECT_FALSE(editor->publishing());
         EXPECT_FALSE(engine->loadIndefinite());
 
-        c.repair();
+        c.repair(*editor);
         scriptPost("POST", "/showcases", publishedID);
         service.clearLog();
         notices->messages.clear();

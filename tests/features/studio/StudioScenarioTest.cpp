@@ -17,6 +17,12 @@
 #include "features/studio/EditShowcaseView.h"
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioFolders.h"
+#include "features/SpatialView.h"
+#include "features/business/MainMenuView.h"
+#include "features/viewer/DrawerView.h"
+#include "features/viewer/ShowcaseDrawerView.h"
+#include "features/viewer/TourDrawerView.h"
+#include "views/MarkdownView.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/KitButton.h"
@@ -86,9 +92,192 @@ protected:
         drainMainThread();
     }
 
+    // Opens a new showcase's studio.
+    void openStudio()
+    {
+        app->network().createShowcase();
+        ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));
+        drainMainThread();
+    }
+
+    // The three picked files, then Add Model, until the model is in the scene.
+    void addModel()
+    {
+        const QString picked = writeModelFiles(dir.filePath(QStringLiteral("picked")));
+        auto *files = step<EditShowcaseSpatialView>(Mode::spatial);
+        ASSERT_NE(files, nullptr);
+        for (const auto &[row, path] : {std::pair{Target::obj, picked + QStringLiteral("/house.obj")},
+                                        std::pair{Target::mtl, picked + QStringLiteral("/house.mtl")},
+                                        std::pair{Target::texturesFolder, picked + QStringLiteral("/textures")}}) {
+            files->row(row)->click();
+            answerPicker(path);
+        }
+        ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }, 60000)) << "the copies end";
+        files->addModelButton()->click();
+        Spatial &spatial = app->spatial();
+        ASSERT_TRUE(waitFor([&] { return spatial.boundingBox().has_value() && !spatial.loading(); }, 60000));
+        drainMainThread();
+    }
+
+    DrawerView &drawer() const { return *qobject_cast<DrawerView *>(studio->sceneView()->drawer()); }
+
     Business::Micro business;
     EditShowcaseView *studio = nullptr;
 };
+
+TEST_F(StudioScenario, TheStepsLieBelowTheTopBarTakeClicksAndStepByKeysFromTheScene)
+{
+    openStudio();
+    ShowcaseEditor &editor = studio->editor();
+    const QWidget &bar = *content().accountMenuLayer()->bar();
+    const int barBottom = bar.mapTo(window.get(), QPoint(0, bar.height())).y();
+    for (Mode step : {Mode::spatial, Mode::tour, Mode::photos}) {
+        KitButton *tab = studio->panel()->tab(step);
+        const QPoint centre = tab->mapTo(window.get(), tab->rect().center());
+        EXPECT_GE(tab->mapTo(window.get(), QPoint(0, 0)).y(), barBottom) << ShowcaseEditor::title(step).toStdString();
+        QWidget *hit = window->childAt(centre);
+        EXPECT_TRUE(hit == tab || tab->isAncestorOf(hit)) << "a click on " << ShowcaseEditor::title(step).toStdString()
+                                                          << " reaches " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+    // The focus is in the scene, where the studio puts it; the keys step from there.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(studio->sceneView()->isAncestorOf(focus)) << focus->metaObject()->className();
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    drainMainThread();
+    EXPECT_EQ(editor.mode(), Mode::tour);
+    QTest::keyClick(focus, Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_PageUp, Qt::ControlModifier);
+    drainMainThread();
+    EXPECT_EQ(editor.mode(), Mode::publish) << "the steps wrap";
+
+    KitButton *photos = studio->panel()->tab(Mode::photos);
+    QTest::mouseClick(photos, Qt::LeftButton, {}, photos->rect().center());
+    drainMainThread();
+    EXPECT_EQ(editor.mode(), Mode::photos);
+}
+
+TEST_F(StudioScenario, TheSceneHasTheDrawerOfTheEditorsRecordAtEveryStep)
+{
+    openStudio();
+    ShowcaseEditor &editor = studio->editor();
+    ASSERT_TRUE(qobject_cast<DrawerView *>(studio->sceneView()->drawer()));
+    drawer().refresh();
+    ASSERT_FALSE(drawer().tabs().empty());
+    EXPECT_EQ(drawer().tabs().front().mode, Spatial::Mode::showcase) << "a new showcase has its record at once";
+
+    Showcase::Global record = *editor.showcase();
+    record.micro.title = "Lake House";
+    editor.setShowcase(record);
+    const auto shows = [](QWidget *page, const QString &text) {
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    for (Mode mode : ShowcaseEditor::allModes) {
+        studio->panel()->selectMode(mode);
+        drainMainThread();
+        drawer().refresh();
+        EXPECT_TRUE(drawer().isVisible()) << ShowcaseEditor::title(mode).toStdString();
+        if (mode == Mode::tour) {
+            EXPECT_TRUE(qobject_cast<TourDrawerView *>(drawer().page()));
+        }
+        if (mode == Mode::metadata || mode == Mode::publish) {
+            auto *page = qobject_cast<ShowcaseDrawerView *>(drawer().page());
+            ASSERT_TRUE(page) << ShowcaseEditor::title(mode).toStdString();
+            EXPECT_TRUE(waitFor([&] { return shows(page, QStringLiteral("Lake House")); }))
+                << "the live page shows the editor's record";
+        }
+    }
+    // What the drawer's pages write is the editor's record.
+    record.micro.title = "Lake House East";
+    editor.showcaseBinding()->setValue(record);
+    EXPECT_EQ(editor.showcase()->micro.title, "Lake House East");
+}
+
+TEST_F(StudioScenario, BackToTheStudioKeepsItsEditorStepModelAndTour)
+{
+    openStudio();
+    const QPointer<ShowcaseEditor> editor = &studio->editor();
+    Spatial &spatial = app->spatial();
+    addModel();
+    auto *ground = studio->panel()->stepView()->findChild<EditShowcaseGroundPlaneView *>();
+    ASSERT_NE(ground, nullptr);
+    ground->unitButton(ModelUnit::centimeters)->click();
+    ASSERT_TRUE(waitFor([&] { return spatial.boundingBox() && spatial.boundingBox()->max.y < 0.1f; }, 10000))
+        << "the model is rescaled";
+    drainMainThread();
+    const Spatial::BoundingBox bounds = *spatial.boundingBox();
+    auto *tour = step<EditShowcaseTourView>(Mode::tour);
+    ASSERT_NE(tour, nullptr);
+    tour->titleField()->setText(QStringLiteral("Kitchen"));
+    tour->addButton()->click();
+    ASSERT_TRUE(waitFor([&] { return spatial.tour() && spatial.tour()->size() == 1; }, 30000));
+    Showcase::Global record = *editor->showcase();
+    record.micro.title = "Lake House";
+    editor->setShowcase(record);
+    studio->panel()->selectMode(Mode::photos);
+    drainMainThread();
+
+    // A page over the studio, then Back.
+    app->engine().pushPage(engine::NavigationViewMode(
+        engine::NavigationViewMode::Markdown{QStringLiteral("# News"), QStringLiteral("News"), std::nullopt}));
+    const QPointer<EditShowcaseView> left = studio;
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<MarkdownView *>(content().navigationStack()->screen()) && !left; }));
+    app->engine().navigateBack();
+    ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));
+    drainMainThread();
+
+    ASSERT_TRUE(editor) << "the page keeps its editor";
+    EXPECT_EQ(&studio->editor(), editor.data()) << "the page's own editor";
+    EXPECT_EQ(editor->mode(), Mode::photos);
+    EXPECT_EQ(studio->panel()->title()->text(), QStringLiteral("Photos"));
+    EXPECT_EQ(editor->showcase()->micro.title, "Lake House");
+    ASSERT_TRUE(spatial.tour());
+    ASSERT_EQ(spatial.tour()->size(), 1u);
+    EXPECT_EQ(spatial.tour()->front().title, "Kitchen");
+    ASSERT_TRUE(waitFor([&] { return spatial.boundingBox() && !spatial.loading(); }, 60000)) << "the model is back";
+    EXPECT_TRUE(waitFor([&] {
+        const auto box = spatial.boundingBox();
+        return box && std::abs(box->max.y - bounds.max.y) < 1e-3f && std::abs(box->min.x - bounds.min.x) < 1e-3f;
+    }, 10000)) << "in the units it was left in";
+    EXPECT_EQ(spatial.tour()->size(), 1u);
+}
+
+// A new showcase in preview mode: the sample showcase's loft and tour are not its model and tour.
+class PreviewStudio : public ShellWindowFixture {
+protected:
+    void SetUp() override
+    {
+        qputenv("PELMOX_PREVIEW", "1");
+        openWindow([this] { (new QOpenGLWidget(window->contentView()))->resize(1, 1); });
+    }
+    void TearDown() override
+    {
+        qunsetenv("PELMOX_PREVIEW");
+        ShellWindowFixture::TearDown();
+    }
+};
+
+TEST_F(PreviewStudio, ANewShowcaseStartsOnTheEmptyStudioScene)
+{
+    Spatial &spatial = app->spatial();
+    std::vector<SpatialEventBridge::Case> sent;
+    const Subscription recording = spatial.event().subscribe([&](const SpatialEventBridge &value) {
+        sent.push_back(value.kind());
+    });
+    app->network().createShowcase();
+    EditShowcaseView *studio = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));
+    // The scene view is set up on the next turns.
+    drainMainThread();
+    drainMainThread();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), SpatialEventBridge::Case::beginLoading), 0) << "no model loads";
+    ASSERT_TRUE(spatial.tour());
+    EXPECT_TRUE(spatial.tour()->empty());
+    EXPECT_FALSE(spatial.boundingBox());
+}
 
 TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
 {

@@ -4,6 +4,7 @@
 
 #include "features/studio/EditShowcaseGroundPlaneView.h"
 #include "features/studio/EditShowcaseMetaView.h"
+#include "features/studio/EditShowcasePDFView.h"
 #include "features/studio/EditShowcasePanel.h"
 #include "features/studio/EditShowcasePhotosView.h"
 #include "features/studio/EditShowcasePublishView.h"
@@ -17,8 +18,11 @@
 
 #include "client-media/views/CompressorItemView.h"
 #include "client-media/views/JobRowView.h"
+#include "resources/samples/GeneratedResources.h"
+#include "ui-kit/PDFKitView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
+#include "ui-kit/PDFKitView.h"
 #include "views/BusinessCellView.h"
 #include "views/LoadingIndefiniteView.h"
 #include "views/SelectLocationView.h"
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfDocument>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -456,6 +461,34 @@ TEST_F(StudioViews, VisibilityButtonsSetTheirOwnValueAndPublishAsksFirst)
     waitFor([&] { return job->progress() == 1; });
 }
 
+TEST_F(StudioViews, ThePdfStepPreviewsAPageOfTheChosenPlan)
+{
+    auto editor = creating();
+    EditShowcasePDFView view(*editor, *engine);
+    view.resize(600, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_FALSE(view.preview()) << "nothing chosen yet";
+
+    view.selectButton()->click();
+    const QString plan = TestService::fixturePath("floor-plan.pdf");
+    answerPicker(plan);
+    EXPECT_EQ(editor->pdfFileURL(), std::optional<QString>(plan));
+    ASSERT_TRUE(view.preview());
+    ASSERT_TRUE(waitFor([&] { return view.preview()->pageCount() == 1; }));
+    // The page is drawn in the preview: the plan's dark lines and text, not an empty frame.
+    const QRect area = view.preview()->geometry();
+    const auto inked = [&] {
+        const QImage shown = view.grab(area).toImage();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_TRUE(waitFor([&] { return inked() > 300; }, 10000)) << inked() << " dark pixels";
+}
+
 TEST_F(StudioViews, APinBecomesTheCoordinatesText)
 {
     auto editor = creating();
@@ -464,6 +497,34 @@ TEST_F(StudioViews, APinBecomesTheCoordinatesText)
     EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("10.0,-20.0"));
     view.picker()->dropPin(geo::Coordinate{48.8566, 2.3522});
     EXPECT_EQ(editor->showcase()->micro.coordinates, std::optional<std::string>("48.8566,2.3522"));
+}
+
+TEST_F(StudioViews, PreviewModeTakesTheSampleFloorPlanWithoutAPicker)
+{
+    auto editor = creating();
+    EditShowcasePDFView view(*editor, *engine);
+    EXPECT_EQ(view.preview(), nullptr);
+    qputenv("PELMOX_PREVIEW", "1");
+    view.selectButton()->click();
+    qunsetenv("PELMOX_PREVIEW");
+    drainMainThread();
+    EXPECT_FALSE(engine->filePicker().request()) << "no panel asks for a file";
+    const QString sample = generatedResource(QStringLiteral("fph.pdf"));
+    EXPECT_EQ(editor->pdfFileURL(), std::optional(sample));
+
+    // The sample is the loft's one-page plan, and the preview shows it.
+    ASSERT_NE(view.preview(), nullptr);
+    EXPECT_EQ(view.preview()->url(), QUrl::fromLocalFile(sample));
+    ASSERT_TRUE(waitFor([&] { return view.preview()->pageCount() == 1; }));
+    QPdfDocument plan;
+    ASSERT_EQ(plan.load(sample), QPdfDocument::Error::None);
+    const QImage page = plan.render(0, QSize(842, 595));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 3)
+        for (int x = 0; x < page.width(); x += 3)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 500) << "walls, furniture and text are drawn";
 }
 
 } // namespace

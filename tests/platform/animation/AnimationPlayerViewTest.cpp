@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ TEST(AnimationPlayerView, PlaysOnceAtItsFrameRate)
     AnimationPlayerView view;
     ASSERT_TRUE(view.load("sliding-box"));
     view.resize(100, 100);
+    view.show();
     QSignalSpy finished(&view, &AnimationPlayerView::finished);
     QElapsedTimer clock;
     clock.start();
@@ -92,6 +94,7 @@ TEST(AnimationPlayerView, LoopsUntilStopped)
     AnimationPlayerView view;
     ASSERT_TRUE(view.load("sliding-box"));
     view.setLoopMode(LoopMode::autoReverse());
+    view.show();
     QSignalSpy finished(&view, &AnimationPlayerView::finished);
     view.play();
     ASSERT_TRUE(waitFor([&] { return view.currentFrame() == 29; }, 5000));
@@ -104,6 +107,30 @@ TEST(AnimationPlayerView, LoopsUntilStopped)
     QTest::qWait(100);
     EXPECT_EQ(view.currentFrame(), stoppedAt);
     EXPECT_EQ(view.loopMode(), LoopMode::autoReverse());
+}
+
+// A looping animation under a hidden layer must not keep the program busy: it pauses, and goes on where
+// it stopped once shown again.
+TEST(AnimationPlayerView, PausesWhileHidden)
+{
+    QWidget layer;
+    auto *view = new AnimationPlayerView(&layer);
+    ASSERT_TRUE(view->load("sliding-box"));
+    view->setLoopMode(LoopMode::loop());
+    view->play();
+    QTest::qWait(100);
+    EXPECT_EQ(view->currentFrame(), 0) << "never shown";
+
+    layer.show();
+    ASSERT_TRUE(waitFor([&] { return view->currentFrame() > 3; }, 5000));
+    layer.hide();
+    const int pausedAt = view->currentFrame();
+    QTest::qWait(150);
+    EXPECT_EQ(view->currentFrame(), pausedAt);
+    EXPECT_TRUE(view->isPlaying());
+
+    layer.show();
+    ASSERT_TRUE(waitFor([&] { return view->currentFrame() != pausedAt; }, 5000));
 }
 
 } // namespace

@@ -114,6 +114,29 @@ TEST_F(MarkdownRendererTest, ListsNestAndNumber)
     EXPECT_EQ(blockWithText(document, "b").textList()->count(), 2);
 }
 
+TEST_F(MarkdownRendererTest, EmptyItemsKeepTheirMarkAndTheTextAfterThem)
+{
+    // An item without content, last in its list, right before a paragraph.
+    render("-\n\nAfter the list");
+    const QTextBlock bullet = document.begin();
+    ASSERT_NE(bullet.textList(), nullptr);
+    EXPECT_TRUE(bullet.text().isEmpty());
+    const QTextBlock after = blockWithText(document, "After the list");
+    EXPECT_EQ(after.textList(), nullptr);
+    EXPECT_EQ(after.blockFormat().indent(), 0);
+
+    render("1.\n2. two\n-\n\n# Heading");
+    EXPECT_TRUE(blockWithText(document, "1. ").isValid());
+    EXPECT_TRUE(blockWithText(document, "2. two").isValid());
+    const QTextBlock emptyBullet = blockWithText(document, "2. two").next();
+    ASSERT_NE(emptyBullet.textList(), nullptr);
+    EXPECT_TRUE(emptyBullet.text().isEmpty());
+    EXPECT_EQ(blockWithText(document, "Heading").blockFormat().headingLevel(), 1);
+
+    render("- a\n-\n- c");
+    EXPECT_EQ(blockWithText(document, "a").textList()->count(), 3);
+}
+
 TEST_F(MarkdownRendererTest, LinksBecomeAnchors)
 {
     render("See [the site](https://example.com/a?b=1), [mail](mailto:team@example.com) and <https://example.org>.");

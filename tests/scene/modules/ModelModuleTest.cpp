@@ -184,6 +184,27 @@ TEST_F(ModelModuleTest, RemovingWithoutAModelSendsNothing)
     EXPECT_TRUE(spatial->tour());
 }
 
+TEST_F(ModelModuleTest, ALoadStillBeingReadWhenTheModelIsRemovedNeverShows)
+{
+    writeFeetPackage(folder.path());
+    // The screen that asked leaves while the package is read on the pool.
+    model->loadModelDirectory(folder.path());
+    spatial->event().send(E::RemoveModel{});
+    ASSERT_TRUE(settled(1));
+    drainMainThread();
+    EXPECT_EQ(sent, (std::vector{Case::beginLoading, Case::removeModel, Case::endLoading}));
+    EXPECT_FALSE(super());
+    EXPECT_FALSE(spatial->boundingBox());
+    EXPECT_TRUE(engine.shown().empty()) << "nothing failed";
+
+    // A load asked for after the removal shows.
+    sent.clear();
+    model->loadModelDirectory(folder.path());
+    ASSERT_TRUE(settled(1));
+    EXPECT_TRUE(super());
+    EXPECT_TRUE(spatial->boundingBox());
+}
+
 TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBounds)
 {
     writeFeetPackage(folder.path());
@@ -198,11 +219,13 @@ TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBou
     });
     spatial->event().send(E::SetModelUnits{ModelUnit::inches});
     step(0ms);
+    EXPECT_FALSE(camera) << "a units command waits for the end of its burst";
+    step(200ms);
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->type, PelmoxCameraType::thirdPerson);
     EXPECT_EQ(camera->location, glm::vec3(0, 5, 5.5f));
     EXPECT_FALSE(camera->orientation);
-    step(400ms);
+    step(410ms); // the rescale's 0.4 s, whatever the rounding of the clock's sums
     step(0ms);
     EXPECT_NEAR(super()->children()[0]->scale().x, 0.0254f, 1e-6f);
     EXPECT_EQ(super()->position(), glm::vec3(0));

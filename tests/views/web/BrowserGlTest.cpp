@@ -173,9 +173,14 @@ TEST_F(BrowserGl, BackgroundFollowsTheSchemeAndThePageBottomStaysVisible)
         const QColor expected = setting == ColorSchemeSetting::dark ? QColor(Qt::black) : QColor(Qt::white);
         EXPECT_EQ(web()->page()->backgroundColor(), expected);
         ASSERT_TRUE(waitFor([&] { return title() == QStringLiteral("Tall"); }, webTimeout));
-        // The page starts below the toolbar's inset and ends at the browser's bottom edge.
-        EXPECT_EQ(web()->geometry(), QRect(0, PelmoxWebView::toolbarInset, 800, 600 - PelmoxWebView::toolbarInset));
-        EXPECT_EQ(evaluate(QStringLiteral("window.innerHeight")).toInt(), 600 - PelmoxWebView::toolbarInset);
+        // The page starts below the whole toolbar and ends at the browser's bottom edge.
+        const QRect toolbar = bar()->toolbar()->geometry();
+        EXPECT_EQ(toolbar.top(), 0);
+        EXPECT_GE(toolbar.height(), bar()->toolbar()->sizeHint().height());
+        for (const KitButton *button : {bar()->closeButton(), bar()->backButton(), bar()->forwardButton()})
+            EXPECT_LE(button->mapTo(bar(), button->rect().bottomLeft()).y(), toolbar.bottom());
+        EXPECT_EQ(web()->geometry(), QRect(0, toolbar.bottom() + 1, 800, 600 - toolbar.bottom() - 1));
+        EXPECT_EQ(evaluate(QStringLiteral("window.innerHeight")).toInt(), 600 - toolbar.bottom() - 1);
         EXPECT_EQ(evaluate(QStringLiteral("document.elementFromPoint(10, window.innerHeight - 5).style.background")).toString(),
                   QStringLiteral("red"));
     }
