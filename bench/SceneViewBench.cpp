@@ -1,21 +1,27 @@
-// The scene view as a visitor uses it, in a window at 1280 x 720 with 4x multisampling: frame times
-// while the camera moves through the reference interior (sun shadows on) and through an interior of
-// about one million triangles, each with the time of every renderer pass; and how many frames an
-// idle view draws in 2 s. Each moving-camera figure also gives the CPU time of the main thread apart
-// from the rasteriser's threads, and what one frame asked of the rasteriser (pipeline statistics):
-// primitives, fragment shader invocations per pixel (a software rasteriser shades whole 4 x 4
-// blocks, so tiny triangles drive it up) and samples that passed the depth test. Needs a display
-// (xvfb-run -a bench/bench_scene_view).
+// The scene view as a visitor uses it, in a window at 1280 x 720 with 4x multisampling: frames while
+// the camera moves through the reference interior (sun shadows on) and through an interior of about
+// one million triangles, with the CPU time of each over all threads (the rasteriser's included) beside
+// its wall time and their targets, the size and samples the view drew them at (it keeps moving frames
+// to a budget of CPU time) and each renderer pass's time; the full-quality frame the view draws once
+// the camera is still; and how many frames an idle view draws in 2 s. The anchor is a GL widget of
+// the same size that only clears, measured the same way in the same run: what any frame costs to
+// present. Each moving-camera figure also gives the main thread's share and what one frame asked of
+// the rasteriser (pipeline statistics): primitives, fragment shader invocations per pixel (a software
+// rasteriser shades whole 4 x 4 blocks, so tiny triangles drive it up) and samples that passed the
+// depth test. Needs a display (xvfb-run -a bench/bench_scene_view).
 #include "../tests/platform/scene/render/ReferenceScene.h"
 #include "MillionTriangleInterior.h"
 
 #include "platform/scene/render/Gl.h"
 #include "platform/scene/render/SceneView.h"
+#include "platform/scene/render/SurfaceFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +34,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,7 @@ constexpr qint64 maxLevelsWaitMilliseconds = 60'000;
 struct Target {
     const char *name;
     double maxMilliseconds;
+    double maxCpuMilliseconds; // over all threads: holds on any number of cores
 };
 
 void waitForFrame(const SceneView &view, std::uint64_t after)
@@ -153,6 +161,12 @@ private:
     bool available_ = false;
 };
 
+std::string drawnQuality(const scene::render::FrameStatistics &statistics)
+{
+    return std::to_string(statistics.width) + " x " + std::to_string(statistics.height) + " x "
+           + std::to_string(statistics.samples);
+}
+
 double loadAverage()
 {
     double load = -1;
@@ -216,9 +230,11 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     elapsed.start();
     const double cpuStart = processCpuMilliseconds();
     const double mainThreadStart = mainThreadCpuMilliseconds();
+    std::map<std::string, int> drawnAt; // frames by the size and samples they were drawn at
     for (auto _ : state) {
         nextFrame();
         passes.add(view.statistics());
+        ++drawnAt[drawnQuality(view.statistics())];
     }
     const auto frames = double(std::max<std::int64_t>(state.iterations(), 1));
     const double milliseconds = double(elapsed.nsecsElapsed()) / 1e6 / frames;
@@ -227,13 +243,27 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
     const double presentation = presentationMilliseconds / frames;
     state.counters["fps"] = 1000.0 / milliseconds;
     state.counters["triangles"] = double(view.statistics().triangles);
-    std::printf("%s: %.1f ms per frame (%.1f frames per second); target <= %.0f ms (>= %.0f frames per second): %s"
-                " (load average %.1f; %.0f ms of CPU time per frame over all threads, %.0f ms of it on the main"
-                " thread; %.1f ms per frame in presentation after the renderer)\n",
-                target.name, milliseconds, 1000.0 / milliseconds, target.maxMilliseconds,
-                1000.0 / target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET", loadAverage(),
-                cpuMilliseconds, mainThreadMilliseconds, presentation);
+    state.counters["cpu_ms"] = cpuMilliseconds;
+    std::printf("%s: %.0f ms of CPU time per frame over all threads, target <= %.0f ms: %s; %.1f ms per frame"
+                " (%.1f frames per second), target <= %.0f ms: %s (load average %.1f; %.0f ms of the CPU time on the"
+                " main thread; %.1f ms per frame in presentation after the renderer)\n",
+                target.name, cpuMilliseconds, target.maxCpuMilliseconds,
+                cpuMilliseconds <= target.maxCpuMilliseconds ? "met" : "NOT MET", milliseconds, 1000.0 / milliseconds,
+                target.maxMilliseconds, milliseconds <= target.maxMilliseconds ? "met" : "NOT MET", loadAverage(),
+                mainThreadMilliseconds, presentation);
+    std::printf("  drawn at:");
+    for (const auto &[quality, count] : drawnAt)
+        std::printf(" %s (%d frames)", quality.c_str(), count);
+    std::printf("\n");
     passes.print();
+    // Still: the view draws once more at full quality.
+    const double settleCpuStart = processCpuMilliseconds();
+    QElapsedTimer settling;
+    settling.start();
+    waitForFrame(view, view.frameCount());
+    std::printf("  once still, after %.0f ms: a frame at %s, %.0f ms of CPU time over all threads\n",
+                double(settling.nsecsElapsed()) / 1e6, drawnQuality(view.statistics()).c_str(),
+                processCpuMilliseconds() - settleCpuStart);
     PipelineCounts counts;
     counts.count(view, nextFrame);
     counts.print();
@@ -242,15 +272,58 @@ void moveThrough(benchmark::State &state, const std::shared_ptr<scene::Scene> &s
 void BM_ReferenceInteriorCameraMoving(benchmark::State &state)
 {
     const ReferenceScene reference = ReferenceScene::make();
-    moveThrough(state, reference.scene, reference.camera, {"reference interior, camera moving", 33.3});
+    moveThrough(state, reference.scene, reference.camera, {"reference interior, camera moving", 33.3, 66});
 }
+// The floor under every frame of the view: a GL widget of the same size and format that only clears,
+// redrawn as fast as it presents, measured the same way (wall time, CPU time over all threads).
+class ClearingWidget : public QOpenGLWidget {
+public:
+    ClearingWidget() { setFormat(scene::render::surfaceFormat()); }
+
+protected:
+    void paintGL() override
+    {
+        QOpenGLFunctions *gl = context()->functions();
+        gl->glClearColor(0.2f, 0.3f, 0.4f, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+};
+
+void BM_ClearingWidget(benchmark::State &state)
+{
+    ClearingWidget widget;
+    widget.resize(viewSize);
+    widget.show();
+    std::uint64_t swapped = 0;
+    QObject::connect(&widget, &QOpenGLWidget::frameSwapped, &widget, [&swapped] { ++swapped; });
+    const auto nextFrame = [&] {
+        const std::uint64_t before = swapped;
+        widget.update();
+        while (swapped == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    };
+    for (int i = 0; i < 5; ++i)
+        nextFrame();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const double cpuStart = processCpuMilliseconds();
+    for (auto _ : state)
+        nextFrame();
+    const auto frames = double(std::max<std::int64_t>(state.iterations(), 1));
+    std::printf("anchor, a GL widget that only clears: %.1f ms per frame, %.1f ms of CPU time per frame over all"
+                " threads (load average %.1f)\n",
+                double(elapsed.nsecsElapsed()) / 1e6 / frames, (processCpuMilliseconds() - cpuStart) / frames,
+                loadAverage());
+}
+BENCHMARK(BM_ClearingWidget)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 BENCHMARK(BM_ReferenceInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_MillionTriangleInteriorCameraMoving(benchmark::State &state)
 {
     scene::Node::Ptr camera;
     const auto scene = millionTriangleInterior(camera);
-    moveThrough(state, scene, camera, {"million-triangle interior, camera moving", 100});
+    moveThrough(state, scene, camera, {"million-triangle interior, camera moving", 100, 200});
 }
 BENCHMARK(BM_MillionTriangleInteriorCameraMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -131,4 +131,18 @@ std::uint64_t frameSignature(const Scene &scene, const Node *pointOfView)
     return digest.value();
 }
 
+std::uint64_t eyeSignature(const Node *pointOfView)
+{
+    Digest digest;
+    digest.add(pointOfView);
+    if (pointOfView) {
+        digest.add(pointOfView->presentationWorldTransform());
+        if (const auto &camera = pointOfView->camera()) {
+            digest.add(camera->fieldOfView.presented());
+            digest.add(camera->orthographicScale.presented());
+        }
+    }
+    return digest.value();
+}
+
 } // namespace scene::render

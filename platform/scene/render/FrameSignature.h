@@ -14,4 +14,7 @@ namespace scene::render {
 // still being read.
 std::uint64_t frameSignature(const Scene &scene, const Node *pointOfView);
 
+// A digest of the eye alone: which point of view, where it stands and its lens's field of view.
+std::uint64_t eyeSignature(const Node *pointOfView);
+
 } // namespace scene::render

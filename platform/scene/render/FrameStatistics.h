@@ -15,6 +15,9 @@ struct PassTiming {
 
 // What the last frame drew and how long it took.
 struct FrameStatistics {
+    int width = 0; // of the target drawn, in pixels
+    int height = 0;
+    int samples = 0; // per pixel
     int drawCalls = 0;
     std::size_t triangles = 0;
     int lights = 0;

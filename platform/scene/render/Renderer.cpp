@@ -212,6 +212,9 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
                        std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
+    statistics_.width = target.size.width();
+    statistics_.height = target.size.height();
+    statistics_.samples = frame.samples;
     frame_->prepareScene(frame.size, frame.samples);
     frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
     std::vector<RenderPass *> enabled;

@@ -27,6 +27,9 @@ constexpr int capturePollInterval = 4; // ms
 constexpr int pendingWorkInterval = 1; // ms
 // The refresh rate assumed when the screen reports none.
 constexpr double fallbackRefreshRate = 60; // Hz
+// How long the eye stays still before the view draws at full quality again.
+constexpr int settleInterval = 150; // ms
+constexpr MotionQuality::Step fullQuality{1.0, true};
 
 } // namespace
 
@@ -58,6 +61,9 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&SceneView::update));
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(settleInterval);
+    connect(&settleTimer_, &QTimer::timeout, this, &SceneView::requestFrame);
 }
 
 SceneView::~SceneView()
@@ -204,6 +210,7 @@ void SceneView::releaseRenderer()
     captureTarget_.reset();
     recordingTarget_.reset();
     copyTarget_.reset();
+    motionTarget_.reset();
     renderer_.reset();
     doneCurrent();
     captureTimer_.stop();
@@ -250,8 +257,10 @@ void SceneView::paintGL()
         drawnSignature_.reset();
     else
         drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
-    renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_}, time);
-    statistics_ = renderer_->statistics();
+    const bool moving = trackMotion();
+    renderView(presentedPointOfView(), size, moving ? motionQuality_.step() : fullQuality, time);
+    if (moving)
+        settleTimer_.start();
     if (!recorders_.isEmpty()) {
         recorders_.call(time);
         currentGl()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
@@ -260,6 +269,39 @@ void SceneView::paintGL()
     continuePendingWork();
     if (showsStatistics_)
         paintStatistics();
+}
+
+bool SceneView::trackMotion()
+{
+    const std::clock_t now = std::clock();
+    if (movingFrameStart_)
+        motionQuality_.report(double(now - *movingFrameStart_) * 1000.0 / CLOCKS_PER_SEC);
+    const std::uint64_t eye = eyeSignature(presentedPointOfView().get());
+    const bool moving = drawnEye_ && *drawnEye_ != eye;
+    drawnEye_ = eye;
+    movingFrameStart_ = moving ? std::optional(now) : std::nullopt;
+    return moving;
+}
+
+void SceneView::renderView(const Node::Ptr &eye, QSize size, const MotionQuality::Step &step, double time)
+{
+    const AntialiasingMode antialiasing = step.multisampling ? antialiasing_ : AntialiasingMode::none;
+    if (step.scale >= 1) {
+        renderer_->render(*scene_, eye, {size, defaultFramebufferObject(), antialiasing}, time);
+        statistics_ = renderer_->statistics();
+        return;
+    }
+    const QSize reduced = (QSizeF(size) * step.scale).toSize().expandedTo(QSize(1, 1));
+    QOpenGLFramebufferObject &target = offscreenTarget(motionTarget_, reduced);
+    renderer_->render(*scene_, eye, {reduced, target.handle(), antialiasing}, time);
+    statistics_ = renderer_->statistics();
+    Gl &gl = *currentGl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.handle());
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBlitFramebuffer(0, 0, reduced.width(), reduced.height(), 0, 0, size.width(), size.height(),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
 
 void SceneView::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include "platform/scene/render/AntialiasingMode.h"
 #include "platform/scene/render/FrameCallbacks.h"
 #include "platform/scene/render/FrameStatistics.h"
+#include "platform/scene/render/MotionQuality.h"
 #include "platform/scene/render/PointOfViewGlide.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +55,9 @@ struct FrameRecorder {
 // once per refresh interval of the view's screen: a change sooner after the last frame is drawn when
 // that interval is over, together with any others made meanwhile. Large images are uploaded, and
 // the lighting maps of a new environment image made, in short slices between frames, so that no turn
-// of the main thread does either whole. The scene's time, actions and completions advance on the
+// of the main thread does either whole. While the eye moves, frames keep to a budget of CPU time by
+// drawing with less multisampling or fewer pixels (MotionQuality), scaled up to the view; once it has
+// been still for a moment the view draws once more at full quality. The scene's time, actions and completions advance on the
 // main thread whether or not the view draws (a hidden view too). With camera control allowed,
 // pointer drags turn the point of view through the default camera controller.
 class SceneView : public QOpenGLWidget {
@@ -108,6 +112,8 @@ public:
     std::chrono::nanoseconds frameInterval() const;
     // What the last frame drew and how long its passes took.
     const FrameStatistics &statistics() const { return statistics_; }
+    // The quality of moving frames, which each moving frame's cost adjusts.
+    MotionQuality &motionQuality() { return motionQuality_; }
     // The same for the last frame drawn for a recorder.
     const FrameStatistics &recordingStatistics() const { return recordingStatistics_; }
 
@@ -151,6 +157,10 @@ private:
     void requestFrame();
     // Draws now when the last frame started a frame interval ago or more, otherwise once it has.
     void scheduleFrame();
+    // Draws the scene into the view's framebuffer at the step's quality.
+    void renderView(const Node::Ptr &eye, QSize size, const MotionQuality::Step &step, double time);
+    // Feeds the cost of the last moving frame to the motion quality; true when the eye moved since.
+    bool trackMotion();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
     void renderRecording(const FrameRecorder &recorder, double sceneTime);
     // The target in slot, made anew when it has another size.
@@ -176,11 +186,16 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
     std::unique_ptr<QOpenGLFramebufferObject> recordingTarget_;
     std::unique_ptr<QOpenGLFramebufferObject> copyTarget_;
+    std::unique_ptr<QOpenGLFramebufferObject> motionTarget_;
     FrameStatistics statistics_;
     FrameStatistics recordingStatistics_;
     QTimer captureTimer_;
     QTimer pendingWorkTimer_;
     QTimer frameTimer_;
+    QTimer settleTimer_;
+    MotionQuality motionQuality_;
+    std::optional<std::uint64_t> drawnEye_;
+    std::optional<std::clock_t> movingFrameStart_; // process CPU time when the last frame, a moving one, started
     QElapsedTimer lastFrameStart_;
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;

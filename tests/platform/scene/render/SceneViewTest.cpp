@@ -311,6 +311,41 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
     }
 }
 
+// Frames drawn while the camera moves follow the motion quality (here pushed down as by costly
+// frames: no multisampling, 60 % of the size); once the camera is still the view draws once more, at
+// full quality, the same picture a capture draws.
+TEST(SceneViewTest, MovingFramesDrawAtTheMotionQualityAndTheStillFrameAtFullQuality)
+{
+    ViewFixture fixture;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    for (int i = 0; i < 3; ++i)
+        view.motionQuality().report(10 * scene::render::MotionQuality::budgetMilliseconds);
+    ASSERT_EQ(view.motionQuality().step().scale, 0.6);
+
+    const QSize full = view.size() * view.devicePixelRatio();
+    const auto drawn = [&view] { return QSize(view.statistics().width, view.statistics().height); };
+    EXPECT_EQ(drawn(), full); // the first frame: nothing moved
+    std::uint64_t before = view.frameCount();
+    fixture.camera->setPosition({0.2f, 0, 4});
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
+    EXPECT_EQ(drawn(), (QSizeF(full) * 0.6).toSize());
+    EXPECT_EQ(view.statistics().samples, 1);
+
+    before = view.frameCount();
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
+    EXPECT_EQ(drawn(), full);
+    EXPECT_EQ(view.statistics().samples, 4); // the view's 4x multisampling, which llvmpipe offers
+    const QImage onScreen = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage captured = view.captureFrame({onScreen.size(), view.antialiasingMode(), std::nullopt});
+    ASSERT_EQ(captured.size(), onScreen.size());
+    int differing = 0;
+    for (int y = 0; y < onScreen.height(); ++y)
+        for (int x = 0; x < onScreen.width(); ++x)
+            differing += (onScreen.pixel(x, y) & 0xffffff) != (captured.pixel(x, y) & 0xffffff);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(SceneViewTest, CopiesShowTheLastFrameDrawnScaledAndDrawNothingOfTheirOwn)
 {
     ViewFixture fixture;

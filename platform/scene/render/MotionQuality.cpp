@@ -1,0 +1,26 @@
+#include "platform/scene/render/MotionQuality.h"
+
+namespace scene::render {
+
+double MotionQuality::relativeCost(const Step &step)
+{
+    return step.scale * step.scale * (step.multisampling ? multisamplingCost : 1.0);
+}
+
+void MotionQuality::report(double milliseconds)
+{
+    if (milliseconds > budgetMilliseconds) {
+        framesWithinBudget_ = 0;
+        if (index_ + 1 < steps.size())
+            ++index_;
+        return;
+    }
+    if (index_ == 0 || ++framesWithinBudget_ < framesBeforeFiner)
+        return;
+    framesWithinBudget_ = 0;
+    const Step &finer = steps[index_ - 1];
+    if (milliseconds * relativeCost(finer) / relativeCost(step()) <= budgetMilliseconds)
+        --index_;
+}
+
+} // namespace scene::render
