@@ -182,17 +182,29 @@ void Geometry::makeDetailLevelsInBackground() const
 {
     if (!shared_->levelsWanted || shared_->levelsStarted.exchange(true))
         return;
-    detailLevelPool().start(
-        [shared = shared_, owner = std::weak_ptr<const bool>(lifetime_)] {
-            auto made = std::make_shared<DetailLevels>();
+    // Each element on a thread of its own, the largest first; the last to finish hands them over.
+    struct Making {
+        std::shared_ptr<DetailLevels> levels = std::make_shared<DetailLevels>();
+        std::atomic<std::size_t> remaining;
+    };
+    const auto &elements = shared_->mesh.elements;
+    auto making = std::make_shared<Making>();
+    making->levels->elements.resize(elements.size());
+    making->remaining = elements.size();
+    std::vector<std::size_t> order(elements.size());
+    for (std::size_t e = 0; e < order.size(); ++e)
+        order[e] = e;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return elements[a].size() > elements[b].size(); });
+    for (const std::size_t e : order)
+        detailLevelPool().start([shared = shared_, owner = std::weak_ptr<const bool>(lifetime_), making, e] {
             const auto unwanted = [&owner] { return owner.expired(); };
-            for (const auto &element : shared->mesh.elements) {
-                made->elements.push_back(MeshSimplifier::levels(shared->mesh, element, unwanted));
-                if (unwanted())
-                    return; // nobody will draw them (and the element stopped part-way has none)
-            }
+            making->levels->elements[e] = MeshSimplifier::levels(shared->mesh, shared->mesh.elements[e], unwanted);
+            // Nobody will draw them once unwanted (and an element stopped part-way has none).
+            if (making->remaining.fetch_sub(1) != 1 || unwanted())
+                return;
             std::lock_guard lock(shared->levelsMutex);
-            shared->levels = std::move(made);
+            shared->levels = std::move(making->levels);
         });
 }
 

@@ -2,10 +2,10 @@
 #include "platform/scene/MeshSimplifier.h"
 #include "platform/scene/Primitives.h"
 
+#include <QThreadPool>
+
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
-
-#include <QThreadPool>
 
 #include <sched.h>
 
@@ -325,6 +325,28 @@ TEST(MeshSimplifierLevels, AGeometryGetsEachElementsLevelsFromThePool)
     ASSERT_EQ(made->elements.size(), 2u);
     expectSameLevels(made->elements[0], MeshSimplifier::levels(mesh, mesh.elements[0]));
     EXPECT_TRUE(made->elements[1].empty()) << "too small for levels";
+}
+
+// A model read as one geometry of many materials gets its levels on as many threads as it has large
+// elements (the pool allowing), not one element after another.
+TEST(MeshSimplifierLevels, AGeometrysLargeElementsAreSimplifiedAtTheSameTime)
+{
+    QThreadPool &pool = Geometry::detailLevelPool();
+    if (pool.maxThreadCount() < 2)
+        GTEST_SKIP() << "one thread in the pool";
+    const MeshData ball = Primitives::sphereMesh(1, 64);
+    MeshData mesh = ball;
+    mesh.elements.push_back(ball.elements[0]); // the same surface twice, as two elements
+    const auto geometry = Geometry::make(mesh);
+    pool.waitForDone();
+    geometry->makeDetailLevelsInBackground();
+    EXPECT_EQ(pool.activeThreadCount(), 2);
+    pool.waitForDone();
+    const auto made = geometry->detailLevels();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->elements.size(), 2u);
+    expectSameLevels(made->elements[0], MeshSimplifier::levels(mesh, mesh.elements[0]));
+    expectSameLevels(made->elements[1], made->elements[0]);
 }
 
 // Levels are made on threads the system runs only when a core is otherwise idle, so that making them
