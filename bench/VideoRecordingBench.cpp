@@ -47,6 +47,8 @@ constexpr QSize videoSize{1920, 1080};
 constexpr int videoFps = 42;
 constexpr QSize viewSize{480, 270};
 constexpr int encodedFrames = 84; // two seconds of video
+// The most recording work a recorded frame may cost the main thread: the window keeps answering.
+constexpr double mainThreadBudgetMs = 16;
 
 
 void waitForFrame(const SceneView &view, std::uint64_t after)
@@ -132,11 +134,12 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     std::printf("%s, 1920 x 1080 recording (view %d x %d):\n"
                 "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
                 "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
-                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms)\n"
+                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms;\n"
+                "    target <= %.0f ms)\n"
                 "  after the stop: %.0f ms to the finished file\n",
                 name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
                 rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw,
-                extra, finishMs);
+                extra, mainThreadBudgetMs, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)
