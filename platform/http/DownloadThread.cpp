@@ -50,9 +50,9 @@ quint64 DownloadThread::start(Request request, QString targetPath, Progress prog
             };
             callbacks.done = [this, id](Reply reply) {
                 exchanges_.erase(id);
-                QMetaObject::invokeMethod(this, [this, id, reply = std::move(reply)]() mutable {
-                    deliverReply(id, std::move(reply));
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, id, reply = std::move(reply)]() mutable { deliverReply(id, std::move(reply)); },
+                    Qt::QueuedConnection);
             };
             auto *exchange = new Exchange(std::move(request), targetPath, std::move(callbacks), manager_);
             exchanges_.emplace(id, exchange);
