@@ -426,6 +426,40 @@ TEST_F(Transport, ADownloadFollowsARedirectWithoutTheTokenAndReportsTheFinalBody
     EXPECT_EQ(out.progress.back().first, qint64(size));
 }
 
+TEST_F(Transport, ADownloadCancelledAtOnceOrFromItsProgressSaysNothingMore)
+{
+    service.on("GET", "/package", TestService::Reply::generated(4 * 1024 * 1024).paced(64 * 1024, 5ms));
+    for (const bool fromProgress : {false, true}) {
+        SCOPED_TRACE(fromProgress ? "from its progress" : "at once");
+        int completions = 0;
+        int progressAfterCancel = 0;
+        bool cancelled = false;
+        http::Transfer transfer;
+        transfer = http::Transport::download(
+            get(service.url(QStringLiteral("/package"))), target(),
+            [&](qint64, qint64) {
+                if (cancelled) {
+                    ++progressAfterCancel;
+                    return;
+                }
+                if (fromProgress) {
+                    transfer.cancel();
+                    cancelled = true;
+                }
+            },
+            [&](http::Reply) { ++completions; });
+        if (!fromProgress) {
+            transfer.cancel();
+            cancelled = true;
+        }
+        ASSERT_TRUE(waitFor([&] { return cancelled; }, exchangeTimeoutMs));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(progressAfterCancel, 0);
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+    }
+}
+
 TEST_F(Transport, ADownloadReachesItsFileWhileTheMainThreadIsBusy)
 {
     // Far more than the buffers between the socket and the file hold.
