@@ -80,6 +80,9 @@ void ModelCache::unpack(const QString &key, Done done)
     const QString mount = mountPath(key);
     QThreadPool::globalInstance()->start([self = QPointer<ModelCache>(this), key, archive, mount, done = std::move(done)] {
         const std::optional<archive::ArchiveError> error = archive::ZipExtractor().extract(archive, mount);
+        // The folder answers every later load; the archive would only double the package on disk.
+        if (!error)
+            QFile::remove(archive);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, key, mount, error, done] {

@@ -13,8 +13,9 @@
 // the hex SHA-256 of the whole URL (the key): the downloaded archive "<key>.pelmoxmodel" and the folder
 // "mount_<key>" it unpacks into. The folder's existence is the cache hit. A package is downloaded to disk as
 // it arrives, kept only after a 2xx reply with the whole body, and unpacked on the pool through the safe
-// extractor, so the folder appears complete or not at all; after any failure nothing of the key remains and
-// the next load downloads again. Lives on the main thread.
+// extractor, so the folder appears complete or not at all; the archive is removed once unpacked, so a package
+// costs its unpacked size. After any failure nothing of the key remains and the next load downloads again.
+// Lives on the main thread.
 class ModelCache : public QObject {
     Q_OBJECT
 public:

@@ -2,14 +2,20 @@
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 namespace http {
 
 namespace {
 
-// The most a reply holds unread in Qt's buffer; the socket is not read further until it is drained.
+// The most a reply holds unread in Qt's buffer; the socket is not read further until it is drained. A download
+// holds more, as the network thread waits for every drain: its own thread writes each read straight on.
 constexpr qint64 readBufferSize = 256 * 1024;
+constexpr qint64 downloadReadBufferSize = 4 * 1024 * 1024;
+// What a download moves from the reply into its file at a time.
+constexpr qint64 fileChunkSize = 1024 * 1024;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -92,7 +98,7 @@ void Exchange::startHop()
         reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
                                : manager->sendCustomRequest(hop, request_.method);
     }
-    reply_->setReadBufferSize(readBufferSize);
+    reply_->setReadBufferSize(streamsToFile() ? downloadReadBufferSize : readBufferSize);
     hopSent_ = hopReceived_ = bodyBytes_ = 0;
     body_.clear();
 
@@ -148,8 +154,8 @@ void Exchange::headersArrived()
     const int status = hopStatus();
     if (file_ || status < 200 || status > 299)
         return;
-    file_ = std::make_unique<QSaveFile>(targetPath_);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    file_ = std::make_unique<QTemporaryFile>(targetPath_ + QStringLiteral(".XXXXXX"));
+    if (!file_->open()) {
         const QString why = file_->errorString();
         fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
     }
@@ -175,9 +181,9 @@ void Exchange::readBody()
         bodyBytes_ += chunk.size();
         return;
     }
-    char buffer[64 * 1024];
-    for (qint64 n; (n = reply_->read(buffer, sizeof buffer)) > 0;) {
-        if (file_->write(buffer, n) != n) {
+    chunk_.resize(fileChunkSize);
+    for (qint64 n; (n = reply_->read(chunk_.data(), chunk_.size())) > 0;) {
+        if (file_->write(chunk_.constData(), n) != n) {
             const QString why = file_->errorString();
             fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
             return;
@@ -218,9 +224,9 @@ void Exchange::hopFinished()
     if (file_) {
         if (!result.isSuccess()) {
             discardFile();
-        } else if (!file_->commit()) {
+        } else if (const QString why = commitFile(); !why.isEmpty()) {
             result.error = QNetworkReply::UnknownNetworkError;
-            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, file_->errorString());
+            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, why);
         }
         file_.reset();
     }
@@ -306,11 +312,24 @@ void Exchange::releaseReply()
     reply->deleteLater();
 }
 
+QString Exchange::commitFile()
+{
+    // Not synced to disk: a download fills a cache that can always fetch again, and waiting for the disk would
+    // cost more than the transfer. The rename still replaces the target whole or not at all.
+    if (!file_->flush())
+        return file_->errorString();
+    file_->close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file_->fileName().toStdU16String()),
+                            std::filesystem::path(targetPath_.toStdU16String()), error);
+    if (error)
+        return QString::fromStdString(error.message());
+    file_->setAutoRemove(false);
+    return {};
+}
+
 void Exchange::discardFile()
 {
-    if (!file_)
-        return;
-    file_->cancelWriting();
     file_.reset();   // removes the temporary file
 }
 

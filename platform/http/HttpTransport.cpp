@@ -1,5 +1,6 @@
 #include "platform/http/HttpTransport.h"
 
+#include "platform/http/DownloadThread.h"
 #include "platform/http/Exchange.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ void Transfer::cancel()
 {
     if (auto *exchange = static_cast<Exchange *>(exchange_.data()))
         exchange->cancel();
+    if (download_)
+        DownloadThread::instance().cancel(download_);
 }
 
 QNetworkAccessManager &Transport::manager()
@@ -61,12 +64,9 @@ Transfer Transport::send(Request request, Completion done, Progress uploadProgre
 
 Transfer Transport::download(Request request, const QString &targetPath, Progress progress, Completion done)
 {
-    QNetworkAccessManager &nam = manager();
-    Q_ASSERT(QThread::currentThread() == nam.thread());
+    Q_ASSERT(QThread::currentThread() == manager().thread());
     Q_ASSERT(!targetPath.isEmpty());
-    auto *exchange = new Exchange(std::move(request), targetPath, Exchange::Callbacks{std::move(done), {}, std::move(progress)}, &nam);
-    exchange->start();
-    return Transfer(exchange);
+    return Transfer(DownloadThread::instance().start(std::move(request), targetPath, std::move(progress), std::move(done)));
 }
 
 } // namespace http

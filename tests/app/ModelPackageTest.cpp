@@ -145,7 +145,7 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         const QString mount = QDir(cacheFolder()).filePath(QStringLiteral("mount_") + key);
         EXPECT_EQ(model->calls.front().second, mount);
         EXPECT_EQ(filesUnder(mount), entries);
-        EXPECT_EQ(cacheItems(), (std::set<QString>{QStringLiteral("mount_") + key, key + QStringLiteral(".pelmoxmodel")}));
+        EXPECT_EQ(cacheItems(), std::set<QString>{QStringLiteral("mount_") + key}) << "the archive goes once unpacked";
         const std::size_t requested = storage.requestCount();
         ASSERT_GE(requested, 1u);
         ASSERT_TRUE(requested == 1u || c.mayBeResent) << requested << " requests";

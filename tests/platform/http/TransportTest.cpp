@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -422,6 +424,62 @@ TEST_F(Transport, ADownloadFollowsARedirectWithoutTheTokenAndReportsTheFinalBody
         }
     }
     EXPECT_EQ(out.progress.back().first, qint64(size));
+}
+
+TEST_F(Transport, ADownloadCancelledAtOnceOrFromItsProgressSaysNothingMore)
+{
+    service.on("GET", "/package", TestService::Reply::generated(4 * 1024 * 1024).paced(64 * 1024, 5ms));
+    for (const bool fromProgress : {false, true}) {
+        SCOPED_TRACE(fromProgress ? "from its progress" : "at once");
+        int completions = 0;
+        int progressAfterCancel = 0;
+        bool cancelled = false;
+        http::Transfer transfer;
+        transfer = http::Transport::download(
+            get(service.url(QStringLiteral("/package"))), target(),
+            [&](qint64, qint64) {
+                if (cancelled) {
+                    ++progressAfterCancel;
+                    return;
+                }
+                if (fromProgress) {
+                    transfer.cancel();
+                    cancelled = true;
+                }
+            },
+            [&](http::Reply) { ++completions; });
+        if (!fromProgress) {
+            transfer.cancel();
+            cancelled = true;
+        }
+        ASSERT_TRUE(waitFor([&] { return cancelled; }, exchangeTimeoutMs));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(progressAfterCancel, 0);
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+    }
+}
+
+TEST_F(Transport, ADownloadReachesItsFileWhileTheMainThreadIsBusy)
+{
+    // Far more than the buffers between the socket and the file hold.
+    const std::size_t size = 32 * 1024 * 1024;
+    service.on("GET", "/package", TestService::Reply::generated(size));
+    Outcome out;
+    http::Transport::download(get(service.url(QStringLiteral("/package"))), target(), {}, [&](http::Reply reply) {
+        ++out.calls;
+        out.reply = std::move(reply);
+    });
+    // The main thread turns no event meanwhile, as under a long frame.
+    QDeadlineTimer deadline(exchangeTimeoutMs);
+    while (QFileInfo(target()).size() != qint64(size) && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(QFileInfo(target()).size(), qint64(size));
+    EXPECT_EQ(out.calls, 0) << "the completion waits for the main thread";
+
+    ASSERT_TRUE(waitFor([&] { return out.calls > 0; }, exchangeTimeoutMs));
+    EXPECT_TRUE(out.reply.isSuccess()) << out.reply.errorString.toStdString();
+    EXPECT_EQ(sha256(contents(target())), sha256(TestService::generatedBody(size)));
 }
 
 TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
