@@ -6,6 +6,7 @@
 #include "platform/archive/SafeEntryPath.h"
 #include "platform/archive/ZipFileSource.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/WriteFailure.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -176,7 +177,7 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
         std::optional<ArchiveError> failure;
         if (planned.empty()) {
             if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
-                failure = writeFailed(m_destination, temporary.errorString());
+                failure = writeFailed(m_destination, writeFailureReason(temporary));
             temporary.close();
         } else {
             temporary.close();
@@ -209,7 +210,7 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
     const QByteArray bytes = zip.finish();
     return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {
         if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-            return writeFailed(m_destination, temporary.errorString());
+            return writeFailed(m_destination, writeFailureReason(temporary));
         temporary.close();
         return std::nullopt;
     });
@@ -224,7 +225,7 @@ std::optional<ArchiveError> ZipWriter::writeInPlace(
     const QFileInfo destination(m_destination);
     QTemporaryFile temporary(destination.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(destination.fileName()));
     if (!temporary.open())
-        return writeFailed(m_destination, temporary.errorString());
+        return writeFailed(m_destination, writeFailureReason(temporary));
     if (auto error = write(temporary))
         return error;
     return moveIntoPlace(temporary.fileName(), m_destination, m_existing);

@@ -1,5 +1,7 @@
 #include "platform/http/Exchange.h"
 
+#include "platform/runtime/WriteFailure.h"
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
@@ -149,10 +151,8 @@ void Exchange::headersArrived()
     if (file_ || status < 200 || status > 299)
         return;
     file_ = std::make_unique<QSaveFile>(targetPath_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        const QString why = file_->errorString();
-        fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
-    }
+    if (!file_->open(QIODevice::WriteOnly))
+        failWriting();
 }
 
 void Exchange::readBody()
@@ -178,8 +178,7 @@ void Exchange::readBody()
     char buffer[64 * 1024];
     for (qint64 n; (n = reply_->read(buffer, sizeof buffer)) > 0;) {
         if (file_->write(buffer, n) != n) {
-            const QString why = file_->errorString();
-            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
+            failWriting();
             return;
         }
         bodyBytes_ += n;
@@ -220,7 +219,7 @@ void Exchange::hopFinished()
             discardFile();
         } else if (!file_->commit()) {
             result.error = QNetworkReply::UnknownNetworkError;
-            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, file_->errorString());
+            result.errorString = writeFailure();
         }
         file_.reset();
     }
@@ -279,6 +278,16 @@ void Exchange::fail(QNetworkReply::NetworkError error, const QString &text)
     releaseReply();
     discardFile();
     complete(std::move(result));
+}
+
+QString Exchange::writeFailure() const
+{
+    return QStringLiteral("Could not write %1: %2").arg(targetPath_, writeFailureReason(*file_));
+}
+
+void Exchange::failWriting()
+{
+    fail(QNetworkReply::UnknownNetworkError, writeFailure());
 }
 
 void Exchange::complete(Reply reply)
