@@ -5,6 +5,7 @@
 #include "platform/archive/ParallelExtraction.h"
 #include "platform/archive/ProgressReporter.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
         return ArchiveError{Kind::writeFailed, QStringLiteral("Could not create %1").arg(parent)};
     if (auto error = checkFreeSpace(plan.totalBytes, parent))
         return error;
-    QTemporaryDir folder(parent + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
+    QTemporaryDir folder(temporarySiblingTemplate(destination));
     if (!folder.isValid())
         return ArchiveError{Kind::writeFailed,
                             QStringLiteral("Could not create a folder in %1: %2").arg(parent, folder.errorString())};

@@ -6,6 +6,7 @@
 #include "platform/archive/SafeEntryPath.h"
 #include "platform/archive/ZipFileSource.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/FileName.h"
 #include "platform/runtime/WriteFailure.h"
 
 #include <QDateTime>
@@ -222,8 +223,7 @@ std::optional<ArchiveError> ZipWriter::writeInPlace(
     if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
 
-    const QFileInfo destination(m_destination);
-    QTemporaryFile temporary(destination.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(destination.fileName()));
+    QTemporaryFile temporary(temporarySiblingTemplate(m_destination));
     if (!temporary.open())
         return writeFailed(m_destination, writeFailureReason(temporary));
     if (auto error = write(temporary))
