@@ -240,3 +240,17 @@ TEST_F(ZipWriterTest, AFullDiskIsNamedAndLeavesNothing)
         GTEST_SKIP() << "this system lets no process mount a disk of its own";
     EXPECT_EQ(result, 0);
 }
+
+TEST_F(ZipWriterTest, WritesAndUnpacksUnderTheLongestNames)
+{
+    makeModel();
+    // A file name of 255 bytes, of two-byte characters and one of one byte.
+    const QString name = QString(127, QChar(0xe9)) + u'x';
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const QString archive = QDir(output()).filePath(name);
+    ASSERT_EQ(ZipWriter(archive).writeFolder(model()), std::nullopt);
+    const QString unpacked = QDir(output()).filePath(QString(127, QChar(0xe9)) + u'y');
+    ASSERT_EQ(ZipExtractor().extract(archive, unpacked), std::nullopt);
+    EXPECT_EQ(readTree(unpacked), readTree(model()));
+    EXPECT_EQ(entriesIn(output()).size(), 2);
+}
