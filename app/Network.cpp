@@ -223,8 +223,8 @@ void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
 void Network::downloadToCache(const QUrl &url, CachedFile completion)
 {
     auto *job = new Downloader(url, this);
-    job->setCompletion([job, completion = std::move(completion)](std::optional<QByteArray> bytes) {
-        completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+    job->setFileCompletion([job, completion = std::move(completion)](std::optional<QString> path) {
+        completion(std::move(path));
         job->deleteLater();
     });
     job->start();

@@ -1,4 +1,5 @@
 #include "tests/app/NetworkHarness.h"
+#include "tests/support/PeakMemory.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
@@ -633,4 +634,23 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
     EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+}
+
+TEST_F(NetworkRequests, ADownloadToTheCacheIsHandedOverAsAFileNeverHeldInMemory)
+{
+    constexpr std::size_t size = std::size_t(256) << 20;
+    service.on("GET", "/skies/large.hdr", TestService::Reply::generated(size));
+    std::optional<std::optional<QString>> handed;
+    resetPeakResidentMemory();
+    const long before = peakResidentKiB();
+    network->downloadToCache(service.url(QStringLiteral("/skies/large.hdr")),
+                             [&](std::optional<QString> file) { handed = std::move(file); });
+    ASSERT_TRUE(waitFor([&] { return handed.has_value(); }, 120000));
+    const long after = peakResidentKiB();
+
+    ASSERT_TRUE(*handed);
+    EXPECT_EQ(QFileInfo(**handed).size(), qint64(size));
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 64 * 1024) << "peak resident KiB before " << before << ", after " << after;
+    QFile::remove(**handed);
 }
