@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <functional>
