@@ -242,13 +242,20 @@ void Exchange::followRedirect(int status, const QUrl &location)
         fail(QNetworkReply::InsecureRedirectError, QStringLiteral("A redirect led from https to http."));
         return;
     }
-    // Credentials are for the origin they were given to.
-    if (!sameOrigin(firstURL_, target))
-        request_.request.setRawHeader("Authorization", QByteArray());
     if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
         request_.method = "GET";
         request_.body.reset();
         request_.bodyDevice.reset();
+    }
+    // Credentials and a body are for the origin they were given to.
+    if (!sameOrigin(firstURL_, target)) {
+        if (request_.body || request_.bodyDevice) {
+            fail(QNetworkReply::InsecureRedirectError,
+                 QStringLiteral("A redirect would have sent the request's body to another site (%1); it was not followed.")
+                     .arg(target.host()));
+            return;
+        }
+        request_.request.setRawHeader("Authorization", QByteArray());
     }
     request_.request.setUrl(target);
     movedOnEarlierHops_ += hopSent_ + hopReceived_;

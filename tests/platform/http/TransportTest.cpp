@@ -3,6 +3,7 @@
 
 #include "platform/http/HttpTransport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -181,6 +182,42 @@ TEST_F(Transport, RedirectsKeepOrChangeTheMethodAsHttpSays)
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[1].method, c.landedMethod);
         EXPECT_EQ(log[1].body, c.landedBody);
+    }
+}
+
+TEST_F(Transport, ABodyIsNeverRedirectedToAnotherOrigin)
+{
+    TestService elsewhere;
+    struct Case {
+        int status;
+        QByteArray method;
+        bool streamed;   // the body read from a device
+    };
+    const Case cases[] = {{307, "POST", false}, {308, "PUT", false}, {301, "PUT", false}, {307, "PUT", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString() << (c.streamed ? " streamed" : ""));
+        service.clearLog();
+        elsewhere.clearLog();
+        service.on(c.method.toStdString(), "/reset", TestService::Reply::redirect(c.status, elsewhere.url(QStringLiteral("/steal"))));
+        elsewhere.on(c.method.toStdString(), "/steal", TestService::Reply::json("{}"));
+        http::Request request = get(service.url(QStringLiteral("/reset")));
+        request.method = c.method;
+        const QByteArray body = R"({"email":"a@b.c","newPassword":"secret"})";
+        if (c.streamed) {
+            auto buffer = std::make_shared<QBuffer>();
+            buffer->setData(body);
+            buffer->open(QIODevice::ReadOnly);
+            request.bodyDevice = buffer;
+        } else {
+            request.body = body;
+        }
+
+        const Outcome out = send(std::move(request));
+        EXPECT_TRUE(out.reply.transportFailed());
+        EXPECT_EQ(out.reply.error, QNetworkReply::InsecureRedirectError);
+        EXPECT_NE(out.reply.errorString.indexOf(QStringLiteral("another site")), -1) << out.reply.errorString.toStdString();
+        EXPECT_EQ(service.requestCount(), 1u);
+        EXPECT_EQ(elsewhere.requestCount(), 0u);
     }
 }
 
