@@ -48,7 +48,7 @@ public:
     explicit Network(QObject *parent = nullptr);
     // The service origin comes from the environment or these settings, diagnostics from source, the
     // token from secrets (the platform's secret service when null). Registers this installation with
-    // the service once (not in preview mode).
+    // the service once (not in preview mode, nor where the device records name no value for the platform).
     Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
             keychain::SecretStore *secrets = nullptr, QObject *parent = nullptr);
     ~Network() override;
