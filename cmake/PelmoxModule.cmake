@@ -54,6 +54,10 @@ endfunction()
 # A libFuzzer target. Configured with Clang and PELMOX_FUZZ=ON it is a libFuzzer binary (run:
 # <target> -max_total_time=600 <copy of the corpus>); otherwise it replays the corpus as a test with the label.
 option(PELMOX_FUZZ "Build the fuzz targets with libFuzzer (Clang)" OFF)
+if(PELMOX_FUZZ)
+  # Coverage for the fuzzer in the code under test, not only in the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 function(pelmox_fuzz_target target)
   cmake_parse_arguments(ARG "" "CORPUS;LABEL" "SOURCES;DEPS" ${ARGN})
   if(PELMOX_FUZZ)
