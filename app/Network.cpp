@@ -91,6 +91,22 @@ void Network::handleNetworkError(const std::optional<QString> &message, OrvDebug
     notifyError(message.value_or(QStringLiteral("Unknown Error")));
 }
 
+void Network::tokenRejected()
+{
+    if (!token())
+        return;
+    signOut();
+    // After the failure of the request that found out, which would otherwise replace this banner.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            notify(banner(QStringLiteral("Signed Out"), QStringLiteral("Your session has expired. Please sign in again."),
+                          QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
+                          NotificationItem::NotificationType::warning));
+        },
+        Qt::QueuedConnection);
+}
+
 void Network::notifyError(const QString &message)
 {
     if (!engine_)
@@ -708,7 +724,7 @@ void Network::fetchShowcase(const QString &showcaseID)
                                                        });
             connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
                 if (loader->failure())
-                    failUserRequest(unknownError);
+                    failUserRequest(QStringLiteral("The showcase could not be opened. ") + loader->failure()->description);
             });
             pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
         },

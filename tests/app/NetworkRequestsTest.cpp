@@ -438,9 +438,12 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
     expectOutcomes({
         {"open, model URL unreadable", open, "GET", opened, TestService::Reply::json(ok(unreadable)), networking,
          "Could not decode model URL", warning},
-        {"open, 404", open, "GET", opened, status(404), networking, unknown, warning},
-        {"open, 500", open, "GET", opened, status(500), networking, unknown, warning},
-        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking, unknown, warning},
+        {"open, 404", open, "GET", opened, status(404), networking,
+         QStringLiteral("The showcase could not be opened. The service answered with status 404."), warning},
+        {"open, 500", open, "GET", opened, status(500), networking,
+         QStringLiteral("The showcase could not be opened. The service answered with status 500."), warning},
+        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking,
+         QStringLiteral("The showcase could not be opened. DROPPED"), warning},
         {"post, 404", post, "POST", "/showcases", status(404), networking, failedPost, warning},
         {"post, 500", post, "POST", "/showcases", status(500), networking, failedPost, warning},
         {"post, dropped", post, "POST", "/showcases", TestService::Reply::dropped(), networking, failedPost, warning},
@@ -654,4 +657,28 @@ TEST_F(NetworkRequests, ADownloadToTheCacheIsHandedOverAsAFileNeverHeldInMemory)
     ASSERT_GT(before, 0);
     EXPECT_LT(after - before, 64 * 1024) << "peak resident KiB before " << before << ", after " << after;
     QFile::remove(**handed);
+}
+
+TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
+{
+    network->setUser(User::Personal{});
+    service.on("GET", "/showcase/" + showcaseText, status(401));
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] {
+        return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out");
+    }));
+    EXPECT_EQ(engine->notification()->message, QStringLiteral("Your session has expired. Please sign in again."));
+    EXPECT_FALSE(network->token());
+    EXPECT_FALSE(secrets.items.count({QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}));
+    EXPECT_TRUE(waitFor([&] { return !network->personal(); }));
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
+    EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+
+    // Later failures, signed out, say nothing of a session.
+    drainMainThread();
+    engine->setNotification(std::nullopt);
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); }));
+    EXPECT_EQ(engine->notification()->headline, QStringLiteral("Networking Error"));
+    EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).back().hasHeader("Authorization"), false);
 }
