@@ -23,6 +23,8 @@ namespace archive {
 namespace {
 
 constexpr int compressionLevel = 6;
+// libzip writes an archive through a file of its own beside it, named after it with ".XXXXXX" appended.
+constexpr qsizetype libzipTemporarySuffix = 7;
 // An archive without entries: just the end of central directory record.
 constexpr char emptyArchive[22] = {'P', 'K', 5, 6};
 
@@ -223,7 +225,7 @@ std::optional<ArchiveError> ZipWriter::writeInPlace(
     if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
 
-    QTemporaryFile temporary(temporarySiblingTemplate(m_destination));
+    QTemporaryFile temporary(temporarySiblingTemplate(m_destination, libzipTemporarySuffix));
     if (!temporary.open())
         return writeFailed(m_destination, writeFailureReason(temporary));
     if (auto error = write(temporary))

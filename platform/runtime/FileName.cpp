@@ -17,9 +17,10 @@ QString fittedFileName(const QString &name, qsizetype reserved)
     return fitted;
 }
 
-QString temporarySiblingTemplate(const QString &path)
+QString temporarySiblingTemplate(const QString &path, qsizetype reserved)
 {
     const QFileInfo info(path);
     const QString dot = QStringLiteral("."), suffix = QStringLiteral(".XXXXXX");
-    return QDir(info.absolutePath()).filePath(dot + fittedFileName(info.fileName(), dot.size() + suffix.size()) + suffix);
+    const QString name = fittedFileName(info.fileName(), dot.size() + suffix.size() + reserved);
+    return QDir(info.absolutePath()).filePath(dot + name + suffix);
 }

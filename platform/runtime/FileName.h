@@ -9,5 +9,6 @@ inline constexpr qsizetype fileNameByteLimit = 255;
 QString fittedFileName(const QString &name, qsizetype reserved = 0);
 
 // The template of a hidden temporary item beside `path` for QTemporaryFile or QTemporaryDir: ".<name>.XXXXXX", the
-// name cut so that the item's name stays within fileNameByteLimit.
-QString temporarySiblingTemplate(const QString &path);
+// name cut so that the item's name, and `reserved` more bytes another writer appends to it, stay within
+// fileNameByteLimit.
+QString temporarySiblingTemplate(const QString &path, qsizetype reserved = 0);

@@ -27,4 +27,6 @@ TEST(FileName, CutsAtAWholeCharacterWithinTheLimit)
     EXPECT_EQ(temporarySiblingTemplate(QStringLiteral("/cache/mount_a")), QStringLiteral("/cache/.mount_a.XXXXXX"));
     EXPECT_EQ(temporarySiblingTemplate(QStringLiteral("/out/") + QString(253, u'm')).toUtf8().size(),
               qsizetype(QByteArray("/out/").size()) + fileNameByteLimit);
+    EXPECT_EQ(temporarySiblingTemplate(QStringLiteral("/out/") + QString(253, u'm'), 7).toUtf8().size(),
+              qsizetype(QByteArray("/out/").size()) + fileNameByteLimit - 7);
 }
