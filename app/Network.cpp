@@ -95,7 +95,11 @@ void Network::tokenRejected()
 {
     if (!token())
         return;
-    signOut();
+    // A session ends as a sign-out does; a stored token found stale before anyone was signed in only goes.
+    if (personal())
+        signOut();
+    else
+        removeToken();
     // After the failure of the request that found out, which would otherwise replace this banner.
     QMetaObject::invokeMethod(
         this,

@@ -60,7 +60,8 @@ public:
     QNetworkAccessManager &urlSession() override;
     // Shows "Networking Error" for failures reported at the production level.
     void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) override;
-    // Signs the user out and says that their session ended, once.
+    // Signs the user out (only drops the stored token while nobody is signed in yet) and says that the session
+    // ended, once.
     void tokenRejected() override;
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
 

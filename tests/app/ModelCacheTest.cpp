@@ -44,7 +44,7 @@ TEST_F(ModelCacheTest, WhatAnUnpackCutShortLeftIsRemovedWhenTheCacheOpens)
 
     ModelCache cache(cacheFolder());
     EXPECT_TRUE(waitFor([&] { return !itemsIn(cacheFolder()).contains(unpack); }));
-    EXPECT_EQ(itemsIn(cacheFolder()), (QStringList{kept, keptArchive, QStringLiteral("images")}));
+    EXPECT_EQ(itemsIn(cacheFolder()), (QStringList{keptArchive, QStringLiteral("images"), kept}));
 }
 
 TEST_F(ModelCacheTest, DestroyingTheCacheStopsItsUnpackWithinASecondLeavingNothing)

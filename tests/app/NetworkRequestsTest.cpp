@@ -443,7 +443,7 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
         {"open, 500", open, "GET", opened, status(500), networking,
          QStringLiteral("The showcase could not be opened. The service answered with status 500."), warning},
         {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking,
-         QStringLiteral("The showcase could not be opened. DROPPED"), warning},
+         QStringLiteral("The showcase could not be opened. Connection closed"), warning},
         {"post, 404", post, "POST", "/showcases", status(404), networking, failedPost, warning},
         {"post, 500", post, "POST", "/showcases", status(500), networking, failedPost, warning},
         {"post, dropped", post, "POST", "/showcases", TestService::Reply::dropped(), networking, failedPost, warning},
@@ -586,9 +586,10 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
                                                      std::nullopt, std::nullopt, true, true);
     const Case cases[] = {
         {"signed in", true, TestService::Reply::json(ok(user))},
-        {"token rejected", true, status(401)},
         {"service down", true, TestService::Reply::dropped()},
         {"no token", false, status(500)},
+        // Last: the session drops the rejected token, and reads the stored one only once.
+        {"token rejected", true, status(401)},
     };
     Showcase::Global linked = showcase(true);
     linked.micro.modelURL = service.url(QStringLiteral("/p/loft.pelmoxmodel")).toString().toStdString();
@@ -601,6 +602,8 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         if (c.token)
             storeToken();
         service.on("GET", "/v1/auth/token", c.check);
+        // As the program starts: nobody signed in yet.
+        network->setUser(std::nullopt);
         engine->setNavigationView(nullptr);
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         service.clearLog();
