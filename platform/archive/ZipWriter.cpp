@@ -6,6 +6,7 @@
 #include "platform/archive/SafeEntryPath.h"
 #include "platform/archive/ZipFileSource.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/FileMode.h"
 #include "platform/runtime/FileName.h"
 #include "platform/runtime/WriteFailure.h"
 
@@ -230,6 +231,9 @@ std::optional<ArchiveError> ZipWriter::writeInPlace(
         return writeFailed(m_destination, writeFailureReason(temporary));
     if (auto error = write(temporary))
         return error;
+    // The archive is a file like any other the program writes: its mode follows the umask.
+    if (!temporary.setPermissions(newFilePermissions()))
+        return writeFailed(m_destination, temporary.errorString());
     return moveIntoPlace(temporary.fileName(), m_destination, m_existing);
 }
 
