@@ -274,15 +274,21 @@ void Network::fetchCuration(bool force, std::function<void(const Curation::Globa
     }
     setLoading(true);
     QPointer<Network> self(this);
-    jsonDataTask<Curation::Global>(
+    // What of the feed reads is shown; what does not is counted and told.
+    jsonDataTask<Curation::Readable>(
         *url, token(), QStringLiteral("GET"), std::nullopt,
-        [self, completion = std::move(completion)](Curation::Global feed) {
+        [self, completion = std::move(completion)](Curation::Readable read) {
             if (self) {
                 self->setLoading(false);
-                self->setCurationResponse(feed);
+                self->setCurationResponse(read.feed);
+                if (read.unreadable > 0)
+                    self->notifyError(read.unreadable == 1
+                                          ? QStringLiteral("One item of the home feed could not be read and is not shown.")
+                                          : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
+                                                .arg(read.unreadable));
             }
             if (completion)
-                completion(feed);
+                completion(read.feed);
         },
         // The indicator must not stay up after a failure.
         [self, failed = std::move(failed)](const RequestError &) {

@@ -93,8 +93,9 @@ public:
     void setLoading(bool on) override;
     void downloadToCache(const QUrl &url, CachedFile completion) override;
     // Loads the home feed when there is none or force is set, and returns the window to it. completion
-    // gets the new feed; failed runs when none could be loaded (a failed request, no service origin, or
-    // preview mode, which asks no service). Neither runs when the stored feed is kept.
+    // gets the new feed: the fields and items that could be read, the others left out and counted in a
+    // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,
+    // no service origin, or preview mode, which asks no service). Neither runs when the stored feed is kept.
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
                        std::function<void()> failed = {});
     void showMainView(engine::MainViewMode tab);
