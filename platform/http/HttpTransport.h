@@ -66,8 +66,8 @@ private:
 };
 
 // The one place that sends HTTP requests. All traffic runs on a single QNetworkAccessManager that lives on the
-// application's main thread. Each exchange ends in exactly one completion, on the main thread (except after
-// Transfer::cancel()).
+// application's main thread and goes with the application, which first cancels every exchange still running. Each
+// exchange ends in exactly one completion, on the main thread (except after Transfer::cancel() and at that end).
 //
 // Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, at most maximumRedirects: 303, and 301/302
 // after POST, continue as GET without a body. A hop that leaves the first request's origin (scheme, host or

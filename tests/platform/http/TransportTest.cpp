@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -486,4 +487,20 @@ TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
     service.on("GET", "/quick", TestService::Reply::json("{}"));
     EXPECT_TRUE(send(get(service.url(QStringLiteral("/quick")))).reply.isSuccess());
     EXPECT_EQ(completions, 0);
+}
+
+TEST_F(Transport, AProgramEndingWithARequestInFlightEndsItFirst)
+{
+    // The reply comes after the program ended; the sanitizer build checks that nothing is left.
+    TestService::Reply slow = TestService::Reply::json("{}");
+    slow.delay = std::chrono::seconds(3);
+    service.on("GET", "/slow", slow);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(EXIT_WITH_REQUEST_IN_FLIGHT), {service.url(QStringLiteral("/slow")).toString()});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    const QByteArray output = program.readAll();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(service.requestCount(), 1u);
 }
