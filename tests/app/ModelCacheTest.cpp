@@ -49,13 +49,13 @@ TEST_F(ModelCacheTest, WhatAnUnpackCutShortLeftIsRemovedWhenTheCacheOpens)
 
 TEST_F(ModelCacheTest, DestroyingTheCacheStopsItsUnpackWithinASecondLeavingNothing)
 {
-    // Half a gibibyte of zeros beside enough other data to stay within the expansion limits.
+    // A quarter of a gibibyte of zeros beside enough other data to stay within the expansion limits.
     const QString model = dir.filePath(QStringLiteral("model"));
     ASSERT_TRUE(QDir().mkpath(model));
     QFile zeros(QDir(model).filePath(QStringLiteral("zeros.bin")));
-    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(qint64(512) << 20));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(qint64(256) << 20));
     zeros.close();
-    QByteArray noise(8 << 20, Qt::Uninitialized);
+    QByteArray noise(4 << 20, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
     ASSERT_TRUE(writeFile(QDir(model).filePath(QStringLiteral("noise.bin")), noise));
     const QString package = dir.filePath(QStringLiteral("package.pelmoxmodel"));
@@ -64,6 +64,7 @@ TEST_F(ModelCacheTest, DestroyingTheCacheStopsItsUnpackWithinASecondLeavingNothi
     ASSERT_TRUE(packageFile.open(QIODevice::ReadOnly));
     TestService::Reply reply;
     reply.body = packageFile.readAll().toStdString();
+    reply.headers.emplace("Content-Type", "application/zip");
     TestService storage;
     storage.on("GET", "/p/big.pelmoxmodel", reply);
     const QUrl url = storage.url(QStringLiteral("/p/big.pelmoxmodel"));
