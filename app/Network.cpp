@@ -91,6 +91,26 @@ void Network::handleNetworkError(const std::optional<QString> &message, OrvDebug
     notifyError(message.value_or(QStringLiteral("Unknown Error")));
 }
 
+void Network::tokenRejected()
+{
+    if (!token())
+        return;
+    // A session ends as a sign-out does; a stored token found stale before anyone was signed in only goes.
+    if (personal())
+        signOut();
+    else
+        removeToken();
+    // After the failure of the request that found out, which would otherwise replace this banner.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            notify(banner(QStringLiteral("Signed Out"), QStringLiteral("Your session has expired. Please sign in again."),
+                          QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
+                          NotificationItem::NotificationType::warning));
+        },
+        Qt::QueuedConnection);
+}
+
 void Network::notifyError(const QString &message)
 {
     if (!engine_)
@@ -223,8 +243,8 @@ void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
 void Network::downloadToCache(const QUrl &url, CachedFile completion)
 {
     auto *job = new Downloader(url, this);
-    job->setCompletion([job, completion = std::move(completion)](std::optional<QByteArray> bytes) {
-        completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+    job->setFileCompletion([job, completion = std::move(completion)](std::optional<QString> path) {
+        completion(std::move(path));
         job->deleteLater();
     });
     job->start();
@@ -254,15 +274,21 @@ void Network::fetchCuration(bool force, std::function<void(const Curation::Globa
     }
     setLoading(true);
     QPointer<Network> self(this);
-    jsonDataTask<Curation::Global>(
+    // What of the feed reads is shown; what does not is counted and told.
+    jsonDataTask<Curation::Readable>(
         *url, token(), QStringLiteral("GET"), std::nullopt,
-        [self, completion = std::move(completion)](Curation::Global feed) {
+        [self, completion = std::move(completion)](Curation::Readable read) {
             if (self) {
                 self->setLoading(false);
-                self->setCurationResponse(feed);
+                self->setCurationResponse(read.feed);
+                if (read.unreadable > 0)
+                    self->notifyError(read.unreadable == 1
+                                          ? QStringLiteral("One item of the home feed could not be read and is not shown.")
+                                          : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
+                                                .arg(read.unreadable));
             }
             if (completion)
-                completion(feed);
+                completion(read.feed);
         },
         // The indicator must not stay up after a failure.
         [self, failed = std::move(failed)](const RequestError &) {
@@ -708,7 +734,7 @@ void Network::fetchShowcase(const QString &showcaseID)
                                                        });
             connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
                 if (loader->failure())
-                    failUserRequest(unknownError);
+                    failUserRequest(QStringLiteral("The showcase could not be opened. ") + loader->failure()->description);
             });
             pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
         },

@@ -48,7 +48,7 @@ public:
     explicit Network(QObject *parent = nullptr);
     // The service origin comes from the environment or these settings, diagnostics from source, the
     // token from secrets (the platform's secret service when null). Registers this installation with
-    // the service once (not in preview mode).
+    // the service once (not in preview mode, nor where the device records name no value for the platform).
     Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
             keychain::SecretStore *secrets = nullptr, QObject *parent = nullptr);
     ~Network() override;
@@ -60,6 +60,9 @@ public:
     QNetworkAccessManager &urlSession() override;
     // Shows "Networking Error" for failures reported at the production level.
     void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) override;
+    // Signs the user out (only drops the stored token while nobody is signed in yet) and says that the session
+    // ended, once.
+    void tokenRejected() override;
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
 
     // OrvAuthCore
@@ -90,8 +93,9 @@ public:
     void setLoading(bool on) override;
     void downloadToCache(const QUrl &url, CachedFile completion) override;
     // Loads the home feed when there is none or force is set, and returns the window to it. completion
-    // gets the new feed; failed runs when none could be loaded (a failed request, no service origin, or
-    // preview mode, which asks no service). Neither runs when the stored feed is kept.
+    // gets the new feed: the fields and items that could be read, the others left out and counted in a
+    // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,
+    // no service origin, or preview mode, which asks no service). Neither runs when the stored feed is kept.
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
                        std::function<void()> failed = {});
     void showMainView(engine::MainViewMode tab);

@@ -55,8 +55,13 @@ int main(int argc, char **argv)
     // folder once installed.
     QApplication::addLibraryPath(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(PELMOX_MODULE_FOLDER)));
 
-    // One instance per user: a later launch hands its link to the running one and is done.
+    // One instance per user: a later launch hands its link to the running one and is done. A link too long to hand
+    // over is no link of ours.
     const QString link = launchLink(QApplication::arguments());
+    if (!SingleInstance::fits(link)) {
+        std::fprintf(stderr, "Refused a link longer than %lld bytes.\n", qlonglong(SingleInstance::maximumMessageBytes));
+        return 2;
+    }
     SingleInstance instance(QStringLiteral("pelmox"));
     if (instance.sendToRunningInstance(link))
         return 0;

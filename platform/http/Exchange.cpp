@@ -1,5 +1,7 @@
 #include "platform/http/Exchange.h"
 
+#include "platform/runtime/WriteFailure.h"
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
@@ -155,10 +157,8 @@ void Exchange::headersArrived()
     if (file_ || status < 200 || status > 299)
         return;
     file_ = std::make_unique<QTemporaryFile>(targetPath_ + QStringLiteral(".XXXXXX"));
-    if (!file_->open()) {
-        const QString why = file_->errorString();
-        fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
-    }
+    if (!file_->open())
+        failWriting();
 }
 
 void Exchange::readBody()
@@ -184,8 +184,7 @@ void Exchange::readBody()
     chunk_.resize(fileChunkSize);
     for (qint64 n; (n = reply_->read(chunk_.data(), chunk_.size())) > 0;) {
         if (file_->write(chunk_.constData(), n) != n) {
-            const QString why = file_->errorString();
-            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
+            failWriting();
             return;
         }
         bodyBytes_ += n;
@@ -249,13 +248,20 @@ void Exchange::followRedirect(int status, const QUrl &location)
         fail(QNetworkReply::InsecureRedirectError, QStringLiteral("A redirect led from https to http."));
         return;
     }
-    // Credentials are for the origin they were given to.
-    if (!sameOrigin(firstURL_, target))
-        request_.request.setRawHeader("Authorization", QByteArray());
     if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
         request_.method = "GET";
         request_.body.reset();
         request_.bodyDevice.reset();
+    }
+    // Credentials and a body are for the origin they were given to.
+    if (!sameOrigin(firstURL_, target)) {
+        if (request_.body || request_.bodyDevice) {
+            fail(QNetworkReply::InsecureRedirectError,
+                 QStringLiteral("A redirect would have sent the request's body to another site (%1); it was not followed.")
+                     .arg(target.host()));
+            return;
+        }
+        request_.request.setRawHeader("Authorization", QByteArray());
     }
     request_.request.setUrl(target);
     movedOnEarlierHops_ += hopSent_ + hopReceived_;
@@ -285,6 +291,16 @@ void Exchange::fail(QNetworkReply::NetworkError error, const QString &text)
     releaseReply();
     discardFile();
     complete(std::move(result));
+}
+
+QString Exchange::writeFailure() const
+{
+    return QStringLiteral("Could not write %1: %2").arg(targetPath_, writeFailureReason(*file_));
+}
+
+void Exchange::failWriting()
+{
+    fail(QNetworkReply::UnknownNetworkError, writeFailure());
 }
 
 void Exchange::complete(Reply reply)
@@ -317,7 +333,7 @@ QString Exchange::commitFile()
     // Not synced to disk: a download fills a cache that can always fetch again, and waiting for the disk would
     // cost more than the transfer. The rename still replaces the target whole or not at all.
     if (!file_->flush())
-        return file_->errorString();
+        return writeFailureReason(*file_);
     file_->close();
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(file_->fileName().toStdU16String()),

@@ -36,6 +36,9 @@ private:
     void hopFinished();
     void followRedirect(int status, const QUrl &location);
     void fail(QNetworkReply::NetworkError error, const QString &text);
+    // The body file could not be written.
+    QString writeFailure() const;
+    void failWriting();
     void complete(Reply reply);
     void bytesMoved();
     void releaseReply();

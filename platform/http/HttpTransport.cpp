@@ -4,6 +4,7 @@
 #include "platform/http/Exchange.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QThread>
 
@@ -17,6 +18,21 @@ bool describesStatus(QNetworkReply::NetworkError error)
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProxyAuthenticationRequiredError
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// Ends every exchange still running before the manager goes with the application: Qt never frees the network
+// thread's half of a request still open when that thread stops.
+void endRunningExchanges()
+{
+    QNetworkAccessManager &nam = Transport::manager();
+    for (QObject *child : nam.children())
+        if (auto *exchange = dynamic_cast<Exchange *>(child))
+            exchange->cancel();
+    QDeadlineTimer deadline(std::chrono::seconds(1));
+    while (!nam.findChildren<QNetworkReply *>().isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }
 
 } // namespace
@@ -41,6 +57,7 @@ QNetworkAccessManager &Transport::manager()
         auto *m = new QNetworkAccessManager;
         m->moveToThread(QCoreApplication::instance()->thread());
         m->setParent(QCoreApplication::instance());
+        qAddPostRoutine(endRunningExchanges);
         return m;
     }();
     return *instance;

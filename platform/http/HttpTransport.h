@@ -68,14 +68,15 @@ private:
 };
 
 // The one place that sends HTTP requests. Requests with their replies in memory run on a QNetworkAccessManager that
-// lives on the application's main thread; downloads into files run on a thread of their own with a manager of its
-// own, so that they keep pace with the network however busy the main thread is. Each exchange ends in exactly one
-// completion, on the main thread (except after Transfer::cancel()).
+// lives on the application's main thread and goes with the application, which first cancels every exchange still
+// running; downloads into files run on a thread of their own with a manager of its own, so that they keep pace with
+// the network however busy the main thread is. Each exchange ends in exactly one completion, on the main thread
+// (except after Transfer::cancel() and at the application's end).
 //
 // Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, at most maximumRedirects: 303, and 301/302
 // after POST, continue as GET without a body. A hop that leaves the first request's origin (scheme, host or
-// port) drops the "Authorization" header for the rest of the chain; a hop to another scheme than http or https,
-// or from https to http, fails. A reply whose body ends before its Content-Length fails as cut short.
+// port) drops the "Authorization" header for the rest of the chain, and fails when it would carry a body there
+// (307 and 308 keep it); a hop to another scheme than http or https, or from https to http, fails. A reply whose body ends before its Content-Length fails as cut short.
 class Transport {
 public:
     static constexpr qint64 maximumReplySize = 64 * 1024 * 1024;   // send() fails a longer reply

@@ -1,9 +1,11 @@
 #include "tests/app/NetworkHarness.h"
+#include "tests/support/PeakMemory.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <functional>
@@ -436,9 +438,12 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
     expectOutcomes({
         {"open, model URL unreadable", open, "GET", opened, TestService::Reply::json(ok(unreadable)), networking,
          "Could not decode model URL", warning},
-        {"open, 404", open, "GET", opened, status(404), networking, unknown, warning},
-        {"open, 500", open, "GET", opened, status(500), networking, unknown, warning},
-        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking, unknown, warning},
+        {"open, 404", open, "GET", opened, status(404), networking,
+         QStringLiteral("The showcase could not be opened. The service answered with status 404."), warning},
+        {"open, 500", open, "GET", opened, status(500), networking,
+         QStringLiteral("The showcase could not be opened. The service answered with status 500."), warning},
+        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking,
+         QStringLiteral("The showcase could not be opened. Connection closed"), warning},
         {"post, 404", post, "POST", "/showcases", status(404), networking, failedPost, warning},
         {"post, 500", post, "POST", "/showcases", status(500), networking, failedPost, warning},
         {"post, dropped", post, "POST", "/showcases", TestService::Reply::dropped(), networking, failedPost, warning},
@@ -581,9 +586,10 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
                                                      std::nullopt, std::nullopt, true, true);
     const Case cases[] = {
         {"signed in", true, TestService::Reply::json(ok(user))},
-        {"token rejected", true, status(401)},
         {"service down", true, TestService::Reply::dropped()},
         {"no token", false, status(500)},
+        // Last: the session drops the rejected token, and reads the stored one only once.
+        {"token rejected", true, status(401)},
     };
     Showcase::Global linked = showcase(true);
     linked.micro.modelURL = service.url(QStringLiteral("/p/loft.pelmoxmodel")).toString().toStdString();
@@ -596,6 +602,8 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         if (c.token)
             storeToken();
         service.on("GET", "/v1/auth/token", c.check);
+        // As the program starts: nobody signed in yet.
+        network->setUser(std::nullopt);
         engine->setNavigationView(nullptr);
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         service.clearLog();
@@ -633,4 +641,47 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
     EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+}
+
+TEST_F(NetworkRequests, ADownloadToTheCacheIsHandedOverAsAFileNeverHeldInMemory)
+{
+    constexpr std::size_t size = std::size_t(256) << 20;
+    service.on("GET", "/skies/large.hdr", TestService::Reply::generated(size));
+    std::optional<std::optional<QString>> handed;
+    resetPeakResidentMemory();
+    const long before = peakResidentKiB();
+    network->downloadToCache(service.url(QStringLiteral("/skies/large.hdr")),
+                             [&](std::optional<QString> file) { handed = std::move(file); });
+    ASSERT_TRUE(waitFor([&] { return handed.has_value(); }, 120000));
+    const long after = peakResidentKiB();
+
+    ASSERT_TRUE(*handed);
+    EXPECT_EQ(QFileInfo(**handed).size(), qint64(size));
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 64 * 1024) << "peak resident KiB before " << before << ", after " << after;
+    QFile::remove(**handed);
+}
+
+TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
+{
+    network->setUser(User::Personal{});
+    service.on("GET", "/showcase/" + showcaseText, status(401));
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] {
+        return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out");
+    }));
+    EXPECT_EQ(engine->notification()->message, QStringLiteral("Your session has expired. Please sign in again."));
+    EXPECT_FALSE(network->token());
+    EXPECT_FALSE(secrets.items.count({QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}));
+    EXPECT_TRUE(waitFor([&] { return !network->personal(); }));
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
+    EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+
+    // Later failures, signed out, say nothing of a session.
+    drainMainThread();
+    engine->setNotification(std::nullopt);
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); }));
+    EXPECT_EQ(engine->notification()->headline, QStringLiteral("Networking Error"));
+    EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).back().hasHeader("Authorization"), false);
 }

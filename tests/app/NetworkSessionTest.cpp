@@ -163,6 +163,37 @@ TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
     EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
 }
 
+TEST_F(NetworkSession, AFeedShowsWhatReadsAndTellsWhatDoesNot)
+{
+    // The sample feed with one of its showcases broken (no title) and its news not a list.
+    Json feed = Json::parse(sampleFeed());
+    ASSERT_GE(feed["showcases"].size(), 2u);
+    const std::size_t showcases = feed["showcases"].size();
+    feed["showcases"][1]["micro"].erase("title");
+    feed["news"] = "not a list";
+    service.on("GET", "/curation", TestService::Reply::json(feed.dump()));
+    std::optional<Curation::Global> completed;
+    bool failed = false;
+    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return completed || failed; }));
+    ASSERT_TRUE(completed);
+    ASSERT_TRUE(network->curationResponse());
+    ASSERT_TRUE(network->curationResponse()->showcases);
+    EXPECT_EQ(network->curationResponse()->showcases->size(), showcases - 1);
+    EXPECT_FALSE(network->curationResponse()->news);
+    EXPECT_TRUE(network->curationResponse()->businesses);
+    const auto shown = shownNotification();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, QStringLiteral("2 items of the home feed could not be read and are not shown."));
+
+    // A reply that is no feed at all still fails.
+    service.on("GET", "/curation", TestService::Reply::json("[1, 2]"));
+    completed.reset();
+    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return completed || failed; }));
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(NetworkSession, PersonalTabShowsSignedInOrNot)
 {
     // Signed out, the tab offers to sign in: no refusal.

@@ -3,11 +3,13 @@
 
 #include "platform/http/HttpTransport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -183,6 +185,42 @@ TEST_F(Transport, RedirectsKeepOrChangeTheMethodAsHttpSays)
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[1].method, c.landedMethod);
         EXPECT_EQ(log[1].body, c.landedBody);
+    }
+}
+
+TEST_F(Transport, ABodyIsNeverRedirectedToAnotherOrigin)
+{
+    TestService elsewhere;
+    struct Case {
+        int status;
+        QByteArray method;
+        bool streamed;   // the body read from a device
+    };
+    const Case cases[] = {{307, "POST", false}, {308, "PUT", false}, {301, "PUT", false}, {307, "PUT", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString() << (c.streamed ? " streamed" : ""));
+        service.clearLog();
+        elsewhere.clearLog();
+        service.on(c.method.toStdString(), "/reset", TestService::Reply::redirect(c.status, elsewhere.url(QStringLiteral("/steal"))));
+        elsewhere.on(c.method.toStdString(), "/steal", TestService::Reply::json("{}"));
+        http::Request request = get(service.url(QStringLiteral("/reset")));
+        request.method = c.method;
+        const QByteArray body = R"({"email":"a@b.c","newPassword":"secret"})";
+        if (c.streamed) {
+            auto buffer = std::make_shared<QBuffer>();
+            buffer->setData(body);
+            buffer->open(QIODevice::ReadOnly);
+            request.bodyDevice = buffer;
+        } else {
+            request.body = body;
+        }
+
+        const Outcome out = send(std::move(request));
+        EXPECT_TRUE(out.reply.transportFailed());
+        EXPECT_EQ(out.reply.error, QNetworkReply::InsecureRedirectError);
+        EXPECT_NE(out.reply.errorString.indexOf(QStringLiteral("another site")), -1) << out.reply.errorString.toStdString();
+        EXPECT_EQ(service.requestCount(), 1u);
+        EXPECT_EQ(elsewhere.requestCount(), 0u);
     }
 }
 
@@ -507,4 +545,20 @@ TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
     service.on("GET", "/quick", TestService::Reply::json("{}"));
     EXPECT_TRUE(send(get(service.url(QStringLiteral("/quick")))).reply.isSuccess());
     EXPECT_EQ(completions, 0);
+}
+
+TEST_F(Transport, AProgramEndingWithARequestInFlightEndsItFirst)
+{
+    // The reply comes after the program ended; the sanitizer build checks that nothing is left.
+    TestService::Reply slow = TestService::Reply::json("{}");
+    slow.delay = std::chrono::seconds(3);
+    service.on("GET", "/slow", slow);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(EXIT_WITH_REQUEST_IN_FLIGHT), {service.url(QStringLiteral("/slow")).toString()});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    const QByteArray output = program.readAll();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(service.requestCount(), 1u);
 }
