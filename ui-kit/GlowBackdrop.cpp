@@ -1,8 +1,10 @@
 #include "ui-kit/GlowBackdrop.h"
 
 #include "platform/runtime/ConsoleLog.h"
+#include "ui-kit/ImageEffects.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
@@ -45,12 +47,18 @@ void GlowBackdrop::build()
     consoleLine(QStringLiteral("Computing body for ShaGlow"));
     const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int generation = ++generation_;
-    auto *watcher = new QFutureWatcher<ShaGlow::Layer>(this);
-    connect(watcher, &QFutureWatcher<ShaGlow::Layer>::finished, this, [this, watcher, generation] {
+    struct Built {
+        ShaGlow::Layer layer;
+        QRegion covered;
+    };
+    auto *watcher = new QFutureWatcher<Built>(this);
+    connect(watcher, &QFutureWatcher<Built>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != generation_)
             return;
-        layer_ = watcher->result();
+        Built built = watcher->result();
+        layer_ = std::move(built.layer);
+        covered_ = std::move(built.covered);
         ++builds_;
         update();
     });
@@ -64,17 +72,23 @@ void GlowBackdrop::build()
         painter.setOpacity(layer.opacity);
         painter.drawImage(QPointF(0, 0), layer.image);
         painter.end();
-        return ShaGlow::Layer{faded, layer.position, 1.0};
+        return Built{ShaGlow::Layer{faded, layer.position, 1.0}, effects::opaqueArea(content)};
     }));
 }
 
-void GlowBackdrop::paintEvent(QPaintEvent *)
+void GlowBackdrop::paintEvent(QPaintEvent *event)
 {
     if (layer_.image.isNull())
         return;
-    // The copy lies beneath the target, which covers it: only what reaches beyond it shows.
+    // The copy lies beneath the target: only what reaches beyond the target's opaque pixels shows. Drawn
+    // rectangle by rectangle at whole pixels, each is a plain copy.
+    const int reach = int(reach_);
+    const QPoint origin = (QPointF(reach, reach) + layer_.position).toPoint();
+    const qreal ratio = layer_.image.devicePixelRatio();
     QPainter painter(this);
-    painter.drawImage(QPointF(reach_, reach_) + layer_.position, layer_.image);
+    for (const QRect &part : event->region().subtracted(covered_.translated(reach, reach)))
+        painter.drawImage(part, layer_.image,
+                          QRectF(QPointF(part.topLeft() - origin) * ratio, QSizeF(part.size()) * ratio));
 }
 
 bool GlowBackdrop::eventFilter(QObject *watched, QEvent *event)

@@ -225,6 +225,9 @@ TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
     const QPoint below = target->geometry().center() + QPoint(0, target->height() / 2 + 3) - glow->geometry().topLeft();
     EXPECT_GT(qAlpha(drawn.pixel(below)), 10);
     EXPECT_LT(qAlpha(drawn.pixel(below)), 240);
+    // Beneath the target's opaque pixels, which cover it, nothing is drawn.
+    EXPECT_EQ(qAlpha(drawn.pixel(target->geometry().center() - glow->geometry().topLeft())), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(target->geometry().bottomRight() - glow->geometry().topLeft())), 0);
     for (int i = 0; i < 5; ++i)
         window.repaint();
     drainMainThread();
