@@ -45,11 +45,16 @@ void GlowBackdrop::build()
         return;
     // The copy is taken here; blurring it runs on the pool, and only the latest build is kept.
     consoleLine(QStringLiteral("Computing body for ShaGlow"));
-    const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // What the target draws, over nothing: the glow is a copy of the target, not of its background.
+    const qreal ratio = target_->devicePixelRatioF();
+    QImage content(target_->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    content.fill(Qt::transparent);
+    target_->render(&content, QPoint(), QRegion(), QWidget::DrawChildren);
     const int generation = ++generation_;
     struct Built {
         ShaGlow::Layer layer;
-        QRegion covered;
+        QRect covered;
     };
     auto *watcher = new QFutureWatcher<Built>(this);
     connect(watcher, &QFutureWatcher<Built>::finished, this, [this, watcher, generation] {
@@ -72,7 +77,7 @@ void GlowBackdrop::build()
         painter.setOpacity(layer.opacity);
         painter.drawImage(QPointF(0, 0), layer.image);
         painter.end();
-        return Built{ShaGlow::Layer{faded, layer.position, 1.0}, effects::opaqueArea(content)};
+        return Built{ShaGlow::Layer{faded, layer.position, 1.0}, effects::largestOpaqueRect(content)};
     }));
 }
 
@@ -80,13 +85,13 @@ void GlowBackdrop::paintEvent(QPaintEvent *event)
 {
     if (layer_.image.isNull())
         return;
-    // The copy lies beneath the target: only what reaches beyond the target's opaque pixels shows. Drawn
-    // rectangle by rectangle at whole pixels, each is a plain copy.
+    // The copy lies beneath the target: what the target covers with opaque pixels is not drawn. The rest
+    // goes in a few rectangles at whole pixels, each a plain copy.
     const int reach = int(reach_);
     const QPoint origin = (QPointF(reach, reach) + layer_.position).toPoint();
     const qreal ratio = layer_.image.devicePixelRatio();
     QPainter painter(this);
-    for (const QRect &part : event->region().subtracted(covered_.translated(reach, reach)))
+    for (const QRect &part : event->region().subtracted(QRegion(covered_.translated(reach, reach))))
         painter.drawImage(part, layer_.image,
                           QRectF(QPointF(part.topLeft() - origin) * ratio, QSizeF(part.size()) * ratio));
 }

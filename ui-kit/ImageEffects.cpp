@@ -220,47 +220,39 @@ void saturate(QImage &image, double amount)
     }
 }
 
-QRegion opaqueArea(const QImage &image)
+QRect largestOpaqueRect(const QImage &image)
 {
     const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
                               ? image
                               : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const qreal dpr = pixels.devicePixelRatio();
-    QRegion area;
-    // Device pixels [left, right) of one row; rows with the same run form one band.
-    const auto longestRun = [&](int y) {
+    const int w = pixels.width();
+    // Per column, how many opaque pixels end at the current row; each row is then a histogram whose
+    // largest rectangle a stack of rising bars finds.
+    std::vector<int> heights(std::size_t(w) + 1, 0);
+    std::vector<int> rising;
+    QRect best;
+    for (int y = 0; y < pixels.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        std::pair<int, int> best{0, 0};
-        for (int x = 0; x < pixels.width();) {
-            if (qAlpha(line[x]) != 255) {
-                ++x;
-                continue;
+        for (int x = 0; x < w; ++x)
+            heights[std::size_t(x)] = qAlpha(line[x]) == 255 ? heights[std::size_t(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!rising.empty() && heights[std::size_t(rising.back())] >= heights[std::size_t(x)]) {
+                const int height = heights[std::size_t(rising.back())];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (qint64(height) * (x - left) > qint64(best.width()) * best.height())
+                    best = QRect(left, y - height + 1, x - left, height);
             }
-            const int start = x;
-            while (x < pixels.width() && qAlpha(line[x]) == 255)
-                ++x;
-            if (x - start > best.second - best.first)
-                best = {start, x};
+            rising.push_back(x);
         }
-        return best;
-    };
-    const auto addBand = [&](std::pair<int, int> run, int top, int bottom) {
-        const int left = int(std::ceil(run.first / dpr)), right = int(std::floor(run.second / dpr));
-        const int y0 = int(std::ceil(top / dpr)), y1 = int(std::floor(bottom / dpr));
-        if (right > left && y1 > y0)
-            area += QRect(left, y0, right - left, y1 - y0);
-    };
-    std::pair<int, int> run{0, 0};
-    int top = 0;
-    for (int y = 0; y <= pixels.height(); ++y) {
-        const std::pair<int, int> next = y < pixels.height() ? longestRun(y) : std::pair{0, 0};
-        if (y > 0 && next == run)
-            continue;
-        addBand(run, top, y);
-        run = next;
-        top = y;
     }
-    return area;
+    // In device-independent pixels, rounded inward.
+    const qreal dpr = pixels.devicePixelRatio();
+    const int left = int(std::ceil(best.left() / dpr)), top = int(std::ceil(best.top() / dpr));
+    const int right = int(std::floor((best.left() + best.width()) / dpr));
+    const int bottom = int(std::floor((best.top() + best.height()) / dpr));
+    return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 void luminanceToAlpha(QImage &image)

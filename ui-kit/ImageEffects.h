@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
-#include <QRegion>
 
 // Effects on premultiplied ARGB images. Radii are those of the design's blur and shadow values,
 // taken as the Gaussian's standard deviation in device-independent pixels.
@@ -26,9 +25,9 @@ void gaussianBlur(QImage &image, double radius, Edges edges = Edges::transparent
 // Scales colourfulness around each pixel's luminance: 0 grey, 1 unchanged, above 1 more saturated.
 void saturate(QImage &image, double amount);
 
-// Where the image is fully opaque, in device-independent pixels rounded inward: per row of pixels its
-// longest opaque run.
-QRegion opaqueArea(const QImage &image);
+// The largest rectangle where the image is fully opaque, in device-independent pixels rounded inward;
+// empty when no pixel is.
+QRect largestOpaqueRect(const QImage &image);
 
 // White becomes opaque, black clear; the colour becomes black.
 void luminanceToAlpha(QImage &image);

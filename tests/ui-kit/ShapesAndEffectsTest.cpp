@@ -107,23 +107,30 @@ TEST(ImageEffects, EdgesFadeOrStayOpaque)
     EXPECT_EQ(clamped.pixel(0, 0), qRgba(255, 255, 255, 255));
 }
 
-TEST(ImageEffects, OpaqueAreaLeavesOutTranslucentPixelsAndRoundsInward)
+TEST(ImageEffects, LargestOpaqueRectLeavesOutTranslucentPixelsAndRoundsInward)
 {
-    // A card with rounded corners on a clear image: its middle is opaque, its corners and the margin not.
+    // A card with rounded corners on a clear image: the largest opaque rectangle lies within the card and
+    // leaves out no more than its corners.
     const QImage card = filled(kit::circularRoundedRect(QRectF(10, 10, 100, 60), 12), QSize(120, 80));
-    const QRegion area = effects::opaqueArea(card);
-    EXPECT_TRUE(area.contains(QRect(11, 22, 98, 36)));
-    EXPECT_TRUE(area.contains(QRect(22, 10, 76, 60)));
-    for (const QPoint outside : {QPoint(10, 10), QPoint(109, 69), QPoint(5, 40), QPoint(60, 75)})
-        EXPECT_FALSE(area.contains(outside)) << outside.x() << "," << outside.y();
-    // At twice the pixel ratio, a run that ends mid-pixel of the device-independent grid is cut there.
+    const QRect largest = effects::largestOpaqueRect(card);
+    EXPECT_TRUE(QRect(10, 10, 100, 60).contains(largest));
+    EXPECT_GE(largest.width() * largest.height(), (100 - 2 * 12) * 60);
+    for (int x = largest.left(); x <= largest.right(); ++x)
+        for (int y = largest.top(); y <= largest.bottom(); ++y)
+            ASSERT_EQ(alphaAt(card, x, y), 255) << x << "," << y;
+    // A taller opaque block elsewhere wins over a wide thin one.
+    QImage blocks(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    blocks.fill(Qt::transparent);
+    QPainter(&blocks).fillRect(0, 0, 60, 3, Qt::black);
+    QPainter(&blocks).fillRect(40, 10, 10, 30, Qt::black);
+    EXPECT_EQ(effects::largestOpaqueRect(blocks), QRect(40, 10, 10, 30));
+    // At twice the pixel ratio, an edge that falls mid-pixel of the device-independent grid is cut there.
     QImage dense(QSize(10, 4), QImage::Format_ARGB32_Premultiplied);
     dense.fill(Qt::transparent);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 1; x < 8; ++x)
-            dense.setPixel(x, y, qRgba(0, 0, 0, 255));
+    QPainter(&dense).fillRect(1, 0, 7, 4, Qt::black);
     dense.setDevicePixelRatio(2);
-    EXPECT_EQ(effects::opaqueArea(dense), QRegion(1, 0, 3, 2));
+    EXPECT_EQ(effects::largestOpaqueRect(dense), QRect(1, 0, 3, 2));
+    EXPECT_TRUE(effects::largestOpaqueRect(effects::layer(QSizeF(5, 5), 1)).isEmpty());
 }
 
 TEST(ImageEffects, SaturationLuminanceAndMasks)
