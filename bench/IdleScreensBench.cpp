@@ -275,13 +275,13 @@ void printSummary()
                 measuredMs / 1000);
     for (const auto &[condition, screens] : results) {
         std::printf("%s (load average %.1f before)\n", condition.c_str(), loadAverages[condition]);
-        std::printf("  %-22s %8s %12s %12s   %s\n", "screen", "frames", "% of a core", "settled s",
+        std::printf("  %-26s %8s %12s %12s   %s\n", "screen", "frames", "% of a core", "settled s",
                     "target 0 frames, < 1 %");
         for (const auto &[name, figures] : screens) {
             const double frames = bench::median(figures.frames);
             const double core = bench::median(figures.corePercent);
             const bool met = frames == 0 && core < targetCorePercent;
-            std::printf("  %-22s %8.0f %12.2f %12.1f   %s%s\n", (name == anchor ? "empty Qt window (anchor)" : name).c_str(),
+            std::printf("  %-26s %8.0f %12.3f %12.1f   %s%s\n", (name == anchor ? "empty Qt window (anchor)" : name).c_str(),
                         frames, core, bench::median(figures.settled), met ? "met" : "NOT MET",
                         figures.reached ? "" : " (the screen was not reached)");
         }
