@@ -32,10 +32,13 @@ from PIL import Image, ImageChops
 
 from xserver import Rect, XServer
 
-# Lines of stderr that are Qt warnings, as Qt's message handler prints qWarning and qCritical: a class and
-# function ("QPainter::begin: ...", "QOpenGLWidget: ..."), a logging category ("qt.qpa.xcb: ...") or the web
-# engine's own ("Qt WebEngine ...").
-QT_WARNING = re.compile(r"^(Q\w+::~?\w+(\(\))?[:\s]|Q\w+:\s|qt\.[\w.]+:\s|Qt WebEngine\b)")
+# Qt's message handler prints each message with its type in front (the program is started with this pattern),
+# so a warning is told from information by what it is, not by how its text reads: "qt.webenginecontext: ..." is
+# information, a bare qWarning("...") a warning.
+QT_MESSAGE_PATTERN = "[qt %{type}] %{if-category}%{category}: %{endif}%{message}"
+# Lines of stderr that are Qt warnings: qWarning, qCritical and qFatal, in any category but "js", where Qt
+# forwards what a web page logs to its own console (the page's diagnostics, not the program's).
+QT_WARNING = re.compile(r"^\[qt (warning|critical|fatal)\] (?!js: )")
 
 SETTLE_QUIET = 1.2           # seconds the picture must stay unchanged to count as settled
 SETTLE_TIMEOUT = 45.0
@@ -593,7 +596,7 @@ class Session:
                if key not in ("QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "PELMOX_PREVIEW", "PELMOX_BASE_URL")}
         env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_RUNTIME_DIR=self.home,
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_MESSAGE_PATTERN=QT_MESSAGE_PATTERN)
         if self.base_url:
             env["PELMOX_BASE_URL"] = self.base_url
         else:
