@@ -543,6 +543,7 @@ class Session:
         self._options = options
         self.home = home
         self.stderr_path = os.path.join(home, "pelmox.stderr")
+        self.stdout_path = os.path.join(home, "pelmox.stdout")
         self._processes = []
         self._xvfb = self._start_xvfb(screen)
         self.x = XServer(self.display)
@@ -604,7 +605,7 @@ class Session:
         return env
 
     def start_pelmox(self, arguments):
-        with open(self.stderr_path, "ab") as stderr, open(os.path.join(self.home, "pelmox.stdout"), "ab") as stdout:
+        with open(self.stderr_path, "ab") as stderr, open(self.stdout_path, "ab") as stdout:
             process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(),
                                        stdout=stdout, stderr=stderr, preexec_fn=_die_with_driver)
         self._processes.append(process)
@@ -704,6 +705,7 @@ def run(body, screen=(1920, 1080), online=False):
         print(f"  ENDED {where}: {ended}")
     if session is not None and (failures or ended):
         _print_tail("program's stderr", session.stderr_path)
+        _print_tail("program's stdout", session.stdout_path)
         if session.base_url:
             _print_tail("requests the service received", session.service_log)
     sys.exit(1 if failures or ended else 0)
