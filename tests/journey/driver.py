@@ -368,10 +368,16 @@ class Journey:
                             relative)
 
     def resize(self, width, height):
-        """Resizes the main window (there is no window manager: the program gets the new size directly)."""
+        """Resizes the main window as a window manager does: to the size asked for, but no smaller than the
+        minimum the program declares (there is no window manager: the program gets the new size directly).
+        Returns the size given."""
         window = self.main_window()
+        minimum = self._x.minimum_size(window.window)
+        if minimum:
+            width, height = max(width, minimum[0]), max(height, minimum[1])
         self._xdotool("windowmove", window.window, 0, 0)
         self._xdotool("windowsize", window.window, width, height)
+        return (width, height)
 
     # ---- what the program shows ----
 
