@@ -352,12 +352,16 @@ class Journey:
 
     def choose_in_file_dialog(self, path, label=None):
         """In the file dialog the last action opened (a window of its own), enters path and accepts it; with a
-        label, the open dialog is a step of its own first."""
+        label, the open dialog is a step of its own first. The dialog completes what is typed in a popup list
+        of its own (one more window) that would take the Return: a folder is entered with a trailing slash,
+        which lists its contents instead (none in the journeys' fresh folders), and Return waits for the
+        list to close."""
         self.wait_for_windows(2)
         if label:
             self.step(label)
         self.key("ctrl+a")
-        self.type_text(path)
+        self.type_text(os.path.join(path, "") if os.path.isdir(path) else path)
+        self.wait_for_windows(2)
         self.key("Return")
         self.wait_for_windows(1)
 
