@@ -202,8 +202,9 @@ bool Network::showOnboarding() const
 
 void Network::greetHome()
 {
+    // Signed out, the home feed is loaded all the same.
     if (!cancelGreetFlow_)
-        showMainView(MainViewMode::curation);
+        fetchCuration(false);
 }
 
 void Network::startGreetFlow()

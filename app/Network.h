@@ -228,7 +228,7 @@ private:
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
-    // Shows the home tab unless a deep link took over the window.
+    // Loads the home feed and shows it, unless a deep link took over the window.
     void greetHome();
 
     Persisted<bool> showOnboardingFlag() const;

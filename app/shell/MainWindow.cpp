@@ -5,8 +5,10 @@
 #include "app/shell/ContentView.h"
 
 #include "client-ui/OrvMain.h"
+#include "features/viewer/DrawerView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
+#include "ui-kit/GlobalLayout.h"
 
 #include <QEvent>
 #include <QMenuBar>
@@ -35,6 +37,11 @@ const MenuItem menuItems[] = {
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ShowStatistics{}); }},
 };
 
+// The smallest content the screens keep their controls apart in: the showcase drawer at its tall height
+// between the top bar and the bottom inset, and in the top bar the back button with a page title, the
+// search field centred and the logo side by side.
+const QSize minimumContentSize(880, int(globalPageTopPadding + DrawerView::sheetMaxHeight) + 2 * defaultPadding);
+
 } // namespace
 
 MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
@@ -45,6 +52,7 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Pelmox"));
     setCentralWidget(root_);
+    root_->setMinimumSize(minimumContentSize);
     addMenus();
     root_->installEventFilter(this);
     // Menus and dialogs of the window take its colours too.

@@ -142,8 +142,8 @@ void ShowcaseDrawerView::build()
         scroll->viewport()->setAutoFillBackground(false);
         if (showcase) {
             QWidget *information = buildInformation(*showcase);
-            information->setAutoFillBackground(false);
             scroll->setWidget(information);
+            information->setAutoFillBackground(false);   // set by setWidget
         }
         body_ = scroll;
     }
