@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 namespace {
 
 std::string resource(const char *name)
@@ -45,6 +47,29 @@ TEST(SampleResources, CurationResponseDecodesConsistently)
         EXPECT_NE(owner, feed.businesses->end()) << showcase.micro.title;
     }
     EXPECT_EQ(Json::parse(json_coding::encodeString(feed)), Json::parse(resource("CurationResponse.json")));
+}
+
+// Tour stops keep their sun in radians, as the sun does; degrees would put it thousands of degrees round.
+TEST(SampleResources, TourStopsKeepTheSunInRadians)
+{
+    std::vector<Showcase::Global> showcases{decoded<Showcase::Global>(resource("ShowcaseResponse.json"))};
+    const auto feed = decoded<Curation::Global>(resource("CurationResponse.json"));
+    showcases.insert(showcases.end(), feed.showcases->begin(), feed.showcases->end());
+    showcases.push_back(*feed.dailyShowcase);
+    int suns = 0;
+    for (const Showcase::Global &showcase : showcases)
+        for (const TourItem &stop : showcase.tour) {
+            if (stop.sunAzimuth) {
+                ++suns;
+                EXPECT_GE(*stop.sunAzimuth, 0) << stop.title;
+                EXPECT_LE(*stop.sunAzimuth, 2 * std::numbers::pi) << stop.title;
+            }
+            if (stop.sunAltitude) {
+                EXPECT_GE(*stop.sunAltitude, 0) << stop.title;
+                EXPECT_LE(*stop.sunAltitude, std::numbers::pi / 2) << stop.title;
+            }
+        }
+    EXPECT_GT(suns, 0);
 }
 
 TEST(Constants, SampleBusinessesAreFreshEachCall)
