@@ -8,6 +8,7 @@
 #include "app/NetworkingError.h"
 
 #include "OrvCore/PercentEncoding.h"
+#include "OrvCore/RequestFailureMessage.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
 #include "platform/http/WebUrl.h"
@@ -24,7 +25,13 @@ using engine::NavigationViewMode;
 
 namespace {
 
-const QString unknownError = QStringLiteral("Unknown Error");
+// Preview mode shows the sample records and asks no service, whatever address is set.
+ServiceOrigin::Resolution serviceOrigin(const SettingsStore &settings)
+{
+    if (isPreviewMode())
+        return {std::nullopt, QStringLiteral("Preview mode asks no service.")};
+    return ServiceOrigin::resolve(settings);
+}
 
 QString idText(const Uuid &id)
 {
@@ -51,7 +58,7 @@ Network::Network(QObject *parent)
 
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
-    : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
+    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
       positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
       modelCache_(std::make_unique<ModelCache>())
 {
@@ -421,7 +428,7 @@ void Network::saveShowcaseAndNotify(const Showcase::Micro &showcase, std::functi
                 self->notify(banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
                                     self->engine_->colors().accent));
             else
-                self->notifyError(unknownError);
+                self->notifyError(tr("The showcase could not be saved. Please try again."));
         }
         if (completion)
             completion(saved);
@@ -456,9 +463,9 @@ void Network::toggleSavedShowcase(const Showcase::Micro &showcase, std::function
             if (completion)
                 completion(saved);
         },
-        [self](const RequestError &) {
+        [self](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
         });
 }
 
@@ -671,9 +678,9 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
             }
             report(true);
         },
-        [self, report](const RequestError &) {
+        [self, report](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
             report(false);
         });
 }
@@ -708,7 +715,7 @@ void Network::fetchShowcase(const QString &showcaseID)
                                                        });
             connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
                 if (loader->failure())
-                    failUserRequest(unknownError);
+                    failUserRequest(requestFailureMessage(*loader->failure()));
             });
             pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
         },

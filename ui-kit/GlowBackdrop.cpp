@@ -1,6 +1,5 @@
 #include "ui-kit/GlowBackdrop.h"
 
-#include "platform/runtime/ConsoleLog.h"
 
 #include <QEvent>
 #include <QFutureWatcher>
@@ -42,7 +41,6 @@ void GlowBackdrop::build()
     if (!target_ || target_->size().isEmpty())
         return;
     // The copy is taken here; blurring it runs on the pool, and only the latest build is kept.
-    consoleLine(QStringLiteral("Computing body for ShaGlow"));
     const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int generation = ++generation_;
     auto *watcher = new QFutureWatcher<ShaGlow::Layer>(this);

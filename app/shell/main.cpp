@@ -71,10 +71,9 @@ int main(int argc, char **argv)
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
     appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
-    // Without a usable service origin the application still starts: preview mode needs none, and
-    // service calls report the problem.
-    const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
-    if (!origin.origin)
+    // Without a usable service origin the application still starts: service calls tell the user, and
+    // this line tells whoever set it up. Preview mode asks no service.
+    if (const auto origin = ServiceOrigin::resolve(SettingsStore::shared()); !origin.origin && !isPreviewMode())
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
 
     // Preview mode shows the sample records with the pictures generated for them, and asks no server.

@@ -75,7 +75,8 @@ TEST_F(NetworkSession, SuppliesTheServiceConfiguration)
     EXPECT_EQ(network->debugLevel(), OrvDebugLevel::production);
 }
 
-TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
+// The user is told in plain words; the setting is for whoever set the program up (standard error).
+TEST_F(NetworkSession, WithoutAUsableOriginCallsFailInPlainWords)
 {
     SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
     refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
@@ -85,9 +86,35 @@ TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
     offline.fetchCuration(true);
     ASSERT_TRUE(waitFor([&] { return offlineEngine.notification().has_value(); }));
     EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
-    EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
+    EXPECT_EQ(offlineEngine.notification()->message,
+              QStringLiteral("Pelmox is not connected to a service, so this is not available."));
     EXPECT_FALSE(offlineEngine.loadIndefinite());
     EXPECT_TRUE(service.requestsTo("/curation").empty());
+}
+
+// Preview mode shows sample records: an address in the environment or the settings sends it nowhere.
+TEST_F(NetworkSession, PreviewModeAsksNoServiceWhateverAddressIsSet)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    qputenv("PELMOX_BASE_URL", service.baseURL().toUtf8());
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    EXPECT_EQ(preview.baseURL(), QString());
+    Showcase::Micro showcase;
+    showcase.id = *Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    showcase.title = "Harbour Loft";
+    std::optional<bool> saved;
+    preview.toggleSavedShowcase(showcase, [&](bool outcome) { saved = outcome; });
+    preview.fetchUser(*showcase.id);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.notification().has_value(); }));
+    EXPECT_EQ(previewEngine.notification()->message,
+              QStringLiteral("Preview mode shows sample content only: this needs the Pelmox service."));
+    drainMainThread();
+    qunsetenv("PELMOX_PREVIEW");
+    qunsetenv("PELMOX_BASE_URL");
+    EXPECT_FALSE(saved.value_or(false));
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
 }
 
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
