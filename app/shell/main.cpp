@@ -12,6 +12,7 @@
 #include "ui-kit/ColorScheme.h"
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/PDFKitView.h"
 #include "ui-kit/PreviewMode.h"
 #include "ui-kit/Typography.h"
 
@@ -76,10 +77,13 @@ int main(int argc, char **argv)
     if (const auto origin = ServiceOrigin::resolve(SettingsStore::shared()); !origin.origin && !isPreviewMode())
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
 
-    // Preview mode shows the sample records with the pictures generated for them, and asks no server.
-    if (isPreviewMode())
-        imaging::RemoteImageLoader::shared().serveOnlyFrom(
-            imaging::ImageCache(generatedResource(QStringLiteral("samples/pictures"))));
+    // Preview mode shows the sample records with the pictures and documents generated for them, and asks
+    // no server.
+    if (isPreviewMode()) {
+        const QString samples = generatedResource(QStringLiteral("samples/pictures"));
+        imaging::RemoteImageLoader::shared().serveOnlyFrom(imaging::ImageCache(samples));
+        PDFKitView::serveOnlyFrom(samples);
+    }
 
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.

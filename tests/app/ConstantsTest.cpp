@@ -6,8 +6,14 @@
 #include "tests/records/RecordTesting.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
+#include "platform/image/ImageCache.h"
+#include "records/FurnitureData.h"
+#include "records/MaterialData.h"
+#include "resources/samples/GeneratedResources.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,37 @@ TEST(SampleResources, TourStopsKeepTheSunInRadians)
             }
         }
     EXPECT_GT(suns, 0);
+}
+
+// Preview mode asks no server: every picture, sky, document and furniture package the sample records name is
+// generated under the name the image cache gives its address.
+TEST(SampleResources, EveryFileTheRecordsNameIsGenerated)
+{
+    const QStringList pictures = {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("hdr"),
+                                  QStringLiteral("pdf")};
+    std::vector<QUrl> named;
+    const std::function<void(const Json &)> collect = [&](const Json &value) {
+        if (value.is_structured()) {
+            for (const Json &element : value)
+                collect(element);
+        } else if (value.is_string()) {
+            const QUrl url(QString::fromStdString(value.get<std::string>()));
+            if (url.scheme() == u"https" && pictures.contains(QFileInfo(url.path()).suffix()))
+                named.push_back(url);
+        }
+    };
+    for (const char *records : {"ShowcaseResponse.json", "CurationResponse.json", "SkyboxResponse.json",
+                                "MaterialResponse.json", "FurnitureResponse.json"})
+        collect(Json::parse(resource(records)));
+    for (const FurnitureGroup &group : decoded<std::vector<FurnitureGroup>>(resource("FurnitureResponse.json")))
+        for (const FurnitureData::Micro &item : group.data)
+            named.push_back(QUrl(QString::fromStdString(item.modelURL)));
+    EXPECT_GT(named.size(), 40u);
+    for (const QUrl &url : named)
+        EXPECT_TRUE(QFileInfo(generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(url)))
+                        .isFile())
+            << url.toString().toStdString();
+    EXPECT_FALSE(decoded<std::vector<MaterialGroup>>(resource("MaterialResponse.json")).empty());
 }
 
 TEST(Constants, SampleBusinessesAreFreshEachCall)
