@@ -105,9 +105,9 @@ std::optional<QUrl> OrvAuthCore::serviceURL(const QString &path, const Failure &
     if (origin && url.isValid())
         return url;
     // Told to the user: the setting that is missing goes to standard error at start-up.
-    const QString problem = origin        ? tr("The address of the request is not valid.")
-                          : isPreviewMode() ? tr("Preview mode shows sample content only: this needs the Pelmox service.")
-                                            : tr("Pelmox is not connected to a service, so this is not available.");
+    const QString problem = origin ? tr("The address of the request is not valid.")
+        : isPreviewMode()          ? tr("Preview mode shows sample content only: this needs the Pelmox service.")
+                                   : tr("Pelmox is not connected to a service, so this is not available.");
     handleNetworkError(problem, OrvDebugLevel::production);
     failLater(onFailure, RequestError{RequestError::Kind::refused, 0, problem});
     return std::nullopt;
