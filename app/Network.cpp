@@ -6,6 +6,7 @@
 #include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
+#include "app/SampleSearch.h"
 
 #include "OrvCore/PercentEncoding.h"
 #include "OrvCore/RequestFailureMessage.h"
@@ -473,6 +474,12 @@ void Network::searchShowcases(const QString &query, std::function<void(std::vect
 {
     if (query.isEmpty())
         return;
+    if (isPreviewMode()) {
+        QMetaObject::invokeMethod(
+            this, [completion = std::move(completion), hits = searchSampleRecords(query)] { completion(hits); },
+            Qt::QueuedConnection);
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/search/") + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
     if (!url)
         return;
@@ -558,9 +565,14 @@ void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
         Qt::QueuedConnection);
 }
 
-// Opening a page: the loader is made and the page pushed on a later turn of the main thread.
+// Opening a page: the loader is made and the page pushed on a later turn of the main thread. Preview mode
+// opens the sample records' pages without a request.
 void Network::fetchUser(const Uuid &userID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::UserView{std::make_shared<NetworkLoader<User::Global>>(Constants::sampleGlobalUser())};
+        });
     const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
     if (!url)
         return;
@@ -571,6 +583,11 @@ void Network::fetchUser(const Uuid &userID)
 
 void Network::fetchBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::BusinessView{
+                std::make_shared<NetworkLoader<Business::Global>>(Constants::sampleGlobalBusiness())};
+        });
     const auto url = pathURL(QStringLiteral("/business/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));

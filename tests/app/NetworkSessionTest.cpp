@@ -117,6 +117,44 @@ TEST_F(NetworkSession, PreviewModeAsksNoServiceWhateverAddressIsSet)
         EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
 }
 
+// Preview mode answers searches from the sample records and opens the sample pages, so no control ends in
+// nothing.
+TEST_F(NetworkSession, PreviewModeSearchesAndOpensTheSampleRecords)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    std::vector<std::vector<std::string>> answers;
+    for (const char *query : {"LOFT", "halden", "kitchen", "no such place"})
+        preview.searchShowcases(QString::fromLatin1(query), [&](std::vector<SearchResult> hits) {
+            std::vector<std::string> titles;
+            for (const SearchResult &hit : hits)
+                titles.push_back(title(hit));
+            answers.push_back(titles);
+        });
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 4; }));
+    EXPECT_EQ(answers[0], std::vector<std::string>{"Aspen Loft"}) << "showcases, any case";
+    EXPECT_EQ(answers[1], std::vector<std::string>{"Halden & Roe"}) << "businesses";
+    EXPECT_EQ(answers[2], std::vector<std::string>{"Kitchen"}) << "tour stops";
+    EXPECT_TRUE(answers[3].empty());
+
+    const Uuid someone = Uuid::random();
+    preview.fetchBusiness(someone);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.navigationViewMode() != nullptr; }));
+    const auto *business = std::get_if<NavigationViewMode::BusinessView>(&previewEngine.navigationViewMode()->page());
+    ASSERT_NE(business, nullptr);
+    EXPECT_TRUE(business->loader->value().has_value());
+    preview.fetchUser(someone);
+    ASSERT_TRUE(waitFor([&] {
+        return std::holds_alternative<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page());
+    }));
+    EXPECT_TRUE(std::get<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page()).loader->value());
+    EXPECT_FALSE(previewEngine.notification());
+    qunsetenv("PELMOX_PREVIEW");
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
+}
+
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
 {
     network->handleNetworkError(QStringLiteral("quiet"), OrvDebugLevel::internalBeta);
