@@ -44,6 +44,7 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
       root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
 {
     setWindowTitle(QStringLiteral("Pelmox"));
+    setMinimumSize(minimumWindowSize);
     setCentralWidget(root_);
     addMenus();
     root_->installEventFilter(this);
