@@ -54,6 +54,14 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &MainWindow::applyColorScheme);
 }
 
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager nothing holds the window to its minimum size: it takes that back itself.
+    if (const QSize kept = size().expandedTo(minimumSize()); kept != size())
+        QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
+}
+
 void MainWindow::applyColorScheme()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
