@@ -6,8 +6,10 @@
 #include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
+#include "app/SampleSearch.h"
 
 #include "OrvCore/PercentEncoding.h"
+#include "OrvCore/RequestFailureMessage.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
 #include "platform/http/WebUrl.h"
@@ -24,7 +26,13 @@ using engine::NavigationViewMode;
 
 namespace {
 
-const QString unknownError = QStringLiteral("Unknown Error");
+// Preview mode shows the sample records and asks no service, whatever address is set.
+ServiceOrigin::Resolution serviceOrigin(const SettingsStore &settings)
+{
+    if (isPreviewMode())
+        return {std::nullopt, QStringLiteral("Preview mode asks no service.")};
+    return ServiceOrigin::resolve(settings);
+}
 
 QString idText(const Uuid &id)
 {
@@ -51,7 +59,7 @@ Network::Network(QObject *parent)
 
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
-    : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
+    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
       positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
       modelCache_(std::make_unique<ModelCache>())
 {
@@ -448,7 +456,7 @@ void Network::saveShowcaseAndNotify(const Showcase::Micro &showcase, std::functi
                 self->notify(banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
                                     self->engine_->colors().accent));
             else
-                self->notifyError(unknownError);
+                self->notifyError(tr("The showcase could not be saved. Please try again."));
         }
         if (completion)
             completion(saved);
@@ -483,9 +491,9 @@ void Network::toggleSavedShowcase(const Showcase::Micro &showcase, std::function
             if (completion)
                 completion(saved);
         },
-        [self](const RequestError &) {
+        [self](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
         });
 }
 
@@ -493,6 +501,12 @@ void Network::searchShowcases(const QString &query, std::function<void(std::vect
 {
     if (query.isEmpty())
         return;
+    if (isPreviewMode()) {
+        QMetaObject::invokeMethod(
+            this, [completion = std::move(completion), hits = searchSampleRecords(query)] { completion(hits); },
+            Qt::QueuedConnection);
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/search/") + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
     if (!url)
         return;
@@ -578,9 +592,14 @@ void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
         Qt::QueuedConnection);
 }
 
-// Opening a page: the loader is made and the page pushed on a later turn of the main thread.
+// Opening a page: the loader is made and the page pushed on a later turn of the main thread. Preview mode
+// opens the sample records' pages without a request.
 void Network::fetchUser(const Uuid &userID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::UserView{std::make_shared<NetworkLoader<User::Global>>(Constants::sampleGlobalUser())};
+        });
     const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
     if (!url)
         return;
@@ -591,6 +610,11 @@ void Network::fetchUser(const Uuid &userID)
 
 void Network::fetchBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::BusinessView{
+                std::make_shared<NetworkLoader<Business::Global>>(Constants::sampleGlobalBusiness())};
+        });
     const auto url = pathURL(QStringLiteral("/business/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));
@@ -698,9 +722,9 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
             }
             report(true);
         },
-        [self, report](const RequestError &) {
+        [self, report](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
             report(false);
         });
 }
@@ -735,7 +759,8 @@ void Network::fetchShowcase(const QString &showcaseID)
                                                        });
             connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
                 if (loader->failure())
-                    failUserRequest(QStringLiteral("The showcase could not be opened. ") + loader->failure()->description);
+                    failUserRequest(QStringLiteral("The showcase could not be opened. ") +
+                                    requestFailureMessage(*loader->failure()));
             });
             pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
         },

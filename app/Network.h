@@ -135,7 +135,8 @@ public:
     // Toggles the save, shows the outcome and refreshes the user; completion gets the new state. A failure
     // is shown and clears the loading indicator; completion is then not called.
     void toggleSavedShowcase(const Showcase::Micro &showcase, std::function<void(bool saved)> completion);
-    // Text search; an empty query sends nothing and never completes.
+    // Text search; an empty query sends nothing and never completes. Preview mode answers from the
+    // sample records.
     void searchShowcases(const QString &query, std::function<void(std::vector<SearchResult>)> completion);
     // Opens the result's page; a tour stop also becomes the scene's pending stop. A record without id is
     // ignored.
@@ -147,7 +148,8 @@ public:
     // Re-reads the signed-in user when a token is stored.
     void refreshSignedInUser();
 
-    // Pages of users and businesses, each holding the loader of its record.
+    // Pages of users and businesses, each holding the loader of its record (in preview mode the sample
+    // user's and business's).
     void fetchUser(const Uuid &userID);
     void fetchBusiness(const Uuid &businessID);
     void fetchPrivateBusiness(const Uuid &businessID);

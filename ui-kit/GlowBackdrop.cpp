@@ -1,6 +1,5 @@
 #include "ui-kit/GlowBackdrop.h"
 
-#include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QEvent>
@@ -44,7 +43,6 @@ void GlowBackdrop::build()
     if (!target_ || target_->size().isEmpty())
         return;
     // The copy is taken here; blurring it runs on the pool, and only the latest build is kept.
-    consoleLine(QStringLiteral("Computing body for ShaGlow"));
     // What the target draws, over nothing: the glow is a copy of the target, not of its background.
     const qreal ratio = target_->devicePixelRatioF();
     QImage content(target_->size() * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -2,11 +2,24 @@
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
+#include "platform/image/ImageCache.h"
 
 #include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+std::optional<imaging::ImageCache> &servedFiles()
+{
+    static std::optional<imaging::ImageCache> files;
+    return files;
+}
+
+} // namespace
 
 PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view_(std::make_unique<QPdfView>(this))
 {
@@ -22,6 +35,8 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     });
     setUrl(url);
 }
+
+void PDFKitView::serveOnlyFrom(const QString &folder) { servedFiles() = imaging::ImageCache(folder); }
 
 PDFKitView::~PDFKitView()
 {
@@ -53,6 +68,13 @@ void PDFKitView::load()
     }
     if (!http::isWebURL(url_)) {
         finish();
+        return;
+    }
+    if (const auto &files = servedFiles()) {
+        if (const std::optional<QByteArray> bytes = files->read(url_))
+            showBytes(*bytes);
+        else
+            finish();
         return;
     }
     http::Request request;

@@ -51,6 +51,7 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
       root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
 {
     setWindowTitle(QStringLiteral("Pelmox"));
+    setMinimumSize(minimumWindowSize);
     setCentralWidget(root_);
     root_->setMinimumSize(minimumContentSize);
     addMenus();
@@ -59,6 +60,14 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
     setAttribute(Qt::WA_WindowPropagation);
     applyColorScheme();
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &MainWindow::applyColorScheme);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager nothing holds the window to its minimum size: it takes that back itself.
+    if (const QSize kept = size().expandedTo(minimumSize()); kept != size())
+        QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyColorScheme()

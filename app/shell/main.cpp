@@ -12,6 +12,7 @@
 #include "ui-kit/ColorScheme.h"
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/PDFKitView.h"
 #include "ui-kit/PreviewMode.h"
 #include "ui-kit/Typography.h"
 
@@ -76,16 +77,18 @@ int main(int argc, char **argv)
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
     appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
-    // Without a usable service origin the application still starts: preview mode needs none, and
-    // service calls report the problem.
-    const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
-    if (!origin.origin)
+    // Without a usable service origin the application still starts: service calls tell the user, and
+    // this line tells whoever set it up. Preview mode asks no service.
+    if (const auto origin = ServiceOrigin::resolve(SettingsStore::shared()); !origin.origin && !isPreviewMode())
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
 
-    // Preview mode shows the sample records with the pictures generated for them, and asks no server.
-    if (isPreviewMode())
-        imaging::RemoteImageLoader::shared().serveOnlyFrom(
-            imaging::ImageCache(generatedResource(QStringLiteral("samples/pictures"))));
+    // Preview mode shows the sample records with the pictures and documents generated for them, and asks
+    // no server.
+    if (isPreviewMode()) {
+        const QString samples = generatedResource(QStringLiteral("samples/pictures"));
+        imaging::RemoteImageLoader::shared().serveOnlyFrom(imaging::ImageCache(samples));
+        PDFKitView::serveOnlyFrom(samples);
+    }
 
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.

@@ -58,6 +58,16 @@ Business::Personal business(bool withID)
 
 std::string ok(const auto &record) { return json_coding::encodeString(record); }
 
+// What a user reads when a request failed.
+namespace plain {
+const QString notFound = QStringLiteral("This could not be found. It may have been removed.");
+const QString serviceTrouble = QStringLiteral("The service is having trouble. Please try again later.");
+const QString unreachable =
+    QStringLiteral("Pelmox could not reach its service. Check your internet connection and try again.");
+const QString unreadable = QStringLiteral("The service sent a reply Pelmox could not read.");
+} // namespace plain
+const QString notOpened = QStringLiteral("The showcase could not be opened. ");
+
 // One request as the service saw it.
 struct Shape {
     const char *name;
@@ -170,7 +180,7 @@ TEST_F(NetworkRequests, SavesAndSearchSendTheirRequests)
 TEST_F(NetworkRequests, SavesShowWhatHappened)
 {
     const QString title = QStringLiteral("Harbour Loft");
-    const QString unknown = QStringLiteral("Unknown Error");
+    const QString unsaved = QStringLiteral("The showcase could not be saved. Please try again.");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     const std::string save = "/saveShowcase/" + showcaseText;
@@ -179,18 +189,20 @@ TEST_F(NetworkRequests, SavesShowWhatHappened)
     auto toggleAct = [](Network &n, Engine &) { n.toggleSavedShowcase(showcaseMicro(), {}); };
     expectOutcomes({
         {"save, 200", saveAct, "PUT", save, TestService::Reply::json(""), title, "Added to your saves.", "bookmark"},
-        {"save, 204", saveAct, "PUT", save, TestService::Reply::json("", 204), networking, unknown, warning},
-        {"save, 404", saveAct, "PUT", save, status(404), networking, unknown, warning},
-        {"save, 500", saveAct, "PUT", save, status(500), networking, unknown, warning},
-        {"save, dropped", saveAct, "PUT", save, TestService::Reply::dropped(), networking, unknown, warning},
+        {"save, 204", saveAct, "PUT", save, TestService::Reply::json("", 204), networking, unsaved, warning},
+        {"save, 404", saveAct, "PUT", save, status(404), networking, unsaved, warning},
+        {"save, 500", saveAct, "PUT", save, status(500), networking, unsaved, warning},
+        {"save, dropped", saveAct, "PUT", save, TestService::Reply::dropped(), networking, unsaved, warning},
         {"toggle to saved", toggleAct, "PUT", toggle, TestService::Reply::json("true"), title, "Added to your saves.",
          "bookmark"},
         {"toggle to removed", toggleAct, "PUT", toggle, TestService::Reply::json("false"), title,
          "Removed from your saves.", "bookmark.slash"},
-        {"toggle, 404", toggleAct, "PUT", toggle, status(404), networking, unknown, warning},
-        {"toggle, 500", toggleAct, "PUT", toggle, status(500), networking, unknown, warning},
-        {"toggle, dropped", toggleAct, "PUT", toggle, TestService::Reply::dropped(), networking, unknown, warning},
-        {"toggle, not a Boolean", toggleAct, "PUT", toggle, TestService::Reply::json("{}"), networking, unknown, warning},
+        {"toggle, 404", toggleAct, "PUT", toggle, status(404), networking, plain::notFound, warning},
+        {"toggle, 500", toggleAct, "PUT", toggle, status(500), networking, plain::serviceTrouble, warning},
+        {"toggle, dropped", toggleAct, "PUT", toggle, TestService::Reply::dropped(), networking, plain::unreachable,
+         warning},
+        {"toggle, not a Boolean", toggleAct, "PUT", toggle, TestService::Reply::json("{}"), networking,
+         plain::unreadable, warning},
     });
 }
 
@@ -367,7 +379,6 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsSendTheirRequests)
 TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
 {
     const QString failedPost = QStringLiteral("Could not post business.");
-    const QString unknown = QStringLiteral("Unknown Error");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     const QString received = QStringLiteral("Business Application Received");
@@ -384,9 +395,10 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
         {"save, 500", post, "PUT", saved, status(500), networking, failedPost, warning},
         {"save, dropped", post, "PUT", saved, TestService::Reply::dropped(), networking, failedPost, warning},
         {"apply", apply, "POST", "/business", TestService::Reply::json(personal), received, awaiting, "checkmark.circle"},
-        {"apply, 404", apply, "POST", "/business", status(404), networking, unknown, warning},
-        {"apply, 500", apply, "POST", "/business", status(500), networking, unknown, warning},
-        {"apply, dropped", apply, "POST", "/business", TestService::Reply::dropped(), networking, unknown, warning},
+        {"apply, 404", apply, "POST", "/business", status(404), networking, plain::notFound, warning},
+        {"apply, 500", apply, "POST", "/business", status(500), networking, plain::serviceTrouble, warning},
+        {"apply, dropped", apply, "POST", "/business", TestService::Reply::dropped(), networking, plain::unreachable,
+         warning},
         {"page, 404", page, "GET", saved, status(404), "", "", ""},
         {"page, dropped", page, "GET", saved, TestService::Reply::dropped(), "", "", ""},
     });
@@ -427,7 +439,6 @@ TEST_F(NetworkRequests, ShowcaseRequestsSendTheirRequests)
 TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
 {
     const QString failedPost = QStringLiteral("Could not post showcase.");
-    const QString unknown = QStringLiteral("Unknown Error");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     auto open = [](Network &n, Engine &) { n.fetchShowcase(QString::fromStdString(showcaseText)); };
@@ -438,12 +449,10 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
     expectOutcomes({
         {"open, model URL unreadable", open, "GET", opened, TestService::Reply::json(ok(unreadable)), networking,
          "Could not decode model URL", warning},
-        {"open, 404", open, "GET", opened, status(404), networking,
-         QStringLiteral("The showcase could not be opened. The service answered with status 404."), warning},
-        {"open, 500", open, "GET", opened, status(500), networking,
-         QStringLiteral("The showcase could not be opened. The service answered with status 500."), warning},
+        {"open, 404", open, "GET", opened, status(404), networking, notOpened + plain::notFound, warning},
+        {"open, 500", open, "GET", opened, status(500), networking, notOpened + plain::serviceTrouble, warning},
         {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking,
-         QStringLiteral("The showcase could not be opened. Connection closed"), warning},
+         notOpened + plain::unreachable, warning},
         {"post, 404", post, "POST", "/showcases", status(404), networking, failedPost, warning},
         {"post, 500", post, "POST", "/showcases", status(500), networking, failedPost, warning},
         {"post, dropped", post, "POST", "/showcases", TestService::Reply::dropped(), networking, failedPost, warning},

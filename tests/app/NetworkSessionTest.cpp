@@ -75,7 +75,8 @@ TEST_F(NetworkSession, SuppliesTheServiceConfiguration)
     EXPECT_EQ(network->debugLevel(), OrvDebugLevel::production);
 }
 
-TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
+// The user is told in plain words; the setting is for whoever set the program up (standard error).
+TEST_F(NetworkSession, WithoutAUsableOriginCallsFailInPlainWords)
 {
     SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
     refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
@@ -85,9 +86,73 @@ TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
     offline.fetchCuration(true);
     ASSERT_TRUE(waitFor([&] { return offlineEngine.notification().has_value(); }));
     EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
-    EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
+    EXPECT_EQ(offlineEngine.notification()->message,
+              QStringLiteral("Pelmox is not connected to a service, so this is not available."));
     EXPECT_FALSE(offlineEngine.loadIndefinite());
     EXPECT_TRUE(service.requestsTo("/curation").empty());
+}
+
+// Preview mode shows sample records: an address in the environment or the settings sends it nowhere.
+TEST_F(NetworkSession, PreviewModeAsksNoServiceWhateverAddressIsSet)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    qputenv("PELMOX_BASE_URL", service.baseURL().toUtf8());
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    EXPECT_EQ(preview.baseURL(), QString());
+    Showcase::Micro showcase;
+    showcase.id = *Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    showcase.title = "Harbour Loft";
+    std::optional<bool> saved;
+    preview.toggleSavedShowcase(showcase, [&](bool outcome) { saved = outcome; });
+    preview.fetchUser(*showcase.id);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.notification().has_value(); }));
+    EXPECT_EQ(previewEngine.notification()->message,
+              QStringLiteral("Preview mode shows sample content only: this needs the Pelmox service."));
+    drainMainThread();
+    qunsetenv("PELMOX_PREVIEW");
+    qunsetenv("PELMOX_BASE_URL");
+    EXPECT_FALSE(saved.value_or(false));
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
+}
+
+// Preview mode answers searches from the sample records and opens the sample pages, so no control ends in
+// nothing.
+TEST_F(NetworkSession, PreviewModeSearchesAndOpensTheSampleRecords)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    std::vector<std::vector<std::string>> answers;
+    for (const char *query : {"LOFT", "halden", "kitchen", "no such place"})
+        preview.searchShowcases(QString::fromLatin1(query), [&](std::vector<SearchResult> hits) {
+            std::vector<std::string> titles;
+            for (const SearchResult &hit : hits)
+                titles.push_back(title(hit));
+            answers.push_back(titles);
+        });
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 4; }));
+    EXPECT_EQ(answers[0], std::vector<std::string>{"Aspen Loft"}) << "showcases, any case";
+    EXPECT_EQ(answers[1], std::vector<std::string>{"Halden & Roe"}) << "businesses";
+    EXPECT_EQ(answers[2], std::vector<std::string>{"Kitchen"}) << "tour stops";
+    EXPECT_TRUE(answers[3].empty());
+
+    const Uuid someone = Uuid::random();
+    preview.fetchBusiness(someone);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.navigationViewMode() != nullptr; }));
+    const auto *business = std::get_if<NavigationViewMode::BusinessView>(&previewEngine.navigationViewMode()->page());
+    ASSERT_NE(business, nullptr);
+    EXPECT_TRUE(business->loader->value().has_value());
+    preview.fetchUser(someone);
+    ASSERT_TRUE(waitFor([&] {
+        return std::holds_alternative<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page());
+    }));
+    EXPECT_TRUE(std::get<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page()).loader->value());
+    EXPECT_FALSE(previewEngine.notification());
+    qunsetenv("PELMOX_PREVIEW");
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
 }
 
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)

@@ -46,7 +46,8 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
         TestService::Reply reply;
         const char *message;
     } cases[] = {
-        {"the record request fails", TestService::Reply::json("{}", 500), "Networking Error / Unknown Error"},
+        {"the record request fails", TestService::Reply::json("{}", 500),
+         "Networking Error / The service is having trouble. Please try again later."},
         {"a model address that is not http(s)", TestService::Reply::json(showcaseJSON("file:///etc/passwd")),
          "Networking Error / Could not decode model URL"},
         {"a package that does not unpack",

@@ -153,6 +153,20 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
     EXPECT_FALSE(mainView().homeFeedLayer()->graphicsEffect());
 }
 
+// A window made tiny keeps the size its layout needs, so no control lies on another.
+TEST_F(ShellWindow, TheWindowKeepsTheSizeItsLayoutNeeds)
+{
+    openWindow();
+    window->resize(300, 200);
+    EXPECT_EQ(window->size(), MainWindow::minimumWindowSize);
+    window->resize(1280, 800);
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    // Made small from outside, as with no window manager to hold it to its minimum, it takes that back.
+    window->windowHandle()->resize(300, 200);
+    EXPECT_TRUE(waitFor([&] { return window->size() == MainWindow::minimumWindowSize; }))
+        << window->width() << " x " << window->height();
+}
+
 TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
 {
     openWindow();
