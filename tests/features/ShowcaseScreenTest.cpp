@@ -47,7 +47,7 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
         const char *message;
     } cases[] = {
         {"the record request fails", TestService::Reply::json("{}", 500),
-         "Networking Error / The service is having trouble. Please try again later."},
+         "Networking Error / The showcase could not be opened. The service is having trouble. Please try again later."},
         {"a model address that is not http(s)", TestService::Reply::json(showcaseJSON("file:///etc/passwd")),
          "Networking Error / Could not decode model URL"},
         {"a package that does not unpack",
