@@ -362,7 +362,8 @@ void MapView::paintNote(QPainter &painter, const QString &text)
     const QRect textArea =
         metrics.boundingRect(QRect(0, 0, width - 2 * notePadding, height()), Qt::AlignCenter | Qt::TextWordWrap, text);
     QRectF box(0, 0, textArea.width() + 2 * notePadding, textArea.height() + 2 * notePadding);
-    box.moveCenter(QPointF(this->width() / 2.0, noteMargin + box.height() / 2));
+    // Below the middle: owners lay their own messages over the centre and their bars along the edges.
+    box.moveCenter(QPointF(this->width() / 2.0, this->height() * 2.0 / 3));
     painter.setPen(Qt::NoPen);
     painter.setBrush(noteBackground);
     painter.drawRoundedRect(box, noteRadius, noteRadius);

@@ -10,9 +10,14 @@
 #include "records/FurnitureData.h"
 #include "records/MaterialData.h"
 #include "resources/samples/GeneratedResources.h"
+#include "platform/archive/ZipExtractor.h"
+#include "platform/scene/Geometry.h"
+#include "scene/modules/ModelReading.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -103,10 +108,28 @@ TEST(SampleResources, EveryFileTheRecordsNameIsGenerated)
             named.push_back(QUrl(QString::fromStdString(item.modelURL)));
     EXPECT_GT(named.size(), 40u);
     for (const QUrl &url : named)
-        EXPECT_TRUE(QFileInfo(generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(url)))
-                        .isFile())
+        EXPECT_TRUE(
+            QFileInfo(generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(url))).isFile())
             << url.toString().toStdString();
     EXPECT_FALSE(decoded<std::vector<MaterialGroup>>(resource("MaterialResponse.json")).empty());
+}
+
+// Preview mode's furniture drops into the scene: each package unpacks into a model of the piece's size.
+TEST(SampleResources, FurniturePackagesHoldTheirPiece)
+{
+    for (const FurnitureGroup &group : decoded<std::vector<FurnitureGroup>>(resource("FurnitureResponse.json")))
+        for (const FurnitureData::Micro &item : group.data) {
+            const QUrl model(QString::fromStdString(item.modelURL));
+            const QString package =
+                generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(model));
+            QTemporaryDir folder;
+            ASSERT_FALSE(archive::ZipExtractor().extract(package, folder.filePath(QStringLiteral("piece")))) << item.title;
+            const ModelReading piece = ModelReading::read(folder.filePath(QStringLiteral("piece/model.obj")));
+            ASSERT_TRUE(piece.node) << item.title << ": " << piece.error.toStdString();
+            const scene::BoundingBox box = piece.node->boundingBox();
+            EXPECT_NEAR(box.max.y - box.min.y, item.height, 0.01) << item.title;
+            EXPECT_NEAR(box.max.x - box.min.x, item.length, 0.05) << item.title;
+        }
 }
 
 TEST(Constants, SampleBusinessesAreFreshEachCall)

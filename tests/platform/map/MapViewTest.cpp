@@ -200,7 +200,7 @@ TEST_F(MapViewTest, FailedTileLeavesAPlaceholderAndIsRetriedLater)
     EXPECT_TRUE(sameColor(map->grab().toImage().pixelColor(corner.toPoint()), tileColor({0, 0, 0})));
 }
 
-// A bare grid is no map: while no tile on screen could be loaded, a note at the top says why; the first
+// A bare grid is no map: while no tile on screen could be loaded, a note below the middle says why; the first
 // tile that arrives takes it away.
 TEST_F(MapViewTest, AMapWhoseTilesAllFailedSaysWhy)
 {
@@ -210,7 +210,8 @@ TEST_F(MapViewTest, AMapWhoseTilesAllFailedSaysWhy)
     auto map = makeMap({256, 256}, {0, 0}, 0);
     const auto noteShown = [&] {
         const QImage shown = map->grab().toImage();
-        return shown.pixelColor(128, 14).lightness() > 248 && shown.pixelColor(30, 200).lightness() < 240;
+        // Inside the note's box, beside its text; and the map above it.
+        return shown.pixelColor(15, 170).lightness() > 248 && shown.pixelColor(30, 60).lightness() < 240;
     };
     EXPECT_FALSE(noteShown()) << "still loading";
     ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({0, 0, 0}); }));
