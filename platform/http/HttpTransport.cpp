@@ -20,18 +20,28 @@ bool describesStatus(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// How long the network thread gets to handle the aborts before it stops: it handles each on a turn of its own, and
+// nothing tells when it did.
+constexpr auto networkThreadGrace = std::chrono::milliseconds(100);
+
 // Ends every exchange still running before the manager goes with the application: Qt never frees the network
 // thread's half of a request still open when that thread stops.
 void endRunningExchanges()
 {
     QNetworkAccessManager &nam = Transport::manager();
+    bool cancelled = false;
     for (QObject *child : nam.children())
-        if (auto *exchange = dynamic_cast<Exchange *>(child))
+        if (auto *exchange = dynamic_cast<Exchange *>(child)) {
             exchange->cancel();
-    QDeadlineTimer deadline(std::chrono::seconds(1));
-    while (!nam.findChildren<QNetworkReply *>().isEmpty() && !deadline.hasExpired()) {
+            cancelled = true;
+        }
+    if (!cancelled)
+        return;
+    QDeadlineTimer deadline(networkThreadGrace);
+    while (!deadline.hasExpired()) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
     }
 }
 
