@@ -111,8 +111,8 @@ TEST_F(GreetFlow, StartStates)
          {"/v1/auth/token", "/curation", "/v1/compliance/terms", "/v1/compliance/privacy"}, true},
         {"rejected token", QStringLiteral("tok"), TestService::Reply::json(R"({"error":"expired"})", 401),
          {"/v1/auth/token", "/curation"}, false},
-        {"token check unanswered", QStringLiteral("tok"), TestService::Reply::dropped(), {"/v1/auth/token", "/curation"},
-         false},
+        {"token check unanswered", QStringLiteral("tok"), TestService::Reply::dropped(),
+         {"/v1/auth/token", "/curation"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

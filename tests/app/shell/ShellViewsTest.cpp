@@ -193,7 +193,9 @@ TEST_F(ShellWindow, AtItsSmallestTheWindowKeepsItsControlsApart)
     drainMainThread();
     MainMenuView *bar = content().accountMenuLayer();
     ASSERT_TRUE(bar && bar->backButton() && bar->titleLabel());
-    const auto inContent = [&](const QWidget *widget) { return QRect(widget->mapTo(&content(), QPoint(0, 0)), widget->size()); };
+    const auto inContent = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(&content(), QPoint(0, 0)), widget->size());
+    };
     const QRect search = inContent(content().searchPane());
     for (const QWidget *control : {static_cast<const QWidget *>(bar->backButton()),
                                    static_cast<const QWidget *>(bar->titleLabel()),
