@@ -564,6 +564,14 @@ void Network::fetchUser(const Uuid &userID)
 
 void Network::fetchBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode()) {
+        // The sample business, without a request.
+        pushPageLater([] {
+            return NavigationViewMode::BusinessView{
+                std::make_shared<NetworkLoader<Business::Global>>(Constants::sampleGlobalBusiness())};
+        });
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/business/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));
@@ -576,6 +584,13 @@ void Network::fetchBusiness(const Uuid &businessID)
 
 void Network::fetchPrivateBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode()) {
+        pushPageLater([] {
+            return NavigationViewMode::BusinessViewPersonal{
+                std::make_shared<NetworkLoader<Business::Personal>>(Constants::samplePersonalBusiness())};
+        });
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/business/private/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));
