@@ -627,6 +627,11 @@ void Network::fetchBusiness(const Uuid &businessID)
 
 void Network::fetchPrivateBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::BusinessViewPersonal{
+                std::make_shared<NetworkLoader<Business::Personal>>(Constants::samplePersonalBusiness())};
+        });
     const auto url = pathURL(QStringLiteral("/business/private/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));

@@ -29,6 +29,9 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->setZoomMode(QPdfView::ZoomMode::FitInView);
     view_->setDocument(&document_);
+    // The view paints its whole viewport itself. Filled too, the viewport would count as covering what lies
+    // beneath, and a clip set on this widget would leave its cut corners unpainted.
+    view_->viewport()->setAutoFillBackground(false);
     connect(&document_, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
         if (status == QPdfDocument::Status::Ready || status == QPdfDocument::Status::Error)
             finish();

@@ -45,7 +45,6 @@ MapView::MapView(TileLoader *tiles, QWidget *parent)
 {
     tiles_->setParent(this);
     viewport().setCenter({20, 0});
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     connect(tiles_, &TileLoader::tileLoaded, this, qOverload<>(&QWidget::update));

@@ -259,6 +259,39 @@ TEST_F(NetworkSession, AFeedShowsWhatReadsAndTellsWhatDoesNot)
     EXPECT_TRUE(failed);
 }
 
+TEST_F(NetworkSession, PreviewModeOpensTheSampleBusinessPagesWithoutARequest)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    Engine shown(&preview);
+    const auto pushedBusiness = [&]() -> std::optional<std::string> {
+        if (!waitFor([&] { return shown.navigationViewMode() != nullptr; }))
+            return std::nullopt;
+        return std::visit(
+            [](const auto &page) -> std::optional<std::string> {
+                using Page = std::decay_t<decltype(page)>;
+                if constexpr (std::is_same_v<Page, NavigationViewMode::BusinessView>
+                              || std::is_same_v<Page, NavigationViewMode::BusinessViewPersonal>) {
+                    if (page.loader->value())
+                        return page.loader->value()->micro.displayName;
+                }
+                return std::nullopt;
+            },
+            shown.navigationViewMode()->page());
+    };
+    preview.fetchBusiness(Uuid::random());
+    EXPECT_EQ(pushedBusiness(), "Halden & Roe") << "the business page";
+    EXPECT_TRUE(std::holds_alternative<NavigationViewMode::BusinessView>(shown.navigationViewMode()->page()));
+    shown.setNavigationView(nullptr);
+    preview.fetchPrivateBusiness(Uuid::random());
+    EXPECT_EQ(pushedBusiness(), "Halden & Roe") << "the business's own dashboard";
+    EXPECT_TRUE(std::holds_alternative<NavigationViewMode::BusinessViewPersonal>(shown.navigationViewMode()->page()));
+    qunsetenv("PELMOX_PREVIEW");
+    EXPECT_FALSE(shown.notification()) << "no failure shown";
+    for (const auto &request : service.requests())
+        EXPECT_FALSE(request.target.starts_with("/business")) << request.target;
+}
+
 TEST_F(NetworkSession, PersonalTabShowsSignedInOrNot)
 {
     // Signed out, the tab offers to sign in: no refusal.

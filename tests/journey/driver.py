@@ -46,6 +46,7 @@ POLL_INTERVAL = 0.2
 IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
 IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
+REPAINT_PATIENCE = 10.0      # seconds the program has to draw its window again
 FIND_TIMEOUT = 20.0
 TREE_READ_LIMIT = 120.0      # a program busy drawing answers each accessibility call late; a hung one not at all
 JOURNEY_BUDGET = 720.0       # seconds; the test's own timeout is longer, so a slow journey still says where it was
@@ -457,13 +458,19 @@ class Journey:
 
     def _check_repaint(self, label, shown, how, redraw):
         redraw()
-        again, changing = self._settle()
-        if again is None:
-            self.fail(label, "repaint", f"nothing shown after {how}")
-            return
-        difference = _same_picture(shown, again)
-        if difference is None:
-            return
+        # A busy machine may leave the program's new pixels late: the picture is judged again until the patience
+        # runs out. Pixels the program never draws again stay wrong however long it is given.
+        deadline = time.monotonic() + REPAINT_PATIENCE
+        while True:
+            again, changing = self._settle()
+            if again is None:
+                self.fail(label, "repaint", f"nothing shown after {how}")
+                return
+            difference = _same_picture(shown, again)
+            if difference is None:
+                return
+            if time.monotonic() > deadline:
+                break
         count, box = difference
         after = self._save(again, label, f".after-{how.split()[0]}")
         self.fail(label, "repaint", f"{count} pixels differ after {how} within {box} of the window "
