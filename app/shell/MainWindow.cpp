@@ -8,8 +8,11 @@
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
 
+#include "platform/scene/render/SurfaceFormat.h"
+
 #include <QEvent>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 
 namespace {
 
@@ -45,6 +48,10 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Pelmox"));
     setCentralWidget(root_);
+    // Composed through OpenGL from the start, as the 3D views need: a window shown before it gets its
+    // first OpenGL widget is made anew then, and stays black until it has drawn again.
+    if (scene::render::openGLAvailable())
+        (new QOpenGLWidget(this))->hide();
     addMenus();
     root_->installEventFilter(this);
     // Menus and dialogs of the window take its colours too.

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <utility>
+
 namespace scene::render {
 
 namespace {
@@ -129,6 +131,18 @@ bool SceneView::hasFramesInFlight() const
 bool SceneView::hasPendingImages() const
 {
     return renderer_ && renderer_->hasPendingTextures();
+}
+
+bool SceneView::isUpToDate() const
+{
+    return !framePending_ && drawnSignature_ && scene_ && !glide_.isRunning()
+           && frameSignature(*scene_, pointOfView_.get()) == *drawnSignature_;
+}
+
+void SceneView::settleExposure()
+{
+    settlesExposure_ = true;
+    requestFrame();
 }
 
 void SceneView::requestFrame()
@@ -250,6 +264,8 @@ void SceneView::paintGL()
         drawnSignature_.reset();
     else
         drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
+    if (std::exchange(settlesExposure_, false))
+        renderer_->settleExposure();
     renderer_->render(*scene_, presentedPointOfView(), {size, defaultFramebufferObject(), antialiasing_}, time);
     statistics_ = renderer_->statistics();
     if (!recorders_.isEmpty()) {
