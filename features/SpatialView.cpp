@@ -138,6 +138,8 @@ void SpatialView::layOut()
                                column.height());
     if (drawer_)
         drawer_->setGeometry(0, 0, std::min(width(), int(globalColumnWidth)), height());
+    // The scene's statistics show beside the drawer's column and clear of the camera buttons.
+    sceneView_->setStatisticsMargins(QMargins(drawer_ ? drawer_->width() : 0, 0, cameraColumn_->width(), 0));
 }
 
 void SpatialView::resizeEvent(QResizeEvent *) { layOut(); }

@@ -109,6 +109,15 @@ void SceneView::setShowsStatistics(bool shows)
     requestFrame();
 }
 
+void SceneView::setStatisticsMargins(const QMargins &margins)
+{
+    if (margins == statisticsMargins_)
+        return;
+    statisticsMargins_ = margins;
+    if (showsStatistics_)
+        requestFrame();
+}
+
 FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback)
 {
     return frameCallbacks_.add(std::move(callback));
@@ -422,7 +431,8 @@ void SceneView::paintStatistics()
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int lineHeight = metrics.height();
     const int boxHeight = lineHeight * int(lines.size()) + 8;
-    const QRect box(8, height() - 8 - boxHeight, textWidth + 12, boxHeight);
+    const QRect free = rect().marginsRemoved(statisticsMargins_);
+    const QRect box(free.left() + 8, free.bottom() + 1 - 8 - boxHeight, textWidth + 12, boxHeight);
     painter.fillRect(box, QColor(0, 0, 0, 160));
     painter.setPen(Qt::white);
     for (int i = 0; i < lines.size(); ++i)

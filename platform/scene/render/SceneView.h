@@ -83,6 +83,8 @@ public:
 
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
+    // The edges of the view that other widgets cover: the statistics keep inside the rest.
+    void setStatisticsMargins(const QMargins &margins);
 
     // Storage for the meshes the view is about to show, made off the main thread so that the frame
     // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
@@ -172,6 +174,7 @@ private:
     AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;
+    QMargins statisticsMargins_;
     CameraController cameraController_;
     SceneDriver driver_;
     FrameCallbacks frameCallbacks_;
