@@ -585,8 +585,9 @@ void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, makePage = std::move(makePage)] {
-            if (engine_)
+        [this, makePage = std::move(makePage), backs = engine_ ? engine_->backNavigations() : 0] {
+            // The user went Back meanwhile: the page asked for before does not open over where that led.
+            if (engine_ && engine_->backNavigations() == backs)
                 pushPage(makePage());
         },
         Qt::QueuedConnection);
@@ -751,25 +752,20 @@ void Network::fetchShowcase(const QString &showcaseID)
     const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
     if (!url)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, url = *url] {
-            setLoading(true);
-            if (!engine_)
-                return;
-            auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
-                                                       [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
-                                                           if (self)
-                                                               self->startShowcaseModelLoad(showcase);
-                                                       });
-            connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
-                if (loader->failure())
-                    failUserRequest(QStringLiteral("The showcase could not be opened. ") +
-                                    requestFailureMessage(*loader->failure()));
-            });
-            pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
-        },
-        Qt::QueuedConnection);
+    pushPageLater([this, url = *url] {
+        setLoading(true);
+        auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
+                                                   [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
+                                                       if (self)
+                                                           self->startShowcaseModelLoad(showcase);
+                                                   });
+        connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
+            if (loader->failure())
+                failUserRequest(QStringLiteral("The showcase could not be opened. ") +
+                                requestFailureMessage(*loader->failure()));
+        });
+        return NavigationViewMode::ShowcaseView{std::move(loader)};
+    });
 }
 
 QUrl Network::modelURL(const Showcase::Global &showcase)

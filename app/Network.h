@@ -218,7 +218,7 @@ private:
                                                  std::optional<QByteArray> body = std::nullopt,
                                                  std::function<void(const T &)> completion = {});
     void pushPage(engine::NavigationViewMode::Page page);
-    // Makes the page on a later turn of the main thread and pushes it.
+    // Makes the page on a later turn of the main thread and pushes it, unless the user went Back meanwhile.
     void pushPageLater(std::function<engine::NavigationViewMode::Page()> makePage);
     void completeBusinessPost();
     void completeShowcasePost(const Showcase::Global &reply);

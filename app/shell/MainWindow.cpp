@@ -10,8 +10,11 @@
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/GlobalLayout.h"
 
+#include "platform/scene/render/SurfaceFormat.h"
+
 #include <QEvent>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 
 namespace {
 
@@ -54,6 +57,10 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
     setMinimumSize(minimumWindowSize);
     setCentralWidget(root_);
     root_->setMinimumSize(minimumContentSize);
+    // Composed through OpenGL from the start, as the 3D views need: a window shown before it gets its
+    // first OpenGL widget is made anew then, and stays black until it has drawn again.
+    if (scene::render::openGLAvailable())
+        (new QOpenGLWidget(this))->hide();
     addMenus();
     root_->installEventFilter(this);
     // Menus and dialogs of the window take its colours too.

@@ -3,6 +3,7 @@
 #include "app/AppearanceSetting.h"
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShowcaseOpeningProbe.h"
 #include "features/viewer/TourItemCard.h"
 #include "scene/modules/TourModule.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
@@ -28,6 +29,9 @@ namespace {
 
 // Set to 1, the program prints how long it took to draw its first frame and quits.
 constexpr const char *startupProbeVariable = "PELMOX_STARTUP_PROBE";
+// Set to 1, the program opens the feed's first showcase once it has drawn its first frame and prints how
+// long the showcase took to show its scene (ShowcaseOpeningProbe).
+constexpr const char *showcaseProbeVariable = "PELMOX_SHOWCASE_PROBE";
 
 // The link the program was started with: its first argument that reads as an absolute URL.
 QString launchLink(const QStringList &arguments)
@@ -104,6 +108,8 @@ int main(int argc, char **argv)
         window.activateWindow();
     });
     const bool probe = qEnvironmentVariable(startupProbeVariable) == u"1";
+    ShowcaseOpeningProbe *showcaseProbe =
+        qEnvironmentVariable(showcaseProbeVariable) == u"1" ? new ShowcaseOpeningProbe(window) : nullptr;
     QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
         if (probe) {
             std::printf("first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
@@ -112,6 +118,8 @@ int main(int argc, char **argv)
             return;
         }
         app.applicationDidFinishLaunching();
+        if (showcaseProbe)
+            showcaseProbe->start();
     });
     if (!link.isEmpty())
         app.handleIncomingURL(QUrl(link));

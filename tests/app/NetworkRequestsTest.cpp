@@ -639,6 +639,35 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
     }
 }
 
+TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
+{
+    service.on("GET", "/showcase/" + showcaseText, TestService::Reply::json("{}", 500));
+    const struct {
+        const char *what;
+        std::function<void(Network &)> open;
+    } pages[] = {
+        {"a showcase", [](Network &n) { n.fetchShowcase(QString::fromStdString(showcaseText)); }},
+        {"a user", [](Network &n) { n.fetchUser(*Uuid::parse(showcaseText)); }},
+        {"a business", [](Network &n) { n.fetchBusiness(*Uuid::parse(showcaseText)); }},
+    };
+    for (const auto &page : pages) {
+        engine->setNavigationView(nullptr);
+        drainMainThread();
+        service.clearLog();
+        // The click and the Back arrive in one batch of input, before the page is made.
+        page.open(*network);
+        engine->navigateBack();
+        drainMainThread();
+        EXPECT_EQ(engine->navigationViewMode(), nullptr) << page.what;
+        EXPECT_EQ(service.requestCount(), 0u) << page.what;
+        EXPECT_FALSE(engine->loadIndefinite()) << page.what;
+        // Without a Back the page opens.
+        page.open(*network);
+        drainMainThread();
+        EXPECT_NE(engine->navigationViewMode(), nullptr) << page.what;
+    }
+}
+
 TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
 {
     TestService other;

@@ -15,6 +15,7 @@
 #include "tests/support/EncodedImage.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -211,6 +212,31 @@ TEST_F(SpatialViewTest, HidingSendsOneRemoveModelAndTheDrawerStaysInTheColumn)
     view->show();
     view->hide();
     EXPECT_EQ(sentKinds(), (std::vector<Case>{Case::removeModel, Case::removeModel}));
+}
+
+TEST_F(SpatialViewTest, TheStatisticsShowBesideTheDrawer)
+{
+    // A drawer that hides everything under its column.
+    auto *drawer = new QWidget;
+    drawer->setAutoFillBackground(true);
+    drawer->setPalette(QPalette(Qt::darkGreen));
+    view->setDrawer(drawer);
+    view->show();
+    scene::render::SceneView &scene = *view->sceneView();
+    ASSERT_TRUE(waitFor([&] { return scene.frameCount() > 0; }, 30000));
+    // What the window shows, as the X server has it.
+    const auto picture = [&] {
+        QCoreApplication::processEvents();
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage without = picture();
+    const std::uint64_t drawn = scene.frameCount();
+    scene.setShowsStatistics(true);
+    ASSERT_TRUE(waitFor([&] { return scene.frameCount() > drawn; }));
+    const QImage with = picture();
+    // Where the statistics go: the bottom of the scene beside the drawer's column.
+    const QRect beside(drawer->geometry().right() + 1, view->height() - 150, 400, 150);
+    EXPECT_NE(with.copy(beside), without.copy(beside));
 }
 
 TEST(TemplateArt, DrawsAtThePixelRatioTintedOrInItsOwnColours)
