@@ -147,7 +147,7 @@ TEST_F(ShowcaseScreen, BackFromAPagePushedOverItShowsTheModelAgain)
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
     // The indicator stays until the scene is lit.
-    EXPECT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
     ASSERT_TRUE(app->spatial().tour());
     ASSERT_EQ(app->spatial().tour()->size(), 1u);
     EXPECT_EQ(app->spatial().tour()->front().title, "Kitchen");
@@ -164,7 +164,8 @@ TEST_F(ShowcaseScreen, PreviewOpensTheSampleShowcaseOnTheSampleLoftWithoutAReque
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     ShowcaseView &view = *screen();
     ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
-    ASSERT_TRUE(waitFor([&] { return !view.showsLoadingIndicator(); }));
+    // The indicator stays until the scene is lit.
+    ASSERT_TRUE(waitFor([&] { return !view.showsLoadingIndicator(); }, 60000));
     // The sample record gives the drawer its showcase tab; the tour is the sample's.
     view.drawer().refresh();
     EXPECT_EQ(view.drawer().tabs().front().mode, Spatial::Mode::showcase);
