@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -229,14 +230,14 @@ TEST_F(SpatialViewTest, TheStatisticsShowBesideTheDrawer)
         QCoreApplication::processEvents();
         return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    const QImage without = picture();
-    const std::uint64_t drawn = scene.frameCount();
-    scene.setShowsStatistics(true);
-    ASSERT_TRUE(waitFor([&] { return scene.frameCount() > drawn; }));
-    const QImage with = picture();
     // Where the statistics go: the bottom of the scene beside the drawer's column.
     const QRect beside(drawer->geometry().right() + 1, view->height() - 150, 400, 150);
-    EXPECT_NE(with.copy(beside), without.copy(beside));
+    // The window as composed once its frames have reached the X server: two grabs in a row agree.
+    QImage without = picture();
+    ASSERT_TRUE(waitFor([&] { return std::exchange(without, picture()).copy(beside) == without.copy(beside); }));
+    scene.setShowsStatistics(true);
+    // The X server may show the frame with the statistics a moment after it was drawn.
+    EXPECT_TRUE(waitFor([&] { return picture().copy(beside) != without.copy(beside); }));
 }
 
 TEST(TemplateArt, DrawsAtThePixelRatioTintedOrInItsOwnColours)
