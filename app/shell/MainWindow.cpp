@@ -54,7 +54,6 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
       root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
 {
     setWindowTitle(QStringLiteral("Pelmox"));
-    setMinimumSize(minimumWindowSize);
     setCentralWidget(root_);
     root_->setMinimumSize(minimumContentSize);
     // Composed through OpenGL from the start, as the 3D views need: a window shown before it gets its

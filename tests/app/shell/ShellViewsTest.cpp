@@ -157,14 +157,17 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
 TEST_F(ShellWindow, TheWindowKeepsTheSizeItsLayoutNeeds)
 {
     openWindow();
+    // The window's minimum is what its content needs, menu bar included.
+    const QSize smallest = window->minimumSize();
+    EXPECT_GE(smallest.width(), window->centralWidget()->minimumWidth());
+    EXPECT_GT(smallest.height(), window->centralWidget()->minimumHeight());
     window->resize(300, 200);
-    EXPECT_EQ(window->size(), MainWindow::minimumWindowSize);
+    EXPECT_EQ(window->size(), smallest);
     window->resize(1280, 800);
     EXPECT_EQ(window->size(), QSize(1280, 800));
     // Made small from outside, as with no window manager to hold it to its minimum, it takes that back.
     window->windowHandle()->resize(300, 200);
-    EXPECT_TRUE(waitFor([&] { return window->size() == MainWindow::minimumWindowSize; }))
-        << window->width() << " x " << window->height();
+    EXPECT_TRUE(waitFor([&] { return window->size() == smallest; })) << window->width() << " x " << window->height();
 }
 
 TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
