@@ -120,6 +120,7 @@ void InterfaceEngine::setModalPresented(bool presented)
 
 void InterfaceEngine::navigateBack()
 {
+    ++backNavigations_;
     Q_EMIT changed();
     const NavigationPage page = navigationView();
     if (!page) {

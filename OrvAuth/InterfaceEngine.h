@@ -123,6 +123,8 @@ public:
     static constexpr bool alwaysTrue = true;
 
     void navigateBack();
+    // How many times navigateBack() has run: a page asked for before a Back must not open after it.
+    std::uint64_t backNavigations() const { return backNavigations_; }
 
     // Removes everything in cachesFolder(), never following a link out of it, and reports the result
     // as a toast: "Cleared Cache" only when everything went.
@@ -140,4 +142,5 @@ private:
     Scheduler *scheduler_ = &Scheduler::main();
     std::uint64_t notificationSerial_ = 0;
     std::uint64_t toastSerial_ = 0;
+    std::uint64_t backNavigations_ = 0;
 };

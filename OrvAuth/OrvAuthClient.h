@@ -137,13 +137,13 @@ public:
                      std::move(completion));
     }
 
-    // Registers this installation once: only while no current device is stored.
-    void registerDeviceIfNeeded()
+    // Registers this installation as `system` once: only while no current device is stored. Without a system
+    // (a build for a platform the device records do not name) nothing is sent and no device is stored.
+    void registerDeviceIfNeeded(std::optional<OperatingSystem> system = currentOperatingSystem())
     {
-        if (currentDevice<Device>())
+        if (!system || currentDevice<Device>())
             return;
-        updateDevice({.system = currentOperatingSystem(),
-                      .osVersion = CurrentDeviceFile::currentOSVersion().toStdString()});
+        updateDevice({.system = *system, .osVersion = CurrentDeviceFile::currentOSVersion().toStdString()});
     }
 
     // Sends the device; the service's answer becomes the current device.

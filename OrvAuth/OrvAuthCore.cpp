@@ -10,6 +10,7 @@
 
 #include "OrvCore/ServiceOrigin.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "ui-kit/PreviewMode.h"
 
 #include <QPointer>
 
@@ -103,10 +104,10 @@ std::optional<QUrl> OrvAuthCore::serviceURL(const QString &path, const Failure &
     const QUrl url = origin ? QUrl(origin->baseURL() + path, QUrl::StrictMode) : QUrl();
     if (origin && url.isValid())
         return url;
-    const QString problem = origin
-        ? QStringLiteral("The address of the request is not valid.")
-        : QStringLiteral("No valid service address is configured: set %1 or the setting %2.")
-              .arg(QLatin1String(ServiceOrigin::environmentVariable), QLatin1String(ServiceOrigin::settingKey));
+    // Told to the user: the setting that is missing goes to standard error at start-up.
+    const QString problem = origin ? tr("The address of the request is not valid.")
+        : isPreviewMode()          ? tr("Preview mode shows sample content only: this needs the Pelmox service.")
+                                   : tr("Pelmox is not connected to a service, so this is not available.");
     handleNetworkError(problem, OrvDebugLevel::production);
     failLater(onFailure, RequestError{RequestError::Kind::refused, 0, problem});
     return std::nullopt;

@@ -27,9 +27,9 @@ class PushProvider;
 
 // The account service: the service configuration, the session the client packages read, and the
 // account calls that need no record types of the application (OrvAuthClient adds the others).
-// Lives on the main thread; every callback runs there. A call that cannot be sent because no valid
-// service address is configured tells handleNetworkError at the production level, naming the setting,
-// and then fails like any other request.
+// Lives on the main thread; every callback runs there. A call that cannot be sent because there is no
+// valid service address (always so in preview mode) tells handleNetworkError at the production level
+// in plain words, and then fails like any other request.
 class OrvAuthCore : public QObject, public OrvCore {
     Q_OBJECT
 public:

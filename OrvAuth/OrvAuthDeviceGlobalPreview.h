@@ -11,7 +11,7 @@
 struct OrvAuthDeviceGlobalPreview {
     OrvAuthUserPreview::AuthUserMicro user{};
     std::optional<Uuid> id{};
-    OperatingSystem system = OperatingSystem::linux;
+    OperatingSystem system{};
     std::string osVersion{};
     std::optional<std::string> pushToken{};
     std::vector<std::string> channels{};

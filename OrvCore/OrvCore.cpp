@@ -118,9 +118,11 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
     request.request = QNetworkRequest(url);
     addClientHeaders(request.request);
     request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    bool authorized = false;
     if (token && !token->isEmpty()) {
         const auto origin = ServiceOrigin::parse(baseURL());
-        if (origin && origin->contains(url))
+        authorized = origin && origin->contains(url);
+        if (authorized)
             request.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         else
             consoleLine(QStringLiteral("dataTask: the token was withheld from a request outside the service origin"));
@@ -133,9 +135,11 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
 
     consoleLine(QStringLiteral("dataTasking ") + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded));
 
-    http::Transport::send(std::move(request), [weakSelf, fail, onSuccess = std::move(onSuccess),
+    http::Transport::send(std::move(request), [weakSelf, fail, authorized, onSuccess = std::move(onSuccess),
                                                errorHandler = std::move(errorHandler)](http::Reply reply) {
         OrvCore *self = weakSelf.get();
+        if (self && authorized && reply.status == 401 && !reply.transportFailed())
+            self->tokenRejected();
         if (reply.transportFailed()) {
             fail(self, reply, RequestError{RequestError::Kind::transport, reply.status, reply.errorString},
                           errorHandler);

@@ -44,6 +44,9 @@ public:
     virtual QNetworkAccessManager &urlSession() = 0;
     virtual void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) = 0;
     virtual OrvDebugLevel debugLevel() const = 0;
+    // The service answered 401 to a request that carried the bearer token: it no longer accepts the token. Runs
+    // before the request's own failure handling.
+    virtual void tokenRejected() {}
 
     // Succeeds exactly on status 200.
     void dataTask(const QUrl &url, const std::optional<QString> &token, const QString &method,

@@ -6,13 +6,11 @@
 std::optional<ServiceOrigin> ServiceOrigin::parse(const QString &text)
 {
     QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!http::isWebURL(url) || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+    if (!http::isSecureWebURL(url) || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     if (url.path() != QLatin1String("") && url.path() != QLatin1String("/"))
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") && !http::isLoopbackHost(url.host()))
-        return std::nullopt;
     QUrl origin;
     origin.setScheme(scheme);
     origin.setHost(url.host().toLower());

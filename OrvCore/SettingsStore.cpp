@@ -14,9 +14,18 @@ SettingsStore::SettingsStore(QString filePath)
     : path_(std::move(filePath)), values_(std::make_unique<Json>(Json::object()))
 {
     QFile file(path_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Whatever it holds is kept: a later change stays in memory rather than replace it.
+        unreadable_ = true;
+        std::fprintf(stderr, "Settings file %s could not be read (%s); changes are not saved this session\n",
+                     qPrintable(path_), qPrintable(file.errorString()));
+        return;
+    }
     file.close();
     auto parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) {
@@ -72,6 +81,8 @@ bool SettingsStore::remove(const QString &key)
 
 bool SettingsStore::save()
 {
+    if (unreadable_)
+        return false;
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))

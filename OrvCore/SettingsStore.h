@@ -8,8 +8,8 @@
 #include <mutex>
 #include <optional>
 
-// A typed key-value store kept as one JSON file, rewritten atomically on every change. Safe to use
-// from any thread.
+// A typed key-value store kept as one JSON file, rewritten atomically on every change. A file that exists but
+// cannot be read is never written over: changes then stay in memory. Safe to use from any thread.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
@@ -32,4 +32,5 @@ private:
     QString path_;
     mutable std::mutex mutex_;
     std::unique_ptr<Json> values_;   // an object
+    bool unreadable_ = false;        // the file exists but could not be read
 };

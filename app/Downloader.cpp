@@ -94,26 +94,10 @@ void Downloader::start()
 
 void Downloader::finish(bool stored)
 {
-    if (fileCompletion_) {
-        if (stored)
-            setDownloadProgress(1.0);
-        fileCompletion_(stored ? std::optional<QString>(completedURL_) : std::nullopt);
-        return;
-    }
-    std::optional<QByteArray> bytes;
-    if (stored) {
-        QFile file(completedURL_);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!bytes || file.error() != QFileDevice::NoError) {
-            consoleLine(QStringLiteral("Could not read the download: ") + file.errorString());
-            bytes.reset();
-        }
-    }
-    if (bytes)
+    if (stored)
         setDownloadProgress(1.0);
-    if (completion_)
-        completion_(std::move(bytes));
+    if (fileCompletion_)
+        fileCompletion_(stored ? std::optional<QString>(completedURL_) : std::nullopt);
 }
 
 void Downloader::setDownloadProgress(std::optional<double> progress)

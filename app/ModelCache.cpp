@@ -11,16 +11,45 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+namespace {
+
+const QString mountPrefix = QStringLiteral("mount_");
+const QString archiveSuffix = QStringLiteral(".pelmoxmodel");
+
+} // namespace
+
 ModelCache::ModelCache(QString folder, QObject *parent)
     : QObject(parent),
       folder_(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : std::move(folder))
 {
+    removeLeftovers();
 }
 
 ModelCache::~ModelCache()
 {
+    stopUnpacks_.request_stop();
     for (auto &[key, transfer] : running_)
         transfer.cancel();
+}
+
+void ModelCache::removeLeftovers()
+{
+    const QDir folder(folder_);
+    // An archive without its folder: at once, so that a load of its key that starts next finds nothing of it.
+    for (const QFileInfo &item : folder.entryInfoList({QLatin1Char('*') + archiveSuffix}, QDir::Files)) {
+        if (!QFileInfo(mountPath(item.completeBaseName())).isDir())
+            QFile::remove(item.absoluteFilePath());
+    }
+    // Unpack folders, named so that no later unpack takes their names, may hold gigabytes: removed on the pool.
+    QStringList unpacks;
+    for (const QFileInfo &item : folder.entryInfoList({QLatin1Char('.') + mountPrefix + QLatin1Char('*')},
+                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+        unpacks << item.absoluteFilePath();
+    if (!unpacks.isEmpty())
+        QThreadPool::globalInstance()->start([unpacks] {
+            for (const QString &path : unpacks)
+                QDir(path).removeRecursively();
+        });
 }
 
 QString ModelCache::key(const QUrl &url)
@@ -31,12 +60,12 @@ QString ModelCache::key(const QUrl &url)
 
 QString ModelCache::archivePath(const QString &key) const
 {
-    return QDir(folder_).filePath(key + QStringLiteral(".pelmoxmodel"));
+    return QDir(folder_).filePath(key + archiveSuffix);
 }
 
 QString ModelCache::mountPath(const QString &key) const
 {
-    return QDir(folder_).filePath(QStringLiteral("mount_") + key);
+    return QDir(folder_).filePath(mountPrefix + key);
 }
 
 bool ModelCache::load(const QUrl &url, http::Progress progress, Done done)
@@ -78,8 +107,13 @@ void ModelCache::unpack(const QString &key, Done done)
 {
     const QString archive = archivePath(key);
     const QString mount = mountPath(key);
-    QThreadPool::globalInstance()->start([self = QPointer<ModelCache>(this), key, archive, mount, done = std::move(done)] {
-        const std::optional<archive::ArchiveError> error = archive::ZipExtractor().extract(archive, mount);
+    QThreadPool::globalInstance()->start([self = QPointer<ModelCache>(this), key, archive, mount, done = std::move(done),
+                                          stop = stopUnpacks_.get_token()] {
+        const std::optional<archive::ArchiveError> error =
+            archive::ZipExtractor().extract(archive, mount, archive::TaskControl{{}, stop});
+        // The folder answers every later load; the archive would only double the package on disk.
+        if (!error)
+            QFile::remove(archive);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, key, mount, error, done] {

@@ -8,13 +8,17 @@
 
 #include <functional>
 #include <map>
+#include <stop_token>
 
 // The model packages on this machine. A package URL names two items in the application's cache folder, by
 // the hex SHA-256 of the whole URL (the key): the downloaded archive "<key>.pelmoxmodel" and the folder
 // "mount_<key>" it unpacks into. The folder's existence is the cache hit. A package is downloaded to disk as
 // it arrives, kept only after a 2xx reply with the whole body, and unpacked on the pool through the safe
-// extractor, so the folder appears complete or not at all; after any failure nothing of the key remains and
-// the next load downloads again. Lives on the main thread.
+// extractor, so the folder appears complete or not at all; the archive is removed once unpacked, so a package
+// costs its unpacked size. After any failure nothing of the key remains and the next load downloads again. What
+// an unpack cut short by the end of the process left behind (its hidden ".mount_<key>.*" folder, an archive
+// without its folder) is removed when the next cache opens the folder.
+// Lives on the main thread.
 class ModelCache : public QObject {
     Q_OBJECT
 public:
@@ -25,9 +29,9 @@ public:
     };
     using Done = std::function<void(const Result &)>;
 
-    // In folder; the application's cache folder when empty.
+    // In folder; the application's cache folder when empty. Removes, on the pool, what earlier unpacks left.
     explicit ModelCache(QString folder = {}, QObject *parent = nullptr);
-    // Stops every running download; their completions never run.
+    // Stops every running download and unpack; their completions never run.
     ~ModelCache() override;
 
     static QString key(const QUrl &url);
@@ -40,9 +44,11 @@ public:
     bool load(const QUrl &url, http::Progress progress, Done done);
 
 private:
+    void removeLeftovers();
     void unpack(const QString &key, Done done);
     void fail(const QString &key, const QString &failure, const Done &done);
 
     QString folder_;
     std::map<QString, http::Transfer> running_;   // by key, until unpacked or failed
+    std::stop_source stopUnpacks_;
 };

@@ -3,6 +3,7 @@
 #include "app/Compressor.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
+#include "platform/runtime/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +24,11 @@ void writeFile(const QString &path, const std::string &text)
     QFile file(partial);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                          && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
-    QString error = file.errorString();
+    const QString writeError = written ? QString() : writeFailureReason(file);
     file.close();
     if (written && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
         return;
-    if (written)
-        error = QString::fromLocal8Bit(std::strerror(errno));
+    const QString error = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
     QFile::remove(partial);
     throw std::system_error(std::make_error_code(std::errc::io_error),
                             QStringLiteral("Could not write %1: %2").arg(path, error).toStdString());

@@ -6,8 +6,10 @@
 #include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
+#include "app/SampleSearch.h"
 
 #include "OrvCore/PercentEncoding.h"
+#include "OrvCore/RequestFailureMessage.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
 #include "platform/http/WebUrl.h"
@@ -24,7 +26,13 @@ using engine::NavigationViewMode;
 
 namespace {
 
-const QString unknownError = QStringLiteral("Unknown Error");
+// Preview mode shows the sample records and asks no service, whatever address is set.
+ServiceOrigin::Resolution serviceOrigin(const SettingsStore &settings)
+{
+    if (isPreviewMode())
+        return {std::nullopt, QStringLiteral("Preview mode asks no service.")};
+    return ServiceOrigin::resolve(settings);
+}
 
 QString idText(const Uuid &id)
 {
@@ -51,7 +59,7 @@ Network::Network(QObject *parent)
 
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
-    : OrvAuthClient(parent), settings_(settings), origin_(ServiceOrigin::resolve(settings)), diagnostics_(std::move(diagnostics)),
+    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
       positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
       modelCache_(std::make_unique<ModelCache>())
 {
@@ -89,6 +97,26 @@ void Network::handleNetworkError(const std::optional<QString> &message, OrvDebug
     if (level != OrvDebugLevel::production)
         return;
     notifyError(message.value_or(QStringLiteral("Unknown Error")));
+}
+
+void Network::tokenRejected()
+{
+    if (!token())
+        return;
+    // A session ends as a sign-out does; a stored token found stale before anyone was signed in only goes.
+    if (personal())
+        signOut();
+    else
+        removeToken();
+    // After the failure of the request that found out, which would otherwise replace this banner.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            notify(banner(QStringLiteral("Signed Out"), QStringLiteral("Your session has expired. Please sign in again."),
+                          QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
+                          NotificationItem::NotificationType::warning));
+        },
+        Qt::QueuedConnection);
 }
 
 void Network::notifyError(const QString &message)
@@ -182,8 +210,9 @@ bool Network::showOnboarding() const
 
 void Network::greetHome()
 {
+    // Signed out, the home feed is loaded all the same.
     if (!cancelGreetFlow_)
-        showMainView(MainViewMode::curation);
+        fetchCuration(false);
 }
 
 void Network::startGreetFlow()
@@ -223,8 +252,8 @@ void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
 void Network::downloadToCache(const QUrl &url, CachedFile completion)
 {
     auto *job = new Downloader(url, this);
-    job->setCompletion([job, completion = std::move(completion)](std::optional<QByteArray> bytes) {
-        completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+    job->setFileCompletion([job, completion = std::move(completion)](std::optional<QString> path) {
+        completion(std::move(path));
         job->deleteLater();
     });
     job->start();
@@ -254,15 +283,21 @@ void Network::fetchCuration(bool force, std::function<void(const Curation::Globa
     }
     setLoading(true);
     QPointer<Network> self(this);
-    jsonDataTask<Curation::Global>(
+    // What of the feed reads is shown; what does not is counted and told.
+    jsonDataTask<Curation::Readable>(
         *url, token(), QStringLiteral("GET"), std::nullopt,
-        [self, completion = std::move(completion)](Curation::Global feed) {
+        [self, completion = std::move(completion)](Curation::Readable read) {
             if (self) {
                 self->setLoading(false);
-                self->setCurationResponse(feed);
+                self->setCurationResponse(read.feed);
+                if (read.unreadable > 0)
+                    self->notifyError(read.unreadable == 1
+                                          ? QStringLiteral("One item of the home feed could not be read and is not shown.")
+                                          : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
+                                                .arg(read.unreadable));
             }
             if (completion)
-                completion(feed);
+                completion(read.feed);
         },
         // The indicator must not stay up after a failure.
         [self, failed = std::move(failed)](const RequestError &) {
@@ -421,7 +456,7 @@ void Network::saveShowcaseAndNotify(const Showcase::Micro &showcase, std::functi
                 self->notify(banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
                                     self->engine_->colors().accent));
             else
-                self->notifyError(unknownError);
+                self->notifyError(tr("The showcase could not be saved. Please try again."));
         }
         if (completion)
             completion(saved);
@@ -456,9 +491,9 @@ void Network::toggleSavedShowcase(const Showcase::Micro &showcase, std::function
             if (completion)
                 completion(saved);
         },
-        [self](const RequestError &) {
+        [self](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
         });
 }
 
@@ -466,6 +501,12 @@ void Network::searchShowcases(const QString &query, std::function<void(std::vect
 {
     if (query.isEmpty())
         return;
+    if (isPreviewMode()) {
+        QMetaObject::invokeMethod(
+            this, [completion = std::move(completion), hits = searchSampleRecords(query)] { completion(hits); },
+            Qt::QueuedConnection);
+        return;
+    }
     const auto url = pathURL(QStringLiteral("/search/") + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
     if (!url)
         return;
@@ -544,16 +585,22 @@ void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, makePage = std::move(makePage)] {
-            if (engine_)
+        [this, makePage = std::move(makePage), backs = engine_ ? engine_->backNavigations() : 0] {
+            // The user went Back meanwhile: the page asked for before does not open over where that led.
+            if (engine_ && engine_->backNavigations() == backs)
                 pushPage(makePage());
         },
         Qt::QueuedConnection);
 }
 
-// Opening a page: the loader is made and the page pushed on a later turn of the main thread.
+// Opening a page: the loader is made and the page pushed on a later turn of the main thread. Preview mode
+// opens the sample records' pages without a request.
 void Network::fetchUser(const Uuid &userID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::UserView{std::make_shared<NetworkLoader<User::Global>>(Constants::sampleGlobalUser())};
+        });
     const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
     if (!url)
         return;
@@ -564,6 +611,11 @@ void Network::fetchUser(const Uuid &userID)
 
 void Network::fetchBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::BusinessView{
+                std::make_shared<NetworkLoader<Business::Global>>(Constants::sampleGlobalBusiness())};
+        });
     const auto url = pathURL(QStringLiteral("/business/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));
@@ -576,6 +628,11 @@ void Network::fetchBusiness(const Uuid &businessID)
 
 void Network::fetchPrivateBusiness(const Uuid &businessID)
 {
+    if (isPreviewMode())
+        return pushPageLater([] {
+            return NavigationViewMode::BusinessViewPersonal{
+                std::make_shared<NetworkLoader<Business::Personal>>(Constants::samplePersonalBusiness())};
+        });
     const auto url = pathURL(QStringLiteral("/business/private/") + idText(businessID));
     if (!url) {
         notifyError(QStringLiteral("Business could not be found"));
@@ -671,9 +728,9 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
             }
             report(true);
         },
-        [self, report](const RequestError &) {
+        [self, report](const RequestError &error) {
             if (self)
-                self->failUserRequest(unknownError);
+                self->failUserRequest(requestFailureMessage(error));
             report(false);
         });
 }
@@ -695,24 +752,20 @@ void Network::fetchShowcase(const QString &showcaseID)
     const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
     if (!url)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, url = *url] {
-            setLoading(true);
-            if (!engine_)
-                return;
-            auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
-                                                       [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
-                                                           if (self)
-                                                               self->startShowcaseModelLoad(showcase);
-                                                       });
-            connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
-                if (loader->failure())
-                    failUserRequest(unknownError);
-            });
-            pushPage(NavigationViewMode::ShowcaseView{std::move(loader)});
-        },
-        Qt::QueuedConnection);
+    pushPageLater([this, url = *url] {
+        setLoading(true);
+        auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
+                                                   [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
+                                                       if (self)
+                                                           self->startShowcaseModelLoad(showcase);
+                                                   });
+        connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
+            if (loader->failure())
+                failUserRequest(QStringLiteral("The showcase could not be opened. ") +
+                                requestFailureMessage(*loader->failure()));
+        });
+        return NavigationViewMode::ShowcaseView{std::move(loader)};
+    });
 }
 
 QUrl Network::modelURL(const Showcase::Global &showcase)

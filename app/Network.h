@@ -48,7 +48,7 @@ public:
     explicit Network(QObject *parent = nullptr);
     // The service origin comes from the environment or these settings, diagnostics from source, the
     // token from secrets (the platform's secret service when null). Registers this installation with
-    // the service once (not in preview mode).
+    // the service once (not in preview mode, nor where the device records name no value for the platform).
     Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
             keychain::SecretStore *secrets = nullptr, QObject *parent = nullptr);
     ~Network() override;
@@ -60,6 +60,9 @@ public:
     QNetworkAccessManager &urlSession() override;
     // Shows "Networking Error" for failures reported at the production level.
     void handleNetworkError(const std::optional<QString> &message, OrvDebugLevel level) override;
+    // Signs the user out (only drops the stored token while nobody is signed in yet) and says that the session
+    // ended, once.
+    void tokenRejected() override;
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::production; }
 
     // OrvAuthCore
@@ -90,8 +93,9 @@ public:
     void setLoading(bool on) override;
     void downloadToCache(const QUrl &url, CachedFile completion) override;
     // Loads the home feed when there is none or force is set, and returns the window to it. completion
-    // gets the new feed; failed runs when none could be loaded (a failed request, no service origin, or
-    // preview mode, which asks no service). Neither runs when the stored feed is kept.
+    // gets the new feed: the fields and items that could be read, the others left out and counted in a
+    // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,
+    // no service origin, or preview mode, which asks no service). Neither runs when the stored feed is kept.
     void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
                        std::function<void()> failed = {});
     void showMainView(engine::MainViewMode tab);
@@ -131,7 +135,8 @@ public:
     // Toggles the save, shows the outcome and refreshes the user; completion gets the new state. A failure
     // is shown and clears the loading indicator; completion is then not called.
     void toggleSavedShowcase(const Showcase::Micro &showcase, std::function<void(bool saved)> completion);
-    // Text search; an empty query sends nothing and never completes.
+    // Text search; an empty query sends nothing and never completes. Preview mode answers from the
+    // sample records.
     void searchShowcases(const QString &query, std::function<void(std::vector<SearchResult>)> completion);
     // Opens the result's page; a tour stop also becomes the scene's pending stop. A record without id is
     // ignored.
@@ -143,7 +148,8 @@ public:
     // Re-reads the signed-in user when a token is stored.
     void refreshSignedInUser();
 
-    // Pages of users and businesses, each holding the loader of its record.
+    // Pages of users and businesses, each holding the loader of its record (in preview mode the sample
+    // user's and business's).
     void fetchUser(const Uuid &userID);
     void fetchBusiness(const Uuid &businessID);
     void fetchPrivateBusiness(const Uuid &businessID);
@@ -212,7 +218,7 @@ private:
                                                  std::optional<QByteArray> body = std::nullopt,
                                                  std::function<void(const T &)> completion = {});
     void pushPage(engine::NavigationViewMode::Page page);
-    // Makes the page on a later turn of the main thread and pushes it.
+    // Makes the page on a later turn of the main thread and pushes it, unless the user went Back meanwhile.
     void pushPageLater(std::function<engine::NavigationViewMode::Page()> makePage);
     void completeBusinessPost();
     void completeShowcasePost(const Showcase::Global &reply);
@@ -224,7 +230,7 @@ private:
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
-    // Shows the home tab unless a deep link took over the window.
+    // Loads the home feed and shows it, unless a deep link took over the window.
     void greetHome();
 
     Persisted<bool> showOnboardingFlag() const;

@@ -2,10 +2,12 @@
 // drawn frame, as its start-up probe reports it (PELMOX_STARTUP_PROBE=1 prints the time and quits).
 // Measured from outside: from starting the process to reading the probe's line. For comparison, the
 // same stack's floor is measured the same way: this binary started again to show an empty Qt main
-// window and report its first paint.
+// window and report its first paint. Both take turns, first on the machine as it is, then under load
+// (one spinning process per core). Target: at most 1.5 times the empty window's time in the same run.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_cold_start [--benchmark_repetitions=N]
 #include "FreshProcess.h"
+#include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +23,16 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double targetMilliseconds = 500;
-std::map<std::string, std::vector<double>> results;
+constexpr double targetRatio = 1.5;
+// condition -> program -> milliseconds per run
+std::map<std::string, std::map<std::string, std::vector<double>>> results;
+std::map<std::string, double> loadAverages;
 
 // The floor: an empty main window of the same size, reporting its first paint.
 class EmptyWindow : public QMainWindow {
@@ -96,48 +101,63 @@ QProcessEnvironment childEnvironment(const QTemporaryDir &runtime)
     return environment;
 }
 
-void measure(benchmark::State &state, const char *name, const QString &program, const QStringList &arguments)
-{
-    QTemporaryDir runtime;
-    const QProcessEnvironment environment = childEnvironment(runtime);
-    if (timeToFirstFrame(program, arguments, environment) < 0) {   // warms the page cache
-        state.SkipWithError("the program drew no first frame");
-        return;
-    }
-    for (auto _ : state) {
-        const double ms = timeToFirstFrame(program, arguments, environment);
-        if (ms < 0) {
-            state.SkipWithError("the program drew no first frame");
-            return;
-        }
-        state.SetIterationTime(ms / 1000);
-        results[name].push_back(ms);
-    }
-}
-
 char *self = nullptr;
 
-void BM_PelmoxColdStart(benchmark::State &state)
+// Pelmox and the empty window in turns, each run a fresh process.
+void coldStarts(benchmark::State &state, bool loaded)
 {
-    measure(state, "pelmox", QStringLiteral(PELMOX_PROGRAM), {});
+    const std::string condition = loaded ? "under load" : "as the machine is";
+    loadAverages[condition] = bench::loadAverage();
+    std::optional<bench::MachineLoad> load;
+    if (loaded)
+        load.emplace();
+    QTemporaryDir runtime;
+    const QProcessEnvironment environment = childEnvironment(runtime);
+    const std::pair<const char *, QStringList> programs[] = {
+        {PELMOX_PROGRAM, {}}, {self, {QStringLiteral("--child-empty-window")}}};
+    for (const auto &[program, arguments] : programs) {   // warms the page cache
+        if (timeToFirstFrame(QString::fromLocal8Bit(program), arguments, environment) < 0) {
+            state.SkipWithError("a program drew no first frame");
+            return;
+        }
+    }
+    bool pelmoxFirst = true;
+    for (auto _ : state) {
+        double pelmox = 0;
+        for (const int which : {pelmoxFirst ? 0 : 1, pelmoxFirst ? 1 : 0}) {
+            const double ms = timeToFirstFrame(QString::fromLocal8Bit(programs[which].first), programs[which].second,
+                                               environment);
+            if (ms < 0) {
+                state.SkipWithError("a program drew no first frame");
+                return;
+            }
+            results[condition][which == 0 ? "pelmox" : "empty"].push_back(ms);
+            if (which == 0)
+                pelmox = ms;
+        }
+        pelmoxFirst = !pelmoxFirst;
+        state.SetIterationTime(pelmox / 1000);
+    }
 }
-BENCHMARK(BM_PelmoxColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-
-void BM_EmptyQtWindow(benchmark::State &state)
-{
-    measure(state, "empty", QString::fromLocal8Bit(self), {QStringLiteral("--child-empty-window")});
-}
-BENCHMARK(BM_EmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(coldStarts, quiet, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(coldStarts, loaded, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void printSummary()
 {
-    const double ours = bench::median(results["pelmox"]);
-    const double floor = bench::median(results["empty"]);
     std::printf("\nCold start to the main window's first frame, fresh process, preview mode, medians\n");
-    std::printf("  %-28s %10.1f ms\n", "pelmox", ours);
-    std::printf("  %-28s %10.1f ms\n", "empty Qt main window", floor);
-    std::printf("  %-28s %10.2fx\n", "pelmox / empty window", ours / floor);
-    std::printf("  %-28s %10s    %s\n", "target", "< 500 ms", ours < targetMilliseconds ? "met" : "missed");
+    for (const auto &[condition, programs] : results) {
+        const auto found = [&](const char *name) {
+            const auto it = programs.find(name);
+            return it == programs.end() ? NAN : bench::median(it->second);
+        };
+        const double ours = found("pelmox");
+        const double floor = found("empty");
+        std::printf("%s (load average %.1f before)\n", condition.c_str(), loadAverages[condition]);
+        std::printf("  %-28s %10.1f ms\n", "pelmox", ours);
+        std::printf("  %-28s %10.1f ms\n", "empty Qt main window", floor);
+        std::printf("  %-28s %10.2fx   target at most %.1fx: %s\n", "pelmox / empty window", ours / floor, targetRatio,
+                    ours / floor <= targetRatio ? "met" : "NOT MET");
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// What a user waits for when a large file uploads: the upload core sending a 256 MiB file (slot request, then the
-// PUT streamed from disk) to the (local) service, against a bare PUT of the same file through Qt's network access
-// in the same run, with the peak resident growth of the core's upload.
+// What a user waits for when a large file uploads: the upload core sending a 1 GiB file (slot request to the local
+// service, then the PUT streamed from disk) to a local storage sink that does not cap its clients, in a fresh
+// process, against `curl -T` sending the same file to the same sink in the same run; beside them a bare PUT of the
+// file through Qt's network access (what any upload over it can reach), with the core's peak resident growth.
 #include "FreshProcess.h"
 #include "SpinUntil.h"
+#include "UploadSink.h"
 
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/client-media/PackageNetwork.h"
@@ -11,7 +13,6 @@
 #include "client-media/Uploader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,12 +20,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <cstring>
 #include <string>
 
 namespace {
 
-constexpr qint64 fileSize = qint64(256) << 20;
+constexpr qint64 fileSize = qint64(1) << 30;
+constexpr const char *coreFlag = "--child-core";
+constexpr const char *bareFlag = "--child-bare";
 
 QString writeFile(const QTemporaryDir &dir)
 {
@@ -40,72 +43,97 @@ QString writeFile(const QTemporaryDir &dir)
     return path;
 }
 
-void BM_UploadCoreAgainstBarePut(benchmark::State &state)
+// In the fresh process: the upload core sends the file, its slot asked of the service at origin.
+int childCore(int argc, char **argv, const QString &origin, const QString &path)
 {
-    TestService service;
-    service.on("POST", "/v1/media",
-               TestService::Reply::json(R"({"putUploadRequestURL":")" + service.baseURL().toStdString()
-                                        + R"(/storage/large?X-Amz-Signature=S","global":{"id":")"
-                                        + Uuid::random().string()
-                                        + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
-    service.on("PUT", "/storage/large", TestService::Reply::json(""));
-    service.on("PUT", "/storage/bare", TestService::Reply::json(""));
-    QTemporaryDir dir;
-    const QString path = writeFile(dir);
+    QCoreApplication app(argc, argv);
     OrvInterfacePreview interface;
-    PackageNetwork network(interface, service.baseURL());
+    PackageNetwork network(interface, origin);
     MemorySecretStore secrets;
     network.setSecretStore(secrets);
-
-    for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";   // the peak from here on
-        const qint64 rssBefore = qint64(bench::peakResidentBytes());
-        QElapsedTimer core;
-        core.start();
-        auto job = std::make_shared<OrvMedia::Uploader>(UrmMedia::MediaType::data, QStringLiteral("large.bin"),
-                                                        UploadSource::file(path), QStringLiteral("private"),
-                                                        QStringLiteral("Large"), std::nullopt, std::nullopt, network);
-        bool done = false;
-        network.startUploads(OrvMediaCore::Uploads{job}, [&](OrvMediaCore::Uploads) { done = true; });
-        bench::spinUntil(done);
-        const double coreSeconds = core.elapsed() / 1000.0;
-        const qint64 peakGrowth = qint64(bench::peakResidentBytes()) - rssBefore;
-        if (!job->completedURL())
-            state.SkipWithError("the core's upload failed");
-
-        QElapsedTimer bare;
-        bare.start();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        QNetworkAccessManager manager;
-        QNetworkRequest request(service.url(QStringLiteral("/storage/bare")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-        QNetworkReply *reply = manager.put(request, &file);
-        bool bareDone = false;
-        QObject::connect(reply, &QNetworkReply::finished, [&] { bareDone = true; });
-        bench::spinUntil(bareDone);
-        const double bareSeconds = bare.elapsed() / 1000.0;
-        if (reply->error() != QNetworkReply::NoError)
-            state.SkipWithError("the bare PUT failed");
-        reply->deleteLater();
-
-        const double mib = fileSize / 1048576.0;
-        const double ratio = bareSeconds / coreSeconds;
-        state.counters["core_MiB_s"] = mib / coreSeconds;
-        state.counters["bare_MiB_s"] = mib / bareSeconds;
-        state.counters["throughput_ratio"] = ratio;
-        state.counters["peak_rss_growth_MiB"] = peakGrowth / 1048576.0;
-        std::printf("upload core %.0f MiB/s, bare PUT %.0f MiB/s: ratio %.2f (target >= 0.8); peak resident growth "
-                    "of the core's upload %.1f MiB\n",
-                    mib / coreSeconds, mib / bareSeconds, ratio, peakGrowth / 1048576.0);
-    }
+    const qint64 rssBefore = qint64(bench::residentBytes());
+    auto job = std::make_shared<OrvMedia::Uploader>(UrmMedia::MediaType::data, QStringLiteral("large.bin"),
+                                                    UploadSource::file(path), QStringLiteral("private"),
+                                                    QStringLiteral("Large"), std::nullopt, std::nullopt, network);
+    bool done = false;
+    network.startUploads(OrvMediaCore::Uploads{job}, [&](OrvMediaCore::Uploads) { done = true; });
+    bench::spinUntil(done);
+    bench::printFigure("peak_growth_bytes", double(qint64(bench::peakResidentBytes()) - rssBefore));
+    return job->completedURL() ? 0 : 1;
 }
-BENCHMARK(BM_UploadCoreAgainstBarePut)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// In the fresh process: one PUT of the file through Qt's network access, nothing around it.
+int childBare(int argc, char **argv, const QUrl &url, const QString &path)
+{
+    QCoreApplication app(argc, argv);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    QNetworkReply *reply = manager.put(request, &file);
+    bool done = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
+    bench::spinUntil(done);
+    return reply->error() == QNetworkReply::NoError ? 0 : 1;
+}
+
+void BM_UploadCoreAgainstCurl(benchmark::State &state)
+{
+    bench::UploadSink sink;
+    TestService service;
+    service.on("POST", "/v1/media",
+               TestService::Reply::json(R"({"putUploadRequestURL":")" + sink.url("/storage/large?X-Amz-Signature=S")
+                                        + R"(","global":{"id":")" + Uuid::random().string()
+                                        + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir).toStdString();
+    const std::string origin = service.baseURL().toStdString();
+    std::vector<double> curlSeconds, coreSeconds, bareSeconds, corePeak;
+    for (auto _ : state) {
+        const bench::ProcessRun curl =
+            bench::runProcess("curl", {"-s", "-f", "-o", "/dev/null", "-T", path, sink.url("/storage/curl")});
+        const bool curlWhole = sink.lastBodyBytes() == std::uint64_t(fileSize);
+        const bench::ProcessRun core = bench::runSelf({coreFlag, origin, path});
+        const bool coreWhole = sink.lastBodyBytes() == std::uint64_t(fileSize);
+        const bench::ProcessRun bare = bench::runSelf({bareFlag, sink.url("/storage/bare"), path});
+        const bool bareWhole = sink.lastBodyBytes() == std::uint64_t(fileSize);
+        if (!curl.ok || !core.ok || !bare.ok || !curlWhole || !coreWhole || !bareWhole) {
+            state.SkipWithError("an upload failed");
+            return;
+        }
+        curlSeconds.push_back(curl.milliseconds / 1000);
+        coreSeconds.push_back(core.milliseconds / 1000);
+        bareSeconds.push_back(bare.milliseconds / 1000);
+        corePeak.push_back(core.figure("peak_growth_bytes"));
+    }
+    const double mib = fileSize / 1048576.0;
+    const double curlRate = mib / bench::median(curlSeconds);
+    const double coreRate = mib / bench::median(coreSeconds);
+    const double bareRate = mib / bench::median(bareSeconds);
+    state.counters["curl_MiB_s"] = curlRate;
+    state.counters["core_MiB_s"] = coreRate;
+    state.counters["bare_qt_MiB_s"] = bareRate;
+    state.counters["ratio"] = coreRate / curlRate;
+    std::printf("1 GiB file to an uncapped local sink, fresh processes, medians of %zu runs:\n"
+                "  curl -T              %6.0f MiB/s\n"
+                "  upload core          %6.0f MiB/s: ratio %.2f (target >= 0.5), peak resident growth %.1f MiB\n"
+                "  bare PUT through Qt  %6.0f MiB/s: ratio %.2f (Qt's own ceiling)\n",
+                curlSeconds.size(), curlRate, coreRate, coreRate / curlRate, bench::median(corePeak) / 1048576.0,
+                bareRate, bareRate / curlRate);
+}
+BENCHMARK(BM_UploadCoreAgainstCurl)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && (std::strcmp(argv[1], coreFlag) == 0 || std::strcmp(argv[1], bareFlag) == 0)) {
+        int qtArgc = 1;
+        const QString path = QString::fromUtf8(argv[3]);
+        return std::strcmp(argv[1], coreFlag) == 0 ? childCore(qtArgc, argv, QString::fromUtf8(argv[2]), path)
+                                                   : childBare(qtArgc, argv, QUrl(QString::fromUtf8(argv[2])), path);
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -36,6 +36,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,17 @@ constexpr QSize videoSize{1920, 1080};
 constexpr int videoFps = 42;
 constexpr QSize viewSize{480, 270};
 constexpr int encodedFrames = 84; // two seconds of video
+// The most recording work a recorded frame may cost the main thread: the window keeps answering.
+constexpr double mainThreadBudgetMs = 16;
 
+
+// CPU time of the calling thread so far, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void waitForFrame(const SceneView &view, std::uint64_t after)
 {
@@ -108,10 +119,12 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     double drawMs = 0;
     double recorded = 0;
     int frames = 0;
+    const double cpuBefore = threadCpuMs();
     for (auto _ : state) {
         recorded += walk.frames(1, [&] { drawMs += view.recordingStatistics().milliseconds; });
         ++frames;
     }
+    const double cpuPerFrame = (threadCpuMs() - cpuBefore) / frames;
     renderer.setTime(scene::SceneClock::time());
     record = false;
     QElapsedTimer finishing;
@@ -132,11 +145,13 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     std::printf("%s, 1920 x 1080 recording (view %d x %d):\n"
                 "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
                 "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
-                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms)\n"
+                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms;\n"
+                "    target <= %.0f ms)\n"
+                "  main thread CPU per recorded frame, view included: %.0f ms (the rest of its time it waits for the GL)\n"
                 "  after the stop: %.0f ms to the finished file\n",
                 name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
                 rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw,
-                extra, finishMs);
+                extra, mainThreadBudgetMs, cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)

@@ -1,6 +1,6 @@
 #include "client-media/CheckedFileDevice.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -17,10 +17,12 @@ bool CheckedFileDevice::open(OpenMode mode)
 {
     if ((mode & WriteOnly) || isOpen() || !file_.open(QIODevice::ReadOnly))
         return false;
-    if (!sizeUnchanged()) {
+    const std::optional<State> state = currentState();
+    if (!state || state->size != expectedSize_) {
         file_.close();
         return false;
     }
+    opened_ = *state;
     // The blocks are the buffer: reads come straight to readData.
     if (!QIODevice::open(mode | Unbuffered)) {
         file_.close();
@@ -72,14 +74,33 @@ bool CheckedFileDevice::seek(qint64 pos)
 
 bool CheckedFileDevice::intact() const
 {
-    const std::lock_guard lock(mutex_);
-    return !broken_;
+    {
+        const std::lock_guard lock(mutex_);
+        if (broken_)
+            return false;
+    }
+    return unchanged();
 }
 
-bool CheckedFileDevice::sizeUnchanged() const
+bool CheckedFileDevice::State::operator==(const State &other) const
 {
-    const QFileInfo info(file_.fileName());
-    return info.exists() && info.size() == expectedSize_;
+    auto same = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
+        && same(changed, other.changed);
+}
+
+std::optional<CheckedFileDevice::State> CheckedFileDevice::currentState() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(file_.fileName()).constData(), &info) != 0)
+        return std::nullopt;
+    return State{info.st_dev, info.st_ino, qint64(info.st_size), info.st_mtim, info.st_ctim};
+}
+
+bool CheckedFileDevice::unchanged() const
+{
+    const std::optional<State> state = currentState();
+    return state && *state == opened_;
 }
 
 void CheckedFileDevice::readAhead()
@@ -98,8 +119,11 @@ void CheckedFileDevice::readAhead()
         const int restarts = restarts_;
         lock.unlock();
         QByteArray block;
-        if (sizeUnchanged() && (file_.pos() == from || file_.seek(from)))
+        if (file_.pos() == from || file_.seek(from))
             block = file_.read(length);
+        // Checked after the read: a change before or during it fails the block.
+        if (!unchanged())
+            block.clear();
         lock.lock();
         if (restarts != restarts_)
             continue;

@@ -13,7 +13,7 @@
 struct AuthDevicePut {
     std::optional<Uuid> id{};
     std::optional<std::string> pushToken{};
-    OperatingSystem system = currentOperatingSystem();
+    OperatingSystem system{};
     std::string osVersion{};
     std::optional<std::vector<std::string>> channels{};
 };

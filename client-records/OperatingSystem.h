@@ -2,20 +2,20 @@
 
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
 
-// The operating system of a registered device.
-enum class OperatingSystem { iOS, macOS, android, linux };
-PELMOX_JSON_ENUM(OperatingSystem,
-                 {{OperatingSystem::iOS, "iOS"},
-                  {OperatingSystem::macOS, "macOS"},
-                  {OperatingSystem::android, "android"},
-                  {OperatingSystem::linux, "linux"}})
+#include <optional>
 
-// The system this build registers as.
-constexpr OperatingSystem currentOperatingSystem()
+// The operating system of a registered device: only the values the service's device records define.
+enum class OperatingSystem { iOS, macOS, android };
+PELMOX_JSON_ENUM(OperatingSystem,
+                 {{OperatingSystem::iOS, "iOS"}, {OperatingSystem::macOS, "macOS"}, {OperatingSystem::android, "android"}})
+
+// The system this build registers as. None on Linux: the records define no value for it, and with no push
+// provider there is nothing a device record would serve, so such a build registers no device.
+constexpr std::optional<OperatingSystem> currentOperatingSystem()
 {
 #ifdef __APPLE__
     return OperatingSystem::macOS;
 #else
-    return OperatingSystem::linux;
+    return std::nullopt;
 #endif
 }

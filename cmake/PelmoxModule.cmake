@@ -49,3 +49,25 @@ function(pelmox_test target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ${sanitizer_environment})
 endfunction()
+
+# pelmox_fuzz_target(<target> SOURCES ... [DEPS ...] CORPUS <folder> LABEL <label>)
+# A libFuzzer target. Configured with Clang and PELMOX_FUZZ=ON it is a libFuzzer binary (run:
+# <target> -max_total_time=600 <copy of the corpus>); otherwise it replays the corpus as a test with the label.
+option(PELMOX_FUZZ "Build the fuzz targets with libFuzzer (Clang)" OFF)
+if(PELMOX_FUZZ)
+  # Coverage for the fuzzer in the code under test, not only in the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+function(pelmox_fuzz_target target)
+  cmake_parse_arguments(ARG "" "CORPUS;LABEL" "SOURCES;DEPS" ${ARGN})
+  if(PELMOX_FUZZ)
+    add_executable(${target} ${ARG_SOURCES})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz/ReplayMain.cpp)
+    add_test(NAME ${target}_corpus COMMAND ${target} ${ARG_CORPUS})
+    set_tests_properties(${target}_corpus PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${PELMOX_TEST_TIMEOUT})
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+endfunction()

@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +41,16 @@ constexpr std::array<CameraButton, 3> cameraButtonTable{{
      "perspective", false},
 }};
 
+// The window's background over the scene. Painted rather than filled by Qt, so that Qt does not count
+// the scene view as obscured: an obscured OpenGL widget is not drawn.
+class Curtain : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), palette().window()); }
+};
+
 VaroButtonStyle cameraButtonStyle(bool selected)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
@@ -55,9 +66,11 @@ VaroButtonStyle cameraButtonStyle(bool selected)
 
 SpatialView::SpatialView(Spatial &spatial, QWidget *parent, PreviewScene previewScene)
     : QWidget(parent), spatial_(spatial), sceneView_(PelmoxSceneCoordinator::makeView(spatial, this, previewScene)),
-      cameraColumn_(new QWidget(this))
+      cameraColumn_(new QWidget(this)), curtain_(new Curtain(this))
 {
     setAcceptDrops(true);
+    curtain_->stackUnder(cameraColumn_);
+    curtain_->hide();
     auto *column = new QVBoxLayout(cameraColumn_);
     column->setContentsMargins({});
     column->setSpacing(0);
@@ -92,6 +105,8 @@ void SpatialView::setDrawer(QWidget *drawer)
     layOut();
 }
 
+void SpatialView::setSceneCovered(bool covered) { curtain_->setVisible(covered); }
+
 void SpatialView::updateCameraButtons()
 {
     const PelmoxCameraType current = spatial_.graph().cameraType;
@@ -114,6 +129,7 @@ void SpatialView::updateCameraButtons()
 void SpatialView::layOut()
 {
     sceneView_->setGeometry(rect());
+    curtain_->setGeometry(rect());
     // The column hugs the trailing edge, centred between the top and bottom paddings.
     const QSize column = cameraColumn_->sizeHint();
     const double top = globalPageTopPadding;
@@ -122,6 +138,8 @@ void SpatialView::layOut()
                                column.height());
     if (drawer_)
         drawer_->setGeometry(0, 0, std::min(width(), int(globalColumnWidth)), height());
+    // The scene's statistics show beside the drawer's column and clear of the camera buttons.
+    sceneView_->setStatisticsMargins(QMargins(drawer_ ? drawer_->width() : 0, 0, cameraColumn_->width(), 0));
 }
 
 void SpatialView::resizeEvent(QResizeEvent *) { layOut(); }

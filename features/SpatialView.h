@@ -34,6 +34,10 @@ public:
     QWidget *drawer() const { return drawer_; }
     // The camera buttons: first person, third person, orthographic.
     const std::array<KitButton *, 3> &cameraButtons() const { return cameraButtons_; }
+    // Hides the scene behind the window's background; the camera buttons and the drawer stay over it.
+    // The scene view goes on drawing meanwhile.
+    void setSceneCovered(bool covered);
+    bool isSceneCovered() const { return !curtain_->isHidden(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,6 +55,7 @@ private:
     Spatial &spatial_;
     scene::render::SceneView *sceneView_;
     QWidget *cameraColumn_;
+    QWidget *curtain_;
     std::array<KitButton *, 3> cameraButtons_{};
     QWidget *drawer_ = nullptr;
     bool shown_ = false;

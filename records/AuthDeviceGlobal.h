@@ -18,7 +18,7 @@ struct AuthDeviceGlobal {
     std::optional<Uuid> id{};
     std::string osVersion{};
     std::optional<std::string> pushToken{};
-    OperatingSystem system = currentOperatingSystem();
+    OperatingSystem system{};
     User::Micro user{};
 
     AuthDeviceGlobal() = default;

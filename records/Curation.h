@@ -26,4 +26,12 @@ struct Global {
 PELMOX_JSON_DECLARE(Global)
 PELMOX_RECORD_EQUALITY(Global, announcements, dailyShowcase, news, showcases, businesses)
 
+// A feed read leniently, as the home screen shows it: every field and every list item is decoded on its own, and
+// those that fail are left out and counted. Decoding fails only when the reply is not a JSON object.
+struct Readable {
+    Global feed;
+    int unreadable = 0;   // fields and list items left out
+};
+void from_json(const Json &j, Readable &value);
+
 } // namespace Curation

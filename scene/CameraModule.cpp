@@ -217,6 +217,10 @@ void CameraModule::switchCamera(PelmoxCameraType type, bool animated, std::optio
 void CameraModule::showFirstView(const glm::vec3 &min, const glm::vec3 &max)
 {
     commands_.run([this, min, max] {
+        for (OrbitCamera *orbit : {static_cast<OrbitCamera *>(thirdPersonCamera_.get()),
+                                   static_cast<OrbitCamera *>(thirdPersonOrthographicCamera_.get())})
+            if (orbit)
+                orbit->frame(min, max);
         const std::optional<std::vector<TourItem>> tour = spatial_ ? spatial_->tour() : std::nullopt;
         consoleLine(describe(tour));
         std::optional<TourItem> stop = takePendingStop();

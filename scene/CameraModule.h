@@ -14,6 +14,9 @@
 #include <memory>
 #include <optional>
 
+class ThirdPersonCamera;
+class ThirdPersonOrthographicCamera;
+
 // The scene module of the cameras: builds the three rigs on set-up, names the current one by the
 // hub's graph, switches the view between them with a 0.4 s glide, serves the lens commands, picks
 // the first view once a model has loaded and marks the spots the visitor clicks.
@@ -52,7 +55,7 @@ public:
 private:
     void handle(const SpatialEventBridge &value);
     // The first view after a model has loaded: a stop left pending for this showcase, else the
-    // tour's first stop, else the orbit view.
+    // tour's first stop, else the orbit view. The orbit rigs frame the model either way.
     void showFirstView(const glm::vec3 &min, const glm::vec3 &max);
     std::optional<TourItem> takePendingStop();
     // Runs change on the current rig's lens, on the main thread in arrival order.
@@ -63,7 +66,7 @@ private:
     Spatial *spatial_ = nullptr;
     SubscriptionSet cancellable_;
     std::shared_ptr<PelmoxCamera> firstPersonCamera_;
-    std::shared_ptr<PelmoxCamera> thirdPersonCamera_;
-    std::shared_ptr<PelmoxCamera> thirdPersonOrthographicCamera_;
+    std::shared_ptr<ThirdPersonCamera> thirdPersonCamera_;
+    std::shared_ptr<ThirdPersonOrthographicCamera> thirdPersonOrthographicCamera_;
     MainThreadCommands commands_;
 };

@@ -1,5 +1,6 @@
 #include "scene/ContextModule.h"
 
+#include "scene/ModelHandOff.h"
 #include "scene/ServedEventCases.h"
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char *modelNodeName = "super";
 constexpr const char *groundPlaneName = "groundPlane";
 constexpr const char *clipElevationKey = "clipElevation";
 
@@ -108,7 +108,7 @@ std::vector<scene::Node::Ptr> ContextModule::modelGeometryNodes() const
 {
     std::vector<scene::Node::Ptr> nodes;
     const scene::Node::Ptr root = sceneRoot();
-    const scene::Node::Ptr model = root ? root->childNode(modelNodeName) : nullptr;
+    const scene::Node::Ptr model = root ? root->childNode(ModelHandOff::modelNodeName) : nullptr;
     if (!model)
         return nodes;
     if (model->geometry())
@@ -177,7 +177,7 @@ void ContextModule::updateGroundPlane(double offset)
             if (root)
                 root->addChild(node);
         }
-        if (const scene::Node::Ptr model = root ? root->childNode(modelNodeName) : nullptr)
+        if (const scene::Node::Ptr model = root ? root->childNode(ModelHandOff::modelNodeName) : nullptr)
             model->runAction(scene::Action::moveTo({0, float(offset), 0}, modelMoveDuration));
         scheduler_.after(groundPlaneLifetime, &context_,
                          [this, generation = groundPlaneGeneration_] { removeGroundPlane(generation); });

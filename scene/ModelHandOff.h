@@ -6,6 +6,9 @@ class QString;
 // package. Called on the main thread; the module moves its heavy work to the pool.
 class ModelHandOff {
 public:
+    // The node under the scene's root that holds the loaded model.
+    static constexpr const char *modelNodeName = "super";
+
     virtual ~ModelHandOff() = default;
 
     // A folder that was already unpacked before (a cache hit).

@@ -7,6 +7,8 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
+#include <glm/geometric.hpp>
+
 #include <numbers>
 
 namespace {
@@ -24,6 +26,12 @@ OrbitCamera::OrbitCamera(Subject<SpatialEventBridge> &event, PitchWindow pitchWi
       logsPans_(logsPans)
 {
     orbitNode_->addChild(cameraNode_);
+}
+
+void OrbitCamera::frame(const glm::vec3 &min, const glm::vec3 &max)
+{
+    orbitNode_->setPosition((min + max) * 0.5f);
+    frameSphere(glm::length(max - min) * 0.5f * frameMargin);
 }
 
 void OrbitCamera::handleDoubleTap(const ClickGesture &click, scene::render::SceneView *view)

@@ -29,12 +29,20 @@ public:
 
     scene::Camera::Ptr lens() const override { return cameraNode_->camera(); }
 
+    // Orbits the centre of the box, from where the whole box is in view; the pivot's angles stay.
+    void frame(const glm::vec3 &min, const glm::vec3 &max);
+
     void handleTap(const ClickGesture &, scene::render::SceneView *) override {}
     void handleDoubleTap(const ClickGesture &click, scene::render::SceneView *view) override;
     void handlePan(const PanGesture &pan, scene::render::SceneView *view) override;
 
 protected:
+    // A share of the view kept free around a framed box.
+    static constexpr float frameMargin = 1.15f;
+
     OrbitCamera(Subject<SpatialEventBridge> &event, PitchWindow pitchWindow, bool logsPans);
+    // Sets the distance or scale at which a sphere of that radius around the pivot fills the view.
+    virtual void frameSphere(float radius) = 0;
     // Links the pivot below the rig once a shared owner exists.
     template <class Rig>
     static std::shared_ptr<Rig> assembled(Rig *rig)

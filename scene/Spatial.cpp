@@ -120,7 +120,7 @@ void Spatial::setMaterialGroups(std::optional<std::vector<MaterialGroup>> groups
 
 void Spatial::loadPreviewSkyboxes()
 {
-    // Preview mode asks no service: the sample skies stand in for the catalogue.
+    // Preview mode asks no service: the sample catalogue stands in for the service's.
     if (!isPreviewMode()) {
         fetchSkyboxes();
         fetchFurniture();
@@ -129,6 +129,10 @@ void Spatial::loadPreviewSkyboxes()
     }
     if (auto sample = sampleRecord<std::vector<SkyboxGroup>>(QStringLiteral("SkyboxResponse")))
         setSkyboxGroups(std::move(sample));
+    if (auto sample = sampleRecord<std::vector<FurnitureGroup>>(QStringLiteral("FurnitureResponse")))
+        setFurnitureGroups(std::move(sample));
+    if (auto sample = sampleRecord<std::vector<MaterialGroup>>(QStringLiteral("MaterialResponse")))
+        setMaterialGroups(std::move(sample));
 }
 
 void Spatial::fetchSkyboxes() { fetchCatalogue("/assets/skyboxes", &Spatial::setSkyboxGroups); }

@@ -142,7 +142,7 @@ public:
     const std::optional<std::vector<MaterialGroup>> &materialGroups() const { return materialGroups_; }
     void setMaterialGroups(std::optional<std::vector<MaterialGroup>> groups);
 
-    // Fetches the three catalogue families; in preview mode shows the sample skies at once instead.
+    // Fetches the three catalogue families; in preview mode shows the sample catalogue at once instead.
     void loadPreviewSkyboxes();
     // One catalogue request each through the engine's REST client; nothing is sent while no engine
     // or no client is linked. A reply replaces the group list on the main thread; a failure keeps it

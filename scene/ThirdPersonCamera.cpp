@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -30,6 +31,12 @@ void ThirdPersonCamera::placeCamera(float z)
 {
     z_ = std::max(z, minimumOrbitDistance);
     cameraNode()->setPosition({0, 0, z_});
+}
+
+void ThirdPersonCamera::frameSphere(float radius)
+{
+    const double halfAngle = lens()->fieldOfView.value() * std::numbers::pi / 360;
+    placeCamera(float(radius / std::sin(halfAngle)));
 }
 
 void ThirdPersonCamera::handlePinch(MagnificationGesture &pinch, scene::render::SceneView *view)

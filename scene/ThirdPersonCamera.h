@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// The perspective orbit camera: the camera sits z units out from the pivot (80 at first), 45°
-// above its level. Pinches and the wheel change z, never below the minimum distance; a drag may
+// The perspective orbit camera: the camera sits z units out from the pivot (80 at first, then as far as
+// a framed model needs), 45° above its level. Pinches and the wheel change z, never below the minimum distance; a drag may
 // pitch the pivot within (-90°, +30°).
 class ThirdPersonCamera : public OrbitCamera {
 public:
@@ -21,6 +21,9 @@ public:
 
     void handlePinch(MagnificationGesture &pinch, scene::render::SceneView *view) override;
     void handleScroll(const ScrollDelta &delta) override;
+
+protected:
+    void frameSphere(float radius) override;
 
 private:
     explicit ThirdPersonCamera(Subject<SpatialEventBridge> &event);

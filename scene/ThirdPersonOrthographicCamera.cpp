@@ -4,6 +4,7 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -25,6 +26,13 @@ ThirdPersonOrthographicCamera::ThirdPersonOrthographicCamera(Subject<SpatialEven
     lens->bloomBlurRadius = 0;
     cameraNode()->setCamera(lens);
     setAttribute("nodeType", "camera");
+}
+
+void ThirdPersonOrthographicCamera::frameSphere(float radius)
+{
+    lens()->orthographicScale.set(std::max(double(radius), minimumOrthographicScale));
+    // The whole sphere in front of the camera.
+    cameraNode()->setPosition({0, 0, std::max(cameraDistance, 2 * radius)});
 }
 
 void ThirdPersonOrthographicCamera::handlePinch(MagnificationGesture &pinch, scene::render::SceneView *view)

@@ -1,8 +1,9 @@
 #include "ui-kit/GlowBackdrop.h"
 
-#include "platform/runtime/ConsoleLog.h"
+#include "ui-kit/ImageEffects.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
@@ -42,15 +43,25 @@ void GlowBackdrop::build()
     if (!target_ || target_->size().isEmpty())
         return;
     // The copy is taken here; blurring it runs on the pool, and only the latest build is kept.
-    consoleLine(QStringLiteral("Computing body for ShaGlow"));
-    const QImage content = target_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // What the target draws, over nothing: the glow is a copy of the target, not of its background.
+    const qreal ratio = target_->devicePixelRatioF();
+    QImage content(target_->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    content.fill(Qt::transparent);
+    target_->render(&content, QPoint(), QRegion(), QWidget::DrawChildren);
     const int generation = ++generation_;
-    auto *watcher = new QFutureWatcher<ShaGlow::Layer>(this);
-    connect(watcher, &QFutureWatcher<ShaGlow::Layer>::finished, this, [this, watcher, generation] {
+    struct Built {
+        ShaGlow::Layer layer;
+        QRect covered;
+    };
+    auto *watcher = new QFutureWatcher<Built>(this);
+    connect(watcher, &QFutureWatcher<Built>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != generation_)
             return;
-        layer_ = watcher->result();
+        Built built = watcher->result();
+        layer_ = std::move(built.layer);
+        covered_ = std::move(built.covered);
         ++builds_;
         update();
     });
@@ -64,17 +75,23 @@ void GlowBackdrop::build()
         painter.setOpacity(layer.opacity);
         painter.drawImage(QPointF(0, 0), layer.image);
         painter.end();
-        return ShaGlow::Layer{faded, layer.position, 1.0};
+        return Built{ShaGlow::Layer{faded, layer.position, 1.0}, effects::largestOpaqueRect(content)};
     }));
 }
 
-void GlowBackdrop::paintEvent(QPaintEvent *)
+void GlowBackdrop::paintEvent(QPaintEvent *event)
 {
     if (layer_.image.isNull())
         return;
-    // The copy lies beneath the target, which covers it: only what reaches beyond it shows.
+    // The copy lies beneath the target: what the target covers with opaque pixels is not drawn. The rest
+    // goes in a few rectangles at whole pixels, each a plain copy.
+    const int reach = int(reach_);
+    const QPoint origin = (QPointF(reach, reach) + layer_.position).toPoint();
+    const qreal ratio = layer_.image.devicePixelRatio();
     QPainter painter(this);
-    painter.drawImage(QPointF(reach_, reach_) + layer_.position, layer_.image);
+    for (const QRect &part : event->region().subtracted(QRegion(covered_.translated(reach, reach))))
+        painter.drawImage(part, layer_.image,
+                          QRectF(QPointF(part.topLeft() - origin) * ratio, QSizeF(part.size()) * ratio));
 }
 
 bool GlowBackdrop::eventFilter(QObject *watched, QEvent *event)

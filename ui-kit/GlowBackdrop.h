@@ -7,9 +7,11 @@
 #include <QWidget>
 
 // A widget's kit glow drawn from a layer built once per change of what the widget shows (the copy
-// taken on the main thread, blurred on the pool), not at every paint: a sibling stacked just beneath the widget, reaching beyond it by the glow's reach,
-// following its geometry and visibility and deleted with it. The layer is built again when the
-// widget is resized, when the colour scheme changes and when invalidate() says its content changed.
+// taken on the main thread, blurred on the pool), not at every paint: a sibling stacked just beneath the
+// widget, reaching beyond it by the glow's reach, following its geometry and visibility and deleted with
+// it. The glow is not drawn where the widget covers it with opaque pixels. The layer is built again
+// when the widget is resized, when the colour scheme changes and when invalidate() says its content
+// changed.
 class GlowBackdrop : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ private:
     QPointer<QWidget> target_;
     ShaGlow glow_;
     ShaGlow::Layer layer_;
+    // The largest rectangle the target's copy covers with opaque pixels, in the target's coordinates.
+    QRect covered_;
     double reach_ = 0;
     int builds_ = 0;
     int generation_ = 0;

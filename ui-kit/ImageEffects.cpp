@@ -11,6 +11,11 @@ namespace effects {
 
 namespace {
 
+// A blur of a larger deviation (in pixels) runs on a reduced copy, where the deviation is about this much;
+// never reduced more than maxReduction times.
+constexpr double reducedDeviation = 2;
+constexpr int maxReduction = 8;
+
 // Box widths whose three passes approximate a Gaussian of standard deviation sigma.
 std::array<int, 3> boxRadii(double sigma)
 {
@@ -106,6 +111,41 @@ void boxColumns(const QImage &src, QImage &dst, int r, Edges edges)
     }
 }
 
+// image inside a clear border of bx pixels left and right, by pixels above and below.
+QImage bordered(const QImage &image, int bx, int by)
+{
+    QImage out(image.width() + 2 * bx, image.height() + 2 * by, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const quint32 *>(image.constScanLine(y)), image.width(),
+                    reinterpret_cast<quint32 *>(out.scanLine(y + by)) + bx);
+    return out;
+}
+
+// The three box passes along each axis, in place.
+void boxPasses(QImage &image, const std::array<int, 3> &radiiX, const std::array<int, 3> &radiiY, Edges edges)
+{
+    // Beyond a transparent edge each pass spills outward and the next one must see that spill:
+    // work on a copy with room for all passes, then cut the image back out.
+    const bool spills = edges == Edges::transparent;
+    const int roomX = spills ? radiiX[0] + radiiX[1] + radiiX[2] : 0;
+    const int roomY = spills ? radiiY[0] + radiiY[1] + radiiY[2] : 0;
+    QImage work = bordered(image, roomX, roomY);
+    const int w = work.width(), h = work.height();
+    QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int r : radiiX) {
+        for (int y = 0; y < h; ++y)
+            boxLine(reinterpret_cast<const quint32 *>(work.constScanLine(y)),
+                    reinterpret_cast<quint32 *>(scratch.scanLine(y)), w, 1, r, edges);
+        std::swap(work, scratch);
+    }
+    for (int r : radiiY) {
+        boxColumns(work, scratch, r, edges);
+        std::swap(work, scratch);
+    }
+    image = spills ? work.copy(roomX, roomY, image.width(), image.height()) : work;
+}
+
 double luminance(int r, int g, int b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 
 } // namespace
@@ -135,33 +175,35 @@ void gaussianBlur(QImage &image, double radius, Edges edges)
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const auto radii = boxRadii(sigma);
-    // Beyond a transparent edge each pass spills outward and the next one must see that spill:
-    // work on a copy with room for all passes, then cut the image back out.
-    const int room = edges == Edges::transparent ? radii[0] + radii[1] + radii[2] : 0;
-    QImage work(image.width() + 2 * room, image.height() + 2 * room, QImage::Format_ARGB32_Premultiplied);
-    work.fill(Qt::transparent);
-    for (int y = 0; y < image.height(); ++y)
-        std::copy_n(reinterpret_cast<const quint32 *>(image.constScanLine(y)), image.width(),
-                    reinterpret_cast<quint32 *>(work.scanLine(y + room)) + room);
-    const int w = work.width(), h = work.height();
-    QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int r : radii) {
-        for (int y = 0; y < h; ++y)
-            boxLine(reinterpret_cast<const quint32 *>(work.constScanLine(y)),
-                    reinterpret_cast<quint32 *>(scratch.scanLine(y)), w, 1, r, edges);
-        std::swap(work, scratch);
-    }
-    for (int r : radii) {
-        boxColumns(work, scratch, r, edges);
-        std::swap(work, scratch);
-    }
-    image = room ? work.copy(room, room, image.width(), image.height()) : work;
+    // A wide blur keeps no detail finer than its deviation: the passes run on a copy reduced to about
+    // reducedDeviation pixels per deviation, scaled back up at the end. Averaging down and interpolating
+    // up each widen the blur a little; the passes leave room for that.
+    const int reduction = std::clamp(int(sigma / reducedDeviation), 1, maxReduction);
+    const bool spills = edges == Edges::transparent;
+    // Reduced, a transparent edge gets a clear border first, so that it falls between reduced pixels.
+    const int border = spills && reduction > 1 ? 2 * reduction : 0;
+    QImage work = border ? bordered(image, border, border) : image;
+    const QSize full = work.size();
+    const QSize reduced(std::max(1, full.width() / reduction), std::max(1, full.height() / reduction));
+    if (reduced != full)
+        work = work.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto passDeviation = [&](int fullLength, int reducedLength) {
+        const double scale = double(fullLength) / reducedLength;
+        return std::sqrt(std::max(0.0, sigma * sigma / (scale * scale) - (scale > 1 ? 0.25 : 0.0)));
+    };
+    boxPasses(work, boxRadii(passDeviation(full.width(), reduced.width())),
+              boxRadii(passDeviation(full.height(), reduced.height())), edges);
+    if (reduced != full)
+        work = work.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = border ? work.copy(border, border, image.width(), image.height()) : work;
     image.setDevicePixelRatio(dpr);
 }
 
 void saturate(QImage &image, double amount)
 {
+    // Fixed point with 8 fractional bits: the luminance weights sum to 256.
+    constexpr int red = 54, green = 183, blue = 19;
+    const int scaled = int(std::lround(amount * 256));
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -169,11 +211,48 @@ void saturate(QImage &image, double amount)
             const int a = qAlpha(p);
             if (a == 0)
                 continue;
-            const double lum = luminance(qRed(p), qGreen(p), qBlue(p));
-            const auto channel = [&](int c) { return std::clamp(int(std::lround(lum + amount * (c - lum))), 0, a); };
+            const int lum = red * qRed(p) + green * qGreen(p) + blue * qBlue(p);
+            const auto channel = [&](int c) {
+                return std::clamp((lum * 256 + scaled * (c * 256 - lum) + (1 << 15)) >> 16, 0, a);
+            };
             line[x] = qRgba(channel(qRed(p)), channel(qGreen(p)), channel(qBlue(p)), a);
         }
     }
+}
+
+QRect largestOpaqueRect(const QImage &image)
+{
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = pixels.width();
+    // Per column, how many opaque pixels end at the current row; each row is then a histogram whose
+    // largest rectangle a stack of rising bars finds.
+    std::vector<int> heights(std::size_t(w) + 1, 0);
+    std::vector<int> rising;
+    QRect best;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            heights[std::size_t(x)] = qAlpha(line[x]) == 255 ? heights[std::size_t(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!rising.empty() && heights[std::size_t(rising.back())] >= heights[std::size_t(x)]) {
+                const int height = heights[std::size_t(rising.back())];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (qint64(height) * (x - left) > qint64(best.width()) * best.height())
+                    best = QRect(left, y - height + 1, x - left, height);
+            }
+            rising.push_back(x);
+        }
+    }
+    // In device-independent pixels, rounded inward.
+    const qreal dpr = pixels.devicePixelRatio();
+    const int left = int(std::ceil(best.left() / dpr)), top = int(std::ceil(best.top() / dpr));
+    const int right = int(std::floor((best.left() + best.width()) / dpr));
+    const int bottom = int(std::floor((best.top() + best.height()) / dpr));
+    return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 void luminanceToAlpha(QImage &image)

@@ -25,6 +25,10 @@ void gaussianBlur(QImage &image, double radius, Edges edges = Edges::transparent
 // Scales colourfulness around each pixel's luminance: 0 grey, 1 unchanged, above 1 more saturated.
 void saturate(QImage &image, double amount);
 
+// The largest rectangle where the image is fully opaque, in device-independent pixels rounded inward;
+// empty when no pixel is.
+QRect largestOpaqueRect(const QImage &image);
+
 // White becomes opaque, black clear; the colour becomes black.
 void luminanceToAlpha(QImage &image);
 

@@ -1,5 +1,7 @@
 #include "ui-kit/KitApplicationStyle.h"
 
+#include "ui-kit/FormControls.h"
+
 #include <QLineEdit>
 #include <QStyleOptionFrame>
 
@@ -25,6 +27,15 @@ void KitApplicationStyle::polish(QWidget *widget)
     // Styles that draw the ring as a separate frame (macOS) honour this attribute.
     if (qobject_cast<QLineEdit *>(widget))
         widget->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+QIcon KitApplicationStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    if (icon == SP_ToolBarHorizontalExtensionButton) {
+        const QPalette palette = widget ? widget->palette() : option ? option->palette : QPalette();
+        return form_controls::symbolIcon(QStringLiteral("chevron.right"), palette.color(QPalette::ButtonText));
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 #include "moc_KitApplicationStyle.cpp"

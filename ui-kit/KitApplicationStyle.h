@@ -2,7 +2,9 @@
 
 #include <QProxyStyle>
 
-// The application style: the platform's, except that no text field ever shows a focus ring.
+// The application style: the platform's, except that no text field ever shows a focus ring and the menu
+// bar's overflow button shows the kit's chevron (the platform's loads its picture files, and the image
+// readers with them, while the window is made).
 class KitApplicationStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -11,5 +13,7 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
     void polish(QWidget *widget) override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
     using QProxyStyle::polish;
 };

@@ -2,11 +2,24 @@
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
+#include "platform/image/ImageCache.h"
 
 #include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+std::optional<imaging::ImageCache> &servedFiles()
+{
+    static std::optional<imaging::ImageCache> files;
+    return files;
+}
+
+} // namespace
 
 PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view_(std::make_unique<QPdfView>(this))
 {
@@ -16,12 +29,17 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->setZoomMode(QPdfView::ZoomMode::FitInView);
     view_->setDocument(&document_);
+    // The view paints its whole viewport itself. Filled too, the viewport would count as covering what lies
+    // beneath, and a clip set on this widget would leave its cut corners unpainted.
+    view_->viewport()->setAutoFillBackground(false);
     connect(&document_, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
         if (status == QPdfDocument::Status::Ready || status == QPdfDocument::Status::Error)
             finish();
     });
     setUrl(url);
 }
+
+void PDFKitView::serveOnlyFrom(const QString &folder) { servedFiles() = imaging::ImageCache(folder); }
 
 PDFKitView::~PDFKitView()
 {
@@ -53,6 +71,13 @@ void PDFKitView::load()
     }
     if (!http::isWebURL(url_)) {
         finish();
+        return;
+    }
+    if (const auto &files = servedFiles()) {
+        if (const std::optional<QByteArray> bytes = files->read(url_))
+            showBytes(*bytes);
+        else
+            finish();
         return;
     }
     http::Request request;

@@ -19,6 +19,10 @@ public:
     explicit PDFKitView(const QUrl &url = {}, QWidget *parent = nullptr);
     ~PDFKitView() override;
 
+    // From then on every view reads http and https documents from folder alone, under the names the
+    // image cache gives their addresses, and never asks the network (preview mode's samples).
+    static void serveOnlyFrom(const QString &folder);
+
     const QUrl &url() const { return url_; }
     void setUrl(const QUrl &url);
 

@@ -1,6 +1,5 @@
 #include "ui-kit/ShaGlow.h"
 
-#include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/Shapes.h"
@@ -16,6 +15,8 @@ EffectCache &glowCache()
     static EffectCache cache(64);
     return cache;
 }
+
+int storedLayers = 0;
 
 bool isLight(ColorScheme scheme) { return scheme == ColorScheme::light; }
 
@@ -104,10 +105,12 @@ ShaGlow::Layer ShaGlow::makeLayer(const QImage &content, ColorScheme scheme) con
     return placed(render(content, scheme), content, scheme);
 }
 
+int ShaGlow::storedLayersRendered() { return storedLayers; }
+
 ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
 {
     const QImage image = glowCache().image(cacheKey(content, scheme), [&] {
-        consoleLine(QStringLiteral("Computing body for ShaGlow"));
+        ++storedLayers;
         return render(content, scheme);
     });
     return placed(image, content, scheme);

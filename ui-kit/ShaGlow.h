@@ -32,7 +32,6 @@ struct ShaGlow {
     static int blendMode(ColorScheme scheme);
 
     // Draws the glow of content and then content itself, content's top-left corner at topLeft.
-    // Building a glow layer prints "Computing body for ShaGlow".
     void paint(QPainter &painter, const QImage &content, QPointF topLeft, ColorScheme scheme) const;
 
     // How far the glow can reach beyond the content on any side.
@@ -47,6 +46,8 @@ struct ShaGlow {
     Layer layer(const QImage &content, ColorScheme scheme) const;
     // The same layer made afresh, without the shared store of layers: callable from any thread.
     Layer makeLayer(const QImage &content, ColorScheme scheme) const;
+    // How many layers the shared store has rendered; contents that look alike share one.
+    static int storedLayersRendered();
 
 private:
     QString cacheKey(const QImage &content, ColorScheme scheme) const;

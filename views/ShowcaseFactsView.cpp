@@ -43,6 +43,12 @@ QWidget *factRow(const ShowcaseFact &fact, ShowcaseFactsView::Arrangement arrang
     return row;
 }
 
+// A count and its noun: singular when the count reads exactly one.
+QString counted(const QString &shown, const char *one, const char *many)
+{
+    return shown + u' ' + QLatin1String(shown == u"1" ? one : many);
+}
+
 QVBoxLayout *column()
 {
     auto *layout = new QVBoxLayout;
@@ -57,7 +63,7 @@ std::vector<ShowcaseFact> ShowcaseFact::of(const Showcase::Micro &showcase)
 {
     std::vector<ShowcaseFact> facts;
     if (showcase.beds)
-        facts.push_back({QString::number(*showcase.beds) + " beds", "bed-white", double(*showcase.beds), 5, 0});
+        facts.push_back({counted(QString::number(*showcase.beds), "bed", "beds"), "bed-white", double(*showcase.beds), 5, 0});
     if (showcase.baths)
         facts.push_back(
             {kit::formattedDecimals(*showcase.baths, 1) + " baths", "toilet-white", *showcase.baths, 5, 0});
@@ -65,11 +71,11 @@ std::vector<ShowcaseFact> ShowcaseFact::of(const Showcase::Micro &showcase)
         facts.push_back(
             {kit::formattedDecimals(*showcase.sqft, 0) + " sqft", "ruler-white", *showcase.sqft / 1000, 5, 0});
     if (showcase.floors)
-        facts.push_back(
-            {kit::formattedDecimals(*showcase.floors, 0) + " floors", "stairs-white", *showcase.floors, 3, 1});
+        facts.push_back({counted(kit::formattedDecimals(*showcase.floors, 0), "floor", "floors"), "stairs-white",
+                         *showcase.floors, 3, 1});
     if (showcase.garages)
-        facts.push_back(
-            {QString::number(*showcase.garages) + " garages", "garage-white", double(*showcase.garages), 3, 1});
+        facts.push_back({counted(QString::number(*showcase.garages), "garage", "garages"), "garage-white",
+                         double(*showcase.garages), 3, 1});
     return facts;
 }
 

@@ -5,11 +5,16 @@
 #include "app/shell/ContentView.h"
 
 #include "client-ui/OrvMain.h"
+#include "features/viewer/DrawerView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"
+#include "ui-kit/GlobalLayout.h"
+
+#include "platform/scene/render/SurfaceFormat.h"
 
 #include <QEvent>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 
 namespace {
 
@@ -35,6 +40,11 @@ const MenuItem menuItems[] = {
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ShowStatistics{}); }},
 };
 
+// The smallest content the screens keep their controls apart in: the showcase drawer at its tall height
+// between the top bar and the bottom inset, and in the top bar the back button with a page title, the
+// search field centred and the logo side by side.
+const QSize minimumContentSize(880, int(globalPageTopPadding + DrawerView::sheetMaxHeight) + 2 * defaultPadding);
+
 } // namespace
 
 MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
@@ -44,13 +54,27 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
       root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
 {
     setWindowTitle(QStringLiteral("Pelmox"));
+    setMinimumSize(minimumWindowSize);
     setCentralWidget(root_);
+    root_->setMinimumSize(minimumContentSize);
+    // Composed through OpenGL from the start, as the 3D views need: a window shown before it gets its
+    // first OpenGL widget is made anew then, and stays black until it has drawn again.
+    if (scene::render::openGLAvailable())
+        (new QOpenGLWidget(this))->hide();
     addMenus();
     root_->installEventFilter(this);
     // Menus and dialogs of the window take its colours too.
     setAttribute(Qt::WA_WindowPropagation);
     applyColorScheme();
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &MainWindow::applyColorScheme);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager nothing holds the window to its minimum size: it takes that back itself.
+    if (const QSize kept = size().expandedTo(minimumSize()); kept != size())
+        QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyColorScheme()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <memory>
 
@@ -14,6 +15,10 @@ class PelmoxMultiplatformApp;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // The smallest window whose controls do not lie on each other: the showcase drawer's tall sheet
+    // (580) under the top bar and the menu bar, and the drawer's column beside the centred search field.
+    static constexpr QSize minimumWindowSize{800, 700};
+
     explicit MainWindow(PelmoxMultiplatformApp &app, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -25,6 +30,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void addMenus();

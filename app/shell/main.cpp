@@ -3,6 +3,7 @@
 #include "app/AppearanceSetting.h"
 #include "app/PelmoxMultiplatformApp.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShowcaseOpeningProbe.h"
 #include "features/viewer/TourItemCard.h"
 #include "scene/modules/TourModule.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
@@ -12,6 +13,7 @@
 #include "ui-kit/ColorScheme.h"
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/KitApplicationStyle.h"
+#include "ui-kit/PDFKitView.h"
 #include "ui-kit/PreviewMode.h"
 #include "ui-kit/Typography.h"
 
@@ -27,6 +29,9 @@ namespace {
 
 // Set to 1, the program prints how long it took to draw its first frame and quits.
 constexpr const char *startupProbeVariable = "PELMOX_STARTUP_PROBE";
+// Set to 1, the program opens the feed's first showcase once it has drawn its first frame and prints how
+// long the showcase took to show its scene (ShowcaseOpeningProbe).
+constexpr const char *showcaseProbeVariable = "PELMOX_SHOWCASE_PROBE";
 
 // The link the program was started with: its first argument that reads as an absolute URL.
 QString launchLink(const QStringList &arguments)
@@ -55,8 +60,13 @@ int main(int argc, char **argv)
     // folder once installed.
     QApplication::addLibraryPath(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(PELMOX_MODULE_FOLDER)));
 
-    // One instance per user: a later launch hands its link to the running one and is done.
+    // One instance per user: a later launch hands its link to the running one and is done. A link too long to hand
+    // over is no link of ours.
     const QString link = launchLink(QApplication::arguments());
+    if (!SingleInstance::fits(link)) {
+        std::fprintf(stderr, "Refused a link longer than %lld bytes.\n", qlonglong(SingleInstance::maximumMessageBytes));
+        return 2;
+    }
     SingleInstance instance(QStringLiteral("pelmox"));
     if (instance.sendToRunningInstance(link))
         return 0;
@@ -71,16 +81,18 @@ int main(int argc, char **argv)
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
     appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
-    // Without a usable service origin the application still starts: preview mode needs none, and
-    // service calls report the problem.
-    const auto origin = ServiceOrigin::resolve(SettingsStore::shared());
-    if (!origin.origin)
+    // Without a usable service origin the application still starts: service calls tell the user, and
+    // this line tells whoever set it up. Preview mode asks no service.
+    if (const auto origin = ServiceOrigin::resolve(SettingsStore::shared()); !origin.origin && !isPreviewMode())
         std::fprintf(stderr, "%s\n", qPrintable(origin.problem));
 
-    // Preview mode shows the sample records with the pictures generated for them, and asks no server.
-    if (isPreviewMode())
-        imaging::RemoteImageLoader::shared().serveOnlyFrom(
-            imaging::ImageCache(generatedResource(QStringLiteral("samples/pictures"))));
+    // Preview mode shows the sample records with the pictures and documents generated for them, and asks
+    // no server.
+    if (isPreviewMode()) {
+        const QString samples = generatedResource(QStringLiteral("samples/pictures"));
+        imaging::RemoteImageLoader::shared().serveOnlyFrom(imaging::ImageCache(samples));
+        PDFKitView::serveOnlyFrom(samples);
+    }
 
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.
@@ -96,6 +108,8 @@ int main(int argc, char **argv)
         window.activateWindow();
     });
     const bool probe = qEnvironmentVariable(startupProbeVariable) == u"1";
+    ShowcaseOpeningProbe *showcaseProbe =
+        qEnvironmentVariable(showcaseProbeVariable) == u"1" ? new ShowcaseOpeningProbe(window) : nullptr;
     QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
         if (probe) {
             std::printf("first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
@@ -104,6 +118,8 @@ int main(int argc, char **argv)
             return;
         }
         app.applicationDidFinishLaunching();
+        if (showcaseProbe)
+            showcaseProbe->start();
     });
     if (!link.isEmpty())
         app.handleIncomingURL(QUrl(link));

@@ -197,8 +197,8 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     area->setWidget(content);
+    content->setAutoFillBackground(false);   // set by setWidget
     return area;
 }
 
@@ -210,8 +210,8 @@ QScrollArea *horizontalStrip(QWidget *row, QWidget *parent)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    row->setAutoFillBackground(false);
     area->setWidget(row);
+    row->setAutoFillBackground(false);   // set by setWidget
     area->setFixedHeight(row->sizeHint().height());
     return area;
 }

@@ -322,8 +322,8 @@ void MainMenuView::buildPanel()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *stack = new QWidget;
-    stack->setAutoFillBackground(false);
     scroll->setWidget(stack);
+    stack->setAutoFillBackground(false);   // set by setWidget: the blur shows through
     auto *column = new QVBoxLayout(stack);
     // Half the default inset at the sides: the row of four links needs the panel's width.
     column->setContentsMargins(defaultSpacing, defaultPadding, defaultSpacing, defaultPadding);

@@ -16,9 +16,10 @@ namespace discovery_text {
 struct Look {
     QFont font;
     const DynamicColor &color;
-    int maximumLines = 0; // 0: as many as the text needs
+    int maximumLines = 0; // 0: as many as the text needs; 1: one line cut with an ellipsis where it does not fit
 };
 
+// The label keeps the whole text (its text() and accessible name) however it is cut on screen.
 QLabel *label(const QString &text, const Look &look, QWidget *parent = nullptr);
 
 } // namespace discovery_text

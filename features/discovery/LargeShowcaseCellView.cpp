@@ -48,7 +48,7 @@ LargeShowcaseCellView::LargeShowcaseCellView(Showcase::Micro showcase, MacSizeCl
                                    Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle,
                                                                                       FontDesign::standard),
                                                                FontWeight::regular, KerningLevel::narrow),
-                                        appPalette::hierarchyHigh(), 2});
+                                        appPalette::hierarchyHigh(), 1});
     businessLine_ = discovery_text::label(QStringLiteral("By ") + QString::fromStdString(business.displayName),
                                           Look{cardFont(TextStyle::headline, FontWeight::light),
                                                appPalette::hierarchyMedium()});

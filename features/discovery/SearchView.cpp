@@ -11,12 +11,13 @@
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "ui-kit/PreviewMode.h"
 #include "ui-kit/TeraButtonStyle.h"
+#include "ui-kit/Typography.h"
 #include "ui-kit/VaroTextFieldStyle.h"
 
 #include <QEvent>
 #include <algorithm>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -41,6 +42,18 @@ SearchView::SearchView(Network &network, QWidget *parent)
     rowsLayout_->setSpacing(0);
     rowsBox_->hide();
 
+    noResults_ = new QLabel(tr("No results"));
+    noResults_->setFont(typography::kernedFont(typography::systemFont(TextStyle::body, FontDesign::standard),
+                                               FontWeight::light, KerningLevel::narrow));
+    const auto styleNote = [this](ColorScheme scheme) {
+        QPalette colours = noResults_->palette();
+        colours.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(scheme));
+        noResults_->setPalette(colours);
+    };
+    styleNote(ColorSchemeProvider::shared().scheme());
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, noResults_, styleNote);
+    noResults_->hide();
+
     // The panel: the blurred backdrop under the field and the rows, clipped to the panel's corners.
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -49,6 +62,7 @@ SearchView::SearchView(Network &network, QWidget *parent)
     column->setSpacing(defaultSpacing);
     column->addWidget(field_);
     column->addWidget(rowsBox_);
+    column->addWidget(noResults_);
     column->addStretch();
 
     auto *stack = new QStackedLayout(this);
@@ -76,22 +90,20 @@ void SearchView::search()
 {
     const QString query = field_->text();
     if (query.isEmpty()) {
-        setResults({});
+        setResults({}, false);
         return;
     }
-    // Preview mode calls no service.
-    if (isPreviewMode())
-        return;
     // An answer counts only while the field still holds the text it answers.
     network_.searchShowcases(query, [self = QPointer<SearchView>(this), query](std::vector<SearchResult> hits) {
         if (self && self->field_->text() == query)
-            self->setResults(std::move(hits));
+            self->setResults(std::move(hits), true);
     });
 }
 
-void SearchView::setResults(std::vector<SearchResult> results)
+void SearchView::setResults(std::vector<SearchResult> results, bool answered)
 {
     results_ = std::move(results);
+    noResults_->setVisible(answered && results_.empty());
     // Fresh rows for every answer, each made from its current hit.
     for (KitButton *row : rows_) {
         // Later: the clicked row may be the one still delivering its click.
@@ -119,7 +131,7 @@ void SearchView::setResults(std::vector<SearchResult> results)
 void SearchView::open(const SearchResult &hit)
 {
     network_.openSearchResult(hit);
-    setResults({});
+    setResults({}, false);
     field_->clear();
 }
 

@@ -9,13 +9,15 @@
 
 class KitButton;
 class Network;
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
 // The search pane of the top bar: a "Search" field over the rows of at most ten hits, on a
 // translucent rounded panel. Every edit, focus change and Return sends the text to the service (an
 // empty text clears the list instead); a clicked hit opens its page and clears field and list.
-// Only the answer for the text in the field when it arrives is shown.
+// Only the answer for the text in the field when it arrives is shown; an answer without hits reads
+// "No results".
 class SearchView : public QWidget {
     Q_OBJECT
 public:
@@ -37,13 +39,15 @@ protected:
 
 private:
     void search();
-    void setResults(std::vector<SearchResult> results);
+    // The rows of results; answered: they are the service's answer, so none says "No results".
+    void setResults(std::vector<SearchResult> results, bool answered);
     void open(const SearchResult &hit);
 
     Network &network_;
     QLineEdit *field_;
     QWidget *rowsBox_;
     QVBoxLayout *rowsLayout_;
+    QLabel *noResults_;
     std::vector<SearchResult> results_;
     std::vector<KitButton *> rows_;
 };

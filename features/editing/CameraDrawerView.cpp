@@ -156,7 +156,7 @@ void CameraDrawerView::buildControls(QWidget *content)
     const auto exposure = graphValue(&SceneGraph::exposureOffset);
     const auto setExposure = graphWrite(&SceneGraph::setExposureOffset);
     addRow(Row::exposureOffset, content, -10, 10, exposure, setExposure,
-           [exposure] { return tr("Exposure Offset: ") + formatted("%.1f", exposure()) + ringAbove; },
+           [exposure] { return tr("Exposure Offset: ") + formatted("%.1f", exposure()); },
            [setExposure] { setExposure(defaultExposureOffset); });
 
     depthOfField_ = new QCheckBox(tr("Depth of Field"), content);

@@ -1,5 +1,9 @@
 #include "features/editing/EditingStyle.h"
 
+#include "ui-kit/AppPalette.h"
+#include "ui-kit/Typography.h"
+
+#include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
 #include <QWidget>
@@ -18,6 +22,19 @@ QString shownText(std::string_view text) { return QString::fromUtf8(text.data(),
 QUrl recordAddress(const std::string &address) { return QUrl(QString::fromStdString(address), QUrl::StrictMode); }
 
 ColorScheme shownScheme() { return ColorSchemeProvider::shared().scheme(); }
+
+QLabel *emptyCatalogueText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    label->setFont(
+        typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
+    setTextColour(*label, appPalette::hierarchyLow().resolved(shownScheme()));
+    return label;
+}
 
 void setTransparentContent(QScrollArea &scroll, QWidget *content, Qt::ScrollBarPolicy vertical,
                            Qt::ScrollBarPolicy horizontal)

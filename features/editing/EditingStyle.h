@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QLabel;
 class QScrollArea;
 class QWidget;
 
@@ -18,7 +19,7 @@ class QWidget;
 inline constexpr double sliderHeight = 24;
 // The platform's default padding around a page's content.
 inline constexpr int pagePadding = 16;
-// The unit mark of the angle and exposure labels: ring above, not the degree sign.
+// The unit mark of the angle labels: ring above, not the degree sign.
 inline const QString ringAbove = QString(QChar(u'\u02DA'));
 
 // Colours a label's or a toggle's text.
@@ -30,6 +31,9 @@ QString shownText(std::string_view text);
 QUrl recordAddress(const std::string &address);
 // The colour scheme in force.
 ColorScheme shownScheme();
+
+// A catalogue page's note that the catalogue holds nothing to show.
+QLabel *emptyCatalogueText(const QString &text);
 
 // Puts content in scroll without a frame or a background of its own, so that the drawer's backdrop
 // shows through; the scroll bars as given.

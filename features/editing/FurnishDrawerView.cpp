@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QUrl> webAddress(const std::string &address)
@@ -135,6 +137,9 @@ void FurnishDrawerView::rebuild()
     shown_ = spatial_.furnitureGroups();
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
+    const auto empty = [](const FurnitureGroup &group) { return group.data.empty(); };
+    if (shown_ && std::all_of(shown_->begin(), shown_->end(), empty))
+        row->addWidget(emptyCatalogueText(tr("There is no furniture to place yet.")), 1);
     for (const FurnitureGroup &group : shown_.value_or(std::vector<FurnitureGroup>{})) {
         auto *column = new QVBoxLayout;
         column->addWidget(new QLabel(shownText(title(group.category))), 0, Qt::AlignLeft);

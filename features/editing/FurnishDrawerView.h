@@ -56,7 +56,8 @@ private:
 };
 
 // The furnishing page of the showcase drawer: a horizontal strip of the hub's furniture catalogue,
-// one column of cells per category, in the catalogue's order.
+// one column of cells per category, in the catalogue's order; a note instead when the catalogue holds
+// no furniture.
 class FurnishDrawerView : public QScrollArea {
     Q_OBJECT
 public:

@@ -132,9 +132,9 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
         barRow->addWidget(button);
         categoryButtons_.push_back(button);
     }
-    auto *barScroll = new QScrollArea;
-    barScroll->setFixedHeight(bar_->sizeHint().height());
-    setTransparentContent(*barScroll, bar_, Qt::ScrollBarAlwaysOff);
+    barScroll_ = new QScrollArea;
+    barScroll_->setFixedHeight(bar_->sizeHint().height());
+    setTransparentContent(*barScroll_, bar_, Qt::ScrollBarAlwaysOff);
 
     SectionGrid::Style gridStyle;
     gridStyle.columns = {rawValue(Fibonacci::xxLarge), rawValue(Fibonacci::xxxLarge)};
@@ -146,11 +146,14 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     scroll_ = new QScrollArea;
     setTransparentContent(*scroll_, grid_, Qt::ScrollBarAlwaysOff);
 
+    emptyText_ = emptyCatalogueText(tr("There are no materials to paint with yet."));
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(barScroll);
+    column->addWidget(barScroll_);
     column->addWidget(scroll_, 1);
+    column->addWidget(emptyText_, 1);
 
     connect(&spatial_, &Spatial::changed, this, [this] {
         QMetaObject::invokeMethod(this, &PaintDrawerView::rebuild, Qt::QueuedConnection);
@@ -177,6 +180,12 @@ void PaintDrawerView::rebuild()
 {
     const bool loaded = spatial_.materialGroups().has_value();
     setVisible(loaded);
+    const auto &catalogue = spatial_.materialGroups();
+    const bool empty = !catalogue || std::all_of(catalogue->begin(), catalogue->end(),
+                                                 [](const MaterialGroup &group) { return group.data.empty(); });
+    emptyText_->setVisible(empty);
+    barScroll_->setVisible(!empty);
+    scroll_->setVisible(!empty);
     if (spatial_.materialGroups() == shown_ && !sectionCategories_.empty())
         return;
     shown_ = spatial_.materialGroups();

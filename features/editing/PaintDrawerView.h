@@ -14,6 +14,7 @@
 #include <vector>
 
 class KitButton;
+class QLabel;
 class QMimeData;
 class QScrollArea;
 class Scheduler;
@@ -71,7 +72,8 @@ private:
 };
 
 // The paint page of the showcase drawer: a bar of the material categories and a lazily built grid
-// of the hub's material catalogue, both sorted by category title whatever order the service sent.
+// of the hub's material catalogue, both sorted by category title whatever order the service sent; a
+// note instead when the catalogue holds no material.
 class PaintDrawerView : public QWidget {
     Q_OBJECT
 public:
@@ -94,7 +96,9 @@ private:
     Scheduler &scheduler_;
     std::vector<KitButton *> categoryButtons_;
     QWidget *bar_ = nullptr;
+    QScrollArea *barScroll_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QLabel *emptyText_ = nullptr;
     SectionGrid *grid_ = nullptr;
     std::optional<std::vector<MaterialGroup>> shown_;
     MaterialCell::Look cellLook_;

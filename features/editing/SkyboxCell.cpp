@@ -85,6 +85,8 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     pictureLayout->addWidget(remote);
     StyleEffect::applyShaGlow(*picture_, ShaGlow{glowRadius, glowOpacity, QPointF(0, glowOffset), ShaGlow::Dynamic{},
                                                  std::nullopt});
+    // The glow is drawn from the clipped picture: an arriving picture redraws both effects as one.
+    connect(remote, &imaging::RemoteImage::loaded, picture_, qOverload<>(&QWidget::update));
 
     badge_ = new SymbolView(QStringLiteral("arrow.down.circle"), badgeSide, Qt::white, this);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -115,6 +115,7 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     column->addWidget(studio::kernedLabel(tr("Information"), TextStyle::headline, FontWeight::light,
                                           appPalette::hierarchyLow()));
     title_->setPlaceholderText(tr("Showcase Title"));
+    title_->setAccessibleName(title_->placeholderText());
     styleField(*title_, TextStyle::title, FontWeight::semibold, appPalette::hierarchyHigh());
     column->addWidget(title_);
     required_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light,
@@ -124,6 +125,7 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     studio::setTextColor(*required_, red);
     column->addWidget(required_);
     website_->setPlaceholderText(tr("Showcase Website URL"));
+    website_->setAccessibleName(website_->placeholderText());
     styleField(*website_, TextStyle::body, FontWeight::light, appPalette::hierarchyLow());
     column->addWidget(website_);
     column->addSpacing(defaultPadding);

@@ -28,6 +28,8 @@ namespace {
 
 using Mode = ShowcaseEditor::Mode;
 
+constexpr double tabBottomPadding = 6;
+
 Mode stepped(Mode mode, int by)
 {
     const int count = int(ShowcaseEditor::allModes.size());
@@ -52,12 +54,17 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
       title_(studio::kernedLabel(QString(), TextStyle::title, FontWeight::light, appPalette::hierarchyLow())),
       shownMode_(editor.mode())
 {
+    // The row keeps the size its tabs ask for as the current one's weight changes; at the panel's full width every
+    // title shows whole, a narrower panel scrolls the row.
     auto *tabs = new QWidget;
     auto *tabLayout = new QHBoxLayout(tabs);
+    tabLayout->setSizeConstraint(QLayout::SetFixedSize);
+    tabLayout->setContentsMargins(defaultPadding, 0, defaultPadding, 0);
+    tabLayout->setSpacing(defaultSpacing);
     for (Mode step : ShowcaseEditor::allModes) {
         auto *tab = new KitButton(tabStyle(Qt::transparent));
         tab->setText(ShowcaseEditor::title(step));
-        tab->setLabelPadding(QMarginsF(3, 0, 3, 6));
+        tab->setLabelPadding(QMarginsF(0, 0, 0, tabBottomPadding));
         connect(tab, &QAbstractButton::clicked, this, [this, step] { selectMode(step); });
         tabs_[std::size_t(step)] = tab;
         tabLayout->addWidget(tab);
@@ -66,12 +73,12 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
     tabRow_->setFrameShape(QFrame::NoFrame);
     tabRow_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabRow_->setFixedHeight(tabs->sizeHint().height());
     studio::clearBackground(*tabRow_);
 
     stepLayout_ = new QVBoxLayout;
     stepLayout_->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, layout->contentsMargins().top(), 0, layout->contentsMargins().bottom());
     layout->addWidget(tabRow_);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(defaultPadding, 0, defaultPadding, defaultPadding);
@@ -88,6 +95,7 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
     showStep();
     studio::refreshOnChanges(this, editor_, [this] { refresh(); });
     refresh();
+    tabRow_->setFixedHeight(tabs->sizeHint().height());   // in the tabs' own font, which refresh() sets
 }
 
 void EditShowcasePanel::selectMode(Mode step)

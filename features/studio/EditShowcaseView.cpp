@@ -65,10 +65,9 @@ void EditShowcaseView::hideEvent(QHideEvent *event)
 
 void EditShowcaseView::refresh()
 {
+    // Only while a model loads: chosen files wait for "Add Model", and a load that failed ends, without it.
     const Spatial *spatial = editor_->spatial();
-    const bool waiting = spatial
-                         && (spatial->loading() || (editor_->modelData().hasAllFiles() && !spatial->boundingBox()));
-    loading_->setVisible(waiting);
+    loading_->setVisible(spatial && spatial->loading());
     loading_->move((scene_->width() - loadingSide) / 2, (scene_->height() - loadingSide) / 2);
     loading_->raise();
 }

@@ -12,9 +12,9 @@ class ShowcaseEditor;
 class SpatialView;
 
 // The studio page: the step panel (at most 385 points wide, below the window's top bar) beside the shared scene
-// with its drawer bound to the editor's record, covered by a loading indicator while a chosen model is not yet in
-// it. The editor is the page's and outlives the screen: leaving the page keeps the studio's tour, coming back puts
-// its model and tour back in the scene.
+// with its drawer bound to the editor's record, covered by a loading indicator while a model loads into it. The
+// editor is the page's and outlives the screen: leaving the page keeps the studio's tour, coming back puts its model
+// and tour back in the scene.
 class EditShowcaseView : public QWidget {
     Q_OBJECT
 public:

@@ -142,8 +142,8 @@ void ShowcaseDrawerView::build()
         scroll->viewport()->setAutoFillBackground(false);
         if (showcase) {
             QWidget *information = buildInformation(*showcase);
-            information->setAutoFillBackground(false);
             scroll->setWidget(information);
+            information->setAutoFillBackground(false);   // set by setWidget
         }
         body_ = scroll;
     }
@@ -244,7 +244,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         pdfCard_ = new ShowcasePdfView(*pdf, false, card);
         pdfCard_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        clipContinuous(*pdfCard_);
+        pdfCard_->roundCorners(globalCornerRadius);
         auto *open = circularIconButton(QStringLiteral("square.dashed"), tr("Open PDF"), card);
         auto *layers = new QGridLayout(card);
         layers->setContentsMargins(0, 0, 0, 0);
@@ -287,7 +287,7 @@ QWidget *ShowcaseDrawerView::buildPdfPage(const std::optional<Showcase::Global> 
     auto *layers = new QGridLayout(page);
     layers->setContentsMargins(0, 0, 0, 0);
     pdfPage_ = new ShowcasePdfView(url, true, page);
-    ClipEffect::apply(*pdfPage_, globalCornerRadius);
+    pdfPage_->roundCorners(globalCornerRadius);
     layers->addWidget(pdfPage_, 0, 0);
 
     auto *back = circularIconButton(QStringLiteral("chevron.left"), tr("Back"), page);

@@ -3,6 +3,7 @@
 #include "views/LoadingIndefiniteView.h"
 
 #include "platform/http/WebUrl.h"
+#include "ui-kit/ClipEffect.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/PDFKitView.h"
 
@@ -30,6 +31,11 @@ ShowcasePdfView::ShowcasePdfView(const std::optional<QUrl> &url, bool interactiv
     connect(document_, &PDFKitView::documentChanged, this,
             [this] { setState(document_->pageCount() > 0 ? State::shown : State::failed); });
     setState(document_->pageCount() > 0 ? State::shown : State::loading);
+}
+
+void ShowcasePdfView::roundCorners(double radius)
+{
+    ClipEffect::apply(document_ ? static_cast<QWidget &>(document_->pdfView()) : *this, radius);
 }
 
 QString ShowcasePdfView::message() const { return message_->isHidden() ? QString() : message_->text(); }

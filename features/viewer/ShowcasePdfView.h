@@ -23,6 +23,9 @@ public:
     // Null without an address.
     PDFKitView *document() const { return document_; }
     QString message() const;
+    // Rounds its corners. The document's own view is what gets clipped: it fills its background, and a
+    // child that does would show square corners through a clip of this view on a full repaint.
+    void roundCorners(double radius);
 
 Q_SIGNALS:
     void stateChanged(State state);

@@ -5,37 +5,27 @@
 
 #include "app/Engine.h"
 #include "app/Network.h"
+#include "scene/SceneReadiness.h"
 #include "views/LoadingIndefiniteView.h"
 
 #include "ui-kit/GlobalLayout.h"
 
-#include <QOpenGLContext>
+#include "platform/scene/render/SurfaceFormat.h"
+
 #include <QShowEvent>
 
 #include <algorithm>
-
-namespace {
-
-// Whether this platform makes OpenGL contexts (an offscreen platform does not).
-bool openGLAvailable()
-{
-    static const bool available = [] {
-        QOpenGLContext context;
-        return context.create();
-    }();
-    return available;
-}
-
-} // namespace
 
 ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, engine::Loader<Showcase::Global> loader,
                            QWidget *parent)
     : QWidget(parent), network_(network), spatial_(spatial), loader_(std::move(loader)),
       drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this))
 {
-    if (openGLAvailable()) {
+    if (scene::render::openGLAvailable()) {
         spatialView_ = new SpatialView(spatial, this);
         spatialView_->setDrawer(drawer_);
+        readiness_ = new SceneReadiness(*spatialView_->sceneView(), spatial);
+        connect(readiness_, &SceneReadiness::readyChanged, this, [this] { refreshLater_.request(); });
     } else {
         drawer_->setParent(this);
     }
@@ -56,7 +46,12 @@ ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, e
     refresh();
 }
 
-bool ShowcaseView::showsLoadingIndicator() const { return !spatial_.boundingBox() && !failed_; }
+bool ShowcaseView::showsLoadingIndicator() const
+{
+    if (failed_)
+        return false;
+    return readiness_ ? !readiness_->isReady() : !spatial_.boundingBox();
+}
 
 void ShowcaseView::refresh()
 {
@@ -69,6 +64,8 @@ void ShowcaseView::refresh()
     if (failedModel_ && loader_ && loader_->value() && Network::modelURL(*loader_->value()) == *failedModel_)
         failed_ = true;
     indicator_->setVisible(showsLoadingIndicator());
+    if (spatialView_)
+        spatialView_->setSceneCovered(showsLoadingIndicator());
 }
 
 void ShowcaseView::showEvent(QShowEvent *event)

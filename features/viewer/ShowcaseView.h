@@ -13,11 +13,13 @@ class DrawerView;
 class Engine;
 class LoadingIndefiniteView;
 class Network;
+class SceneReadiness;
 class Spatial;
 class SpatialView;
 
 // The screen of one showcase: the scene host bound to the page's record loader, with its drawer, and
-// the loading indicator in the middle while the scene has no model bounds. A failed record request
+// the loading indicator in the middle until the scene is ready to be seen (its model in, lit and
+// exposed); until then the window's background hides the scene. A failed record request
 // or a failed load of this showcase's model stops the indicator (the failure itself is announced by
 // the network). The record's own completion loads the model; a screen shown with its record in hand
 // (the page came back to the top, and the screen that covered it took the model out of the scene)
@@ -47,6 +49,7 @@ private:
     Spatial &spatial_;
     engine::Loader<Showcase::Global> loader_;
     SpatialView *spatialView_ = nullptr;
+    SceneReadiness *readiness_ = nullptr;
     DrawerView *drawer_;
     LoadingIndefiniteView *indicator_;
     bool failed_ = false;

@@ -18,7 +18,8 @@ struct ArchiveError {
         unsupportedEntry,   // an encrypted entry or an unknown compression method
         corruptEntry,       // a CRC or size mismatch, or undecodable data
         tooManyEntries,     // more entries than the limit allows
-        tooLarge,           // more uncompressed bytes than the limit allows
+        tooLarge,           // more uncompressed bytes than the limits allow
+        diskFull,           // the destination's disk has no room for the result
     };
 
     Kind kind;

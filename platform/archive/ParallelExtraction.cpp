@@ -1,6 +1,7 @@
 #include "platform/archive/ParallelExtraction.h"
 
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/WriteFailure.h"
 
 #include <QThread>
 
@@ -93,7 +94,7 @@ std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const Ex
 
 ArchiveError ParallelExtraction::writeFailed(const QFile &file)
 {
-    return {Kind::writeFailed, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString())};
+    return {Kind::writeFailed, QStringLiteral("Could not write %1: %2").arg(file.fileName(), writeFailureReason(file))};
 }
 
 void ParallelExtraction::fail(ArchiveError error)

@@ -5,14 +5,45 @@
 #include "platform/archive/ParallelExtraction.h"
 #include "platform/archive/ProgressReporter.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace archive {
 
 using Kind = ArchiveError::Kind;
+
+namespace {
+
+QString sizeText(quint64 bytes)
+{
+    return QLocale::system().formattedDataSize(qint64(bytes));
+}
+
+// An archive that unpacks to far more than its own size is refused before anything is written.
+std::optional<ArchiveError> checkExpansion(quint64 totalBytes, qint64 archiveSize, const ZipExtractor::Limits &limits)
+{
+    if (totalBytes <= limits.expansionAllowance || totalBytes / limits.maxExpansionRatio <= quint64(archiveSize))
+        return std::nullopt;
+    return ArchiveError{Kind::tooLarge, QStringLiteral("The archive (%1) unpacks to %2, more than %3 times its size")
+                                            .arg(sizeText(quint64(archiveSize)), sizeText(totalBytes))
+                                            .arg(limits.maxExpansionRatio)};
+}
+
+std::optional<ArchiveError> checkFreeSpace(quint64 totalBytes, const QString &folder)
+{
+    const QStorageInfo disk(folder);
+    if (!disk.isValid() || disk.bytesAvailable() < 0 || totalBytes <= quint64(disk.bytesAvailable()))
+        return std::nullopt;
+    return ArchiveError{Kind::diskFull, QStringLiteral("The archive unpacks to %1, but only %2 is free on the disk of %3")
+                                            .arg(sizeText(totalBytes), sizeText(quint64(disk.bytesAvailable())), folder)};
+}
+
+} // namespace
 
 ZipExtractor::ZipExtractor() : m_limits{} {}
 
@@ -32,12 +63,16 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
     if (auto error = ExtractionPlan::make(zip.get(), m_limits, plan))
         return error;
     zip.reset();
+    if (auto error = checkExpansion(plan.totalBytes, QFileInfo(archivePath).size(), m_limits))
+        return error;
 
     const QFileInfo target(destination);
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         return ArchiveError{Kind::writeFailed, QStringLiteral("Could not create %1").arg(parent)};
-    QTemporaryDir folder(parent + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
+    if (auto error = checkFreeSpace(plan.totalBytes, parent))
+        return error;
+    QTemporaryDir folder(temporarySiblingTemplate(destination));
     if (!folder.isValid())
         return ArchiveError{Kind::writeFailed,
                             QStringLiteral("Could not create a folder in %1: %2").arg(parent, folder.errorString())};

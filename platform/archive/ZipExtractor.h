@@ -11,7 +11,8 @@ namespace archive {
 
 // The one way the program opens a ZIP archive. Entries whose names are absolute or hold a ".." step, links and
 // special files are refused, CRCs are checked, and the entry count and the uncompressed bytes are capped (the bytes
-// actually written are counted, not only the declared sizes). Extraction goes into a temporary folder next to the
+// actually written are counted, not only the declared sizes): by a fixed limit, by a ratio to the archive's size and
+// by the free space of the destination's disk. Extraction goes into a temporary folder next to the
 // destination that is renamed into place only when every entry is out; any failure or a cancel leaves nothing
 // behind. Runs on the calling thread (meant for a worker).
 class ZipExtractor {
@@ -19,6 +20,9 @@ public:
     struct Limits {
         qint64 maxEntries = 20'000;
         quint64 maxTotalBytes = quint64(16) << 30;
+        // Beyond expansionAllowance, an archive may unpack to at most this many times its own size.
+        quint64 maxExpansionRatio = 100;
+        quint64 expansionAllowance = quint64(64) << 20;
     };
 
     ZipExtractor();

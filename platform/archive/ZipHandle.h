@@ -23,7 +23,8 @@ ZipHandle openZip(const QString &path, int flags, int &errorCode);
 QString zipErrorText(int errorCode);
 QString zipErrorText(zip_error_t *error);
 
-// The refusal of an archive that openZip could not open: missing or unreadable, or no (intact) ZIP archive.
+// The refusal of an archive that openZip could not open: missing or unreadable (naming the file), or no (intact) ZIP
+// archive (saying only that).
 ArchiveError unreadableArchive(const QString &archivePath, int errorCode);
 
 } // namespace archive

@@ -6,6 +6,9 @@
 #include "platform/archive/SafeEntryPath.h"
 #include "platform/archive/ZipFileSource.h"
 #include "platform/archive/ZipHandle.h"
+#include "platform/runtime/FileMode.h"
+#include "platform/runtime/FileName.h"
+#include "platform/runtime/WriteFailure.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +24,8 @@ namespace archive {
 namespace {
 
 constexpr int compressionLevel = 6;
+// libzip writes an archive through a file of its own beside it, named after it with ".XXXXXX" appended.
+constexpr qsizetype libzipTemporarySuffix = 7;
 // An archive without entries: just the end of central directory record.
 constexpr char emptyArchive[22] = {'P', 'K', 5, 6};
 
@@ -176,7 +181,7 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
         std::optional<ArchiveError> failure;
         if (planned.empty()) {
             if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
-                failure = writeFailed(m_destination, temporary.errorString());
+                failure = writeFailed(m_destination, writeFailureReason(temporary));
             temporary.close();
         } else {
             temporary.close();
@@ -209,7 +214,7 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
     const QByteArray bytes = zip.finish();
     return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {
         if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-            return writeFailed(m_destination, temporary.errorString());
+            return writeFailed(m_destination, writeFailureReason(temporary));
         temporary.close();
         return std::nullopt;
     });
@@ -221,12 +226,14 @@ std::optional<ArchiveError> ZipWriter::writeInPlace(
     if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
         return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
 
-    const QFileInfo destination(m_destination);
-    QTemporaryFile temporary(destination.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(destination.fileName()));
+    QTemporaryFile temporary(temporarySiblingTemplate(m_destination, libzipTemporarySuffix));
     if (!temporary.open())
-        return writeFailed(m_destination, temporary.errorString());
+        return writeFailed(m_destination, writeFailureReason(temporary));
     if (auto error = write(temporary))
         return error;
+    // The archive is a file like any other the program writes: its mode follows the umask.
+    if (!temporary.setPermissions(newFilePermissions()))
+        return writeFailed(m_destination, temporary.errorString());
     return moveIntoPlace(temporary.fileName(), m_destination, m_existing);
 }
 

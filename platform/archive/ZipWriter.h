@@ -17,8 +17,8 @@ class QTemporaryFile;
 namespace archive {
 
 // Writes ZIP archives: files from disk deflated, or data from memory stored uncompressed at aligned offsets. The
-// archive is written to a temporary file next to the destination and renamed into place only when complete, so a
-// failure or a cancel leaves the destination as it was. Links and special files are never archived. Runs on the
+// archive is written to a temporary file next to the destination and renamed into place only when complete, with the
+// mode the umask gives new files, so a failure or a cancel leaves the destination as it was. Links and special files are never archived. Runs on the
 // calling thread (meant for a worker) and compresses on several.
 class ZipWriter {
 public:

@@ -19,6 +19,7 @@ using Color = std::array<float, 3>;
 struct TextureMap {
     std::string path;           // as written in the material library
     std::filesystem::path file; // the file on disk; empty when missing or refused
+    bool refused = false;       // the path leaves the model's folder: never followed, nor written again
     std::array<float, 3> scale{1, 1, 1};   // -s
     std::array<float, 3> offset{0, 0, 0};  // -o
     float bumpMultiplier = 1;              // -bm

@@ -1,6 +1,7 @@
 #include "platform/asset/FileAccess.h"
 
 #include "platform/asset/AssetError.h"
+#include "platform/runtime/WriteFailure.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,9 +24,9 @@ void writeFileAtomically(const std::filesystem::path &file, std::string_view byt
 {
     QSaveFile out(QString::fromStdString(file.string()));
     if (!out.open(QIODevice::WriteOnly))
-        throw AssetError(file, "cannot write file: " + out.errorString().toStdString());
+        throw AssetError(file, "cannot write file: " + writeFailureReason(out).toStdString());
     if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.commit())
-        throw AssetError(file, "cannot write file: " + out.errorString().toStdString());
+        throw AssetError(file, "cannot write file: " + writeFailureReason(out).toStdString());
 }
 
 } // namespace asset

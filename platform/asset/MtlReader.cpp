@@ -219,6 +219,7 @@ void MtlReader::texture(TextureMap &map, const char *p, const char *end)
         result.file = resolved.file;
     else
         m_warnings.push_back(ModelFolder::warning(m_file, m_line, "texture", name, resolved.status));
+    result.refused = resolved.status == ModelFolder::Status::refused;
     map = std::move(result);
 }
 

@@ -17,6 +17,7 @@ public:
     {
     }
 
+    // Empty for a map refused when it was read.
     std::string operator()(const TextureMap &map)
     {
         const std::string relative = relativeTexturePath(map, m_folder);
@@ -42,7 +43,8 @@ private:
 
 void writeMap(TextOutput &out, std::string_view keyword, const TextureMap &map, TextureLocations &locate)
 {
-    if (!map.isSet())
+    const std::string reference = map.isSet() ? locate(map) : std::string();
+    if (reference.empty())
         return;
     out << keyword;
     if (map.scale != std::array<float, 3>{1, 1, 1})
@@ -53,7 +55,7 @@ void writeMap(TextOutput &out, std::string_view keyword, const TextureMap &map, 
         out << " -bm " << map.bumpMultiplier;
     if (map.clamp)
         out << " -clamp on";
-    out << ' ' << locate(map) << '\n';
+    out << ' ' << reference << '\n';
 }
 
 std::string materialLibrary(const Asset &asset, TextureLocations &locate)

@@ -4,6 +4,8 @@ namespace asset {
 
 std::string relativeTexturePath(const TextureMap &map, const std::filesystem::path &folder)
 {
+    if (map.refused)
+        return {};
     if (!map.isPresent())
         return map.path;
     std::error_code error;

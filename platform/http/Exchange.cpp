@@ -1,15 +1,23 @@
 #include "platform/http/Exchange.h"
 
+#include "platform/runtime/WriteFailure.h"
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 namespace http {
 
 namespace {
 
-// The most a reply holds unread in Qt's buffer; the socket is not read further until it is drained.
+// The most a reply holds unread in Qt's buffer; the socket is not read further until it is drained. A download
+// holds more, as the network thread waits for every drain: its own thread writes each read straight on.
 constexpr qint64 readBufferSize = 256 * 1024;
+constexpr qint64 downloadReadBufferSize = 4 * 1024 * 1024;
+// What a download moves from the reply into its file at a time.
+constexpr qint64 fileChunkSize = 1024 * 1024;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -92,7 +100,7 @@ void Exchange::startHop()
         reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
                                : manager->sendCustomRequest(hop, request_.method);
     }
-    reply_->setReadBufferSize(readBufferSize);
+    reply_->setReadBufferSize(streamsToFile() ? downloadReadBufferSize : readBufferSize);
     hopSent_ = hopReceived_ = bodyBytes_ = 0;
     body_.clear();
 
@@ -148,11 +156,9 @@ void Exchange::headersArrived()
     const int status = hopStatus();
     if (file_ || status < 200 || status > 299)
         return;
-    file_ = std::make_unique<QSaveFile>(targetPath_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        const QString why = file_->errorString();
-        fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
-    }
+    file_ = std::make_unique<QTemporaryFile>(targetPath_ + QStringLiteral(".XXXXXX"));
+    if (!file_->open())
+        failWriting();
 }
 
 void Exchange::readBody()
@@ -175,11 +181,10 @@ void Exchange::readBody()
         bodyBytes_ += chunk.size();
         return;
     }
-    char buffer[64 * 1024];
-    for (qint64 n; (n = reply_->read(buffer, sizeof buffer)) > 0;) {
-        if (file_->write(buffer, n) != n) {
-            const QString why = file_->errorString();
-            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("Could not write %1: %2").arg(targetPath_, why));
+    chunk_.resize(fileChunkSize);
+    for (qint64 n; (n = reply_->read(chunk_.data(), chunk_.size())) > 0;) {
+        if (file_->write(chunk_.constData(), n) != n) {
+            failWriting();
             return;
         }
         bodyBytes_ += n;
@@ -218,9 +223,9 @@ void Exchange::hopFinished()
     if (file_) {
         if (!result.isSuccess()) {
             discardFile();
-        } else if (!file_->commit()) {
+        } else if (const QString why = commitFile(); !why.isEmpty()) {
             result.error = QNetworkReply::UnknownNetworkError;
-            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, file_->errorString());
+            result.errorString = QStringLiteral("Could not write %1: %2").arg(targetPath_, why);
         }
         file_.reset();
     }
@@ -243,13 +248,20 @@ void Exchange::followRedirect(int status, const QUrl &location)
         fail(QNetworkReply::InsecureRedirectError, QStringLiteral("A redirect led from https to http."));
         return;
     }
-    // Credentials are for the origin they were given to.
-    if (!sameOrigin(firstURL_, target))
-        request_.request.setRawHeader("Authorization", QByteArray());
     if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
         request_.method = "GET";
         request_.body.reset();
         request_.bodyDevice.reset();
+    }
+    // Credentials and a body are for the origin they were given to.
+    if (!sameOrigin(firstURL_, target)) {
+        if (request_.body || request_.bodyDevice) {
+            fail(QNetworkReply::InsecureRedirectError,
+                 QStringLiteral("A redirect would have sent the request's body to another site (%1); it was not followed.")
+                     .arg(target.host()));
+            return;
+        }
+        request_.request.setRawHeader("Authorization", QByteArray());
     }
     request_.request.setUrl(target);
     movedOnEarlierHops_ += hopSent_ + hopReceived_;
@@ -281,6 +293,16 @@ void Exchange::fail(QNetworkReply::NetworkError error, const QString &text)
     complete(std::move(result));
 }
 
+QString Exchange::writeFailure() const
+{
+    return QStringLiteral("Could not write %1: %2").arg(targetPath_, writeFailureReason(*file_));
+}
+
+void Exchange::failWriting()
+{
+    fail(QNetworkReply::UnknownNetworkError, writeFailure());
+}
+
 void Exchange::complete(Reply reply)
 {
     ended_ = true;
@@ -306,11 +328,24 @@ void Exchange::releaseReply()
     reply->deleteLater();
 }
 
+QString Exchange::commitFile()
+{
+    // Not synced to disk: a download fills a cache that can always fetch again, and waiting for the disk would
+    // cost more than the transfer. The rename still replaces the target whole or not at all.
+    if (!file_->flush())
+        return writeFailureReason(*file_);
+    file_->close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file_->fileName().toStdU16String()),
+                            std::filesystem::path(targetPath_.toStdU16String()), error);
+    if (error)
+        return QString::fromStdString(error.message());
+    file_->setAutoRemove(false);
+    return {};
+}
+
 void Exchange::discardFile()
 {
-    if (!file_)
-        return;
-    file_->cancelWriting();
     file_.reset();   // removes the temporary file
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QSaveFile;
+class QTemporaryFile;
 
 namespace http {
 
@@ -36,9 +36,14 @@ private:
     void hopFinished();
     void followRedirect(int status, const QUrl &location);
     void fail(QNetworkReply::NetworkError error, const QString &text);
+    // The body file could not be written.
+    QString writeFailure() const;
+    void failWriting();
     void complete(Reply reply);
     void bytesMoved();
     void releaseReply();
+    // Moves the whole body to targetPath_; the failure's description, empty on success.
+    QString commitFile();
     void discardFile();
     bool isRedirect() const;
     int hopStatus() const;
@@ -60,7 +65,8 @@ private:
 
     qint64 bodyBytes_ = 0;   // of the current hop, as read
     QByteArray body_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QTemporaryFile> file_;   // the body on its way to targetPath_
+    QByteArray chunk_;   // download(): what moves from the reply into the file
 };
 
 } // namespace http

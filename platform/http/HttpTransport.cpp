@@ -1,8 +1,10 @@
 #include "platform/http/HttpTransport.h"
 
+#include "platform/http/DownloadThread.h"
 #include "platform/http/Exchange.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QThread>
 
@@ -18,6 +20,31 @@ bool describesStatus(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// How long the network thread gets to handle the aborts before it stops: it handles each on a turn of its own, and
+// nothing tells when it did.
+constexpr auto networkThreadGrace = std::chrono::milliseconds(100);
+
+// Ends every exchange still running before the manager goes with the application: Qt never frees the network
+// thread's half of a request still open when that thread stops.
+void endRunningExchanges()
+{
+    QNetworkAccessManager &nam = Transport::manager();
+    bool cancelled = false;
+    for (QObject *child : nam.children())
+        if (auto *exchange = dynamic_cast<Exchange *>(child)) {
+            exchange->cancel();
+            cancelled = true;
+        }
+    if (!cancelled)
+        return;
+    QDeadlineTimer deadline(networkThreadGrace);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
 } // namespace
 
 bool Reply::transportFailed() const
@@ -29,6 +56,8 @@ void Transfer::cancel()
 {
     if (auto *exchange = static_cast<Exchange *>(exchange_.data()))
         exchange->cancel();
+    if (download_)
+        DownloadThread::instance().cancel(download_);
 }
 
 QNetworkAccessManager &Transport::manager()
@@ -38,6 +67,7 @@ QNetworkAccessManager &Transport::manager()
         auto *m = new QNetworkAccessManager;
         m->moveToThread(QCoreApplication::instance()->thread());
         m->setParent(QCoreApplication::instance());
+        qAddPostRoutine(endRunningExchanges);
         return m;
     }();
     return *instance;
@@ -61,12 +91,9 @@ Transfer Transport::send(Request request, Completion done, Progress uploadProgre
 
 Transfer Transport::download(Request request, const QString &targetPath, Progress progress, Completion done)
 {
-    QNetworkAccessManager &nam = manager();
-    Q_ASSERT(QThread::currentThread() == nam.thread());
+    Q_ASSERT(QThread::currentThread() == manager().thread());
     Q_ASSERT(!targetPath.isEmpty());
-    auto *exchange = new Exchange(std::move(request), targetPath, Exchange::Callbacks{std::move(done), {}, std::move(progress)}, &nam);
-    exchange->start();
-    return Transfer(exchange);
+    return Transfer(DownloadThread::instance().start(std::move(request), targetPath, std::move(progress), std::move(done)));
 }
 
 } // namespace http

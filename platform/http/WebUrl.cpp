@@ -20,4 +20,9 @@ bool isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+bool isSecureWebURL(const QUrl &url)
+{
+    return isWebURL(url) && (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopbackHost(url.host()));
+}
+
 } // namespace http

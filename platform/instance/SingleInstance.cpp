@@ -23,16 +23,31 @@ QString SingleInstance::serverName(const QString &program)
     return QDir(folder).filePath(QStringLiteral("%1-%2.instance").arg(program).arg(::getuid()));
 }
 
-bool SingleInstance::sendToRunningInstance(const QString &message, int timeoutMilliseconds) const
+namespace {
+
+QByteArray lineOf(const QString &message)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
     QByteArray line = message.toUtf8();
     line.replace('\n', ' ');
     line.append('\n');
+    return line;
+}
+
+} // namespace
+
+bool SingleInstance::fits(const QString &message)
+{
+    return lineOf(message).size() <= maximumMessageBytes;
+}
+
+bool SingleInstance::sendToRunningInstance(const QString &message, int timeoutMilliseconds) const
+{
+    const QByteArray line = lineOf(message);
     if (line.size() > maximumMessageBytes)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(timeoutMilliseconds))
         return false;
     socket.write(line);
     if (!socket.waitForBytesWritten(timeoutMilliseconds))

@@ -20,7 +20,11 @@ public:
     // The socket path for program and the current user.
     static QString serverName(const QString &program);
 
-    // Hands message to a running instance. True when one took it; false when none is listening.
+    // Whether message can be handed over: its line is at most maximumMessageBytes long.
+    static bool fits(const QString &message);
+
+    // Hands message to a running instance. True when one took it; false when none is listening or the message
+    // does not fit.
     bool sendToRunningInstance(const QString &message, int timeoutMilliseconds = 3000) const;
 
     // Starts listening, replacing a stale name. False (with the reason in errorString()) when

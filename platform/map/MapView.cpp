@@ -7,6 +7,7 @@
 #include "platform/map/WebMercator.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -24,6 +25,12 @@ constexpr double zoomPerWheelNotch = 0.5;
 const QMarginsF showPadding(24, 24 + PinMarker::height, 24, 24);
 const QColor background(232, 229, 224);
 const QColor gridLine(214, 211, 205);
+const QColor noteBackground(255, 255, 255, 230);
+const QColor noteText(60, 60, 64);
+constexpr int noteWidth = 360;
+constexpr int noteMargin = 12;
+constexpr int notePadding = 10;
+constexpr double noteRadius = 9;
 constexpr int fallbackLevels = 3;
 
 } // namespace
@@ -38,7 +45,6 @@ MapView::MapView(TileLoader *tiles, QWidget *parent)
 {
     tiles_->setParent(this);
     viewport().setCenter({20, 0});
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     connect(tiles_, &TileLoader::tileLoaded, this, qOverload<>(&QWidget::update));
@@ -309,11 +315,14 @@ void MapView::paintTiles(QPainter &painter)
     const auto tiles = viewport().visibleTiles();
     if (tiles.empty())
         return;
+    bool drawn = false;
+    bool failed = false;
     const bool scaled = std::abs(tiles.front().rect.width() - web_mercator::tileSize) > 0.01;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
     for (const auto &tile : tiles) {
         if (const QImage *image = tiles_->image(tile.key)) {
             painter.drawImage(tile.rect, *image);
+            drawn = true;
             continue;
         }
         // While a tile is missing, a coarser one already in memory stands in for it, enlarged.
@@ -329,12 +338,37 @@ void MapView::paintTiles(QPainter &painter)
                 covered = true;
             }
         }
+        drawn = drawn || covered;
+        failed = failed || (!covered && tiles_->hasFailed(tile.key));
         if (!covered) {
             painter.setPen(QPen(gridLine, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(tile.rect);
         }
     }
+    // A bare grid says why: nothing of the map could be loaded.
+    if (failed && !drawn)
+        paintNote(painter,
+                  tr("The map cannot be shown: its tiles could not be loaded. Check your internet connection."));
+}
+
+void MapView::paintNote(QPainter &painter, const QString &text)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(painter.font());
+    const int width = std::min(noteWidth, this->width() - 2 * noteMargin);
+    const QRect textArea =
+        metrics.boundingRect(QRect(0, 0, width - 2 * notePadding, height()), Qt::AlignCenter | Qt::TextWordWrap, text);
+    QRectF box(0, 0, textArea.width() + 2 * notePadding, textArea.height() + 2 * notePadding);
+    // Below the middle: owners lay their own messages over the centre and their bars along the edges.
+    box.moveCenter(QPointF(this->width() / 2.0, this->height() * 2.0 / 3));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(noteBackground);
+    painter.drawRoundedRect(box, noteRadius, noteRadius);
+    painter.setPen(noteText);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.restore();
 }
 
 void MapView::paintUserLocation(QPainter &painter)

@@ -19,7 +19,8 @@ class TileLoader;
 
 // A slippy map: Web Mercator tiles drawn with QPainter, dragged with inertia, zoomed around the
 // pointer by wheel or pinch. It draws standard pins with callouts, keeps arbitrary widgets anchored
-// at coordinates, marks the user's location and reports clicks as coordinates.
+// at coordinates, marks the user's location and reports clicks as coordinates. When no tile on screen
+// could be loaded it says so, below its middle.
 class MapView : public QWidget {
     Q_OBJECT
 
@@ -111,6 +112,8 @@ private:
     void paintUserLocation(QPainter &painter);
     void paintPins(QPainter &painter);
     void paintAttribution(QPainter &painter);
+    // A short text in a box below the map's middle.
+    void paintNote(QPainter &painter, const QString &text);
 
     TileLoader *tiles_;
     mutable MapViewport viewport_;

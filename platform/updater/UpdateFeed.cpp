@@ -74,7 +74,7 @@ void UpdateFeed::check(const QUrl &feed)
 {
     if (feed.isEmpty())
         return;
-    if (!http::isWebURL(feed)) {
+    if (!http::isSecureWebURL(feed)) {
         consoleLine(QStringLiteral("Update feed refused: ") + feed.toDisplayString());
         return;
     }

@@ -33,8 +33,8 @@ class UpdateFeed : public QObject {
 public:
     explicit UpdateFeed(QString currentVersion, QObject *parent = nullptr);
 
-    // One GET of the feed in the background; an empty URL sends nothing. A failed request, an
-    // unreadable reply or a version that is not newer is only logged.
+    // One GET of the feed in the background; an empty URL, or one neither https nor http on this computer, sends
+    // nothing. A failed request, an unreadable reply or a version that is not newer is only logged.
     void check(const QUrl &feed);
 
 Q_SIGNALS:

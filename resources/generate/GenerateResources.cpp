@@ -4,14 +4,16 @@
 //   151_green grass texture-seamless_hr_DIFFUSE.png and ..._normal.png
 //                         the lawn that grass materials are given, and its normal map
 //   samples/loft/         the preview mode's sample model package
-//   samples/pictures/     every picture the sample records name, under its image-cache name
+//   samples/pictures/     every picture and file the sample records name, under its image-cache name:
+//                         pictures, skies, the floor plan, the catalogue's swatches and furniture
 //   fph.pdf               the sample floor plan the studio's PDF step shows in preview mode
 //
-//   pelmox-generate-resources OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON
+//   pelmox-generate-resources OUTPUT_FOLDER SAMPLE_RECORDS_FOLDER
 #include "FloorPlan.h"
 #include "GrassTexture.h"
 #include "LoftModel.h"
 #include "RadianceWriter.h"
+#include "SampleCatalogue.h"
 #include "SamplePictures.h"
 #include "StudioBackdrop.h"
 
@@ -29,13 +31,15 @@ int main(int argc, char **argv)
     // The floor plan's text needs fonts, which need an application; nothing is shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SHOWCASE_RECORD_JSON FEED_RECORD_JSON\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SAMPLE_RECORDS_FOLDER\n", argv[0]);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString record = QString::fromLocal8Bit(argv[2]);
-    const QString feed = QString::fromLocal8Bit(argv[3]);
+    const QDir samples(QString::fromLocal8Bit(argv[2]));
+    const QString record = samples.filePath("ShowcaseResponse.json");
+    const QString feed = samples.filePath("CurationResponse.json");
+    const QString skyboxes = samples.filePath("SkyboxResponse.json");
     if (!QDir().mkpath(output))
         return 1;
 
@@ -65,11 +69,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not write the sample loft\n");
         return 1;
     }
-    if (!writeSamplePictures(output + "/samples/pictures", {record, feed})) {
+    const QString pictures = output + "/samples/pictures";
+    if (!writeSamplePictures(pictures, {record, feed, skyboxes})) {
         std::fprintf(stderr, "could not write the sample pictures\n");
         return 1;
     }
-    if (!writeFloorPlan(output + "/fph.pdf")) {
+    if (!writeSampleCatalogue(pictures, samples.filePath("MaterialResponse.json"),
+                              samples.filePath("FurnitureResponse.json"))) {
+        std::fprintf(stderr, "could not write the sample catalogue\n");
+        return 1;
+    }
+    // The one floor plan: the studio's sample document and the document every sample record names.
+    if (!writeFloorPlan(output + "/fph.pdf") || !copyNamedFloorPlans(output + "/fph.pdf", pictures, {record, feed})) {
         std::fprintf(stderr, "could not write the floor plan\n");
         return 1;
     }

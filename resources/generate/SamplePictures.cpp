@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,24 +26,36 @@ namespace {
 constexpr QSize interiorSize(1600, 1000);
 constexpr int logoSide = 256;
 
-void collect(const QJsonValue &value, QStringList &found)
+const QStringList pictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+
+// The http(s) addresses in value whose file ends in one of suffixes, in order of first appearance.
+void collect(const QJsonValue &value, const QStringList &suffixes, QStringList &found)
 {
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
-            collect(it.value(), found);
+            collect(it.value(), suffixes, found);
     } else if (value.isArray()) {
         for (const QJsonValue &element : value.toArray())
-            collect(element, found);
+            collect(element, suffixes, found);
     } else if (value.isString()) {
         const QUrl url(value.toString(), QUrl::StrictMode);
-        const QString path = url.path().toLower();
         const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-        const bool picture = path.endsWith(QLatin1String(".jpg")) || path.endsWith(QLatin1String(".jpeg"))
-                          || path.endsWith(QLatin1String(".png"));
-        if (web && picture && !found.contains(value.toString()))
+        if (web && suffixes.contains(QFileInfo(url.path()).suffix().toLower()) && !found.contains(value.toString()))
             found.append(value.toString());
     }
+}
+
+QStringList addressesNamedIn(const QString &recordFile, const QStringList &suffixes)
+{
+    QFile file(recordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A record file holds one record (an object) or a list of them (the catalogues).
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    QStringList found;
+    collect(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), suffixes, found);
+    return found;
 }
 
 // A small deterministic generator: the same address always gives the same picture.
@@ -284,12 +297,7 @@ void paintFurniture(QPainter &p, const Room &room, Dice &dice, const QColor &acc
 
 QStringList picturesNamedIn(const QString &recordFile)
 {
-    QFile file(recordFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList found;
-    collect(QJsonDocument::fromJson(file.readAll()).object(), found);
-    return found;
+    return addressesNamedIn(recordFile, pictureSuffixes);
 }
 
 QImage interiorPicture(quint32 seed, QSize size)
@@ -374,4 +382,16 @@ bool writeSamplePictures(const QString &folder, const QStringList &recordFiles)
             return false;
     }
     return writeSampleSkies(folder, recordFiles);
+}
+
+bool copyNamedFloorPlans(const QString &planFile, const QString &folder, const QStringList &recordFiles)
+{
+    for (const QString &file : recordFiles)
+        for (const QString &address : addressesNamedIn(file, {QStringLiteral("pdf")})) {
+            const QString name = folder + QLatin1Char('/') + imaging::ImageCache::fileName(QUrl(address));
+            QFile::remove(name);
+            if (!QFile::copy(planFile, name))
+                return false;
+        }
+    return true;
 }

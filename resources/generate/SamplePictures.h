@@ -21,3 +21,7 @@ QImage logoPicture(quint32 seed, int side);
 // Writes the picture of every address named in the records, skies included, into folder; false on
 // any failure.
 bool writeSamplePictures(const QString &folder, const QStringList &recordFiles);
+
+// Copies the floor plan at planFile into folder for every document (.pdf) address named in the
+// records; false on any failure.
+bool copyNamedFloorPlans(const QString &planFile, const QString &folder, const QStringList &recordFiles);

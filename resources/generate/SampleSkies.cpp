@@ -38,10 +38,13 @@ void collectSkies(const QJsonValue &value, QStringList &found)
     if (!value.isObject())
         return;
     const QJsonObject object = value.toObject();
+    // A skybox of the catalogue: its picture is the sky's thumbnail.
+    const bool skybox = object.value(QLatin1String("assetType")).toString() == QLatin1String("skybox");
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QUrl url(it.value().toString(), QUrl::StrictMode);
         const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-        if (isSkyKey(it.key()) && web && !found.contains(it.value().toString()))
+        const bool sky = isSkyKey(it.key()) || (skybox && it.key() == QLatin1String("imageURL"));
+        if (sky && web && !found.contains(it.value().toString()))
             found.append(it.value().toString());
         else
             collectSkies(it.value(), found);
@@ -86,8 +89,9 @@ QStringList skiesNamedIn(const QString &recordFile)
     QFile file(recordFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     QStringList found;
-    collectSkies(QJsonDocument::fromJson(file.readAll()).object(), found);
+    collectSkies(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), found);
     return found;
 }
 

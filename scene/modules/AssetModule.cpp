@@ -11,6 +11,7 @@
 
 #include "platform/archive/ZipExtractor.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/FileName.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
@@ -105,8 +106,9 @@ void AssetModule::handle(const SpatialEventBridge &value)
 void AssetModule::importFurniture(const QString &packageFile, const QPointF &dropPoint)
 {
     // A folder of its own for every import, so a second drop of the same file keeps the first's textures.
-    const QString folder = QDir(cacheFolder_).filePath(QStringLiteral("mount_%1-%2")
-                                                           .arg(QFileInfo(packageFile).fileName(), upperUuid()));
+    const QString prefix = QStringLiteral("mount_"), suffix = u'-' + upperUuid();
+    const QString name = fittedFileName(QFileInfo(packageFile).fileName(), prefix.size() + suffix.size());
+    const QString folder = QDir(cacheFolder_).filePath(prefix + name + suffix);
     consoleLine(QStringLiteral("File copy destination url: ") + QUrl::fromLocalFile(folder).toString());
     send(E::BeginLoading{});
     commands_.run([this, packageFile, folder, dropPoint] {

@@ -224,29 +224,31 @@ void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry)
             return;
         const Ticket ticket = claim(slot);
         const QPointer<QObject> alive(&context_);
+        beginSky();
         network->downloadToCache(url, [this, alive, address, slot, retry, ticket](std::optional<QString> file) {
             if (!alive)
                 return;
-            if (!file) {
+            if (!file)
                 consoleLine(QStringLiteral("Could not fetch the sky image ") + address);
-                return;
-            }
-            applyFile(*file, ticket, [this, address, slot, retry, file = *file](bool decoded) {
-                if (!decoded) {
-                    // A damaged cache file is dropped and fetched once more.
-                    QFile::remove(file);
-                    if (retry)
-                        loadSky(address, slot, false);
-                    return;
-                }
-                (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
-            });
+            else
+                applyFile(*file, ticket, [this, address, slot, retry, file = *file](bool decoded) {
+                    if (!decoded) {
+                        // A damaged cache file is dropped and fetched once more.
+                        QFile::remove(file);
+                        if (retry)
+                            loadSky(address, slot, false);
+                        return;
+                    }
+                    (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
+                });
+            endSky();
         });
     });
 }
 
 void EnvironmentModule::applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done)
 {
+    beginSky();
     auto *watcher = new QFutureWatcher<QImage>(&context_);
     QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, ticket, done] {
         watcher->deleteLater();
@@ -254,8 +256,10 @@ void EnvironmentModule::applyFile(const QString &file, Ticket ticket, std::funct
         commands_.run([this, image, ticket, done] {
             if (!image.isNull())
                 applyImage(image, ticket);
+            // What done starts next is under way before this one ends.
             if (done)
                 done(!image.isNull());
+            endSky();
         });
     });
     watcher->setFuture(QtConcurrent::run(&tryDecodeSky, file));
@@ -293,10 +297,14 @@ void EnvironmentModule::computeDynamicSky()
 {
     const Dynamic parameters = *dynamicSky_;
     const Ticket ticket = claim(Slot::both);
+    beginSky();
     auto *watcher = new QFutureWatcher<QImage>(&context_);
     QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, ticket] {
         watcher->deleteLater();
-        commands_.run([this, image = watcher->result(), ticket] { applyImage(image, ticket); });
+        commands_.run([this, image = watcher->result(), ticket] {
+            applyImage(image, ticket);
+            endSky();
+        });
     });
     watcher->setFuture(QtConcurrent::run([parameters] {
         asset::SkyTexture sky;
@@ -307,6 +315,18 @@ void EnvironmentModule::computeDynamicSky()
         }
         return scene::render::floatImage(sky.image());
     }));
+}
+
+void EnvironmentModule::beginSky()
+{
+    if (skiesUnderWay_++ == 0)
+        skyLoading_.send(true);
+}
+
+void EnvironmentModule::endSky()
+{
+    if (--skiesUnderWay_ == 0)
+        skyLoading_.send(false);
 }
 
 void EnvironmentModule::restoreEnvironment()

@@ -55,6 +55,8 @@ public:
     // SceneEnvironment
     Sun *sun() const override { return sun_.get(); }
     scene::render::SceneView *view() const override;
+    bool loadsSky() const override { return skiesUnderWay_ > 0; }
+    Subject<bool> &skyLoading() override { return skyLoading_; }
 
     // A catalogue sky: its two images, its lighting intensity and its sun brightness.
     void setSkybox(const SkyboxData::Micro &skybox);
@@ -107,6 +109,9 @@ private:
     // A new request for the slot; older ones still under way lose their claim.
     Ticket claim(Slot slot);
     void computeDynamicSky();
+    // Counts a sky fetched, decoded or made from now until its endSky().
+    void beginSky();
+    void endSky();
     scene::Scene *shownScene() const;
 
     Resources resources_;
@@ -121,6 +126,8 @@ private:
     std::optional<QString> activeLightingURL_;
     std::uint64_t backgroundTicket_ = 0;
     std::uint64_t lightingTicket_ = 0;
+    int skiesUnderWay_ = 0;
+    Subject<bool> skyLoading_;
     MainThreadCommands commands_;
     QObject context_; // pool results and downloads die with the module
 };

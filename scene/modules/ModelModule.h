@@ -38,7 +38,6 @@ public:
     static constexpr double entranceDuration = 0.62;
     static constexpr double rescaleDuration = 0.4;
     static constexpr float exitDrop = 20;
-    static constexpr const char *modelNodeName = "super";
     static constexpr std::chrono::milliseconds postProcessingDelay{1100};
 
     explicit ModelModule(Scheduler &scheduler = Scheduler::main(),

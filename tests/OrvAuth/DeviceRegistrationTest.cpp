@@ -24,8 +24,8 @@ protected:
                             .username = "ingrid",
                             .createdDate = Timestamp::fromUnixSeconds(1700000000)},
                 Uuid::parse("11111111-2222-4333-8444-555555555555"),
-                OperatingSystem::linux,
-                "Debian 12 (linux 6.1)",
+                OperatingSystem::macOS,
+                "14.2",
                 std::move(pushToken),
                 {"news", "showcases"}};
     }
@@ -55,23 +55,32 @@ TEST_F(DeviceRegistration, RegistersOnceThenNeverAgain)
     service.on("PUT", "/v1/notify/update", TestService::Reply::json(json_coding::encodeString(answer)));
     auth.memory.items[{QStringLiteral("127.0.0.1"), tokenAccount}] = QStringLiteral("tok-d");
 
-    auth.registerDeviceIfNeeded();
+    auth.registerDeviceIfNeeded(OperatingSystem::macOS);
     settle([&] { return QFile::exists(CurrentDeviceFile::currentDeviceURL()); });
 
     ASSERT_EQ(service.requestCount(), 1u);
     const auto request = service.requests().front();
     EXPECT_EQ(request.header("Authorization"), "Bearer tok-d");
     const Json body = Json::parse(request.body);
-    EXPECT_EQ(body, (Json{{"system", "linux"}, {"osVersion", CurrentDeviceFile::currentOSVersion().toStdString()}}));
+    EXPECT_EQ(body, (Json{{"system", "macOS"}, {"osVersion", CurrentDeviceFile::currentOSVersion().toStdString()}}));
 
     EXPECT_EQ(fileJson()["user"]["createdDate"], 721692800) << "reference-date seconds";
     ASSERT_TRUE(currentDevice<AuthDeviceGlobal>());
     EXPECT_TRUE(*currentDevice<AuthDeviceGlobal>() == answer);
 
     TestAuthService restarted(service.baseURL());
-    restarted.registerDeviceIfNeeded();
+    restarted.registerDeviceIfNeeded(OperatingSystem::macOS);
     QTest::qWait(100);
     EXPECT_EQ(service.requestCount(), 1u);
+}
+
+TEST_F(DeviceRegistration, ABuildForAPlatformTheRecordsDoNotNameRegistersNothing)
+{
+    service.on("PUT", "/v1/notify/update", TestService::Reply::json(json_coding::encodeString(registered())));
+    auth.registerDeviceIfNeeded();
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_FALSE(QFile::exists(CurrentDeviceFile::currentDeviceURL()));
 }
 
 TEST_F(DeviceRegistration, AFailedOrDamagedRegistrationIsTriedAgain)
@@ -90,7 +99,7 @@ TEST_F(DeviceRegistration, AFailedOrDamagedRegistrationIsTriedAgain)
         EXPECT_FALSE(currentDevice<AuthDeviceGlobal>());
         service.clearLog();
         service.on("PUT", "/v1/notify/update", TestService::Reply::json(json_coding::encodeString(registered())));
-        auth.registerDeviceIfNeeded();
+        auth.registerDeviceIfNeeded(OperatingSystem::android);
         settle([&] { return currentDevice<AuthDeviceGlobal>().has_value(); });
         EXPECT_EQ(service.requestCount(), 1u);
         EXPECT_TRUE(*currentDevice<AuthDeviceGlobal>() == registered());
@@ -130,8 +139,8 @@ TEST_F(DeviceRegistration, PushTokenIsSentAsHexWithTheStoredDevice)
     const Json body = Json::parse(service.requests().front().body);
     EXPECT_EQ(body, (Json{{"id", "11111111-2222-4333-8444-555555555555"},
                           {"pushToken", hex},
-                          {"system", "linux"},
-                          {"osVersion", "Debian 12 (linux 6.1)"},
+                          {"system", "macOS"},
+                          {"osVersion", "14.2"},
                           {"channels", {"news", "showcases"}}}));
     EXPECT_TRUE(*currentDevice<AuthDeviceGlobal>() == answer);
     EXPECT_NE(printed.find("\ntrue\n"), std::string::npos) << "the update's outcome";

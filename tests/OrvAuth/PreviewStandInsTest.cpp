@@ -80,7 +80,7 @@ TEST(PreviewRecords, DecodingFailures)
                      R"({"user":{"username":"a"},"system":"plan9","osVersion":"1","channels":[]})")
                      .empty());
     EXPECT_FALSE(
-        decodingFailure<OrvAuthDeviceGlobalPreview>(R"({"user":{"username":"a"},"system":"linux","osVersion":"1"})")
+        decodingFailure<OrvAuthDeviceGlobalPreview>(R"({"user":{"username":"a"},"system":"macOS","osVersion":"1"})")
             .empty());
 }
 
@@ -107,10 +107,10 @@ TEST(PreviewRecords, EqualityAndHashingFollowEveryField)
     EXPECT_EQ(hashOf(following), hashOf(Global{RelationshipStatus::following, ada}));
     EXPECT_EQ((std::unordered_set<Global>{none, following, blocked, none}.size()), 3u);
 
-    OrvAuthDeviceGlobalPreview device{ada, std::nullopt, OperatingSystem::linux, "6.1", std::nullopt, {}};
+    OrvAuthDeviceGlobalPreview device{ada, std::nullopt, OperatingSystem::macOS, "14.2", std::nullopt, {}};
     EXPECT_EQ(json_coding::encodeString(device),
-              std::string(R"({"user":{"id":")") + id + R"(","name":"Ada","username":"ada"},"system":"linux",)"
-                  R"("osVersion":"6.1","channels":[]})");
+              std::string(R"({"user":{"id":")") + id + R"(","name":"Ada","username":"ada"},"system":"macOS",)"
+                  R"("osVersion":"14.2","channels":[]})");
     OrvAuthDeviceGlobalPreview withChannel = device;
     withChannel.channels = {"news"};
     EXPECT_NE(device, withChannel);

@@ -124,7 +124,7 @@ TEST_F(SignIn, FailuresReachTheCallerAndTheUserWithoutTheAnswerText)
     }
 }
 
-TEST_F(SignIn, WithoutAValidServiceOriginNothingIsSentAndTheSettingIsNamed)
+TEST_F(SignIn, WithoutAValidServiceOriginNothingIsSentAndTheUserIsToldPlainly)
 {
     for (const QString &base : {QString(), QStringLiteral("http://example.com"), QStringLiteral("ftp://127.0.0.1")}) {
         SCOPED_TRACE(base.toStdString());
@@ -143,7 +143,7 @@ TEST_F(SignIn, WithoutAValidServiceOriginNothingIsSentAndTheSettingIsNamed)
         ASSERT_EQ(unconfigured.errors.size(), 3u);
         for (const auto &reported : unconfigured.errors) {
             EXPECT_EQ(reported.level, OrvDebugLevel::production);
-            EXPECT_TRUE(reported.message.contains(QStringLiteral("service/baseURL")));
+            EXPECT_EQ(reported.message, QStringLiteral("Pelmox is not connected to a service, so this is not available."));
         }
     }
     EXPECT_EQ(service.requestCount(), 0u);

@@ -1,3 +1,5 @@
+#include "tests/support/FilePermissionsApply.h"
+
 #include "OrvCore/Persisted.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
@@ -115,4 +117,26 @@ TEST_F(PersistedTest, CorruptFileIsSetAsideNotLost)
     EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".corrupt")));
     EXPECT_TRUE(store.setValue(QStringLiteral("x"), 1));
     EXPECT_EQ(SettingsStore(path()).value(QStringLiteral("x")), Json(1));
+}
+
+TEST_F(PersistedTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    {
+        SettingsStore store(path());
+        ASSERT_TRUE(store.setValue(QStringLiteral("appearance"), "dark"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::WriteOwner));
+    {
+        const FilePermissionsApply permissions;
+        SettingsStore store(path());
+        EXPECT_FALSE(store.value(QStringLiteral("appearance")));
+        // The change is kept for this session only.
+        EXPECT_FALSE(store.setValue(QStringLiteral("signedIn"), true));
+        EXPECT_EQ(store.value(QStringLiteral("signedIn")), Json(true));
+        EXPECT_FALSE(store.remove(QStringLiteral("appearance")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+    SettingsStore reopened(path());
+    EXPECT_EQ(reopened.value(QStringLiteral("appearance")), Json("dark"));
+    EXPECT_FALSE(reopened.value(QStringLiteral("signedIn")));
 }

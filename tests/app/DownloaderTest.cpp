@@ -19,7 +19,7 @@ namespace {
 
 struct Result {
     int calls = 0;
-    std::optional<QByteArray> bytes;
+    std::optional<QByteArray> bytes;   // of the file handed over
 };
 
 class DownloaderTest : public ::testing::Test {
@@ -47,9 +47,14 @@ protected:
     {
         Downloader job(url);
         Result out;
-        job.setCompletion([&](std::optional<QByteArray> bytes) {
+        job.setFileCompletion([&](std::optional<QString> path) {
             ++out.calls;
-            out.bytes = std::move(bytes);
+            if (!path)
+                return;
+            EXPECT_EQ(*path, job.completedURL());
+            QFile file(*path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            out.bytes = file.readAll();
         });
         if (progress)
             QObject::connect(&job, &Downloader::downloadProgressChanged, [&] {
@@ -130,7 +135,7 @@ TEST_F(DownloaderTest, DestroyingAJobStopsItsTransferAndStoresNothing)
     service.on("GET", "/large.hdr", TestService::Reply::generated(4 << 20).paced(16 * 1024, std::chrono::milliseconds(5)));
     auto job = std::make_unique<Downloader>(service.url(QStringLiteral("/large.hdr")));
     int calls = 0;
-    job->setCompletion([&](std::optional<QByteArray>) { ++calls; });
+    job->setFileCompletion([&](std::optional<QString>) { ++calls; });
     job->start();
     ASSERT_TRUE(waitFor([&] { return job->downloadProgress().value_or(0) > 0; }));
     job.reset();

@@ -104,13 +104,15 @@ TEST_F(GreetFlow, StartStates)
     const auto accepted = json_coding::encodeString(member(true, true));
     const auto pending = json_coding::encodeString(member(true, false));
     const Case cases[] = {
-        {"no token", std::nullopt, std::nullopt, {}, false},
+        // Signed in or not, the home feed loads.
+        {"no token", std::nullopt, std::nullopt, {"/curation"}, false},
         {"valid token", QStringLiteral("tok"), TestService::Reply::json(accepted), {"/v1/auth/token", "/curation"}, true},
         {"valid token, privacy pending", QStringLiteral("tok"), TestService::Reply::json(pending),
          {"/v1/auth/token", "/curation", "/v1/compliance/terms", "/v1/compliance/privacy"}, true},
         {"rejected token", QStringLiteral("tok"), TestService::Reply::json(R"({"error":"expired"})", 401),
-         {"/v1/auth/token"}, false},
-        {"service down", QStringLiteral("tok"), TestService::Reply::dropped(), {"/v1/auth/token"}, false},
+         {"/v1/auth/token", "/curation"}, false},
+        {"token check unanswered", QStringLiteral("tok"), TestService::Reply::dropped(),
+         {"/v1/auth/token", "/curation"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,14 +132,14 @@ TEST_F(GreetFlow, StartStates)
         EXPECT_TRUE(waitFor([&] {
             return afterTheFirstSorted(paths()) == expected && (fresh.personal() != nullptr) == c.signedIn
                 && freshEngine.baseViewMode() == BaseViewMode::main(MainViewMode::curation)
-                && !freshEngine.loadIndefinite() && (!c.signedIn || (fresh.curationResponse() && fresh.activeBusiness()));
+                && !freshEngine.loadIndefinite() && fresh.curationResponse() && (!c.signedIn || fresh.activeBusiness());
         }));
         EXPECT_EQ(afterTheFirstSorted(paths()), expected);
         EXPECT_EQ(fresh.personal() != nullptr, c.signedIn);
         EXPECT_EQ(freshEngine.baseViewMode(), BaseViewMode::main(MainViewMode::curation));
         EXPECT_FALSE(freshEngine.loadIndefinite());
+        EXPECT_TRUE(fresh.curationResponse());
         if (c.signedIn) {
-            EXPECT_TRUE(fresh.curationResponse());
             ASSERT_TRUE(fresh.activeBusiness());
             EXPECT_EQ(fresh.activeBusiness()->displayName, "Halden & Roe");
             const auto log = service.requests();

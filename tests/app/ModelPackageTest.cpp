@@ -145,7 +145,7 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         const QString mount = QDir(cacheFolder()).filePath(QStringLiteral("mount_") + key);
         EXPECT_EQ(model->calls.front().second, mount);
         EXPECT_EQ(filesUnder(mount), entries);
-        EXPECT_EQ(cacheItems(), (std::set<QString>{QStringLiteral("mount_") + key, key + QStringLiteral(".pelmoxmodel")}));
+        EXPECT_EQ(cacheItems(), std::set<QString>{QStringLiteral("mount_") + key}) << "the archive goes once unpacked";
         const std::size_t requested = storage.requestCount();
         ASSERT_GE(requested, 1u);
         ASSERT_TRUE(requested == 1u || c.mayBeResent) << requested << " requests";
@@ -177,7 +177,7 @@ TEST_F(ModelPackage, AFailedPackageLeavesNothingOfItsKey)
     const Case cases[] = {
         {"404", TestService::Reply::json("{}", 404), QStringLiteral("The server answered with status 404.")},
         {"500", TestService::Reply::json("{}", 500), QStringLiteral("The server answered with status 500.")},
-        {"an HTML page", TestService::Reply::fixture("error-page.html"), {}},
+        {"an HTML page", TestService::Reply::fixture("error-page.html"), QStringLiteral("This is not a ZIP archive.")},
         {"a truncated archive", TestService::Reply::fixture("package-truncated.pelmoxmodel"), {}},
         {"a body cut short", TestService::Reply::fixture("package.pelmoxmodel").cut(300), {}},
         {"a dropped connection", TestService::Reply::dropped(), {}},

@@ -1,9 +1,11 @@
 #include "tests/app/NetworkHarness.h"
+#include "tests/support/PeakMemory.h"
 
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <functional>
@@ -55,6 +57,16 @@ Business::Personal business(bool withID)
 }
 
 std::string ok(const auto &record) { return json_coding::encodeString(record); }
+
+// What a user reads when a request failed.
+namespace plain {
+const QString notFound = QStringLiteral("This could not be found. It may have been removed.");
+const QString serviceTrouble = QStringLiteral("The service is having trouble. Please try again later.");
+const QString unreachable =
+    QStringLiteral("Pelmox could not reach its service. Check your internet connection and try again.");
+const QString unreadable = QStringLiteral("The service sent a reply Pelmox could not read.");
+} // namespace plain
+const QString notOpened = QStringLiteral("The showcase could not be opened. ");
 
 // One request as the service saw it.
 struct Shape {
@@ -168,7 +180,7 @@ TEST_F(NetworkRequests, SavesAndSearchSendTheirRequests)
 TEST_F(NetworkRequests, SavesShowWhatHappened)
 {
     const QString title = QStringLiteral("Harbour Loft");
-    const QString unknown = QStringLiteral("Unknown Error");
+    const QString unsaved = QStringLiteral("The showcase could not be saved. Please try again.");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     const std::string save = "/saveShowcase/" + showcaseText;
@@ -177,18 +189,20 @@ TEST_F(NetworkRequests, SavesShowWhatHappened)
     auto toggleAct = [](Network &n, Engine &) { n.toggleSavedShowcase(showcaseMicro(), {}); };
     expectOutcomes({
         {"save, 200", saveAct, "PUT", save, TestService::Reply::json(""), title, "Added to your saves.", "bookmark"},
-        {"save, 204", saveAct, "PUT", save, TestService::Reply::json("", 204), networking, unknown, warning},
-        {"save, 404", saveAct, "PUT", save, status(404), networking, unknown, warning},
-        {"save, 500", saveAct, "PUT", save, status(500), networking, unknown, warning},
-        {"save, dropped", saveAct, "PUT", save, TestService::Reply::dropped(), networking, unknown, warning},
+        {"save, 204", saveAct, "PUT", save, TestService::Reply::json("", 204), networking, unsaved, warning},
+        {"save, 404", saveAct, "PUT", save, status(404), networking, unsaved, warning},
+        {"save, 500", saveAct, "PUT", save, status(500), networking, unsaved, warning},
+        {"save, dropped", saveAct, "PUT", save, TestService::Reply::dropped(), networking, unsaved, warning},
         {"toggle to saved", toggleAct, "PUT", toggle, TestService::Reply::json("true"), title, "Added to your saves.",
          "bookmark"},
         {"toggle to removed", toggleAct, "PUT", toggle, TestService::Reply::json("false"), title,
          "Removed from your saves.", "bookmark.slash"},
-        {"toggle, 404", toggleAct, "PUT", toggle, status(404), networking, unknown, warning},
-        {"toggle, 500", toggleAct, "PUT", toggle, status(500), networking, unknown, warning},
-        {"toggle, dropped", toggleAct, "PUT", toggle, TestService::Reply::dropped(), networking, unknown, warning},
-        {"toggle, not a Boolean", toggleAct, "PUT", toggle, TestService::Reply::json("{}"), networking, unknown, warning},
+        {"toggle, 404", toggleAct, "PUT", toggle, status(404), networking, plain::notFound, warning},
+        {"toggle, 500", toggleAct, "PUT", toggle, status(500), networking, plain::serviceTrouble, warning},
+        {"toggle, dropped", toggleAct, "PUT", toggle, TestService::Reply::dropped(), networking, plain::unreachable,
+         warning},
+        {"toggle, not a Boolean", toggleAct, "PUT", toggle, TestService::Reply::json("{}"), networking,
+         plain::unreadable, warning},
     });
 }
 
@@ -365,7 +379,6 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsSendTheirRequests)
 TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
 {
     const QString failedPost = QStringLiteral("Could not post business.");
-    const QString unknown = QStringLiteral("Unknown Error");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     const QString received = QStringLiteral("Business Application Received");
@@ -382,9 +395,10 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
         {"save, 500", post, "PUT", saved, status(500), networking, failedPost, warning},
         {"save, dropped", post, "PUT", saved, TestService::Reply::dropped(), networking, failedPost, warning},
         {"apply", apply, "POST", "/business", TestService::Reply::json(personal), received, awaiting, "checkmark.circle"},
-        {"apply, 404", apply, "POST", "/business", status(404), networking, unknown, warning},
-        {"apply, 500", apply, "POST", "/business", status(500), networking, unknown, warning},
-        {"apply, dropped", apply, "POST", "/business", TestService::Reply::dropped(), networking, unknown, warning},
+        {"apply, 404", apply, "POST", "/business", status(404), networking, plain::notFound, warning},
+        {"apply, 500", apply, "POST", "/business", status(500), networking, plain::serviceTrouble, warning},
+        {"apply, dropped", apply, "POST", "/business", TestService::Reply::dropped(), networking, plain::unreachable,
+         warning},
         {"page, 404", page, "GET", saved, status(404), "", "", ""},
         {"page, dropped", page, "GET", saved, TestService::Reply::dropped(), "", "", ""},
     });
@@ -425,7 +439,6 @@ TEST_F(NetworkRequests, ShowcaseRequestsSendTheirRequests)
 TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
 {
     const QString failedPost = QStringLiteral("Could not post showcase.");
-    const QString unknown = QStringLiteral("Unknown Error");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     auto open = [](Network &n, Engine &) { n.fetchShowcase(QString::fromStdString(showcaseText)); };
@@ -436,9 +449,10 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
     expectOutcomes({
         {"open, model URL unreadable", open, "GET", opened, TestService::Reply::json(ok(unreadable)), networking,
          "Could not decode model URL", warning},
-        {"open, 404", open, "GET", opened, status(404), networking, unknown, warning},
-        {"open, 500", open, "GET", opened, status(500), networking, unknown, warning},
-        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking, unknown, warning},
+        {"open, 404", open, "GET", opened, status(404), networking, notOpened + plain::notFound, warning},
+        {"open, 500", open, "GET", opened, status(500), networking, notOpened + plain::serviceTrouble, warning},
+        {"open, dropped", open, "GET", opened, TestService::Reply::dropped(), networking,
+         notOpened + plain::unreachable, warning},
         {"post, 404", post, "POST", "/showcases", status(404), networking, failedPost, warning},
         {"post, 500", post, "POST", "/showcases", status(500), networking, failedPost, warning},
         {"post, dropped", post, "POST", "/showcases", TestService::Reply::dropped(), networking, failedPost, warning},
@@ -581,9 +595,10 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
                                                      std::nullopt, std::nullopt, true, true);
     const Case cases[] = {
         {"signed in", true, TestService::Reply::json(ok(user))},
-        {"token rejected", true, status(401)},
         {"service down", true, TestService::Reply::dropped()},
         {"no token", false, status(500)},
+        // Last: the session drops the rejected token, and reads the stored one only once.
+        {"token rejected", true, status(401)},
     };
     Showcase::Global linked = showcase(true);
     linked.micro.modelURL = service.url(QStringLiteral("/p/loft.pelmoxmodel")).toString().toStdString();
@@ -596,6 +611,8 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         if (c.token)
             storeToken();
         service.on("GET", "/v1/auth/token", c.check);
+        // As the program starts: nobody signed in yet.
+        network->setUser(std::nullopt);
         engine->setNavigationView(nullptr);
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         service.clearLog();
@@ -622,6 +639,35 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
     }
 }
 
+TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
+{
+    service.on("GET", "/showcase/" + showcaseText, TestService::Reply::json("{}", 500));
+    const struct {
+        const char *what;
+        std::function<void(Network &)> open;
+    } pages[] = {
+        {"a showcase", [](Network &n) { n.fetchShowcase(QString::fromStdString(showcaseText)); }},
+        {"a user", [](Network &n) { n.fetchUser(*Uuid::parse(showcaseText)); }},
+        {"a business", [](Network &n) { n.fetchBusiness(*Uuid::parse(showcaseText)); }},
+    };
+    for (const auto &page : pages) {
+        engine->setNavigationView(nullptr);
+        drainMainThread();
+        service.clearLog();
+        // The click and the Back arrive in one batch of input, before the page is made.
+        page.open(*network);
+        engine->navigateBack();
+        drainMainThread();
+        EXPECT_EQ(engine->navigationViewMode(), nullptr) << page.what;
+        EXPECT_EQ(service.requestCount(), 0u) << page.what;
+        EXPECT_FALSE(engine->loadIndefinite()) << page.what;
+        // Without a Back the page opens.
+        page.open(*network);
+        drainMainThread();
+        EXPECT_NE(engine->navigationViewMode(), nullptr) << page.what;
+    }
+}
+
 TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
 {
     TestService other;
@@ -633,4 +679,47 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
     EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+}
+
+TEST_F(NetworkRequests, ADownloadToTheCacheIsHandedOverAsAFileNeverHeldInMemory)
+{
+    constexpr std::size_t size = std::size_t(256) << 20;
+    service.on("GET", "/skies/large.hdr", TestService::Reply::generated(size));
+    std::optional<std::optional<QString>> handed;
+    resetPeakResidentMemory();
+    const long before = peakResidentKiB();
+    network->downloadToCache(service.url(QStringLiteral("/skies/large.hdr")),
+                             [&](std::optional<QString> file) { handed = std::move(file); });
+    ASSERT_TRUE(waitFor([&] { return handed.has_value(); }, 120000));
+    const long after = peakResidentKiB();
+
+    ASSERT_TRUE(*handed);
+    EXPECT_EQ(QFileInfo(**handed).size(), qint64(size));
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 64 * 1024) << "peak resident KiB before " << before << ", after " << after;
+    QFile::remove(**handed);
+}
+
+TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
+{
+    network->setUser(User::Personal{});
+    service.on("GET", "/showcase/" + showcaseText, status(401));
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] {
+        return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out");
+    }));
+    EXPECT_EQ(engine->notification()->message, QStringLiteral("Your session has expired. Please sign in again."));
+    EXPECT_FALSE(network->token());
+    EXPECT_FALSE(secrets.items.count({QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}));
+    EXPECT_TRUE(waitFor([&] { return !network->personal(); }));
+    EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
+    EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
+
+    // Later failures, signed out, say nothing of a session.
+    drainMainThread();
+    engine->setNotification(std::nullopt);
+    network->fetchShowcase(QString::fromStdString(showcaseText));
+    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); }));
+    EXPECT_EQ(engine->notification()->headline, QStringLiteral("Networking Error"));
+    EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).back().hasHeader("Authorization"), false);
 }

@@ -75,7 +75,8 @@ TEST_F(NetworkSession, SuppliesTheServiceConfiguration)
     EXPECT_EQ(network->debugLevel(), OrvDebugLevel::production);
 }
 
-TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
+// The user is told in plain words; the setting is for whoever set the program up (standard error).
+TEST_F(NetworkSession, WithoutAUsableOriginCallsFailInPlainWords)
 {
     SettingsStore refused(dir.filePath(QStringLiteral("refused.json")));
     refused.setValue(QStringLiteral("service/baseURL"), "http://api.example.com");
@@ -85,9 +86,73 @@ TEST_F(NetworkSession, WithoutAUsableOriginCallsFailNamingTheSetting)
     offline.fetchCuration(true);
     ASSERT_TRUE(waitFor([&] { return offlineEngine.notification().has_value(); }));
     EXPECT_EQ(offlineEngine.notification()->headline, QStringLiteral("Networking Error"));
-    EXPECT_TRUE(offlineEngine.notification()->message.contains(QLatin1String("service/baseURL")));
+    EXPECT_EQ(offlineEngine.notification()->message,
+              QStringLiteral("Pelmox is not connected to a service, so this is not available."));
     EXPECT_FALSE(offlineEngine.loadIndefinite());
     EXPECT_TRUE(service.requestsTo("/curation").empty());
+}
+
+// Preview mode shows sample records: an address in the environment or the settings sends it nowhere.
+TEST_F(NetworkSession, PreviewModeAsksNoServiceWhateverAddressIsSet)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    qputenv("PELMOX_BASE_URL", service.baseURL().toUtf8());
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    EXPECT_EQ(preview.baseURL(), QString());
+    Showcase::Micro showcase;
+    showcase.id = *Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    showcase.title = "Harbour Loft";
+    std::optional<bool> saved;
+    preview.toggleSavedShowcase(showcase, [&](bool outcome) { saved = outcome; });
+    preview.fetchUser(*showcase.id);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.notification().has_value(); }));
+    EXPECT_EQ(previewEngine.notification()->message,
+              QStringLiteral("Preview mode shows sample content only: this needs the Pelmox service."));
+    drainMainThread();
+    qunsetenv("PELMOX_PREVIEW");
+    qunsetenv("PELMOX_BASE_URL");
+    EXPECT_FALSE(saved.value_or(false));
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
+}
+
+// Preview mode answers searches from the sample records and opens the sample pages, so no control ends in
+// nothing.
+TEST_F(NetworkSession, PreviewModeSearchesAndOpensTheSampleRecords)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    Engine previewEngine(&preview);
+    std::vector<std::vector<std::string>> answers;
+    for (const char *query : {"LOFT", "halden", "kitchen", "no such place"})
+        preview.searchShowcases(QString::fromLatin1(query), [&](std::vector<SearchResult> hits) {
+            std::vector<std::string> titles;
+            for (const SearchResult &hit : hits)
+                titles.push_back(title(hit));
+            answers.push_back(titles);
+        });
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 4; }));
+    EXPECT_EQ(answers[0], std::vector<std::string>{"Aspen Loft"}) << "showcases, any case";
+    EXPECT_EQ(answers[1], std::vector<std::string>{"Halden & Roe"}) << "businesses";
+    EXPECT_EQ(answers[2], std::vector<std::string>{"Kitchen"}) << "tour stops";
+    EXPECT_TRUE(answers[3].empty());
+
+    const Uuid someone = Uuid::random();
+    preview.fetchBusiness(someone);
+    ASSERT_TRUE(waitFor([&] { return previewEngine.navigationViewMode() != nullptr; }));
+    const auto *business = std::get_if<NavigationViewMode::BusinessView>(&previewEngine.navigationViewMode()->page());
+    ASSERT_NE(business, nullptr);
+    EXPECT_TRUE(business->loader->value().has_value());
+    preview.fetchUser(someone);
+    ASSERT_TRUE(waitFor([&] {
+        return std::holds_alternative<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page());
+    }));
+    EXPECT_TRUE(std::get<NavigationViewMode::UserView>(previewEngine.navigationViewMode()->page()).loader->value());
+    EXPECT_FALSE(previewEngine.notification());
+    qunsetenv("PELMOX_PREVIEW");
+    for (const auto &request : service.requests())
+        EXPECT_EQ(request.path, "/v1/notify/update") << "sent " << request.method << " " << request.path;
 }
 
 TEST_F(NetworkSession, OnlyProductionFailuresReachTheUser)
@@ -161,6 +226,70 @@ TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
+}
+
+TEST_F(NetworkSession, AFeedShowsWhatReadsAndTellsWhatDoesNot)
+{
+    // The sample feed with one of its showcases broken (no title) and its news not a list.
+    Json feed = Json::parse(sampleFeed());
+    ASSERT_GE(feed["showcases"].size(), 2u);
+    const std::size_t showcases = feed["showcases"].size();
+    feed["showcases"][1]["micro"].erase("title");
+    feed["news"] = "not a list";
+    service.on("GET", "/curation", TestService::Reply::json(feed.dump()));
+    std::optional<Curation::Global> completed;
+    bool failed = false;
+    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return completed || failed; }));
+    ASSERT_TRUE(completed);
+    ASSERT_TRUE(network->curationResponse());
+    ASSERT_TRUE(network->curationResponse()->showcases);
+    EXPECT_EQ(network->curationResponse()->showcases->size(), showcases - 1);
+    EXPECT_FALSE(network->curationResponse()->news);
+    EXPECT_TRUE(network->curationResponse()->businesses);
+    const auto shown = shownNotification();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, QStringLiteral("2 items of the home feed could not be read and are not shown."));
+
+    // A reply that is no feed at all still fails.
+    service.on("GET", "/curation", TestService::Reply::json("[1, 2]"));
+    completed.reset();
+    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return completed || failed; }));
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(NetworkSession, PreviewModeOpensTheSampleBusinessPagesWithoutARequest)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    Network preview(settings, nullptr, &secrets);
+    Engine shown(&preview);
+    const auto pushedBusiness = [&]() -> std::optional<std::string> {
+        if (!waitFor([&] { return shown.navigationViewMode() != nullptr; }))
+            return std::nullopt;
+        return std::visit(
+            [](const auto &page) -> std::optional<std::string> {
+                using Page = std::decay_t<decltype(page)>;
+                if constexpr (std::is_same_v<Page, NavigationViewMode::BusinessView>
+                              || std::is_same_v<Page, NavigationViewMode::BusinessViewPersonal>) {
+                    if (page.loader->value())
+                        return page.loader->value()->micro.displayName;
+                }
+                return std::nullopt;
+            },
+            shown.navigationViewMode()->page());
+    };
+    preview.fetchBusiness(Uuid::random());
+    EXPECT_EQ(pushedBusiness(), "Halden & Roe") << "the business page";
+    EXPECT_TRUE(std::holds_alternative<NavigationViewMode::BusinessView>(shown.navigationViewMode()->page()));
+    shown.setNavigationView(nullptr);
+    preview.fetchPrivateBusiness(Uuid::random());
+    EXPECT_EQ(pushedBusiness(), "Halden & Roe") << "the business's own dashboard";
+    EXPECT_TRUE(std::holds_alternative<NavigationViewMode::BusinessViewPersonal>(shown.navigationViewMode()->page()));
+    qunsetenv("PELMOX_PREVIEW");
+    EXPECT_FALSE(shown.notification()) << "no failure shown";
+    for (const auto &request : service.requests())
+        EXPECT_FALSE(request.target.starts_with("/business")) << request.target;
 }
 
 TEST_F(NetworkSession, PersonalTabShowsSignedInOrNot)

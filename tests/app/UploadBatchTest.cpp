@@ -284,8 +284,8 @@ TEST_F(UploadBatch, JobsWithoutAServiceFailAndStillEndTheBatch)
     EXPECT_TRUE(result.finished.empty());
     EXPECT_EQ(transferRequests().size(), 0u);
     ASSERT_EQ(notices->messages.size(), 3);
-    EXPECT_TRUE(notices->messages[0].startsWith(QStringLiteral("Networking Error / ")));
-    EXPECT_TRUE(notices->messages[0].contains(QStringLiteral("service/baseURL"))) << notices->messages[0].toStdString();
+    EXPECT_EQ(notices->messages[0],
+              QStringLiteral("Networking Error / Pelmox is not connected to a service, so this is not available."));
     EXPECT_EQ(notices->messages.mid(1), (QStringList{failedItem, failedItem}));
 }
 

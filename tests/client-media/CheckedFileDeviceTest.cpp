@@ -3,6 +3,7 @@
 
 #include "client-media/CheckedFileDevice.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,10 +47,14 @@ QByteArray take(CheckedFileDevice &device, qint64 count, bool *failed = nullptr)
 
 class CheckedFile : public ::testing::Test {
 protected:
+    // A file chosen a while after it was last written.
     QString write(const QByteArray &bytes)
     {
         const QString path = dir.filePath(QStringLiteral("package.zip"));
         writeFile(path, bytes);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         return path;
     }
     QTemporaryDir dir;
@@ -85,6 +90,12 @@ TEST_F(CheckedFile, AFileThatChangesWhileSentFailsItsReads)
             QFile grown(path);
             EXPECT_TRUE(grown.open(QIODevice::Append) && grown.write("more") == 4);
         },
+        // Rewritten in place, keeping its size.
+        [](const QString &path) {
+            QFile rewritten(path);
+            EXPECT_TRUE(rewritten.open(QIODevice::ReadWrite) && rewritten.seek(4 * CheckedFileDevice::blockSize)
+                        && rewritten.write(QByteArray(CheckedFileDevice::blockSize, 'x')) == CheckedFileDevice::blockSize);
+        },
     };
     for (const auto &change : changes) {
         const QString path = write(bytes);
@@ -99,6 +110,20 @@ TEST_F(CheckedFile, AFileThatChangesWhileSentFailsItsReads)
         EXPECT_FALSE(device.intact());
         EXPECT_FALSE(device.errorString().isEmpty());
     }
+}
+
+TEST_F(CheckedFile, AFileChangedAfterItsLastBlockWasReadIsNoLongerIntact)
+{
+    const QByteArray bytes = pattern(100);
+    const QString path = write(bytes);
+    CheckedFileDevice device(path, bytes.size());
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    ASSERT_EQ(take(device, bytes.size()), bytes);
+    EXPECT_TRUE(device.intact());
+    QFile rewritten(path);
+    ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate) && rewritten.write(pattern(100).replace(0, 1, "y")) == 100);
+    rewritten.close();
+    EXPECT_FALSE(device.intact());
 }
 
 TEST_F(CheckedFile, OpensOnlyAFileOfTheExpectedSize)

@@ -3,6 +3,7 @@
 #include "tests/OrvAuth/MemorySecretStore.h"
 #include "tests/client-media/PackageNetwork.h"
 #include "tests/app/NoticeLog.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
@@ -25,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 
 namespace {
@@ -436,15 +436,6 @@ INSTANTIATE_TEST_SUITE_P(Bindings, UploadCore, ::testing::ValuesIn(bindings),
 INSTANTIATE_TEST_SUITE_P(Bindings, UploadCoreFailure, ::testing::ValuesIn(bindings),
                          [](const auto &info) { return std::string(info.param.name); });
 
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 TEST(UploadCoreMemory, AGibibyteUploadRaisesThePeakResidentMemoryByUnder64MB)
 {
     Bindings b;
@@ -470,8 +461,7 @@ TEST(UploadCoreMemory, AGibibyteUploadRaisesThePeakResidentMemoryByUnder64MB)
                                                     UploadSource::file(path), QStringLiteral("private"),
                                                     QStringLiteral("Large"), std::nullopt, std::nullopt, *b.package);
 
-    // The peak so far is forgotten: from here it follows the resident memory.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    resetPeakResidentMemory();
     const long before = peakResidentKiB();
     int completions = 0;
     b.package->startUploads(Uploads{job}, [&](Uploads finished) { completions += int(finished.size()) + 1; });

@@ -22,8 +22,8 @@ TEST(AccountWireRecords, ExactJsonOfRequestBodies)
 
 TEST(AuthDevicePut, KeysFollowPresence)
 {
-    AuthDevicePut minimal{std::nullopt, std::nullopt, OperatingSystem::linux, "6.1.0", std::nullopt};
-    EXPECT_EQ(json_coding::encodeString(minimal), R"({"system":"linux","osVersion":"6.1.0"})");
+    AuthDevicePut minimal{std::nullopt, std::nullopt, OperatingSystem::android, "14", std::nullopt};
+    EXPECT_EQ(json_coding::encodeString(minimal), R"({"system":"android","osVersion":"14"})");
 
     AuthDevicePut full{Uuid::parse("9c5b94b1-35ad-49bb-b118-8e8fc24abf80"), "a1b2", OperatingSystem::macOS, "14.2",
                        std::vector<std::string>{}};
@@ -40,7 +40,8 @@ TEST(AuthDevicePut, DecodingTable)
     } cases[] = {
         {R"({"system":"iOS","osVersion":"17"})", true},
         {R"({"id":null,"pushToken":null,"channels":null,"system":"android","osVersion":"14"})", true},
-        {R"({"system":"linux","osVersion":"6.1","user":{"username":"ignored"}})", true},
+        {R"({"system":"macOS","osVersion":"14.2","user":{"username":"ignored"}})", true},
+        {R"({"system":"linux","osVersion":"6.1"})", false},
         {R"({"osVersion":"17"})", false},
         {R"({"system":"iOS"})", false},
         {R"({"system":"windows","osVersion":"11"})", false},
@@ -56,12 +57,14 @@ TEST(AuthDevicePut, DecodingTable)
     EXPECT_FALSE(device.channels);
 }
 
-TEST(OperatingSystem, FourCasesByName)
+TEST(OperatingSystem, OnlyTheCasesTheDeviceRecordsDefine)
 {
-    for (const auto *name : {"iOS", "macOS", "android", "linux"})
+    for (const auto *name : {"iOS", "macOS", "android"})
         EXPECT_EQ(json_coding::caseName(*json_coding::caseNamed<OperatingSystem>(name)), std::string(name));
-    EXPECT_FALSE(json_coding::caseNamed<OperatingSystem>("Linux"));
-    EXPECT_EQ(currentOperatingSystem(), OperatingSystem::linux);
+    EXPECT_FALSE(json_coding::caseNamed<OperatingSystem>("linux"));
+    EXPECT_FALSE(json_coding::caseNamed<OperatingSystem>("ios"));
+    // A Linux build has no value of its own and registers as none.
+    EXPECT_FALSE(currentOperatingSystem());
 }
 
 TEST(RelationshipStatus, CasesPredicatesAndBody)

@@ -204,6 +204,26 @@ TEST_F(AccountMenu, EveryRowOfTheOpenMenuFitsItsPanelUncut)
         EXPECT_TRUE(seen.contains(QLatin1String(text))) << text;
 }
 
+TEST_F(AccountMenu, TheOpenPanelShowsWhatLiesBeneathThroughItsBlur)
+{
+    // A red page under the menu: through the panel's blur, its empty lower part is tinted red. A panel
+    // content that fills its background hides the blur and, taken as opaque, leaves stale pixels under
+    // the panel's rounded corner.
+    auto *page = new QWidget(menu.get());
+    QPalette red = page->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    page->setPalette(red);
+    page->setAutoFillBackground(true);
+    page->setGeometry(menu->rect());
+    page->lower();
+    page->show();
+    openMenu();
+    const QWidget *panel = menu->menuPanel();
+    const QImage shown = menu->grab().toImage();
+    const QColor below = shown.pixelColor(panel->geometry().center().x(), panel->geometry().bottom() - 40);
+    EXPECT_GT(below.red(), below.green() + 40) << below.name().toStdString();
+}
+
 TEST_F(AccountMenu, TheSessionRowSignsOutOrOpensTheSignInScreen)
 {
     for (const bool signedIn : {true, false}) {

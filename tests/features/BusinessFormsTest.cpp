@@ -1,5 +1,6 @@
 #include "tests/features/BusinessFixtures.h"
 
+#include "features/business/BusinessLook.h"
 #include "features/business/CreateBusinessView.h"
 #include "features/business/EditBusinessView.h"
 
@@ -8,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -18,6 +20,27 @@ Business::CreateData entries(std::optional<std::string> legalName, std::string d
     data.legalName = std::move(legalName);
     data.displayName = std::move(displayName);
     return data;
+}
+
+TEST(BusinessLookScrollAreas, DrawNoBackgroundOfTheirOwn)
+{
+    using Make = QScrollArea *(*)(QWidget *, QWidget *);
+    for (const Make make : {Make(business_look::scrollArea), Make(business_look::horizontalStrip)}) {
+        // Over a red layer, neither the area nor its content covers it.
+        QWidget page;
+        page.resize(200, 100);
+        auto *beneath = new QWidget(&page);
+        QPalette red = beneath->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        beneath->setPalette(red);
+        beneath->setAutoFillBackground(true);
+        beneath->setGeometry(page.rect());
+        auto *content = new QWidget;
+        content->setMinimumSize(200, 100);
+        QScrollArea *area = make(content, &page);
+        area->setGeometry(page.rect());
+        EXPECT_EQ(page.grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+    }
 }
 
 TEST(CreateBusinessChecks, ReportTheFirstProblemInOrder)

@@ -333,6 +333,27 @@ TEST_F(DiscoveryFeed, TheCardMenuFollowsEditingAndSaving)
     EXPECT_TRUE(menuTexts(card).isEmpty());
 }
 
+// A title too long for its card stays on one line, cut with an ellipsis, and keeps clear of the picture.
+TEST_F(DiscoveryFeed, ALongCardTitleStaysOnOneLine)
+{
+    Showcase::Micro showcase = loadSampleShowcase();
+    showcase.title = "The Converted Granary Mews Townhouse with a Roof Garden";
+    LargeShowcaseCellView card(showcase, MacSizeClass::standard, *network, false, false);
+    card.resize(360, 420);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    const QList<QLabel *> labels = card.findChildren<QLabel *>();
+    const auto title = std::find_if(labels.begin(), labels.end(),
+                                    [&](const QLabel *label) { return label->text() == card.titleText(); });
+    ASSERT_NE(title, labels.end());
+    EXPECT_EQ(card.titleText(), QString::fromStdString(showcase.title));
+    EXPECT_LE((*title)->height(), QFontMetrics((*title)->font()).lineSpacing() + 2);
+    EXPECT_LE((*title)->geometry().right(), card.width());
+    const QWidget *picture = card.findChild<imaging::RemoteImage *>();
+    ASSERT_TRUE(picture);
+    EXPECT_GE((*title)->geometry().top(), picture->geometry().bottom());
+}
+
 TEST_F(DiscoveryFeed, SaveSendsThePutAndTheCardThenOffersRemoval)
 {
     signIn();

@@ -5,6 +5,7 @@
 
 #include "ui-kit/KitButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -132,4 +133,25 @@ TEST_F(SearchViewTest, AnAnswerForAnEarlierTextIsDropped)
     ASSERT_TRUE(waitForReply("/search/ab"));
     ASSERT_TRUE(waitForReply("/search/a"));
     EXPECT_EQ(rowTitles(), QStringList{"Loft 2"});
+}
+
+// An answer without hits says so; hits or an emptied field take the note away.
+TEST_F(SearchViewTest, AnAnswerWithoutHitsReadsNoResults)
+{
+    service.on("GET", "/search/z", TestService::Reply::json("[]"));
+    service.on("GET", "/search/l", TestService::Reply::json(hits::list({hits::showcase(1)})));
+    const auto noted = [&] {
+        const QList<QLabel *> labels = view.findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [](const QLabel *label) { return label->isVisible() && label->text() == "No results"; });
+    };
+    EXPECT_FALSE(noted()) << "nothing asked yet";
+    type(QStringLiteral("z"));
+    ASSERT_TRUE(waitFor(noted));
+    view.field()->selectAll();
+    QTest::keyClick(view.field(), Qt::Key_Backspace);
+    EXPECT_FALSE(noted()) << "an empty field asks nothing";
+    type(QStringLiteral("l"));
+    ASSERT_TRUE(waitFor([&] { return rowTitles() == QStringList{"Loft 1"}; }));
+    EXPECT_FALSE(noted());
 }

@@ -15,6 +15,7 @@
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTextCursor>
 
 namespace {
@@ -83,6 +84,25 @@ TEST_F(ShowcasePage, TheMapNeedsTwoFiniteCoordinatesInRange)
         show(record);
         EXPECT_EQ(page->map() != nullptr, c.map) << c.coordinates.value_or("(absent)");
     }
+}
+
+TEST_F(ShowcasePage, TheInformationShowsTheDrawerBeneathIt)
+{
+    show(harbourLoft());
+    // A red layer under the page: the information's margin shows it, as it shows the drawer's backdrop.
+    auto *beneath = new QWidget(page.get());
+    QPalette red = beneath->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    beneath->setPalette(red);
+    beneath->setAutoFillBackground(true);
+    beneath->setGeometry(page->rect());
+    beneath->lower();
+    beneath->show();
+    drainMainThread();
+    const auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll && scroll->widget());
+    const QPoint margin = scroll->widget()->mapTo(page.get(), QPoint(2, scroll->widget()->height() / 2));
+    EXPECT_EQ(page->grab().toImage().pixelColor(margin), QColor(Qt::red));
 }
 
 TEST_F(ShowcasePage, TheBookmarkFollowsTheServicesReply)

@@ -1,9 +1,15 @@
 #include "tests/app/shell/ShellWindowFixture.h"
 
+#include "features/SpatialView.h"
 #include "features/viewer/DrawerView.h"
 #include "features/viewer/ShowcaseView.h"
 
+#include "platform/scene/render/SceneView.h"
+
 #include "OrvCore/UrmCore/JsonCoding.h"
+
+#include <QColor>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -18,6 +24,29 @@ std::string showcaseJSON(const std::string &modelURL)
     record.micro.title = "Harbour Loft";
     record.micro.modelURL = modelURL;
     return json_coding::encodeString(record);
+}
+
+// How a picture is exposed: its mean brightness (0 to 1) and the shares of its pixels blown out to white
+// and crushed to black.
+struct Exposure {
+    double mean = 0;
+    double blown = 0;
+    double crushed = 0;
+};
+
+Exposure exposureOf(const QImage &image)
+{
+    Exposure exposure;
+    const double pixels = double(image.width()) * image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            const double luma = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+            exposure.mean += luma / pixels;
+            exposure.blown += luma > 0.97 ? 1 / pixels : 0;
+            exposure.crushed += luma < 0.03 ? 1 / pixels : 0;
+        }
+    return exposure;
 }
 
 } // namespace
@@ -46,7 +75,8 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
         TestService::Reply reply;
         const char *message;
     } cases[] = {
-        {"the record request fails", TestService::Reply::json("{}", 500), "Networking Error / Unknown Error"},
+        {"the record request fails", TestService::Reply::json("{}", 500),
+         "Networking Error / The showcase could not be opened. The service is having trouble. Please try again later."},
         {"a model address that is not http(s)", TestService::Reply::json(showcaseJSON("file:///etc/passwd")),
          "Networking Error / Could not decode model URL"},
         {"a package that does not unpack",
@@ -116,7 +146,8 @@ TEST_F(ShowcaseScreen, BackFromAPagePushedOverItShowsTheModelAgain)
     app->engine().navigateBack();
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
-    EXPECT_FALSE(screen()->showsLoadingIndicator());
+    // The indicator stays until the scene is lit.
+    EXPECT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
     ASSERT_TRUE(app->spatial().tour());
     ASSERT_EQ(app->spatial().tour()->size(), 1u);
     EXPECT_EQ(app->spatial().tour()->front().title, "Kitchen");
@@ -133,7 +164,8 @@ TEST_F(ShowcaseScreen, PreviewOpensTheSampleShowcaseOnTheSampleLoftWithoutAReque
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     ShowcaseView &view = *screen();
     ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
-    ASSERT_TRUE(waitFor([&] { return !view.showsLoadingIndicator(); }));
+    // The indicator stays until the scene is lit.
+    ASSERT_TRUE(waitFor([&] { return !view.showsLoadingIndicator(); }, 60000));
     // The sample record gives the drawer its showcase tab; the tour is the sample's.
     view.drawer().refresh();
     EXPECT_EQ(view.drawer().tabs().front().mode, Spatial::Mode::showcase);
@@ -141,5 +173,59 @@ TEST_F(ShowcaseScreen, PreviewOpensTheSampleShowcaseOnTheSampleLoftWithoutAReque
     EXPECT_EQ(app->spatial().tour()->size(), 3u);
     drainMainThread();
     EXPECT_EQ(service.requestCount(), before);
+    qunsetenv("PELMOX_PREVIEW");
+}
+
+TEST_F(ShowcaseScreen, EveryFrameShownOfTheSampleShowcaseIsLitAndExposed)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    makeApp();
+    openWindow();
+    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    SpatialView *host = screen()->spatialView();
+    ASSERT_TRUE(host);
+    scene::render::SceneView &view = *host->sceneView();
+    // Each frame the window shows with the scene uncovered, as the view drew it.
+    std::vector<std::pair<std::uint64_t, QImage>> shown;
+    std::uint64_t lastShown = 0;
+    const QMetaObject::Connection watching = QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [&] {
+        if (host->isSceneCovered() || view.frameCount() == lastShown)
+            return;
+        lastShown = view.frameCount();
+        view.copyFrame(QSize(160, 100), [&shown, frame = lastShown](QImage image) { shown.emplace_back(frame, image); });
+    });
+    ASSERT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
+    // The frames of the next second and a half too: the camera is on its way to the first stop.
+    QElapsedTimer after;
+    after.start();
+    waitFor([&] { return after.elapsed() > 1500 && !view.hasFramesInFlight(); }, 10000);
+    QObject::disconnect(watching);
+    ASSERT_FALSE(shown.empty());
+    // Shown unlit, the scene is mostly black; adapting from there, its windows and lit walls are white.
+    for (const auto &[frame, image] : shown) {
+        const Exposure exposure = exposureOf(image);
+        const std::string seen = "frame " + std::to_string(frame) + ": mean " + std::to_string(exposure.mean)
+                                 + ", blown " + std::to_string(exposure.blown) + ", crushed "
+                                 + std::to_string(exposure.crushed);
+        EXPECT_GT(exposure.mean, 0.2) << seen;
+        EXPECT_LT(exposure.mean, 0.8) << seen;
+        EXPECT_LT(exposure.blown, 0.1) << seen;
+        EXPECT_LT(exposure.crushed, 0.1) << seen;
+    }
+    qunsetenv("PELMOX_PREVIEW");
+}
+
+TEST_F(ShowcaseScreen, TheFirstSceneKeepsTheWindowItArrivesIn)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    makeApp();
+    openWindow();
+    // A window made anew shows black until it has drawn again.
+    const WId shown = window->winId();
+    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr && screen()->spatialView(); }));
+    ASSERT_TRUE(waitFor([&] { return screen()->spatialView()->sceneView()->frameCount() > 0; }, 30000));
+    EXPECT_EQ(window->winId(), shown);
     qunsetenv("PELMOX_PREVIEW");
 }

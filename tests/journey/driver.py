@@ -32,10 +32,13 @@ from PIL import Image, ImageChops
 
 from xserver import Rect, XServer
 
-# Lines of stderr that are Qt warnings, as Qt's message handler prints qWarning and qCritical: a class and
-# function ("QPainter::begin: ...", "QOpenGLWidget: ..."), a logging category ("qt.qpa.xcb: ...") or the web
-# engine's own ("Qt WebEngine ...").
-QT_WARNING = re.compile(r"^(Q\w+::~?\w+(\(\))?[:\s]|Q\w+:\s|qt\.[\w.]+:\s|Qt WebEngine\b)")
+# Qt's message handler prints each message with its type in front (the program is started with this pattern),
+# so a warning is told from information by what it is, not by how its text reads: "qt.webenginecontext: ..." is
+# information, a bare qWarning("...") a warning.
+QT_MESSAGE_PATTERN = "[qt %{type}] %{if-category}%{category}: %{endif}%{message}"
+# Lines of stderr that are Qt warnings: qWarning, qCritical and qFatal, in any category but "js", where Qt
+# forwards what a web page logs to its own console (the page's diagnostics, not the program's).
+QT_WARNING = re.compile(r"^\[qt (warning|critical|fatal)\] (?!js: )")
 
 SETTLE_QUIET = 1.2           # seconds the picture must stay unchanged to count as settled
 SETTLE_TIMEOUT = 45.0
@@ -43,6 +46,7 @@ POLL_INTERVAL = 0.2
 IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
 IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
+REPAINT_PATIENCE = 10.0      # seconds the program has to draw its window again
 FIND_TIMEOUT = 20.0
 TREE_READ_LIMIT = 120.0      # a program busy drawing answers each accessibility call late; a hung one not at all
 JOURNEY_BUDGET = 720.0       # seconds; the test's own timeout is longer, so a slow journey still says where it was
@@ -349,12 +353,16 @@ class Journey:
 
     def choose_in_file_dialog(self, path, label=None):
         """In the file dialog the last action opened (a window of its own), enters path and accepts it; with a
-        label, the open dialog is a step of its own first."""
+        label, the open dialog is a step of its own first. The dialog completes what is typed in a popup list
+        of its own (one more window) that would take the Return: a folder is entered with a trailing slash,
+        which lists its contents instead (none in the journeys' fresh folders), and Return waits for the
+        list to close."""
         self.wait_for_windows(2)
         if label:
             self.step(label)
         self.key("ctrl+a")
-        self.type_text(path)
+        self.type_text(os.path.join(path, "") if os.path.isdir(path) else path)
+        self.wait_for_windows(2)
         self.key("Return")
         self.wait_for_windows(1)
 
@@ -365,10 +373,16 @@ class Journey:
                             relative)
 
     def resize(self, width, height):
-        """Resizes the main window (there is no window manager: the program gets the new size directly)."""
+        """Resizes the main window as a window manager does: to the size asked for, but no smaller than the
+        minimum the program declares (there is no window manager: the program gets the new size directly).
+        Returns the size given."""
         window = self.main_window()
+        minimum = self._x.minimum_size(window.window)
+        if minimum:
+            width, height = max(width, minimum[0]), max(height, minimum[1])
         self._xdotool("windowmove", window.window, 0, 0)
         self._xdotool("windowsize", window.window, width, height)
+        return (width, height)
 
     # ---- what the program shows ----
 
@@ -444,13 +458,19 @@ class Journey:
 
     def _check_repaint(self, label, shown, how, redraw):
         redraw()
-        again, changing = self._settle()
-        if again is None:
-            self.fail(label, "repaint", f"nothing shown after {how}")
-            return
-        difference = _same_picture(shown, again)
-        if difference is None:
-            return
+        # A busy machine may leave the program's new pixels late: the picture is judged again until the patience
+        # runs out. Pixels the program never draws again stay wrong however long it is given.
+        deadline = time.monotonic() + REPAINT_PATIENCE
+        while True:
+            again, changing = self._settle()
+            if again is None:
+                self.fail(label, "repaint", f"nothing shown after {how}")
+                return
+            difference = _same_picture(shown, again)
+            if difference is None:
+                return
+            if time.monotonic() > deadline:
+                break
         count, box = difference
         after = self._save(again, label, f".after-{how.split()[0]}")
         self.fail(label, "repaint", f"{count} pixels differ after {how} within {box} of the window "
@@ -540,6 +560,7 @@ class Session:
         self._options = options
         self.home = home
         self.stderr_path = os.path.join(home, "pelmox.stderr")
+        self.stdout_path = os.path.join(home, "pelmox.stdout")
         self._processes = []
         self._xvfb = self._start_xvfb(screen)
         self.x = XServer(self.display)
@@ -593,7 +614,7 @@ class Session:
                if key not in ("QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "PELMOX_PREVIEW", "PELMOX_BASE_URL")}
         env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_RUNTIME_DIR=self.home,
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_MESSAGE_PATTERN=QT_MESSAGE_PATTERN)
         if self.base_url:
             env["PELMOX_BASE_URL"] = self.base_url
         else:
@@ -601,7 +622,7 @@ class Session:
         return env
 
     def start_pelmox(self, arguments):
-        with open(self.stderr_path, "ab") as stderr, open(os.path.join(self.home, "pelmox.stdout"), "ab") as stdout:
+        with open(self.stderr_path, "ab") as stderr, open(self.stdout_path, "ab") as stdout:
             process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(),
                                        stdout=stdout, stderr=stderr, preexec_fn=_die_with_driver)
         self._processes.append(process)
@@ -701,6 +722,7 @@ def run(body, screen=(1920, 1080), online=False):
         print(f"  ENDED {where}: {ended}")
     if session is not None and (failures or ended):
         _print_tail("program's stderr", session.stderr_path)
+        _print_tail("program's stdout", session.stdout_path)
         if session.base_url:
             _print_tail("requests the service received", session.service_log)
     sys.exit(1 if failures or ended else 0)

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Signed out, the profile tab; signing in from the account menu against the service; then the profile."""
+"""Signed out, the profile tab and its way to sign in; signing in against the service; then the profile. (The
+account menu's own Sign In row is the account_menu journey's: while the menu is open, the profile's button
+lies under the layer that closes the menu.)"""
 
 import re
 
@@ -9,8 +11,7 @@ import driver
 def sign_in(j):
     j.click("Profile")
     j.step("profile-signed-out")
-    j.click("Account menu")
-    j.click("Sign In")
+    j.click("Sign In", "push button")
     j.find("email")
     j.step("sign-in-screen")
     j.click("email")

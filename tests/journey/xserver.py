@@ -15,6 +15,7 @@ _Window = ctypes.c_ulong
 _Atom = ctypes.c_ulong
 
 _IS_VIEWABLE = 2
+_P_MIN_SIZE = 1 << 4
 _Z_PIXMAP = 2
 _ALL_PLANES = ctypes.c_ulong(0xFFFFFFFF)
 _CW_BACK_PIXEL = 1 << 1
@@ -48,6 +49,17 @@ class _XSetWindowAttributes(ctypes.Structure):
     ]
 
 
+class _XSizeHints(ctypes.Structure):
+    _fields_ = [
+        ("flags", ctypes.c_long), ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+        ("height", ctypes.c_int), ("min_width", ctypes.c_int), ("min_height", ctypes.c_int),
+        ("max_width", ctypes.c_int), ("max_height", ctypes.c_int), ("width_inc", ctypes.c_int),
+        ("height_inc", ctypes.c_int), ("min_aspect_x", ctypes.c_int), ("min_aspect_y", ctypes.c_int),
+        ("max_aspect_x", ctypes.c_int), ("max_aspect_y", ctypes.c_int), ("base_width", ctypes.c_int),
+        ("base_height", ctypes.c_int), ("win_gravity", ctypes.c_int),
+    ]
+
+
 class _XImage(ctypes.Structure):
     _fields_ = [
         ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
@@ -78,6 +90,8 @@ _get_property = _declare("XGetWindowProperty", ctypes.c_int, _Display, _Window, 
                          ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                          ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte)))
 _free = _declare("XFree", ctypes.c_int, ctypes.c_void_p)
+_normal_hints = _declare("XGetWMNormalHints", ctypes.c_int, _Display, _Window, ctypes.POINTER(_XSizeHints),
+                         ctypes.POINTER(ctypes.c_long))
 _get_image = _declare("XGetImage", ctypes.POINTER(_XImage), _Display, _Window, ctypes.c_int, ctypes.c_int,
                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int)
 _destroy_image = _declare("XDestroyImage", ctypes.c_int, ctypes.POINTER(_XImage))
@@ -194,6 +208,15 @@ class XServer:
             if geometry and geometry[1] == _IS_VIEWABLE:
                 shown.append(TopLevel(window, geometry[0]))
         return shown
+
+    def minimum_size(self, window):
+        """The smallest size the window asks a window manager to keep it at (WM_NORMAL_HINTS), or None."""
+        hints, supplied = _XSizeHints(), ctypes.c_long()
+        if not _normal_hints(self._display, window, ctypes.byref(hints), ctypes.byref(supplied)):
+            return None
+        if not hints.flags & _P_MIN_SIZE:
+            return None
+        return (hints.min_width, hints.min_height)
 
     def grab(self, rect=None):
         """The screen (or a part of it) as the X server shows it now."""

@@ -129,7 +129,7 @@ TEST(Project, TeamsCompareByMembershipIDsInOrder)
 TEST(AuthDeviceGlobal, CodingAndEquality)
 {
     const User::Micro owner{.id = Uuid::parse("1D2E3F40-5162-4738-8495-A6B7C8D9E0F1"), .username = "ingrid"};
-    const AuthDeviceGlobal device(owner, std::nullopt, OperatingSystem::linux, "6.1.0", std::nullopt, {});
+    const AuthDeviceGlobal device(owner, std::nullopt, OperatingSystem::macOS, "14.2", std::nullopt, {});
     EXPECT_EQ(encodedKeys(device), (Keys{"channels", "osVersion", "system", "user"}));
     EXPECT_EQ(json_coding::encode(device)["channels"], Json::array());
     const auto text = json_coding::encodeString(device);
@@ -157,7 +157,7 @@ TEST(AuthDeviceGlobal, StoredFormKeepsTheCreationDateAsReferenceSeconds)
 {
     User::Micro owner{.id = Uuid::parse("1D2E3F40-5162-4738-8495-A6B7C8D9E0F1"), .username = "ingrid"};
     owner.createdDate = Timestamp::fromReferenceSeconds(707385600.25);
-    const AuthDeviceGlobal device(owner, Uuid::random(), OperatingSystem::linux, "6.1.0", "ab01", {"news"});
+    const AuthDeviceGlobal device(owner, Uuid::random(), OperatingSystem::macOS, "14.2", "ab01", {"news"});
     const Json stored = device.storedJson();
     EXPECT_EQ(stored["user"]["createdDate"], 707385600.25);
     EXPECT_TRUE(AuthDeviceGlobal::fromStoredJson(Json::parse(stored.dump())) == device);

@@ -292,6 +292,45 @@ TEST_F(CameraModuleTest, AddedModelWithoutATourAndRemovedModelShowTheOrbit)
     EXPECT_EQ(spatial->graph().cameraType, PelmoxCameraType::thirdPerson);
 }
 
+TEST_F(CameraModuleTest, TheOrbitRigsFrameTheModelThatWasAdded)
+{
+    const struct {
+        const char *what;
+        glm::vec3 min, max;
+    } models[] = {
+        {"a room at the origin", {-1, 0, -1}, {1, 3, 1}},
+        {"a loft", {-9.5f, -0.1f, -5.7f}, {9.5f, 6.4f, 5.9f}},
+        {"a tower far from the origin", {300, 0, -420}, {360, 180, -380}},
+    };
+    const double aspect = double(viewSize.width()) / viewSize.height();
+    for (const auto &model : models) {
+        spatial->setTour(std::vector<TourItem>{TourItem{}});
+        spatial->event().send(E::AddedModel{model.min, model.max});
+        mainThreadTurn();
+        for (const PelmoxCameraType type : {PelmoxCameraType::thirdPerson, PelmoxCameraType::thirdPersonOrthographic}) {
+            switchTo(type);
+            const scene::Node::Ptr eye = view.pointOfView();
+            const glm::mat4 clip = drawnCamera().projection(aspect) * glm::inverse(eye->presentationWorldTransform());
+            // Every corner in view, and the model no speck in it.
+            glm::vec2 low(1), high(-1);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p{corner & 1 ? model.max.x : model.min.x, corner & 2 ? model.max.y : model.min.y,
+                                  corner & 4 ? model.max.z : model.min.z};
+                const glm::vec4 projected = clip * glm::vec4(p, 1);
+                ASSERT_GT(projected.w, 0) << model.what << ", " << caseName(type);
+                const glm::vec3 ndc = glm::vec3(projected) / projected.w;
+                EXPECT_LE(glm::abs(ndc.x), 1.0f) << model.what << ", " << caseName(type);
+                EXPECT_LE(glm::abs(ndc.y), 1.0f) << model.what << ", " << caseName(type);
+                EXPECT_GT(ndc.z, -1.0f) << model.what << ", " << caseName(type);
+                EXPECT_LT(ndc.z, 1.0f) << model.what << ", " << caseName(type);
+                low = glm::min(low, glm::vec2(ndc));
+                high = glm::max(high, glm::vec2(ndc));
+            }
+            EXPECT_GT(std::max(high.x - low.x, high.y - low.y), 0.5f) << model.what << ", " << caseName(type);
+        }
+    }
+}
+
 TEST_F(CameraModuleTest, HighlightMarkersFadeAndGoWithoutEverCatchingAClick)
 {
     const auto markers = [this] {

@@ -84,9 +84,12 @@ public:
     void teardown() override {}
     Sun *sun() const override { return sun_.get(); }
     scene::render::SceneView *view() const override { return view_; }
+    bool loadsSky() const override { return false; }
+    Subject<bool> &skyLoading() override { return skyLoading_; }
 
 private:
     std::shared_ptr<Sun> sun_ = Sun::make();
+    Subject<bool> skyLoading_;
     scene::render::SceneView *view_ = nullptr;
 };
 

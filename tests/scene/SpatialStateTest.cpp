@@ -99,10 +99,12 @@ TEST_F(SpatialState, ChangesAreAnnouncedBeforeTheyHappen)
     EXPECT_EQ(spatial.tour()->size(), 2u);
 }
 
-TEST_F(SpatialState, PreviewModeShowsTheSampleSkiesAtOnce)
+TEST_F(SpatialState, PreviewModeShowsTheSampleCatalogueAtOnce)
 {
     spatial.loadPreviewSkyboxes();
     EXPECT_FALSE(spatial.skyboxGroups()) << "outside preview mode only the (unlinked) fetches run";
+    EXPECT_FALSE(spatial.furnitureGroups());
+    EXPECT_FALSE(spatial.materialGroups());
 
     qputenv("PELMOX_PREVIEW", "1");
     spatial.loadPreviewSkyboxes();
@@ -111,7 +113,10 @@ TEST_F(SpatialState, PreviewModeShowsTheSampleSkiesAtOnce)
     ASSERT_EQ(spatial.skyboxGroups()->size(), 5u);
     EXPECT_EQ(spatial.skyboxGroups()->front().category, SkyboxCategory::sunny);
     EXPECT_EQ(spatial.skyboxGroups()->front().data.front().title, "Clear Noon");
-    EXPECT_FALSE(spatial.furnitureGroups());
+    ASSERT_TRUE(spatial.furnitureGroups());
+    EXPECT_FALSE(spatial.furnitureGroups()->empty());
+    ASSERT_TRUE(spatial.materialGroups());
+    EXPECT_FALSE(spatial.materialGroups()->empty());
 }
 
 namespace {

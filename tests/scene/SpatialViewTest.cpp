@@ -15,6 +15,7 @@
 #include "tests/support/EncodedImage.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -211,6 +213,31 @@ TEST_F(SpatialViewTest, HidingSendsOneRemoveModelAndTheDrawerStaysInTheColumn)
     view->show();
     view->hide();
     EXPECT_EQ(sentKinds(), (std::vector<Case>{Case::removeModel, Case::removeModel}));
+}
+
+TEST_F(SpatialViewTest, TheStatisticsShowBesideTheDrawer)
+{
+    // A drawer that hides everything under its column.
+    auto *drawer = new QWidget;
+    drawer->setAutoFillBackground(true);
+    drawer->setPalette(QPalette(Qt::darkGreen));
+    view->setDrawer(drawer);
+    view->show();
+    scene::render::SceneView &scene = *view->sceneView();
+    ASSERT_TRUE(waitFor([&] { return scene.frameCount() > 0; }, 30000));
+    // What the window shows, as the X server has it.
+    const auto picture = [&] {
+        QCoreApplication::processEvents();
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Where the statistics go: the bottom of the scene beside the drawer's column.
+    const QRect beside(drawer->geometry().right() + 1, view->height() - 150, 400, 150);
+    // The window as composed once its frames have reached the X server: two grabs in a row agree.
+    QImage without = picture();
+    ASSERT_TRUE(waitFor([&] { return std::exchange(without, picture()).copy(beside) == without.copy(beside); }));
+    scene.setShowsStatistics(true);
+    // The X server may show the frame with the statistics a moment after it was drawn.
+    EXPECT_TRUE(waitFor([&] { return picture().copy(beside) != without.copy(beside); }));
 }
 
 TEST(TemplateArt, DrawsAtThePixelRatioTintedOrInItsOwnColours)

@@ -4,6 +4,7 @@
 
 #include "tests/support/QtWait.h"
 
+#include "platform/http/DownloadThread.h"
 #include "platform/http/HttpTransport.h"
 
 #include <QNetworkAccessManager>
@@ -18,10 +19,13 @@ inline bool waitForIdleTransport()
             // A finished reply is only released once the deferred deletions have run, which spinning the loop
             // outside exec() does not do.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty();
+            return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty()
+                && http::DownloadThread::instance().isIdle();
         }))
         return true;
     for (const QNetworkReply *reply : http::Transport::manager().findChildren<QNetworkReply *>())
         std::fprintf(stderr, "still open: %s\n", qPrintable(reply->url().toString()));
+    if (!http::DownloadThread::instance().isIdle())
+        std::fprintf(stderr, "a download is still open\n");
     return false;
 }

@@ -1,6 +1,8 @@
+#include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
+#include "ui-kit/GlowBackdrop.h"
 #include "ui-kit/NeumorphicShadow.h"
 #include "ui-kit/ShaGlow.h"
 #include "ui-kit/StyleEffect.h"
@@ -95,12 +97,18 @@ TEST(ShaGlow, DynamicCopyGrowsInDark)
     EXPECT_GT(qBlue(painted.pixel(100, 95)), qRed(painted.pixel(100, 95)));
 }
 
-TEST(ShaGlow, BuildingALayerPrintsTheLine)
+// Glows are built again on every content change: building one prints nothing.
+TEST(ShaGlow, BuildingLayersPrintsNothing)
 {
     StdoutCapture out;
     const ShaGlow glow{3, 1, {}, QColor(1, 2, 3), std::nullopt};
     glow.layer(card(Qt::transparent), ColorScheme::light);
-    EXPECT_NE(out.text().find("Computing body for ShaGlow\n"), std::string::npos);
+    QWidget page;
+    page.resize(200, 120);
+    auto *backdrop = new GlowBackdrop(*colouredBlock(&page, Qt::blue, QRect(40, 30, 80, 40)), glow);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return backdrop->builds() == 1; }));
+    EXPECT_EQ(out.text(), "");
 }
 
 // A widget's glow is kept between paints and follows the widget's drawing; widgets that look alike share one
@@ -117,16 +125,12 @@ TEST(ShaGlow, WidgetGlowFollowsItsDrawingAndAlikeWidgetsShareOneLayer)
         cards.push_back(colouredBlock(&page, QColor(12, 34, 201), QRect(x, 40, 80, 40)));
         StyleEffect::applyShaGlow(*cards.back(), glow);
     }
-    StdoutCapture out;
+    const int layersBefore = ShaGlow::storedLayersRendered();
     page.show();
     const auto below = [&] { return page.grab().toImage().pixelColor(80, 86); };
     const QColor blueGlow = below();
     EXPECT_EQ(below(), blueGlow);
-    std::string printed = out.text();
-    std::size_t layers = 0;
-    for (std::size_t at = printed.find("Computing body"); at != std::string::npos; at = printed.find("Computing body", at + 1))
-        ++layers;
-    EXPECT_EQ(layers, 1u);
+    EXPECT_EQ(ShaGlow::storedLayersRendered() - layersBefore, 1);
 
     QPalette palette = cards.front()->palette();
     palette.setColor(QPalette::Window, QColor(201, 34, 12));

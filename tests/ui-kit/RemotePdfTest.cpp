@@ -3,6 +3,7 @@
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
+#include "platform/image/ImageCache.h"
 #include "ui-kit/PDFKitView.h"
 
 #include <QFile>
@@ -41,6 +42,25 @@ TEST_F(RemotePdfTest, FailedDownloadLeavesTheViewEmpty)
         EXPECT_TRUE(waitFor([&] { return finished.count() > 0; }));
         EXPECT_EQ(view.pageCount(), 0);
     }
+}
+
+// Preview mode's documents come from its generated files: the network is never asked, not even for a
+// document the folder does not hold.
+TEST_F(RemotePdfTest, ServedFromAFolderTheNetworkIsNeverAsked)
+{
+    service.on("GET", "/plan.pdf", TestService::Reply{200, makePdf(4).toStdString(), {}, 0ms});
+    QTemporaryDir dir;
+    const QUrl held = service.url(QStringLiteral("/plan.pdf"));
+    ASSERT_TRUE(imaging::ImageCache(dir.path()).store(held, makePdf(3)));
+    PDFKitView::serveOnlyFrom(dir.path());
+    PDFKitView plan(held);
+    EXPECT_TRUE(waitFor([&] { return plan.pageCount() == 3; }));
+    PDFKitView missing;
+    QSignalSpy finished(&missing, &PDFKitView::documentChanged);
+    missing.setUrl(service.url(QStringLiteral("/elsewhere.pdf")));
+    EXPECT_TRUE(waitFor([&] { return finished.count() > 0; }));
+    EXPECT_EQ(missing.pageCount(), 0);
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 TEST_F(RemotePdfTest, AReplyForAReplacedUrlIsDropped)

@@ -206,6 +206,39 @@ TEST(SectionGrid, AGridLaidOutWhileHiddenMakesItsCellsWhenItShows)
     EXPECT_TRUE(grid->cell(0, 0)->isVisible());
 }
 
+// The glow is a copy of what the target draws, not of the background a grab would put behind it: around an
+// opaque red card in a target with a green background, the glow is red, also in the target's margin.
+TEST(GlowBackdrop, CopiesTheTargetWithoutItsBackground)
+{
+    QWidget window;
+    window.resize(300, 300);
+    auto *target = new QWidget(&window);
+    QPalette green = target->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    target->setPalette(green);
+    target->setGeometry(60, 60, 140, 100);
+    auto *card = new QLabel(target);
+    card->setAutoFillBackground(true);
+    QPalette red = card->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    card->setPalette(red);
+    card->setGeometry(10, 10, 120, 80);
+    auto *glow = new GlowBackdrop(*target, ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt));
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return glow->builds() == 1; }));
+    QImage drawn(glow->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    glow->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QPoint origin = glow->geometry().topLeft();
+    for (const QPoint at : {QPoint(130, 164), QPoint(130, 154)}) {   // beyond the target, in its margin
+        const QColor colour = drawn.pixelColor(at - origin);
+        EXPECT_GT(colour.alpha(), 10) << at.y();
+        EXPECT_GT(colour.red(), colour.green() + 40) << at.y();
+    }
+    // Beneath the opaque card nothing is drawn.
+    EXPECT_EQ(qAlpha(drawn.pixel(QPoint(130, 110) - origin)), 0);
+}
+
 TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
 {
     QWidget window;
@@ -225,6 +258,9 @@ TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
     const QPoint below = target->geometry().center() + QPoint(0, target->height() / 2 + 3) - glow->geometry().topLeft();
     EXPECT_GT(qAlpha(drawn.pixel(below)), 10);
     EXPECT_LT(qAlpha(drawn.pixel(below)), 240);
+    // Beneath the target's opaque pixels, which cover it, nothing is drawn.
+    EXPECT_EQ(qAlpha(drawn.pixel(target->geometry().center() - glow->geometry().topLeft())), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(target->geometry().bottomRight() - glow->geometry().topLeft())), 0);
     for (int i = 0; i < 5; ++i)
         window.repaint();
     drainMainThread();

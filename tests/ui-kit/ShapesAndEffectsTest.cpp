@@ -66,25 +66,31 @@ TEST(Shapes, RoundedCornersClampEachRadius)
 TEST(ImageEffects, BlurSpreadsAnEdgeLikeAGaussian)
 {
     // Across the edge of a wide block, a Gaussian of deviation sigma gives 50 % at the edge, about
-    // 16 % one sigma outside and 84 % one sigma inside; the mass stays.
-    for (double radius : {2.0, 8.0, 20.0}) {
-        QImage image = effects::layer(QSizeF(301, 1), 1);
-        for (int x = 100; x < 200; ++x)
-            image.setPixel(x, 0, qRgba(255, 255, 255, 255));
-        effects::gaussianBlur(image, radius, effects::Edges::clamp);
-        const auto at = [&](double x) {
-            // The block's edge lies between pixels 99 and 100.
-            const int i = int(std::floor(x));
-            const double f = x - i;
-            return (1 - f) * qAlpha(image.pixel(i, 0)) + f * qAlpha(image.pixel(i + 1, 0));
-        };
-        EXPECT_NEAR(at(99.5), 127.5, 12) << radius;
-        EXPECT_NEAR(at(99.5 - radius), 255 * 0.159, 12) << radius;
-        EXPECT_NEAR(at(99.5 + radius), 255 * 0.841, 12) << radius;
-        double mass = 0;
-        for (int x = 0; x < 301; ++x)
-            mass += qAlpha(image.pixel(x, 0));
-        EXPECT_NEAR(mass, 100 * 255, 100 * 255 * 0.03) << radius;
+    // 16 % one sigma outside and 84 % one sigma inside; the mass stays. Wide blurs run on a reduced
+    // copy: along a row and along a column alike.
+    for (const bool vertical : {false, true}) {
+        for (double radius : {2.0, 8.0, 20.0}) {
+            const QSize size = vertical ? QSize(1, 301) : QSize(301, 1);
+            QImage image = effects::layer(size, 1);
+            const auto pixel = [&](int i) { return vertical ? QPoint(0, i) : QPoint(i, 0); };
+            for (int i = 100; i < 200; ++i)
+                image.setPixel(pixel(i), qRgba(255, 255, 255, 255));
+            effects::gaussianBlur(image, radius, effects::Edges::clamp);
+            const auto at = [&](double x) {
+                // The block's edge lies between pixels 99 and 100.
+                const int i = int(std::floor(x));
+                const double f = x - i;
+                return (1 - f) * qAlpha(image.pixel(pixel(i))) + f * qAlpha(image.pixel(pixel(i + 1)));
+            };
+            const std::string what = std::to_string(radius) + (vertical ? " column" : " row");
+            EXPECT_NEAR(at(99.5), 127.5, 12) << what;
+            EXPECT_NEAR(at(99.5 - radius), 255 * 0.159, 12) << what;
+            EXPECT_NEAR(at(99.5 + radius), 255 * 0.841, 12) << what;
+            double mass = 0;
+            for (int i = 0; i < 301; ++i)
+                mass += qAlpha(image.pixel(pixel(i)));
+            EXPECT_NEAR(mass, 100 * 255, 100 * 255 * 0.03) << what;
+        }
     }
 }
 
@@ -99,6 +105,32 @@ TEST(ImageEffects, EdgesFadeOrStayOpaque)
     EXPECT_EQ(qAlpha(faded.pixel(50, 50)), 255);
     EXPECT_EQ(clamped.pixel(0, 50), qRgba(255, 255, 255, 255));
     EXPECT_EQ(clamped.pixel(0, 0), qRgba(255, 255, 255, 255));
+}
+
+TEST(ImageEffects, LargestOpaqueRectLeavesOutTranslucentPixelsAndRoundsInward)
+{
+    // A card with rounded corners on a clear image: the largest opaque rectangle lies within the card and
+    // leaves out no more than its corners.
+    const QImage card = filled(kit::circularRoundedRect(QRectF(10, 10, 100, 60), 12), QSize(120, 80));
+    const QRect largest = effects::largestOpaqueRect(card);
+    EXPECT_TRUE(QRect(10, 10, 100, 60).contains(largest));
+    EXPECT_GE(largest.width() * largest.height(), (100 - 2 * 12) * 60);
+    for (int x = largest.left(); x <= largest.right(); ++x)
+        for (int y = largest.top(); y <= largest.bottom(); ++y)
+            ASSERT_EQ(alphaAt(card, x, y), 255) << x << "," << y;
+    // A taller opaque block elsewhere wins over a wide thin one.
+    QImage blocks(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    blocks.fill(Qt::transparent);
+    QPainter(&blocks).fillRect(0, 0, 60, 3, Qt::black);
+    QPainter(&blocks).fillRect(40, 10, 10, 30, Qt::black);
+    EXPECT_EQ(effects::largestOpaqueRect(blocks), QRect(40, 10, 10, 30));
+    // At twice the pixel ratio, an edge that falls mid-pixel of the device-independent grid is cut there.
+    QImage dense(QSize(10, 4), QImage::Format_ARGB32_Premultiplied);
+    dense.fill(Qt::transparent);
+    QPainter(&dense).fillRect(1, 0, 7, 4, Qt::black);
+    dense.setDevicePixelRatio(2);
+    EXPECT_EQ(effects::largestOpaqueRect(dense), QRect(1, 0, 3, 2));
+    EXPECT_TRUE(effects::largestOpaqueRect(effects::layer(QSizeF(5, 5), 1)).isEmpty());
 }
 
 TEST(ImageEffects, SaturationLuminanceAndMasks)

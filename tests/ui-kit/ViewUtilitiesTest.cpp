@@ -3,6 +3,7 @@
 #include "tests/ui-kit/WidgetBlocks.h"
 
 #include "ui-kit/FadeScaleEffect.h"
+#include "ui-kit/FormControls.h"
 #include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/PressActions.h"
 #include "ui-kit/Shimmer.h"
@@ -204,6 +205,23 @@ TEST(TextFields, NoFocusRingOnAnyField)
     kit.drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p);
     p.end();
     EXPECT_EQ(image.pixel(0, 0), 0u);
+}
+
+// The menu bar's overflow button shows the kit's chevron in the bar's text colour, not the platform's
+// picture files.
+TEST(KitApplicationStyle, MenuBarOverflowShowsTheKitChevron)
+{
+    KitApplicationStyle kit(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget bar;
+    QPalette palette = bar.palette();
+    palette.setColor(QPalette::ButtonText, QColor(200, 30, 30));
+    bar.setPalette(palette);
+    const QImage shown =
+        kit.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &bar).pixmap(32, 32).toImage();
+    const QImage chevron =
+        form_controls::symbolIcon(QStringLiteral("chevron.right"), QColor(200, 30, 30)).pixmap(32, 32).toImage();
+    EXPECT_FALSE(chevron.isNull());
+    EXPECT_EQ(shown, chevron);
 }
 
 TEST(TextFields, VaroStyleGivesFontColourAndNoFrame)

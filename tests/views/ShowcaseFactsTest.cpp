@@ -49,7 +49,7 @@ TEST(ShowcaseFact, LabelsGaugesAndOrder)
         double value;
         int maxValue;
     };
-    const Expected expected[] = {{"1 beds", "bed-white", 1, 5},
+    const Expected expected[] = {{"1 bed", "bed-white", 1, 5},
                                  {"2.0 baths", "toilet-white", 2, 5},
                                  {"2450 sqft", "ruler-white", 2.45, 5},
                                  {"2 floors", "stairs-white", 2.5, 3},
@@ -68,6 +68,21 @@ TEST(ShowcaseFact, LabelsGaugesAndOrder)
     EXPECT_EQ(partial[1].label, "1235 sqft");
 }
 
+// A count that reads one takes the singular; other counts, and bathrooms with their decimal, the plural.
+TEST(ShowcaseFact, CountsOfOneAreSingular)
+{
+    const auto one = ShowcaseFact::of(showcase(1, 1, 900, 1, 1));
+    QStringList labels;
+    for (const ShowcaseFact &fact : one)
+        labels << fact.label;
+    EXPECT_EQ(labels, QStringList({"1 bed", "1.0 baths", "900 sqft", "1 floor", "1 garage"}));
+    const auto more = ShowcaseFact::of(showcase(2, 2, 900, 1.4, 2));
+    labels.clear();
+    for (const ShowcaseFact &fact : more)
+        labels << fact.label;
+    EXPECT_EQ(labels, QStringList({"2 beds", "2.0 baths", "900 sqft", "1 floor", "2 garages"}));
+}
+
 TEST(ShowcaseFactsView, RowsOfBothArrangements)
 {
     struct Case {
@@ -78,13 +93,13 @@ TEST(ShowcaseFactsView, RowsOfBothArrangements)
     };
     const Case cases[] = {
         {showcase(3, 2.5, 1800, 2, 1),
-         {"3 beds", "2.5 baths", "1800 sqft", "2 floors", "1 garages"},
+         {"3 beds", "2.5 baths", "1800 sqft", "2 floors", "1 garage"},
          {"3 beds", "2.5 baths", "1800 sqft"},
-         {"2 floors", "1 garages"}},
+         {"2 floors", "1 garage"}},
         {showcase(std::nullopt, std::nullopt, std::nullopt, 2, 1),
-         {"2 floors", "1 garages"},
+         {"2 floors", "1 garage"},
          {},
-         {"2 floors", "1 garages"}},
+         {"2 floors", "1 garage"}},
         {showcase(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt), {}, {}, {}},
     };
     for (const Case &c : cases) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace scene::render {
 
@@ -20,6 +21,8 @@ constexpr QSize luminanceSize{512, 8};
 constexpr double middleGrey = 0.18;
 // A settled exposure is within this many stops of its target.
 constexpr float settledStops = 0.01f;
+// Time given to a frame asked to settle: long enough for any speed to reach its target.
+constexpr double settlingSeconds = 3600;
 
 const char *const adaptFragment = R"(#version 330 core
 out vec4 fragColor;
@@ -140,8 +143,9 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const double sceneTime = frame.sceneTime;
-    const bool restart = !hasState_ || sceneTime < lastTime_;
-    const double elapsed = restart ? std::max(sceneTime, 0.0) : sceneTime - lastTime_;
+    const bool settles = std::exchange(settlesNextFrame_, false);
+    const bool restart = settles || !hasState_ || sceneTime < lastTime_;
+    const double elapsed = settles ? settlingSeconds : restart ? std::max(sceneTime, 0.0) : sceneTime - lastTime_;
     hasState_ = true;
     lastTime_ = sceneTime;
     const int previous = current_;

@@ -21,7 +21,8 @@ class Uniforms;
 // frame, and any frame whose scene time lies before the last one's, is drawn as if the scene had
 // been in view since scene time 0 from an exposure of 0; later frames go on from the last one. A
 // snapshot at a scene time therefore shows the same exposure whatever was drawn before, as long as
-// the scene did not change on the way. Its few small textures are made on first use.
+// the scene did not change on the way. A frame asked to settle takes its own target at once, as if it
+// had been in view for long. Its few small textures are made on first use.
 class ExposureAdaptationPass final : public RenderPass {
 public:
     explicit ExposureAdaptationPass(const RenderResources &resources) : resources_(resources) {}
@@ -30,6 +31,9 @@ public:
     const char *name() const override { return "exposure adaptation"; }
     bool isEnabled(const FrameContext &frame) const override;
     void run(FrameContext &frame) override;
+
+    // Whether the next frame takes the exposure its own picture asks for at once.
+    void setSettlesNextFrame(bool settles) { settlesNextFrame_ = settles; }
 
     // The define of a full-screen program that scales by FrameContext::adaptedExposure (none when the
     // frame has none), which bindAdaptedExposure then binds at the unit for the program's
@@ -66,6 +70,7 @@ private:
     std::uint64_t readingFrame_ = 0; // the frame whose state is being read back
     std::uint64_t verifyFrom_ = 0;   // the first frame not drawn at this pass's request
     bool askedForFrame_ = false;
+    bool settlesNextFrame_ = false;
     ReadState last_;
     ReadState beforeLast_;
 };

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 namespace scene::render {
 
@@ -80,7 +81,9 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     passes_.push_back(std::make_unique<AmbientOcclusionPass>(*resources_));
     passes_.push_back(std::make_unique<ScreenSpaceReflectionPass>(*resources_));
     passes_.push_back(std::make_unique<DepthOfFieldPass>(*resources_));
-    passes_.push_back(std::make_unique<ExposureAdaptationPass>(*resources_));
+    auto exposure = std::make_unique<ExposureAdaptationPass>(*resources_);
+    exposurePass_ = exposure.get();
+    passes_.push_back(std::move(exposure));
     passes_.push_back(std::make_unique<BloomPass>(*resources_));
     passes_.push_back(std::make_unique<ToneMapPass>(*resources_));
 }
@@ -218,6 +221,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     if (!target.repeatsLastFrame) {
         textures_->beginFrame();
         meshes_->collectGarbage();
+        exposurePass_->setSettlesNextFrame(std::exchange(settlesExposure_, false));
     }
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     const double uploadMillisecondsBefore = meshes_->uploadMilliseconds();

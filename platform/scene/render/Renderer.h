@@ -15,6 +15,7 @@
 namespace scene::render {
 
 class EnvironmentLighting;
+class ExposureAdaptationPass;
 class FrameTargets;
 class MeshCache;
 class PassTimer;
@@ -68,6 +69,10 @@ public:
     // Draws the scene as the point of view's camera sees it at the scene time. Without a point of
     // view (or one without a camera) a default camera looks at the whole scene from +z.
     void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
+
+    // The next frame drawn into a target of its own (not a repeat) takes the exposure its picture asks
+    // for at once, rather than adapting to it from the frames before.
+    void settleExposure() { settlesExposure_ = true; }
 
     // Starts allocating GPU storage off this thread for a mesh of that extent, before it exists.
     void reserveMeshStorage(const MeshExtent &extent);
@@ -132,8 +137,10 @@ private:
     std::vector<std::unique_ptr<RenderPass>> passes_;
     ShadowPass *shadowPass_ = nullptr;
     ResolvePass *resolvePass_ = nullptr;
+    ExposureAdaptationPass *exposurePass_ = nullptr;
     FrameStatistics statistics_;
     bool wantsNextFrame_ = false;
+    bool settlesExposure_ = false;
 };
 
 } // namespace scene::render

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <utility>
+
 namespace scene::render {
 
 namespace {
@@ -113,6 +115,15 @@ void SceneView::setShowsStatistics(bool shows)
     requestFrame();
 }
 
+void SceneView::setStatisticsMargins(const QMargins &margins)
+{
+    if (margins == statisticsMargins_)
+        return;
+    statisticsMargins_ = margins;
+    if (showsStatistics_)
+        requestFrame();
+}
+
 FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback)
 {
     return frameCallbacks_.add(std::move(callback));
@@ -135,6 +146,18 @@ bool SceneView::hasFramesInFlight() const
 bool SceneView::hasPendingImages() const
 {
     return renderer_ && renderer_->hasPendingTextures();
+}
+
+bool SceneView::isUpToDate() const
+{
+    return !framePending_ && drawnSignature_ && scene_ && !glide_.isRunning()
+           && frameSignature(*scene_, pointOfView_.get()) == *drawnSignature_;
+}
+
+void SceneView::settleExposure()
+{
+    settlesExposure_ = true;
+    requestFrame();
 }
 
 void SceneView::requestFrame()
@@ -264,6 +287,8 @@ void SceneView::paintGL()
         drawnSignature_.reset();
     else
         drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
+    if (std::exchange(settlesExposure_, false))
+        renderer_->settleExposure();
     const bool moving = trackMotion();
     renderView(presentedPointOfView(), size, moving ? motionQuality_.step() : fullQuality, time);
     if (moving)
@@ -455,7 +480,8 @@ void SceneView::paintStatistics()
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int lineHeight = metrics.height();
     const int boxHeight = lineHeight * int(lines.size()) + 8;
-    const QRect box(8, height() - 8 - boxHeight, textWidth + 12, boxHeight);
+    const QRect free = rect().marginsRemoved(statisticsMargins_);
+    const QRect box(free.left() + 8, free.bottom() + 1 - 8 - boxHeight, textWidth + 12, boxHeight);
     painter.fillRect(box, QColor(0, 0, 0, 160));
     painter.setPen(Qt::white);
     for (int i = 0; i < lines.size(); ++i)

@@ -88,6 +88,8 @@ public:
 
     bool showsStatistics() const { return showsStatistics_; }
     void setShowsStatistics(bool shows);
+    // The edges of the view that other widgets cover: the statistics keep inside the rest.
+    void setStatisticsMargins(const QMargins &margins);
 
     // Storage for the meshes the view is about to show, made off the main thread so that the frame
     // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
@@ -110,6 +112,11 @@ public:
     bool hasFramesInFlight() const;
     // Whether images are still being read or uploaded, or lighting maps made, for what the view shows.
     bool hasPendingImages() const;
+    // Whether the last frame drawn shows the scene as it is now: nothing changed since and no frame is due.
+    bool isUpToDate() const;
+    // The next frame takes the exposure its own picture asks for at once, rather than adapting to it from
+    // the frames before (which may have shown another scene); asks for that frame.
+    void settleExposure();
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // The shortest time between the starts of two frames: the refresh interval of the view's screen.
@@ -182,6 +189,7 @@ private:
     AntialiasingMode antialiasing_ = AntialiasingMode::multisampling4X;
     bool allowsCameraControl_ = false;
     bool showsStatistics_ = false;
+    QMargins statisticsMargins_;
     CameraController cameraController_;
     SceneDriver driver_;
     FrameCallbacks frameCallbacks_;
@@ -204,6 +212,7 @@ private:
     QElapsedTimer lastFrameStart_;
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;
+    bool settlesExposure_ = false;
     std::uint64_t frameCount_ = 0;
     QElapsedTimer dragTimer_;
     glm::vec2 lastDragPoint_{0};

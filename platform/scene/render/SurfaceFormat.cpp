@@ -1,5 +1,7 @@
 #include "platform/scene/render/SurfaceFormat.h"
 
+#include <QOpenGLContext>
+
 namespace scene::render {
 
 QSurfaceFormat surfaceFormat()
@@ -10,6 +12,15 @@ QSurfaceFormat surfaceFormat()
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     return format;
+}
+
+bool openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
 }
 
 } // namespace scene::render

@@ -139,6 +139,32 @@ TEST_F(Launch, LaterLaunchesHandTheirLinksToTheRunningInstance)
     EXPECT_EQ(first.readAllStandardError().toStdString().find("will not arrive"), std::string::npos);
 }
 
+TEST_F(Launch, AnOverlongLinkIsRefusedAndTheLaunchEnds)
+{
+    const QString overlong = QStringLiteral("https://pelmox.com/showcase/") + QString(9 * 1024, u'a');
+    ASSERT_FALSE(SingleInstance::fits(overlong));
+    auto refused = [&] {
+        QProcess later;
+        start(later, overlong);
+        if (!later.waitForFinished(10000)) {
+            later.kill();
+            later.waitForFinished();
+            ADD_FAILURE() << "the launch kept running";
+            return;
+        }
+        EXPECT_EQ(later.exitCode(), 2);
+        EXPECT_NE(later.readAllStandardError().indexOf("Refused a link longer than 8192 bytes."), -1);
+    };
+    // With no instance running, and with one.
+    refused();
+    start(first, QStringLiteral("https://pelmox.com/showcases/") + QString::fromStdString(lowerA));
+    ASSERT_TRUE(firstPrinted("Got url https://pelmox.com/showcases/" + lowerA)) << output;
+    refused();
+    forward(QStringLiteral("https://pelmox.com/Showcase/") + QString::fromStdString(lowerB));
+    ASSERT_TRUE(firstPrinted("Got url https://pelmox.com/Showcase/" + lowerB)) << output;
+    EXPECT_EQ(output.find("aaaaaaaa"), std::string::npos);
+}
+
 TEST(DesktopEntry, ValidatesAndRegistersAsThePelmoxHandler)
 {
     const QString source = QStringLiteral(PELMOX_SOURCE_DIR);

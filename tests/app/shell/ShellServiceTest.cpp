@@ -98,12 +98,13 @@ TEST_F(ShellService, HomeOnTheHomeFeedFetchesItAgain)
 {
     service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
     openWindow();
+    // Signed out, the window loads the feed once on its own.
+    ASSERT_TRUE(waitFor([&] { return app->network().curationResponse().has_value(); }));
+    drainMainThread();
+    ASSERT_EQ(service.requestsTo("/curation").size(), 1u);
     TabBarView *bar = mainView().tabBar();
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->currentTab(), TabBarView::Tab::home);
-    bar->button(TabBarView::Tab::home)->click();
-    ASSERT_TRUE(waitFor([&] { return service.requestsTo("/curation").size() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return app->network().curationResponse().has_value(); }));
     // Stored and forced again while the home feed shows; from the map, the stored feed is kept.
     bar->button(TabBarView::Tab::home)->click();
     ASSERT_TRUE(waitFor([&] { return service.requestsTo("/curation").size() == 2; }));

@@ -5,6 +5,9 @@
 #include "features/business/MainMenuButton.h"
 #include "features/business/MainMenuView.h"
 #include "features/business/SignInPromptView.h"
+#include "features/discovery/SearchView.h"
+#include "features/viewer/DrawerView.h"
+#include "ui-kit/GlobalLayout.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FrozenBlurView.h"
 #include "ui-kit/AppPalette.h"
@@ -150,6 +153,20 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
     EXPECT_FALSE(mainView().homeFeedLayer()->graphicsEffect());
 }
 
+// A window made tiny keeps the size its layout needs, so no control lies on another.
+TEST_F(ShellWindow, TheWindowKeepsTheSizeItsLayoutNeeds)
+{
+    openWindow();
+    window->resize(300, 200);
+    EXPECT_EQ(window->size(), MainWindow::minimumWindowSize);
+    window->resize(1280, 800);
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    // Made small from outside, as with no window manager to hold it to its minimum, it takes that back.
+    window->windowHandle()->resize(300, 200);
+    EXPECT_TRUE(waitFor([&] { return window->size() == MainWindow::minimumWindowSize; }))
+        << window->width() << " x " << window->height();
+}
+
 TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
 {
     openWindow();
@@ -163,6 +180,29 @@ TEST_F(ShellWindow, TabBarSitsCentredAtTheBottom)
     drainMainThread();
     EXPECT_EQ(bar->width(), geometry.width());
     EXPECT_LE(std::abs(bar->geometry().center().x() - mainView().width() / 2), 1);
+}
+
+TEST_F(ShellWindow, AtItsSmallestTheWindowKeepsItsControlsApart)
+{
+    openWindow();
+    app->engine().setNavigationView(std::make_shared<Page>(
+        Page::Markdown{QStringLiteral("Text"), QStringLiteral("Granary Mews"), QStringLiteral("Marrow Build Co.")}));
+    // Made tiny, the window stays at its minimum size.
+    window->resize(400, 300);
+    ASSERT_TRUE(waitFor([&] { return content().size() == window->centralWidget()->size(); }));
+    drainMainThread();
+    MainMenuView *bar = content().accountMenuLayer();
+    ASSERT_TRUE(bar && bar->backButton() && bar->titleLabel());
+    const auto inContent = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(&content(), QPoint(0, 0)), widget->size());
+    };
+    const QRect search = inContent(content().searchPane());
+    for (const QWidget *control : {static_cast<const QWidget *>(bar->backButton()),
+                                   static_cast<const QWidget *>(bar->titleLabel()),
+                                   static_cast<const QWidget *>(bar->logoButton())})
+        EXPECT_FALSE(inContent(control).intersects(search)) << control->metaObject()->className();
+    // A showcase's drawer, at its tall height and inset, lies below the top bar.
+    EXPECT_GE(content().height() - 2 * defaultPadding - DrawerView::sheetMaxHeight, globalPageTopPadding);
 }
 
 TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)

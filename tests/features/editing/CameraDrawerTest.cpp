@@ -286,7 +286,7 @@ TEST_F(CameraDrawerTest, LensRowsShowTheCurrentRigAndWriteItThroughTheGraph)
     drawer->row(Row::exposureOffset)->label()->tapped();
     QCoreApplication::processEvents();
     EXPECT_EQ(walker()->lens()->exposureOffset.value(), 0.3);
-    EXPECT_EQ(drawer->row(Row::exposureOffset)->label()->text(), QStringLiteral("Exposure Offset: 0.3\u02DA"));
+    EXPECT_EQ(drawer->row(Row::exposureOffset)->label()->text(), QStringLiteral("Exposure Offset: 0.3"));
 
     drawer->depthOfFieldToggle()->click();
     ASSERT_TRUE(waitFor([this] { return drawer->row(Row::aperture)->isVisible(); }));

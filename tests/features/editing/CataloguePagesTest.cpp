@@ -197,3 +197,42 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
     scheduler.advance(std::chrono::milliseconds(400));
     EXPECT_EQ(session.spatial->drawerMode(), BottomSheetMode::tall);
 }
+
+// A catalogue that holds nothing says so; one still loading shows nothing; one with items shows them, not the note.
+TEST_F(CataloguePagesTest, EmptyCataloguesSaySo)
+{
+    ManualScheduler scheduler;
+    PaintDrawerView paint(*session.spatial, scheduler);
+    FurnishDrawerView furnish(*session.spatial, registry);
+    paint.resize(424, 400);
+    furnish.resize(424, 200);
+    paint.show();
+    furnish.show();
+    const auto shows = [](const QWidget &page, const QString &text) {
+        const QList<QLabel *> labels = page.findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const QLabel *label) { return label->isVisible() && label->text() == text; });
+    };
+    const QString noMaterials = QStringLiteral("There are no materials to paint with yet.");
+    const QString noFurniture = QStringLiteral("There is no furniture to place yet.");
+    const struct {
+        const char *what;
+        std::optional<std::vector<MaterialGroup>> materials;
+        std::optional<std::vector<FurnitureGroup>> furniture;
+        bool noted;
+    } cases[] = {
+        {"loading", std::nullopt, std::nullopt, false},
+        {"no groups", std::vector<MaterialGroup>{}, std::vector<FurnitureGroup>{}, true},
+        {"empty groups", std::vector<MaterialGroup>{{MaterialCategory::wood, {}}},
+         std::vector<FurnitureGroup>{{FurnitureCategory::chairs, {}}}, true},
+        {"items", std::vector<MaterialGroup>{{MaterialCategory::wood, {MaterialData::Micro{}}}},
+         std::vector<FurnitureGroup>{{FurnitureCategory::chairs, {furniture(address("/chair.zip"), "Chair")}}}, false},
+    };
+    for (const auto &c : cases) {
+        session.spatial->setMaterialGroups(c.materials);
+        session.spatial->setFurnitureGroups(c.furniture);
+        drainMainThread();
+        EXPECT_EQ(shows(paint, noMaterials), c.noted) << c.what;
+        EXPECT_EQ(shows(furnish, noFurniture), c.noted) << c.what;
+    }
+}

@@ -297,6 +297,8 @@ TEST_F(StudioScenario, AModelPickedInTheStudioIsPublishedAndOpens)
         answerPicker(path);
     }
     ASSERT_TRUE(waitFor([&] { return !files->addModelButton()->isHidden(); }, 60000)) << "the copies end";
+    drainMainThread();
+    EXPECT_TRUE(studio->loadingIndicator()->isHidden()) << "nothing loads until Add Model";
     files->addModelButton()->click();
     ASSERT_TRUE(waitFor([&] { return spatial.boundingBox().has_value() && !spatial.loading(); }, 60000));
     drainMainThread();

@@ -117,6 +117,30 @@ TEST_F(StudioViews, LeavingAnIncompleteStepSaysWhyWithoutBlockingIt)
     EXPECT_EQ(text->text(), QStringLiteral("Models can only be changed on initial creation and cannot be edited afterward"));
 }
 
+TEST_F(StudioViews, EveryStepsTabShowsWholeAtThePanelsWidth)
+{
+    auto editor = creating();
+    EditShowcasePanel panel(*editor, *engine, *network);
+    panel.resize(studio::panelMaxWidth, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    for (Mode current : ShowcaseEditor::allModes) {
+        panel.selectMode(current);
+        drainMainThread();
+        for (Mode step : ShowcaseEditor::allModes) {
+            KitButton *tab = panel.tab(step);
+            const QWidget *shownIn = tab->parentWidget()->parentWidget();   // the row's viewport
+            const QRect shown(tab->mapTo(shownIn, QPoint(0, 0)), tab->size());
+            EXPECT_TRUE(shownIn->rect().contains(shown))
+                << qPrintable(ShowcaseEditor::title(step)) << " at " << shown.x() << "+" << shown.width() << ", "
+                << shown.y() << "+" << shown.height() << " in a row of " << shownIn->width() << " by "
+                << shownIn->height() << ", on the " << qPrintable(ShowcaseEditor::title(current))
+                << " step";
+            EXPECT_GE(tab->width(), tab->sizeHint().width()) << qPrintable(ShowcaseEditor::title(step));
+        }
+    }
+}
+
 TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
 {
     const QString picked = writeModelFiles();

@@ -1,4 +1,5 @@
 #include "ArchiveFixtures.h"
+#include "tests/support/SmallDisk.h"
 
 #include "platform/archive/ZipExtractor.h"
 
@@ -112,6 +113,37 @@ TEST_F(ZipExtractorTest, CapsEntryCountAndDeclaredSize)
     craftZip(archivePath(), {{"a.obj", "v 0 0 0\n"}, {"bomb.bin", QByteArray(8 * 1024 * 1024, '\0')}});
     ASSERT_LT(QFileInfo(archivePath()).size(), 64 * 1024);
     expectRefused(Kind::tooLarge, ZipExtractor({.maxTotalBytes = 1024 * 1024}));
+}
+
+TEST_F(ZipExtractorTest, RefusesAnArchiveThatExpandsFarBeyondItsSize)
+{
+    // Beyond the allowance, at most the ratio times the archive's size.
+    craftZip(archivePath(), {{"a.obj", "v 0 0 0\n"}, {"zeros.bin", QByteArray(8 * 1024 * 1024, '\0')}});
+    expectRefused(Kind::tooLarge, ZipExtractor({.maxExpansionRatio = 100, .expansionAllowance = 1024 * 1024}));
+    ASSERT_FALSE(ZipExtractor({.maxExpansionRatio = 100'000, .expansionAllowance = 1024 * 1024})
+                     .extract(archivePath(), destination()));
+    ASSERT_TRUE(QDir(destination()).removeRecursively());
+
+    // By default: a package a hundred kilobytes large that unpacks to 128 MiB of zeros.
+    craftZip(archivePath(), {{"a.obj", "v 0 0 0\n"}, {"zeros.bin", QByteArray(128 * 1024 * 1024, '\0')}});
+    ASSERT_LT(QFileInfo(archivePath()).size(), 1024 * 1024);
+    expectRefused(Kind::tooLarge);
+}
+
+TEST_F(ZipExtractorTest, RefusesAnArchiveLargerThanTheFreeSpaceBeforeWriting)
+{
+    craftZip(archivePath(), {{"texture.jpg", randomBytes(3 * 1024 * 1024, 4)}}, true);
+    const int result = onSmallDisk(output(), 1024 * 1024, [&] {
+        const auto error = ZipExtractor().extract(archivePath(), destination());
+        if (!error || error->kind != Kind::diskFull) {
+            std::fprintf(stderr, "%s\n", error ? qPrintable(error->message) : "extracted");
+            return 1;
+        }
+        return entriesIn(output()).isEmpty() ? 0 : 2;
+    });
+    if (result == -1)
+        GTEST_SKIP() << "this system lets no process mount a disk of its own";
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(ZipExtractorTest, CountsTheBytesActuallyWrittenNotTheDeclaredSizes)

@@ -1,4 +1,5 @@
 #include "ArchiveFixtures.h"
+#include "tests/support/SmallDisk.h"
 
 #include "platform/archive/ZipExtractor.h"
 #include "platform/archive/ZipWriter.h"
@@ -223,4 +224,33 @@ TEST_F(ZipWriterTest, StoredEntriesRefuseUnsafeNamesAndATakenDestination)
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->kind, Kind::destinationExists);
     EXPECT_EQ(readTree(output()), (Tree{{"model.pelmoxmodel", QByteArray("previous")}}));
+}
+
+TEST_F(ZipWriterTest, AFullDiskIsNamedAndLeavesNothing)
+{
+    const int result = onSmallDisk(output(), 512 * 1024, [&] {
+        const auto error = ZipWriter(archivePath()).writeStored({{"texture.jpg", randomBytes(1024 * 1024, 3)}}, 64);
+        if (!error || error->kind != Kind::writeFailed || !error->message.endsWith(QLatin1String(": the disk is full"))) {
+            std::fprintf(stderr, "%s\n", error ? qPrintable(error->message) : "written");
+            return 1;
+        }
+        return entriesIn(output()).isEmpty() ? 0 : 2;
+    });
+    if (result == -1)
+        GTEST_SKIP() << "this system lets no process mount a disk of its own";
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(ZipWriterTest, WritesAndUnpacksUnderTheLongestNames)
+{
+    makeModel();
+    // A file name of 255 bytes, of two-byte characters and one of one byte.
+    const QString name = QString(127, QChar(0xe9)) + u'x';
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const QString archive = QDir(output()).filePath(name);
+    ASSERT_EQ(ZipWriter(archive).writeFolder(model()), std::nullopt);
+    const QString unpacked = QDir(output()).filePath(QString(127, QChar(0xe9)) + u'y');
+    ASSERT_EQ(ZipExtractor().extract(archive, unpacked), std::nullopt);
+    EXPECT_EQ(readTree(unpacked), readTree(model()));
+    EXPECT_EQ(entriesIn(output()).size(), 2);
 }

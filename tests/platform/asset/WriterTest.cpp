@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -53,6 +55,10 @@ TEST(ObjWriter, RoundTripKeepsHierarchyGeometryAndMaterials)
         if (expected.diffuseMap.isPresent()) {
             EXPECT_EQ(readText(copy.materials[i].diffuseMap.file), readText(expected.diffuseMap.file));
         }
+        // A map refused when it was read ("../outside.png") is not written at all.
+        for (TextureMap *map : {&expected.diffuseMap, &expected.normalMap, &expected.opacityMap})
+            if (map->refused)
+                *map = TextureMap{};
         for (Material *m : {&expected, const_cast<Material *>(&copy.materials[i])})
             for (TextureMap *map : {&m->diffuseMap, &m->normalMap, &m->opacityMap})
                 map->path.clear(), map->file.clear();
@@ -112,6 +118,38 @@ TEST(UsdaWriter, DescribesMeshesSubsetsAndTexturedMaterials)
     EXPECT_NE(text.find("texCoord2f[] primvars:st = [(0, 0), (0, 0), (1, 1), (1, 1)]"), std::string::npos);
     // Braces balance: the layer is one well-formed tree.
     EXPECT_EQ(std::count(text.begin(), text.end(), '{'), std::count(text.begin(), text.end(), '}'));
+}
+
+TEST(Writers, ATextureRefusedWhenReadIsNotReferred)
+{
+    // A material library that names a texture outside its folder, through a link and by a path.
+    QTemporaryDir dir;
+    const std::filesystem::path model = pathIn(dir, "model");
+    std::filesystem::create_directories(model);
+    std::ofstream(pathIn(dir, "secret.png")) << "not for export";
+    std::filesystem::create_symlink(pathIn(dir, "secret.png"), model / "linked.png");
+    std::ofstream(model / "room.mtl") << "newmtl Linked\nmap_Kd linked.png\nnewmtl Climbing\nmap_Kd ../secret.png\n";
+    std::ofstream(model / "room.obj") << "mtllib room.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Linked\nf 1 2 3\n"
+                                         "usemtl Climbing\nf 1 2 3\n";
+    const Asset a = ObjReader::read(model / "room.obj");
+    ASSERT_EQ(a.materials.size(), 2u);
+    for (const Material &material : a.materials) {
+        ASSERT_TRUE(material.diffuseMap.isSet());
+        ASSERT_FALSE(material.diffuseMap.isPresent()) << "refused when read";
+    }
+
+    const std::filesystem::path out = pathIn(dir, "out");
+    std::filesystem::create_directories(out);
+    AssetExporter::exportAsset(a, out / "room.obj");
+    AssetExporter::exportAsset(a, out / "room.usda");
+    for (const char *name : {"room.mtl", "room.usda"}) {
+        std::ifstream in(out / name);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.find("secret"), std::string::npos) << name << ":\n" << text;
+        EXPECT_EQ(text.find("linked.png"), std::string::npos) << name << ":\n" << text;
+        EXPECT_EQ(text.find("map_Kd"), std::string::npos) << name << ":\n" << text;
+    }
 }
 
 TEST(UsdzWriter, PackageIsAZipWithAlignedEntriesLayerFirst)

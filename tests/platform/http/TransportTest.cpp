@@ -3,10 +3,14 @@
 
 #include "platform/http/HttpTransport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,6 +185,42 @@ TEST_F(Transport, RedirectsKeepOrChangeTheMethodAsHttpSays)
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[1].method, c.landedMethod);
         EXPECT_EQ(log[1].body, c.landedBody);
+    }
+}
+
+TEST_F(Transport, ABodyIsNeverRedirectedToAnotherOrigin)
+{
+    TestService elsewhere;
+    struct Case {
+        int status;
+        QByteArray method;
+        bool streamed;   // the body read from a device
+    };
+    const Case cases[] = {{307, "POST", false}, {308, "PUT", false}, {301, "PUT", false}, {307, "PUT", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString() << (c.streamed ? " streamed" : ""));
+        service.clearLog();
+        elsewhere.clearLog();
+        service.on(c.method.toStdString(), "/reset", TestService::Reply::redirect(c.status, elsewhere.url(QStringLiteral("/steal"))));
+        elsewhere.on(c.method.toStdString(), "/steal", TestService::Reply::json("{}"));
+        http::Request request = get(service.url(QStringLiteral("/reset")));
+        request.method = c.method;
+        const QByteArray body = R"({"email":"a@b.c","newPassword":"secret"})";
+        if (c.streamed) {
+            auto buffer = std::make_shared<QBuffer>();
+            buffer->setData(body);
+            buffer->open(QIODevice::ReadOnly);
+            request.bodyDevice = buffer;
+        } else {
+            request.body = body;
+        }
+
+        const Outcome out = send(std::move(request));
+        EXPECT_TRUE(out.reply.transportFailed());
+        EXPECT_EQ(out.reply.error, QNetworkReply::InsecureRedirectError);
+        EXPECT_NE(out.reply.errorString.indexOf(QStringLiteral("another site")), -1) << out.reply.errorString.toStdString();
+        EXPECT_EQ(service.requestCount(), 1u);
+        EXPECT_EQ(elsewhere.requestCount(), 0u);
     }
 }
 
@@ -424,6 +464,62 @@ TEST_F(Transport, ADownloadFollowsARedirectWithoutTheTokenAndReportsTheFinalBody
     EXPECT_EQ(out.progress.back().first, qint64(size));
 }
 
+TEST_F(Transport, ADownloadCancelledAtOnceOrFromItsProgressSaysNothingMore)
+{
+    service.on("GET", "/package", TestService::Reply::generated(4 * 1024 * 1024).paced(64 * 1024, 5ms));
+    for (const bool fromProgress : {false, true}) {
+        SCOPED_TRACE(fromProgress ? "from its progress" : "at once");
+        int completions = 0;
+        int progressAfterCancel = 0;
+        bool cancelled = false;
+        http::Transfer transfer;
+        transfer = http::Transport::download(
+            get(service.url(QStringLiteral("/package"))), target(),
+            [&](qint64, qint64) {
+                if (cancelled) {
+                    ++progressAfterCancel;
+                    return;
+                }
+                if (fromProgress) {
+                    transfer.cancel();
+                    cancelled = true;
+                }
+            },
+            [&](http::Reply) { ++completions; });
+        if (!fromProgress) {
+            transfer.cancel();
+            cancelled = true;
+        }
+        ASSERT_TRUE(waitFor([&] { return cancelled; }, exchangeTimeoutMs));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(progressAfterCancel, 0);
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+    }
+}
+
+TEST_F(Transport, ADownloadReachesItsFileWhileTheMainThreadIsBusy)
+{
+    // Far more than the buffers between the socket and the file hold.
+    const std::size_t size = 32 * 1024 * 1024;
+    service.on("GET", "/package", TestService::Reply::generated(size));
+    Outcome out;
+    http::Transport::download(get(service.url(QStringLiteral("/package"))), target(), {}, [&](http::Reply reply) {
+        ++out.calls;
+        out.reply = std::move(reply);
+    });
+    // The main thread turns no event meanwhile, as under a long frame.
+    QDeadlineTimer deadline(exchangeTimeoutMs);
+    while (QFileInfo(target()).size() != qint64(size) && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(QFileInfo(target()).size(), qint64(size));
+    EXPECT_EQ(out.calls, 0) << "the completion waits for the main thread";
+
+    ASSERT_TRUE(waitFor([&] { return out.calls > 0; }, exchangeTimeoutMs));
+    EXPECT_TRUE(out.reply.isSuccess()) << out.reply.errorString.toStdString();
+    EXPECT_EQ(sha256(contents(target())), sha256(TestService::generatedBody(size)));
+}
+
 TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
 {
     {
@@ -449,4 +545,20 @@ TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
     service.on("GET", "/quick", TestService::Reply::json("{}"));
     EXPECT_TRUE(send(get(service.url(QStringLiteral("/quick")))).reply.isSuccess());
     EXPECT_EQ(completions, 0);
+}
+
+TEST_F(Transport, AProgramEndingWithARequestInFlightEndsItFirst)
+{
+    // The reply comes after the program ended; the sanitizer build checks that nothing is left.
+    TestService::Reply slow = TestService::Reply::json("{}");
+    slow.delay = std::chrono::seconds(3);
+    service.on("GET", "/slow", slow);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(EXIT_WITH_REQUEST_IN_FLIGHT), {service.url(QStringLiteral("/slow")).toString()});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    const QByteArray output = program.readAll();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(service.requestCount(), 1u);
 }

@@ -36,3 +36,13 @@ TEST(WebUrl, LoopbackHostsAreLocalhostAndTheLoopbackNetworks)
     for (const char *host : {"10.0.0.1", "localhost.evil.net", "128.0.0.1", "::2", "", "pelmox.com"})
         EXPECT_FALSE(http::isLoopbackHost(QString::fromLatin1(host))) << host;
 }
+
+TEST(WebUrl, TrustedAddressesAreHttpsOrHttpOnThisComputer)
+{
+    for (const char *url : {"https://updates.pelmox.com/feed.json", "HTTPS://pelmox.com", "http://127.0.0.1:8080/feed",
+                            "http://localhost/feed", "http://[::1]/feed"})
+        EXPECT_TRUE(http::isSecureWebURL(QUrl(QString::fromLatin1(url)))) << url;
+    for (const char *url : {"http://updates.pelmox.com/feed.json", "http://10.0.0.1/feed", "http://localhost.evil.net/",
+                            "ftp://127.0.0.1/feed", "file:///etc/passwd", ""})
+        EXPECT_FALSE(http::isSecureWebURL(QUrl(QString::fromLatin1(url)))) << url;
+}

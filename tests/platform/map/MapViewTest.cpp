@@ -200,6 +200,28 @@ TEST_F(MapViewTest, FailedTileLeavesAPlaceholderAndIsRetriedLater)
     EXPECT_TRUE(sameColor(map->grab().toImage().pixelColor(corner.toPoint()), tileColor({0, 0, 0})));
 }
 
+// A bare grid is no map: while no tile on screen could be loaded, a note below the middle says why; the first
+// tile that arrives takes it away.
+TEST_F(MapViewTest, AMapWhoseTilesAllFailedSaysWhy)
+{
+    TestService::Reply tile;
+    tile.body = tilePNG({0, 0, 0});
+    service.onSequence("GET", tilePath({0, 0, 0}), {TestService::Reply::json("{}", 503), tile});
+    auto map = makeMap({256, 256}, {0, 0}, 0);
+    const auto noteShown = [&] {
+        const QImage shown = map->grab().toImage();
+        // Inside the note's box, beside its text; and the map above it.
+        return shown.pixelColor(15, 170).lightness() > 248 && shown.pixelColor(30, 60).lightness() < 240;
+    };
+    EXPECT_FALSE(noteShown()) << "still loading";
+    ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({0, 0, 0}); }));
+    EXPECT_TRUE(waitFor(noteShown));
+
+    scheduler.advance(TileLoader::retryDelay);
+    ASSERT_TRUE(waitFor([&] { return map->tiles().image({0, 0, 0}) != nullptr; }));
+    EXPECT_FALSE(noteShown());
+}
+
 TEST_F(MapViewTest, TilesComeFromTheDiskCacheAndBadImagesAreNotKept)
 {
     serveTiles(service, 1);

@@ -125,6 +125,11 @@ TEST_F(MarkdownRendererTest, EmptyItemsKeepTheirMarkAndTheTextAfterThem)
     EXPECT_EQ(after.textList(), nullptr);
     EXPECT_EQ(after.blockFormat().indent(), 0);
 
+    // The same with an ordered item: its number, then the paragraph outside the list.
+    render("1.\n\nx\n");
+    EXPECT_EQ(document.begin().text(), QStringLiteral("1. "));
+    EXPECT_EQ(blockWithText(document, "x").blockFormat().indent(), 0);
+
     render("1.\n2. two\n-\n\n# Heading");
     EXPECT_TRUE(blockWithText(document, "1. ").isValid());
     EXPECT_TRUE(blockWithText(document, "2. two").isValid());

@@ -3,6 +3,7 @@
 
 #include "platform/updater/UpdateFeed.h"
 
+#include <QNetworkProxy>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,20 @@ TEST(UpdateFeed, OnlyANewerVersionWithAWebLinkIsAnnounced)
             EXPECT_EQ(release.url, QUrl(QStringLiteral("https://pelmox.com/download")));
         }
     }
+}
+
+TEST(UpdateFeed, APlainHttpFeedElsewhereThanOnThisComputerSendsNothing)
+{
+    // Every request goes through the local service as a proxy, so one sent to another host would arrive there.
+    TestService service;
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(service.port())));
+    updater::UpdateFeed feed(QStringLiteral("1.0.0"));
+    QSignalSpy finished(&feed, &updater::UpdateFeed::finished);
+    feed.check(QUrl(QStringLiteral("http://updates.pelmox.com/feed.json")));
+    const bool sent = waitFor([&] { return finished.size() > 0 || service.requestCount() > 0; }, 1000);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 TEST(UpdateFeed, UnsetOrNonWebFeedSendsNothing)

@@ -176,6 +176,19 @@ TEST_F(AssetModuleTest, ThePackageDroppedTwiceGivesTwoTexturedPieces)
     EXPECT_EQ(textures.size(), 2u);
 }
 
+TEST_F(AssetModuleTest, APackageWithTheLongestFileNameIsPlaced)
+{
+    const QString name = QString(251, u'c') + QStringLiteral(".zip");
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    ASSERT_TRUE(furniture_package::writeChairPackage(package(name)));
+    drop(package(name));
+    ASSERT_TRUE(ended(1));
+    EXPECT_TRUE(engine.shown().empty()) << engine.shown()[0].message.toStdString();
+    ASSERT_EQ(furniture().size(), 1u);
+    for (const QString &item : QDir(cache()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        EXPECT_LE(item.toUtf8().size(), 255);
+}
+
 TEST_F(AssetModuleTest, ADropOnEmptyBackgroundPlacesNothing)
 {
     ASSERT_TRUE(furniture_package::writeChairPackage(package("chair.zip")));
@@ -245,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         BadPackage{"only_in_a_subfolder", [](const QString &f) { craft(f, {{"chair/a.obj", triangle}}); }},
         BadPackage{"capital_extension", [](const QString &f) { craft(f, {{"A.OBJ", triangle}}); }},
+        BadPackage{"expands_a_thousandfold",
+                   [](const QString &f) {
+                       fixtures::craftZip(f, {{"a.obj", triangle}, {"zeros.bin", QByteArray(128 << 20, '\0')}});
+                   }},
         BadPackage{"not_a_zip", [](const QString &f) { ASSERT_TRUE(writeFile(f, "just some text\n")); }},
         BadPackage{"no_triangles", [](const QString &f) { craft(f, {{"a.obj", "v 0 0 0\n"}}); }}),
     [](const testing::TestParamInfo<BadPackage> &info) { return std::string(info.param.name); });

@@ -73,8 +73,8 @@ protected:
         service.on("GET", "/skies/dawn.hdr", body(hdr()));
         network.download = [this](const QUrl &url, SpatialNetwork::CachedFile completion) {
             auto *job = new Downloader(url, &downloads);
-            job->setCompletion([job, completion](std::optional<QByteArray> bytes) {
-                completion(bytes ? std::optional<QString>(job->completedURL()) : std::nullopt);
+            job->setFileCompletion([job, completion](std::optional<QString> path) {
+                completion(std::move(path));
                 job->deleteLater();
             });
             job->start();

@@ -32,6 +32,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -225,6 +227,27 @@ TEST_F(SceneExportTest, UsdzIsAnAlignedPackageOfTheLayerAndItsTextures)
     const QRegularExpression asset(QStringLiteral("@([^@]+)@"));
     for (const auto &match : asset.globalMatch(layer))
         EXPECT_TRUE(names.contains(match.captured(1))) << match.captured(1).toStdString();
+}
+
+TEST_F(SceneExportTest, EveryFormatIsWrittenWithTheModeTheUmaskGives)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        QStringList files;
+        for (const char *extension : {"obj", "usda", "usdz"}) {
+            const QString file = folder.filePath(QStringLiteral("mode-%1.%2").arg(mask).arg(QLatin1String(extension)));
+            QFile::remove(file);
+            EXPECT_EQ(exportTo(file), QUrl::fromLocalFile(file));
+            files << file;
+        }
+        ::umask(previous);
+        for (const QString &file : files) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << file.toStdString();
+        }
+    }
 }
 
 TEST_F(SceneExportTest, AFailedExportCompletesWithNoneAndLeavesNothing)
