@@ -2,7 +2,8 @@
 // fresh process (the page cache and the program cache warm from a first, unmeasured run; nothing else)
 // that hands the folder to the model module as the application does (loadModelDirectory: read on the
 // pool, laid out and attached as "super", the mesh's GPU storage made meanwhile on the renderer's
-// allocator thread), creates its context and shaders meanwhile and waits for the rest of the load,
+// allocator thread and the materials' images read on the pool), creates its context and shaders
+// meanwhile and waits for the rest of the load,
 // then uploads and draws the model with the textures read by its scene pass (a second
 // frame, after the rest of them, only when some were still being read). The frame is saved as a
 // 1280 x 720 PNG; each stage is timed inside the process, with the memory resident after it, the peak so
@@ -212,11 +213,14 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
         renderer.render(drawn, nullptr, frame);
         context.functions()->glFinish();
     };
-    // It stands in for the view's renderer: the module's storage for the model reaches it the same way.
+    // It stands in for the view's renderer: the module's storage and image reads for the model reach it
+    // the same way.
     QObject::connect(&host, &scene::render::SceneView::meshStorageWanted, &renderer,
                      [&renderer](const scene::MeshExtent &extent) { renderer.reserveMeshStorage(extent); });
     QObject::connect(&host, &scene::render::SceneView::meshesWanted, &renderer,
                      [&renderer](const scene::Node::Ptr &node) { renderer.prepareMeshes(node); });
+    QObject::connect(&host, &scene::render::SceneView::imagesReadAhead, &renderer,
+                     [&renderer](const std::vector<scene::render::ImageRead> &reads) { renderer.readImagesAhead(reads); });
     bench::printFigure("frame_context_ms", double(part.nsecsElapsed()) / 1e6);
     part.restart();
     draw(*warmUpScene());

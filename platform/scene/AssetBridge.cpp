@@ -320,16 +320,27 @@ MeshExtent AssetBridge::flattenedExtent(const asset::Asset &asset)
     return out;
 }
 
+std::vector<Material::Ptr> AssetBridge::materials(const asset::Asset &asset)
+{
+    std::vector<Material::Ptr> made;
+    for (const auto &from : asset.materials)
+        made.push_back(material(from));
+    return made;
+}
+
 Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset)
+{
+    std::vector<Material::Ptr> made = materials(asset);
+    return flattenedModel(std::move(asset), std::move(made));
+}
+
+Node::Ptr AssetBridge::flattenedModel(asset::Asset &&asset, std::vector<Material::Ptr> materials)
 {
     if (asset.objects.empty())
         return nullptr;
-    std::vector<Material::Ptr> materials;
     std::vector<bool> transparent;
-    for (const auto &from : asset.materials) {
-        materials.push_back(material(from));
+    for (const auto &from : asset.materials)
         transparent.push_back(isTransparent(from));
-    }
     asset::Node &model = asset.objects.front();
     Flattening flattening(materials, transparent);
     flattening.add(model);

@@ -36,6 +36,10 @@ public:
     // Opaque submeshes sharing a material become one element per spatial cluster of nearby objects;
     // a transparent submesh stays an element of its own. Null when the model holds no triangle.
     static Node::Ptr flattenedModel(asset::Asset &&asset);
+    // The same with the materials made of the asset's beforehand (materials()).
+    static Node::Ptr flattenedModel(asset::Asset &&asset, std::vector<Material::Ptr> materials);
+    // The materials flattenedModel gives the asset's elements, one per material library entry.
+    static std::vector<Material::Ptr> materials(const asset::Asset &asset);
     // The extent of the geometry flattenedModel makes of the asset, known before it is made.
     static MeshExtent flattenedExtent(const asset::Asset &asset);
 };

@@ -16,6 +16,7 @@
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneExport.h"
+#include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
 
 #include <QCoreApplication>
@@ -158,15 +159,22 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
                     drop();
             });
         });
-        // The view starts making the mesh's GPU storage while the pool makes the mesh; the pool may
-        // outlive the module, so what it posts checks on the main thread that both are still there.
+        // The view starts making the mesh's GPU storage while the pool makes the mesh, and the pool
+        // starts reading the materials' images, so that the first frame showing the model has them.
+        // The pool may outlive the module, so what it posts checks on the main thread that both are
+        // still there.
         const ModelReading::Parsed parsed = [context = QPointer<QObject>(&context_),
                                              view = QPointer<scene::render::SceneView>(view_)](
-                                                const scene::MeshExtent &extent) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [context, view, extent] {
-                if (context && view)
-                    view->reserveMeshStorage(extent);
-            });
+                                                const scene::MeshExtent &extent,
+                                                const std::vector<scene::Material::Ptr> &materials) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                      [context, view, extent,
+                                       reads = scene::render::Renderer::startReadingImages(materials)] {
+                                          if (context && view) {
+                                              view->reserveMeshStorage(extent);
+                                              view->readImagesAhead(reads);
+                                          }
+                                      });
         };
         watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta, parsed));
     });

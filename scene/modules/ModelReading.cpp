@@ -17,9 +17,10 @@ ModelReading ModelReading::read(const QString &objFile, const Parsed &parsed)
         asset::Asset read = asset::ObjReader::read(objFile.toStdString());
         for (const std::string &warning : read.warnings)
             consoleLine(QString::fromStdString(warning));
+        std::vector<scene::Material::Ptr> materials = scene::AssetBridge::materials(read);
         if (parsed)
-            parsed(scene::AssetBridge::flattenedExtent(read));
-        out.node = scene::AssetBridge::flattenedModel(std::move(read));
+            parsed(scene::AssetBridge::flattenedExtent(read), materials);
+        out.node = scene::AssetBridge::flattenedModel(std::move(read), std::move(materials));
     } catch (const asset::AssetError &error) {
         out.error = QString::fromUtf8(error.what());
         return out;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // An OBJ file read into one node whose mesh is complete for drawing; off the main thread. Its hit-test
 // tree is the reader's to start.
@@ -12,7 +13,8 @@ struct ModelReading {
     scene::Node::Ptr node; // null when reading failed
     QString error;
 
-    // Once the file is parsed, before the mesh is made of it, parsed (when given) learns its extent.
-    using Parsed = std::function<void(const scene::MeshExtent &)>;
+    // Once the file is parsed, before the mesh is made of it, parsed (when given) learns its extent and
+    // the materials its elements will have.
+    using Parsed = std::function<void(const scene::MeshExtent &, const std::vector<scene::Material::Ptr> &)>;
     static ModelReading read(const QString &objFile, const Parsed &parsed = {});
 };

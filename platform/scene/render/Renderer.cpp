@@ -25,12 +25,24 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
 namespace scene::render {
+
+namespace {
+
+// The properties of a material whose images a frame drawing it reads.
+std::array<const MaterialProperty *, 7> drawnImages(const Material &material)
+{
+    return {&material.diffuse, &material.normal,   &material.roughness,  &material.metalness,
+            &material.ambient, &material.emission, &material.transparent};
+}
+
+} // namespace
 
 Renderer::Renderer(QObject *parent) : QObject(parent)
 {
@@ -171,16 +183,30 @@ RenderView Renderer::makeView(const Node::Ptr &pointOfView, const CollectedScene
     return result;
 }
 
-void Renderer::readImagesAhead(const CollectedScene &collected)
+std::vector<ImageRead> Renderer::startReadingImages(const std::vector<Material::Ptr> &materials)
+{
+    std::vector<ImageRead> reads;
+    std::unordered_set<QString> started;
+    for (const Material::Ptr &material : materials)
+        for (const MaterialProperty *drawn : drawnImages(*material))
+            if (const auto *file = std::get_if<ImageFile>(&drawn->contents); file && started.insert(file->path).second)
+                reads.push_back(TextureCache::startReading(file->path));
+    return reads;
+}
+
+void Renderer::readImagesAhead(std::vector<ImageRead> reads)
+{
+    for (ImageRead &read : reads)
+        textures_->readAhead(std::move(read));
+}
+
+void Renderer::readDrawnImagesAhead(const CollectedScene &collected)
 {
     std::unordered_set<const Material *> seen;
     for (const auto *items : {&collected.opaque, &collected.transparent})
         for (const DrawItem &item : *items)
             if (seen.insert(item.material.get()).second)
-                for (const MaterialProperty *drawn : {&item.material->diffuse, &item.material->normal,
-                                                      &item.material->roughness, &item.material->metalness,
-                                                      &item.material->ambient, &item.material->emission,
-                                                      &item.material->transparent})
+                for (const MaterialProperty *drawn : drawnImages(*item.material))
                     textures_->readAhead(drawn->contents);
 }
 
@@ -205,7 +231,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
 
     const double aspect = double(target.size.width()) / target.size.height();
     CollectedScene collected = collectScene(scene.rootNode());
-    readImagesAhead(collected);
+    readDrawnImagesAhead(collected);
     // Meshes not drawn before get their storage on the allocator's thread while earlier ones go up.
     for (const auto *items : {&collected.opaque, &collected.transparent})
         for (const DrawItem &item : *items)

@@ -25,6 +25,7 @@ class ShaderProgramCache;
 class ShadowPass;
 class TextureCache;
 class GpuStorageAllocator;
+struct ImageRead;
 struct CollectedScene;
 struct RenderResources;
 struct RenderView;
@@ -80,6 +81,12 @@ public:
     // only fills it. Storage reserved that none of them takes is freed; a null node takes none.
     void prepareMeshes(const Node::Ptr &node);
 
+    // Starts reading on the pool, from any thread, the image files that a frame drawing the materials
+    // reads, before they are attached to a scene: readImagesAhead() takes the reads, so that the first
+    // frame drawing the materials finds their images read.
+    static std::vector<ImageRead> startReadingImages(const std::vector<Material::Ptr> &materials);
+    void readImagesAhead(std::vector<ImageRead> reads);
+
     // Waits for the images still being read and uploads them, and makes the lighting maps being made.
     void finishPendingTextures();
     bool hasPendingTextures() const;
@@ -113,7 +120,7 @@ Q_SIGNALS:
 private:
     // Starts reading the image files of the materials drawn, before the shadows and meshes go up: a
     // large model's first frame then draws those read by its scene pass.
-    void readImagesAhead(const CollectedScene &collected);
+    void readDrawnImagesAhead(const CollectedScene &collected);
     RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
 
     Gl *gl_ = nullptr;

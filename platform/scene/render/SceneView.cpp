@@ -213,6 +213,13 @@ void SceneView::reserveMeshStorage(const MeshExtent &extent)
     Q_EMIT meshStorageWanted(extent);
 }
 
+void SceneView::readImagesAhead(const std::vector<ImageRead> &reads)
+{
+    if (renderer_)
+        renderer_->readImagesAhead(reads);
+    Q_EMIT imagesReadAhead(reads);
+}
+
 void SceneView::prepareMeshes(const Node::Ptr &node)
 {
     if (renderer_) {

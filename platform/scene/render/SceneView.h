@@ -10,6 +10,7 @@
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/MotionQuality.h"
 #include "platform/scene/render/PointOfViewGlide.h"
+#include "platform/scene/render/TextureCache.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -96,6 +97,9 @@ public:
     // reaches the view's renderer before it has a GL context.
     void reserveMeshStorage(const MeshExtent &extent);
     void prepareMeshes(const Node::Ptr &node);
+    // Images of materials about to be shown, read on the pool ahead of the frame that first draws them
+    // (Renderer::startReadingImages and readImagesAhead); announced through imagesReadAhead likewise.
+    void readImagesAhead(const std::vector<ImageRead> &reads);
 
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
@@ -146,6 +150,7 @@ Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
     void meshStorageWanted(const scene::MeshExtent &extent);
     void meshesWanted(const scene::Node::Ptr &node);
+    void imagesReadAhead(const std::vector<scene::render::ImageRead> &reads);
 
 protected:
     void initializeGL() override;

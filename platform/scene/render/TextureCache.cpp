@@ -100,7 +100,7 @@ TextureCache::TextureCache(Gl &gl, GpuStorageAllocator *allocator, QObject *pare
 {
     GLint size = 0;
     gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    maxSize_ = std::clamp(int(size), 1, 16384);
+    maxSize_ = std::clamp(int(size), 1, largestSide);
 }
 
 TextureCache::~TextureCache()
@@ -174,6 +174,12 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     return entry.texture;
 }
 
+bool TextureCache::knows(const QString &path) const
+{
+    return readingAhead_.contains(path) || entries_.contains(Key{fileKind, 0, path, ColorSpace::srgb})
+           || entries_.contains(Key{fileKind, 0, path, ColorSpace::linear});
+}
+
 void TextureCache::readAhead(const Contents &contents)
 {
     const auto *file = std::get_if<ImageFile>(&contents);
@@ -183,14 +189,26 @@ void TextureCache::readAhead(const Contents &contents)
         ahead->second.lastAsked = frame_;
         return;
     }
-    for (const ColorSpace space : {ColorSpace::srgb, ColorSpace::linear})
-        if (entries_.contains(Key{fileKind, 0, file->path, space}))
-            return;
+    if (knows(file->path))
+        return;
     readingAhead_.emplace(file->path,
                           ReadAhead{QtConcurrent::run([path = file->path, maxSize = maxSize_] {
                                         return readFile(path, maxSize);
                                     }),
                                     frame_});
+}
+
+ImageRead TextureCache::startReading(const QString &path)
+{
+    return {path, QtConcurrent::run([path] { return readFile(path, largestSide); })};
+}
+
+void TextureCache::readAhead(ImageRead read)
+{
+    if (maxSize_ < largestSide)
+        return readAhead(ImageFile{read.path});
+    if (!knows(read.path))
+        readingAhead_.emplace(read.path, ReadAhead{std::move(read.image), frame_});
 }
 
 void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)

@@ -35,6 +35,12 @@ struct PreparedTexture {
     static PreparedTexture prepare(QImage image, int maxSize);
 };
 
+// An image file read on the pool ahead of the texture cache that will draw it (TextureCache::startReading).
+struct ImageRead {
+    QString path;
+    QFuture<PreparedTexture> image;
+};
+
 // The GL textures of material and scene contents: images, image files and widgets. Images and image
 // files (read through the asset layer, Radiance HDR files in floating point) are converted and
 // mipmapped on the thread pool, and uploaded on the next frame after they arrive (or, staged, in
@@ -58,6 +64,13 @@ public:
     // that nothing takes is dropped once readAhead() has not named it for as long as an unused texture
     // is kept.
     void readAhead(const Contents &contents);
+    // Starts reading an image file on the pool, from any thread, before any cache asks for it: at the
+    // largest size a cache takes, for readAhead() of a cache made later or living on another thread.
+    static ImageRead startReading(const QString &path);
+    // Takes a read started by startReading as the read ahead of its file, as readAhead(contents) would
+    // have started it; a file read or being read already keeps that read. A cache whose driver takes
+    // smaller images than the read's reads the file again.
+    void readAhead(ImageRead read);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
@@ -100,7 +113,12 @@ private:
         std::optional<Staging> staging;
     };
 
+    // Largest side of the images the cache keeps, whatever the driver takes.
+    static constexpr int largestSide = 16384;
+
     static std::optional<Key> keyOf(const Contents &contents, ColorSpace space);
+    // Whether the file is read ahead, or has an entry, already.
+    bool knows(const QString &path) const;
     static GLint internalFormat(const PreparedTexture &prepared, ColorSpace space);
     GLuint upload(const PreparedTexture &prepared, ColorSpace space);
     // Starts a staged upload when the image is large enough and storage can be allocated off this
@@ -120,7 +138,7 @@ private:
     void arrive(const Key &key, Entry &entry);
 
     Gl &gl_;
-    int maxSize_ = 4096;
+    int maxSize_ = largestSide;
     quint64 frame_ = 0;
     std::uint64_t uploadCount_ = 0;
     bool stagesUploads_ = false;

@@ -18,6 +18,7 @@
 #include "tests/support/WriteFile.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,37 @@ TEST_F(ModelModuleTest, AFeetPackageRisesIntoPlaceAtItsScaleAndAnnouncesItsFileB
     step(320ms);
     EXPECT_FLOAT_EQ(node->presentedOpacity(), 1);
     EXPECT_NEAR(node->presentedPosition().y, 0.5f, 1e-4f);
+}
+
+TEST_F(ModelModuleTest, TheImagesItsMaterialsDrawAreReadOnThePoolBeforeTheModelIsAttached)
+{
+    // The first frame showing the model has its images when they are read while the mesh is made,
+    // not when that frame first asks for them. A specular map is never drawn: it is not read.
+    writeFeetPackage(folder.path());
+    ASSERT_TRUE(writeFile(folder.filePath("box.mtl"), "newmtl wall\nmap_Kd wood.png\nmap_Ks shine.png\n"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(folder.filePath("wood.png")) && image.save(folder.filePath("shine.png")));
+    std::vector<scene::render::ImageRead> reads;
+    bool attachedFirst = false;
+    QObject::connect(&view, &scene::render::SceneView::imagesReadAhead, [&](const auto &announced) {
+        reads = announced;
+        attachedFirst = super() != nullptr;
+    });
+    model->loadModelDirectory(folder.path());
+    ASSERT_TRUE(settled(1));
+
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_FALSE(attachedFirst);
+    const scene::Node::Ptr node = super();
+    ASSERT_TRUE(node && node->children().size() == 1 && node->children()[0]->geometry());
+    const auto *drawn = std::get_if<scene::ImageFile>(
+        &node->children()[0]->geometry()->firstMaterial()->diffuse.contents);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(reads[0].path, drawn->path); // what the texture cache looks it up by
+    reads[0].image.waitForFinished();
+    EXPECT_TRUE(reads[0].image.result().error.isEmpty());
+    EXPECT_EQ(reads[0].image.result().levels.at(0).size(), QSize(4, 4));
 }
 
 TEST_F(ModelModuleTest, TheHitTestTreeIsBuiltOnThePoolOnceTheModelHasRisen)

@@ -13,6 +13,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,20 @@ TEST(SceneViewTest, DrawsFramesCallsBackWithTheSceneTimeAndSnapshots)
     const QColor corner = image.pixelColor(2, 2);
     EXPECT_GT(corner.red(), 200); // the background
     EXPECT_LT(corner.green(), 120);
+}
+
+TEST(SceneViewTest, ItsContextSharesWithTheProcessWideOne)
+{
+    // What a web page shown later in the window shares textures through.
+    SceneView view;
+    view.resize(64, 48);
+    view.setScene(std::make_shared<scene::Scene>());
+    view.show();
+    ASSERT_TRUE(waitFor([&view] { return view.context() && view.context()->isValid(); }));
+    QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->thread(), QThread::currentThread());
+    EXPECT_TRUE(QOpenGLContext::areSharing(view.context(), shared));
 }
 
 TEST(SceneViewTest, DragsTurnThePointOfViewOnlyWithCameraControl)

@@ -53,6 +53,24 @@ TEST_F(TextureCacheTest, ImageReadAheadIsDrawnByTheFirstFrameThatAsksForIt)
     EXPECT_EQ(cache->uploadCount(), 2u);
 }
 
+TEST_F(TextureCacheTest, ImageReadStartedBeforeTheCacheAskedIsDrawnByItsFirstFrame)
+{
+    // A model's reader starts the read on the pool; the cache takes it before any frame asks.
+    scene::render::ImageRead read = TextureCache::startReading(imagePath);
+    read.image.waitForFinished();
+    cache->readAhead(std::move(read));
+    const scene::Contents file = scene::ImageFile{imagePath};
+    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
+    EXPECT_EQ(cache->uploadCount(), 1u);
+
+    // A file the cache has already keeps what it has.
+    cache->readAhead(TextureCache::startReading(imagePath));
+    cache->beginFrame();
+    EXPECT_FALSE(cache->hasPending());
+    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
+    EXPECT_EQ(cache->uploadCount(), 1u);
+}
+
 TEST_F(TextureCacheTest, ImageAskedForInAFrameIsDrawnFromTheNextFrameOn)
 {
     // What a frame drew with the image missing (the lighting it would make, say) stays consistent
