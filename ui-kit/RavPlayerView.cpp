@@ -5,7 +5,6 @@
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Symbols.h"
 
-#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +46,6 @@ QMediaPlayer *RavPlayerView::player() const { return coordinator_->player(); }
 void RavPlayerView::makePlayer()
 {
     auto player = std::make_unique<QMediaPlayer>();
-    player->setAudioOutput(new QAudioOutput(player.get()));
     player->setVideoSink(sink_);
     // Only local files and web addresses: other schemes would reach whatever the backend can open.
     if (videoURL_.isLocalFile() || http::isWebURL(videoURL_))
@@ -61,10 +59,7 @@ void RavPlayerView::updatePlayer()
     if (coordinator_->url() != videoURL_)
         makePlayer();
     update();
-    if (QMediaPlayer *p = player()) {
-        p->audioOutput()->setMuted(isMuted_);
-        p->audioOutput()->setVolume(isMuted_ ? 0.0f : 1.0f);
-    }
+    coordinator_->setAudible(!isMuted_);
     const std::optional<double> startAt =
         startVideoAtSeconds_ != 0 ? std::optional<double>(startVideoAtSeconds_) : std::nullopt;
     coordinator_->updatePlayback(isPlaying_, startAt);

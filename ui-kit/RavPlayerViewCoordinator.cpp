@@ -42,10 +42,6 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
     if (!player_)
         return;
     timeObserver_.start();
-    if (QAudioOutput *audio = player_->audioOutput()) {
-        connect(audio, &QAudioOutput::mutedChanged, this, &RavPlayerViewCoordinator::mutingChanged);
-        connect(audio, &QAudioOutput::volumeChanged, this, &RavPlayerViewCoordinator::mutingChanged);
-    }
     connect(player_.get(), &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
         if (seekable && pendingPosition_)
             player_->setPosition(*std::exchange(pendingPosition_, std::nullopt));
@@ -54,6 +50,29 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
         if (status == QMediaPlayer::EndOfMedia)
             playerItemDidReachEnd();
     });
+}
+
+void RavPlayerViewCoordinator::setAudible(bool audible)
+{
+    if (!player_)
+        return;
+    QAudioOutput *audio = player_->audioOutput();
+    if (!audible) {
+        if (audio) {
+            player_->setAudioOutput(nullptr);
+            audio->disconnect(this);
+            audio->deleteLater();   // it may be announcing the change that led here
+        }
+        return;
+    }
+    if (!audio) {
+        audio = new QAudioOutput(player_.get());
+        connect(audio, &QAudioOutput::mutedChanged, this, &RavPlayerViewCoordinator::mutingChanged);
+        connect(audio, &QAudioOutput::volumeChanged, this, &RavPlayerViewCoordinator::mutingChanged);
+        player_->setAudioOutput(audio);
+    }
+    audio->setMuted(false);
+    audio->setVolume(1.0f);
 }
 
 void RavPlayerViewCoordinator::mutingChanged()

@@ -24,6 +24,9 @@ public:
     void setPlayer(std::unique_ptr<QMediaPlayer> player);
     std::optional<QUrl> url() const { return url_; }
     void setURL(const QUrl &url) { url_ = url; }
+    // Gives the player an audio output at full volume, or takes it away: a muted player opens no audio
+    // device at all.
+    void setAudible(bool audible);
 
     void updateStatus();
     void updatePlayback(bool isPlaying, std::optional<double> startAt);

@@ -81,7 +81,7 @@ private:
             startBlock(block);
             QTextCharFormat heading = formats_.back();
             heading.setFontWeight(QFont::Bold);
-            heading.setFontPointSize(basePointSize() * headingScale[level - 1]);
+            scaleFontSize(heading, headingScale[level - 1]);
             formats_.push_back(heading);
             break;
         }
@@ -239,10 +239,14 @@ private:
         return block;
     }
 
-    qreal basePointSize() const
+    // The body font's size times scale, in the unit the body font is sized in (points or pixels).
+    void scaleFontSize(QTextCharFormat &format, qreal scale) const
     {
-        const qreal size = document_.defaultFont().pointSizeF();
-        return size > 0 ? size : QFont().pointSizeF();
+        const QFont body = document_.defaultFont();
+        if (body.pixelSize() > 0)
+            format.setProperty(QTextFormat::FontPixelSize, qRound(body.pixelSize() * scale));
+        else
+            format.setFontPointSize(body.pointSizeF() * scale);
     }
 
     QTextCharFormat monospace() const

@@ -69,8 +69,7 @@ TEST_F(RavPlayerViewTest, MutedClipLoopsAtItsEndWithoutAnAudioDevice)
     view.resize(320, 240);
     view.show();
     EXPECT_TRUE(view.isMuted());
-    EXPECT_TRUE(view.player()->audioOutput()->isMuted());
-    EXPECT_EQ(view.player()->audioOutput()->volume(), 0.0f);
+    EXPECT_EQ(view.player()->audioOutput(), nullptr);
 
     // Frames arrive and the quarter-second status reports playing and the time.
     ASSERT_TRUE(waitFor([&] { return !view.currentFrame().isNull(); }));
@@ -175,6 +174,35 @@ TEST_F(RavPlayerViewTest, MuteFollowsTheAudioOutput)
     view.setMuted(false);
     EXPECT_FALSE(audio->isMuted());
     EXPECT_EQ(audio->volume(), 1.0f);
+}
+
+TEST_F(RavPlayerViewTest, OnlyAnAudiblePlayerHasAnAudioOutput)
+{
+    RavPlayerView view(clip, 0, false, true);
+    EXPECT_EQ(view.player()->audioOutput(), nullptr);
+
+    view.setMuted(false);
+    QAudioOutput *audio = view.player()->audioOutput();
+    ASSERT_TRUE(audio);
+    EXPECT_FALSE(audio->isMuted());
+    EXPECT_EQ(audio->volume(), 1.0f);
+    EXPECT_FALSE(view.isMuted());
+
+    // Muted through the output, the view says so and the output stays until the view is asked to mute.
+    audio->setMuted(true);
+    EXPECT_TRUE(view.isMuted());
+    EXPECT_EQ(view.player()->audioOutput(), audio);
+    view.setMuted(true);
+    EXPECT_EQ(view.player()->audioOutput(), nullptr);
+    EXPECT_TRUE(view.isMuted());
+
+    // A new player for a new address follows the view's muting.
+    view.setVideoURL(QUrl::fromLocalFile(makeClip(QStringLiteral("other.mp4"), 1)));
+    EXPECT_EQ(view.player()->audioOutput(), nullptr);
+    view.setMuted(false);
+    view.setVideoURL(clip);
+    ASSERT_TRUE(view.player()->audioOutput());
+    EXPECT_EQ(view.player()->audioOutput()->volume(), 1.0f);
 }
 
 TEST_F(RavPlayerViewTest, ANewURLMakesANewPlayerAndOnlyItIsObserved)

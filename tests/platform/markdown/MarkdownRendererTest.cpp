@@ -56,16 +56,27 @@ protected:
 
 TEST_F(MarkdownRendererTest, HeadingsGrowWithTheirRank)
 {
-    render("# Big\n\n### Smaller\n\nBody text");
-    const QTextBlock big = blockWithText(document, "Big");
-    const QTextBlock smaller = blockWithText(document, "Smaller");
-    EXPECT_EQ(big.blockFormat().headingLevel(), 1);
-    EXPECT_EQ(smaller.blockFormat().headingLevel(), 3);
-    const QTextCharFormat bigFormat = fragment(document, "Big").format;
-    EXPECT_EQ(bigFormat.fontWeight(), QFont::Bold);
-    EXPECT_GT(bigFormat.fontPointSize(), fragment(document, "Smaller").format.fontPointSize());
-    EXPECT_GT(fragment(document, "Smaller").format.fontPointSize(), 12);
-    EXPECT_EQ(blockWithText(document, "Body text").blockFormat().headingLevel(), 0);
+    // The body font sized in points or in pixels (as the application's are): headings scale it in its unit.
+    QFont pixels(QStringLiteral("DejaVu Sans"));
+    pixels.setPixelSize(16);
+    for (const QFont &body : {QFont(QStringLiteral("DejaVu Sans"), 12), pixels}) {
+        SCOPED_TRACE(body.toString().toStdString());
+        document.clear();
+        document.setDefaultFont(body);
+        MarkdownRenderer::render("# Big\n\n### Smaller\n\nBody text", document);
+        const auto size = [&](const char *text) {
+            const QFont font = fragment(document, text).format.font().resolve(body);
+            return font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF();
+        };
+        const qreal bodySize = body.pixelSize() > 0 ? body.pixelSize() : body.pointSizeF();
+        EXPECT_EQ(blockWithText(document, "Big").blockFormat().headingLevel(), 1);
+        EXPECT_EQ(blockWithText(document, "Smaller").blockFormat().headingLevel(), 3);
+        EXPECT_EQ(fragment(document, "Big").format.fontWeight(), QFont::Bold);
+        EXPECT_GT(size("Big"), size("Smaller"));
+        EXPECT_GT(size("Smaller"), bodySize);
+        EXPECT_EQ(size("Body text"), bodySize);
+        EXPECT_EQ(blockWithText(document, "Body text").blockFormat().headingLevel(), 0);
+    }
 }
 
 TEST_F(MarkdownRendererTest, EmphasisStrongAndCode)
