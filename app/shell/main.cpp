@@ -10,6 +10,7 @@
 #include "platform/image/RemoteImageLoader.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
+#include "ui-kit/CaretRest.h"
 #include "ui-kit/ColorScheme.h"
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/KitApplicationStyle.h"
@@ -76,6 +77,8 @@ int main(int argc, char **argv)
     // The kit's look everywhere: its fonts, and no focus ring on any text field.
     QApplication::setStyle(new KitApplicationStyle);
     QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
+    // The window composes itself through OpenGL on every change, a blinking caret's too: the caret rests.
+    CaretRest caretRest;
     // Scene programs compiled once are kept for later runs in the application's cache folder.
     scene::render::ProgramBinaryCache::setFolder(
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));

@@ -2,6 +2,7 @@
 #include "tests/support/QtWarnings.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
+#include "ui-kit/CaretRest.h"
 #include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/KitApplicationStyle.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QStyleHints>
 
 #include <functional>
 
@@ -171,6 +173,40 @@ TEST(Shimmer, BandMovesOnlyWhileTheContentIsDrawn)
         c.back();
         EXPECT_TRUE(waitFor([&] { return shimmer->phase() > 0.1; })) << c.what;
     }
+}
+
+TEST(TextFields, TheCaretRestsWithoutInputAndBlinksAgainOnTyping)
+{
+    struct CountingField : QLineEdit {
+        int paints = 0;
+        void paintEvent(QPaintEvent *event) override
+        {
+            ++paints;
+            QLineEdit::paintEvent(event);
+        }
+    };
+    const int platformFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(200);
+    const auto paintsWithin = [](CountingField &field, int milliseconds) {
+        field.paints = 0;
+        QTest::qWait(milliseconds);
+        return field.paints;
+    };
+    {
+        CaretRest rest(std::chrono::milliseconds(300));
+        CountingField field;
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+        EXPECT_GT(paintsWithin(field, 250), 0); // blinking while just focused
+        QTest::qWait(400);
+        EXPECT_EQ(paintsWithin(field, 600), 0); // at rest
+        QTest::keyClick(&field, Qt::Key_A);
+        EXPECT_GT(paintsWithin(field, 250), 1); // typing wakes it
+    }
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 200);
+    QGuiApplication::styleHints()->setCursorFlashTime(platformFlashTime);
 }
 
 TEST(TextFields, NoFocusRingOnAnyField)
