@@ -355,14 +355,18 @@ class Journey:
         """In the file dialog the last action opened (a window of its own), enters path and accepts it; with a
         label, the open dialog is a step of its own first. The dialog completes what is typed in a popup list
         of its own (one more window) that would take the Return: a folder is entered with a trailing slash,
-        which lists its contents instead (none in the journeys' fresh folders), and Return waits for the
-        list to close."""
+        which lists its contents instead (none in the journeys' fresh folders); a file's name the list offers
+        stays listed, and Escape, which the open list takes for itself, closes it before Return."""
         self.wait_for_windows(2)
         if label:
             self.step(label)
         self.key("ctrl+a")
         self.type_text(os.path.join(path, "") if os.path.isdir(path) else path)
-        self.wait_for_windows(2)
+        try:
+            self.wait_for_windows(2, timeout=3)
+        except JourneyError:
+            self.key("Escape")
+            self.wait_for_windows(2)
         self.key("Return")
         self.wait_for_windows(1)
 
