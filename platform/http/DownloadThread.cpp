@@ -13,9 +13,9 @@ DownloadThread &DownloadThread::instance()
     static DownloadThread *instance = [] {
         Q_ASSERT(QCoreApplication::instance());
         Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-        auto *thread = new DownloadThread;
-        thread->setParent(QCoreApplication::instance());
-        return thread;
+        // Goes first thing as the application goes: later its thread could no longer free the manager.
+        qAddPostRoutine([] { delete instance; });
+        return new DownloadThread;
     }();
     return *instance;
 }

@@ -651,6 +651,8 @@ TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
         {"a business", [](Network &n) { n.fetchBusiness(*Uuid::parse(showcaseText)); }},
     };
     for (const auto &page : pages) {
+        // The page opened last has had its failure, which ends its loading.
+        ASSERT_TRUE(waitFor([&] { return !engine->loadIndefinite(); })) << page.what;
         engine->setNavigationView(nullptr);
         drainMainThread();
         service.clearLog();
