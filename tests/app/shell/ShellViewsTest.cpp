@@ -150,7 +150,8 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
     // The layers of the tabs not shown are hidden, not merely transparent.
     EXPECT_TRUE(waitFor([&] { return mainView().mapLayer()->isHidden() && mainView().loadingLayer()->isHidden(); }));
     EXPECT_TRUE(mainView().homeFeedLayer()->isVisible());
-    EXPECT_FALSE(mainView().homeFeedLayer()->graphicsEffect());
+    // The shown layer carries its effect only while it animates.
+    EXPECT_TRUE(waitFor([&] { return !mainView().homeFeedLayer()->graphicsEffect(); }));
 }
 
 // A window made tiny keeps the size its layout needs, so no control lies on another.
