@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,7 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
     // Dropping the old player ends its observations, its end-of-item one included.
     timeObserver_.stop();
     pendingPosition_.reset();
+    pendingPlay_ = false;
     player_ = std::move(player);
     if (!player_)
         return;
@@ -47,6 +49,8 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
             player_->setPosition(*std::exchange(pendingPosition_, std::nullopt));
     });
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia && std::exchange(pendingPlay_, false))
+            player_->play();
         if (status == QMediaPlayer::EndOfMedia)
             playerItemDidReachEnd();
     });
@@ -89,7 +93,7 @@ void RavPlayerViewCoordinator::updateStatus()
         view_.writePlaying(false);
         return;
     }
-    view_.writePlaying(player_->playbackState() == QMediaPlayer::PlayingState);
+    view_.writePlaying(pendingPlay_ || player_->playbackState() == QMediaPlayer::PlayingState);
     view_.writeLastPlayInSeconds(seconds(player_->position()));
 }
 
@@ -109,12 +113,22 @@ void RavPlayerViewCoordinator::updatePlayback(bool isPlaying, std::optional<doub
         } else {
             seek(startAt);
         }
-        player_->play();
+        play();
         return;
     }
     seek(startAt);
-    if (player_)
+    if (player_) {
+        pendingPlay_ = false;
         player_->pause();
+    }
+}
+
+void RavPlayerViewCoordinator::play()
+{
+    if (player_->mediaStatus() == QMediaPlayer::LoadingMedia)
+        pendingPlay_ = true;
+    else
+        player_->play();
 }
 
 void RavPlayerViewCoordinator::moveTo(qint64 ms)
@@ -174,7 +188,7 @@ void RavPlayerViewCoordinator::playerItemDidReachEnd()
         consoleLine(QStringLiteral("Looping"));
         if (player_) {
             moveTo(0);
-            player_->play();
+            play();
         }
         return;
     }

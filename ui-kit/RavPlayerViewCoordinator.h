@@ -37,6 +37,8 @@ public:
 
     // Moves the player to a time; before the video has loaded, once it has.
     void moveTo(qint64 milliseconds);
+    // Plays; before the video has loaded, once it has.
+    void play();
 
     static constexpr int statusIntervalMs = 250;
 
@@ -52,4 +54,7 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
     std::optional<QUrl> url_;
     std::optional<qint64> pendingPosition_;
+    // A play asked for while the video still loads: the media backend may drop a play that comes before the
+    // video is ready, so it is made once the video has loaded. Counts as playing meanwhile.
+    bool pendingPlay_ = false;
 };

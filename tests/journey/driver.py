@@ -514,10 +514,7 @@ class Journey:
 
     def step(self, label):
         """Settles, keeps the picture and applies the three oracles."""
-        print(f"[{self.name} {self.scheme}] step {label}", flush=True)
-        if time.monotonic() - self._started > JOURNEY_BUDGET:
-            raise JourneyError(f"the journey took over {JOURNEY_BUDGET:.0f} s before step {label}: the program is "
-                               f"too slow to settle")
+        self._begin_step(label)
         self.hover_away()
         shown, changing = self._settle()
         if shown is None:
@@ -532,6 +529,37 @@ class Journey:
         self._check_repaint(label, shown, "Expose of the whole window", self._x.expose_everything)
         self._check_repaint(label, shown, "resize and back (a full repaint)", self._full_repaint)
         self._check_warnings(label)
+
+    def playing_step(self, label):
+        """A step on a screen that plays a video by design (the sign-in screen's looping clip behind everything):
+        its picture never settles, so neither the idle nor the repaint oracle can judge it. It must show the video
+        moving, and print no Qt warning; what playing costs is printed."""
+        self._begin_step(label)
+        self.hover_away()
+        first = self._grab()
+        deadline = time.monotonic() + SETTLE_TIMEOUT
+        while True:
+            time.sleep(POLL_INTERVAL)
+            self._require_running()
+            shown = self._grab()
+            if _same_picture(first, shown) is not None:
+                break
+            if time.monotonic() > deadline:
+                self.fail(label, "playing", f"the picture did not change within {SETTLE_TIMEOUT:.0f} s: no video plays")
+                break
+        before = _cpu_seconds(self._pid)
+        time.sleep(IDLE_WINDOW)
+        share = (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+        print(f"[{self.name} {self.scheme}] playing at {label}: {share * 100:.0f} % of a core", flush=True)
+        self._save(shown, label)
+        self.steps.append(label)
+        self._check_warnings(label)
+
+    def _begin_step(self, label):
+        print(f"[{self.name} {self.scheme}] step {label}", flush=True)
+        if time.monotonic() - self._started > JOURNEY_BUDGET:
+            raise JourneyError(f"the journey took over {JOURNEY_BUDGET:.0f} s before step {label}: the program is "
+                               f"too slow to settle")
 
     def fail(self, label, oracle, detail):
         """Records a failed check of a step; the journey goes on."""

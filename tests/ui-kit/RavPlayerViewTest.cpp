@@ -2,11 +2,13 @@
 #include "tests/support/StdoutCapture.h"
 
 #include "ui-kit/RavPlayerView.h"
+#include "ui-kit/RavPlayerViewCoordinator.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,19 @@ TEST_F(RavPlayerViewTest, MutedClipLoopsAtItsEndWithoutAnAudioDevice)
     EXPECT_NE(out.text().find("player reached end. Looping: true\nLooping\n"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return view.lastPlayInSeconds() > 0 && view.lastPlayInSeconds() < 2; }));
     EXPECT_TRUE(view.isPlaying());
+    EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
+}
+
+TEST_F(RavPlayerViewTest, APlayAskedForWhileTheClipLoadsIsMadeOnceItHasLoaded)
+{
+    // The backend can drop a play that reaches it before the clip is ready (the clip then shows its first
+    // frame and stands): until the clip has loaded the play waits, and the view counts it as playing.
+    RavPlayerView view(clip, 0, true, true);
+    ASSERT_EQ(view.player()->mediaStatus(), QMediaPlayer::LoadingMedia);
+    EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::StoppedState);
+    QTest::qWait(RavPlayerViewCoordinator::statusIntervalMs * 2);
+    EXPECT_TRUE(view.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return view.lastPlayInSeconds() > 0.5; }));
     EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
