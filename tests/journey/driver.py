@@ -523,7 +523,10 @@ class Journey:
             self.fail(label, "settle", f"the picture never stopped changing ({changing[0]} pixels in "
                                         f"{changing[1]}) within {SETTLE_TIMEOUT:.0f} s")
         self._check_idle(label)
-        shown, _ = self._settle()
+        # Unchanged over the idle measurement, the picture is settled still; otherwise it settles again.
+        again = self._grab()
+        if again is None or _same_picture(shown, again) is not None:
+            shown, _ = self._settle()
         self._save(shown, label)
         self.steps.append(label)
         self._check_repaint(label, shown, "Expose of the whole window", self._x.expose_everything)
