@@ -11,7 +11,7 @@
 FullScreenLoadingIndicatorIndefiniteView::FullScreenLoadingIndicatorIndefiniteView(const InterfaceEngine &engine,
                                                                                    QWidget *parent,
                                                                                    Scheduler &scheduler)
-    : QWidget(parent), engine_(engine), angle_(359, this, scheduler)
+    : QWidget(parent), engine_(engine), angle_(startAngle, this, scheduler)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&angle_, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
@@ -20,10 +20,14 @@ FullScreenLoadingIndicatorIndefiniteView::FullScreenLoadingIndicatorIndefiniteVi
 void FullScreenLoadingIndicatorIndefiniteView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (animating_)
-        return;
-    animating_ = true;
-    angle_.animate(0, Animation::linear(1.2).repeatForever(false));
+    if (!angle_.isAnimating())
+        angle_.animate(0, Animation::linear(turnSeconds).repeatForever(false));
+}
+
+void FullScreenLoadingIndicatorIndefiniteView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    angle_.setValue(startAngle);
 }
 
 QImage FullScreenLoadingIndicatorIndefiniteView::render(const QSizeF &size, qreal devicePixelRatio) const

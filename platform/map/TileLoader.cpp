@@ -98,6 +98,7 @@ void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByt
         Q_EMIT tileLoaded(key);
         return;
     }
+    const bool failedBefore = failedAt_.contains(key);
     failedAt_.insert(key, scheduler_.now());
     if (!retryScheduled_) {
         retryScheduled_ = true;
@@ -106,7 +107,8 @@ void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByt
             Q_EMIT retryDue();
         });
     }
-    Q_EMIT tileFailed(key);
+    if (!failedBefore)
+        Q_EMIT tileFailed(key);
 }
 
 } // namespace geo

@@ -48,6 +48,7 @@ public:
 
 Q_SIGNALS:
     void tileLoaded(const geo::TileKey &key);
+    // A tile failed that had not failed before; failing again on a retry changes nothing.
     void tileFailed(const geo::TileKey &key);
     void retryDue();
 

@@ -99,6 +99,29 @@ TEST(FullScreenLoadingIndicator, AngleRunsDownEveryTurnOnceShown)
     EXPECT_TRUE(view.animating());
 }
 
+TEST(FullScreenLoadingIndicator, TurnsOnlyWhileShownAndStartsEachShowingFromTheTop)
+{
+    ManualScheduler clock;
+    OrvInterfacePreview engine;
+    FullScreenLoadingIndicatorIndefiniteView view(engine, nullptr, clock);
+    view.resize(400, 300);
+    view.show();
+    clock.advance(300ms);
+    view.hide();
+    // A frame already due may still run; after it nothing more is scheduled and the angle rests.
+    clock.advance(AnimatedValue::frameInterval);
+    EXPECT_FALSE(view.animating());
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    EXPECT_EQ(view.angle(), 359);
+    clock.advance(2s);
+    EXPECT_EQ(view.angle(), 359);
+
+    view.show();
+    EXPECT_TRUE(view.animating());
+    clock.advance(600ms);
+    EXPECT_NEAR(view.angle(), 179.5, 4);
+}
+
 TEST(FullScreenLoadingIndicator, GlowLightsTheEdgeItHasTurnedTo)
 {
     ManualScheduler clock;

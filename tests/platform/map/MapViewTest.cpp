@@ -1,5 +1,6 @@
 #include "tests/support/TileFixtures.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/PaintWatch.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
@@ -220,6 +221,24 @@ TEST_F(MapViewTest, AMapWhoseTilesAllFailedSaysWhy)
     scheduler.advance(TileLoader::retryDelay);
     ASSERT_TRUE(waitFor([&] { return map->tiles().image({0, 0, 0}) != nullptr; }));
     EXPECT_FALSE(noteShown());
+}
+
+// Offline, the tiles fail on every retry: the map, already showing why, is not drawn again for it.
+TEST_F(MapViewTest, ATileThatFailsAgainLeavesTheMapUndrawn)
+{
+    auto map = makeMap({256, 256}, {0, 0}, 0);
+    ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({0, 0, 0}); }));
+    drainMainThread();
+    PaintWatch watch(*map);
+
+    scheduler.advance(TileLoader::retryDelay);
+    ASSERT_TRUE(waitFor([&] { return service.requestCount() == 2 && map->tiles().inFlightCount() == 0; }));
+    drainMainThread();
+    EXPECT_TRUE(map->tiles().hasFailed({0, 0, 0}));
+    EXPECT_EQ(watch.count, 0);
+
+    map->update();
+    EXPECT_TRUE(waitFor([&] { return watch.count > 0; })) << "the watch sees the map's paints";
 }
 
 TEST_F(MapViewTest, TilesComeFromTheDiskCacheAndBadImagesAreNotKept)
