@@ -857,10 +857,15 @@ void Network::handOffModel(const QUrl &url, const QString &folder, bool unpacked
         Q_EMIT modelLoadFailed(url);
         return;
     }
+    // The module has told the user why the package shows nothing; the screens waiting for it learn here.
+    ModelHandOff::Failed failed = [self = QPointer<Network>(this), url] {
+        if (self)
+            Q_EMIT self->modelLoadFailed(url);
+    };
     if (unpackedNow)
-        model->convertModel(folder);
+        model->convertModel(folder, std::move(failed));
     else
-        model->loadModelDirectory(folder);
+        model->loadModelDirectory(folder, std::move(failed));
 }
 
 void Network::postShowcase(const Showcase::Global &showcase, std::function<void(bool posted)> done)

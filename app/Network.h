@@ -168,9 +168,10 @@ public:
     static QUrl modelURL(const Showcase::Global &showcase);
     // Has the scene's model module show the package at url: from the cache when it was unpacked before,
     // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
-    // joins it. A failure is shown and clears the loading indicator, as does a load that finds no model
-    // module to take the folder. Only the latest request is served: a load that ends after another URL
-    // was asked for, or after the scene's model was removed, is dropped without a word.
+    // joins it. Every failure, from the download to the model module's reading of the folder, is shown,
+    // clears the loading indicator and ends in modelLoadFailed, as does a load that finds no model module to
+    // take the folder. Only the latest request is served: a load that ends after another URL was asked for,
+    // or after the scene's model was removed, is dropped without a word.
     void loadRemoteModel(const QUrl &url);
     // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
     // its length is unknown.
@@ -198,7 +199,7 @@ public:
 
 Q_SIGNALS:
     // The load of the package at url ended without a model: a bad address, a package that could not be
-    // downloaded or unpacked, or no scene to take it. The failure has been announced.
+    // downloaded, unpacked or read, or no scene to take it. The failure has been announced.
     void modelLoadFailed(const QUrl &url);
     void compressorsChanged();
 

@@ -196,7 +196,7 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     // The pool reads the model while the main thread makes the view's context and shaders, as in an
     // application started with a link to a showcase; then the main thread sleeps in its event loop
     // until the model is in.
-    model->loadModelDirectory(folder);
+    model->loadModelDirectory(folder, {});
     part.restart();
     QOffscreenSurface surface;
     surface.setFormat(scene::render::surfaceFormat());

@@ -197,7 +197,7 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
     Showcase::Global record;
     record.micro.title = "Harbour Loft";
     loader->setValue(record);
-    app.spatial().model()->loadModelDirectory(packageFolder);
+    app.spatial().model()->loadModelDirectory(packageFolder, {});
     while (!withModel && timer.elapsed() < 120000)
         QApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;

@@ -69,7 +69,7 @@ void PelmoxSceneCoordinator::loadPreviewModel()
     if (!isPreviewMode() || previewScene_ != PreviewScene::sample || !spatial_)
         return;
     if (ModelHandOff *model = spatial_->model())
-        model->loadModelDirectory(generatedResource(QStringLiteral("samples/loft")));
+        model->loadModelDirectory(generatedResource(QStringLiteral("samples/loft")), {});
 }
 
 void PelmoxSceneCoordinator::loadPreviewTour()

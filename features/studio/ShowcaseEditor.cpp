@@ -121,7 +121,7 @@ void ShowcaseEditor::loadOwnModel()
         if (spatial_ && modelData_.meta.units != ModelUnit::meters)
             spatial_->event().send(E::SetModelUnits{modelData_.meta.units});
     });
-    model->loadModelDirectory(*addedModelData_->modelFolder);
+    model->loadModelDirectory(*addedModelData_->modelFolder, {});
 }
 
 void ShowcaseEditor::leaveScene()
@@ -359,7 +359,7 @@ void ShowcaseEditor::addModelToScene()
     ModelHandOff *model = spatial_->model();
     if (model && modelData_.modelFolder) {
         // The module converts and reads the files on its worker threads and reports the bounds when done.
-        model->convertModel(*modelData_.modelFolder);
+        model->convertModel(*modelData_.modelFolder, {});
     } else {
         spatial_->setLoading(false);
         notify(QStringLiteral("The model could not be added to the scene."));

@@ -8,6 +8,8 @@
 #include "scene/SceneReadiness.h"
 #include "views/LoadingIndefiniteView.h"
 
+#include "OrvCore/views/LoadFailureView.h"
+
 #include "ui-kit/GlobalLayout.h"
 
 #include "platform/scene/render/SurfaceFormat.h"
@@ -19,7 +21,8 @@
 ShowcaseView::ShowcaseView(Engine &engine, Network &network, Spatial &spatial, engine::Loader<Showcase::Global> loader,
                            QWidget *parent)
     : QWidget(parent), network_(network), spatial_(spatial), loader_(std::move(loader)),
-      drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this))
+      drawer_(new DrawerView(engine, network, spatial, loader_)), indicator_(new LoadingIndefiniteView(this)),
+      failure_(new LoadFailureView([this] { retry(); }, this))
 {
     if (scene::render::openGLAvailable()) {
         spatialView_ = new SpatialView(spatial, this);
@@ -63,9 +66,23 @@ void ShowcaseView::refresh()
     // Another showcase's failure leaves this one loading; the record may arrive after its own.
     if (failedModel_ && loader_ && loader_->value() && Network::modelURL(*loader_->value()) == *failedModel_)
         failed_ = true;
-    indicator_->setVisible(showsLoadingIndicator());
+    const bool loading = showsLoadingIndicator();
+    indicator_->setVisible(loading);
+    failure_->setVisible(failed_);
+    // A failed showcase shows no empty scene.
     if (spatialView_)
-        spatialView_->setSceneCovered(showsLoadingIndicator());
+        spatialView_->setSceneCovered(loading || failed_);
+}
+
+void ShowcaseView::retry()
+{
+    failed_ = false;
+    failedModel_.reset();
+    if (loader_->value())
+        network_.startShowcaseModelLoad(*loader_->value());
+    else
+        loader_->load(false);
+    refresh();
 }
 
 void ShowcaseView::showEvent(QShowEvent *event)
@@ -83,6 +100,11 @@ void ShowcaseView::resizeEvent(QResizeEvent *)
     const int side = int(indicatorSide);
     indicator_->setGeometry(QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
     indicator_->raise();
+    const int failureWidth = std::min(width(), int(globalColumnWidth));
+    const QSize failure(failureWidth, failure_->hasHeightForWidth() ? failure_->heightForWidth(failureWidth)
+                                                                    : failure_->sizeHint().height());
+    failure_->setGeometry(QRect(QPoint(), failure).translated(rect().center() - QRect(QPoint(), failure).center()));
+    failure_->raise();
 }
 
 #include "moc_ShowcaseView.cpp"

@@ -131,34 +131,35 @@ void ModelModule::handleThrottled(const SpatialEventBridge &value)
                           glm::vec3(0, box->max.y - 0.5f * box->min.y, 1.1f * box->max.z), std::nullopt});
 }
 
-void ModelModule::loadModelDirectory(const QString &folder)
+void ModelModule::loadModelDirectory(const QString &folder, Failed failed)
 {
     send(E::BeginLoading{});
-    load(folder, Road::cached, std::nullopt);
+    load(folder, Road::cached, std::nullopt, std::move(failed));
 }
 
-void ModelModule::convertModel(const QString &folder)
+void ModelModule::convertModel(const QString &folder, Failed failed)
 {
     send(E::BeginLoading{});
-    load(folder, Road::fresh, std::nullopt);
+    load(folder, Road::fresh, std::nullopt, std::move(failed));
 }
 
-void ModelModule::addModel(const QString &objFile, const PelmoxMeta &meta) { load(objFile, Road::file, meta); }
+void ModelModule::addModel(const QString &objFile, const PelmoxMeta &meta) { load(objFile, Road::file, meta, {}); }
 
-void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta> meta)
+void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta> meta, Failed failed)
 {
-    commands_.run([this, path, road, meta] {
+    commands_.run([this, path, road, meta, failed = std::move(failed)] {
         auto *watcher = new QFutureWatcher<Prepared>(&context_);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, removals = removals_] {
+        const auto finished = [this, watcher, removals = removals_, failed] {
             watcher->deleteLater();
             Prepared prepared = watcher->result();
-            commands_.run([this, removals, prepared = std::move(prepared)]() mutable {
+            commands_.run([this, removals, prepared = std::move(prepared), failed]() mutable {
                 if (removals == removals_)
-                    attach(std::move(prepared));
+                    attach(std::move(prepared), failed);
                 else
                     drop();
             });
-        });
+        };
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, finished);
         // The view starts making the mesh's GPU storage while the pool makes the mesh, and the pool
         // starts reading the materials' images, so that the first frame showing the model has them.
         // The pool may outlive the module, so what it posts checks on the main thread that both are
@@ -180,15 +181,15 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
     });
 }
 
-void ModelModule::attach(Prepared prepared)
+void ModelModule::attach(Prepared prepared, const Failed &failed)
 {
     for (const QString &line : prepared.status)
         statusEvent_.send(line);
     if (!prepared.error.isEmpty())
-        return fail(prepared.file, prepared.error);
+        return fail(prepared.file, prepared.error, failed);
     const scene::Node::Ptr root = sceneRoot();
     if (!root)
-        return fail(prepared.file, QStringLiteral("There is no scene view to show it in."));
+        return fail(prepared.file, QStringLiteral("There is no scene view to show it in."), failed);
     removeNow();
     send(E::BeginLoading{});
 
@@ -231,17 +232,19 @@ void ModelModule::attach(Prepared prepared)
     });
 }
 
-void ModelModule::fail(const QString &file, const QString &reason)
+void ModelModule::fail(const QString &file, const QString &reason, const Failed &failed)
 {
     consoleLine(QStringLiteral("Could not load the model %1: %2").arg(file, reason));
     if (view_)
         view_->prepareMeshes(nullptr); // frees storage reserved for the model
     send(E::EndLoading{});
-    if (!spatial_)
-        return;
-    if (SpatialNetwork *network = spatial_->network())
-        network->setLoading(false);
-    notifyFailure(spatial_, QStringLiteral("Model Error"), file, reason);
+    if (spatial_) {
+        if (SpatialNetwork *network = spatial_->network())
+            network->setLoading(false);
+        notifyFailure(spatial_, QStringLiteral("Model Error"), file, reason);
+    }
+    if (failed)
+        failed();
 }
 
 void ModelModule::removeModel()

@@ -30,9 +30,9 @@ class SpatialEventBridge;
 // unit. A load reads, repairs (for a fresh package), parses and lays out the model on the thread pool;
 // the main thread attaches it, lets it rise into place while fading in, and announces beginLoading,
 // endLoading and addedModel with its bounds; its hit-test tree is built on the pool once it has risen,
-// and 1.1 s later its materials are post-processed. Any
-// failure ends the loading and tells the user once. It also takes images dropped on the scene and
-// exports the scene's content on the export command.
+// and 1.1 s later its materials are post-processed. Any failure ends the loading, tells the user once
+// and then the hand-off's caller. It also takes images dropped on the scene and exports the scene's
+// content on the export command.
 class ModelModule final : public SpatialModule, public ModelHandOff {
 public:
     static constexpr double entranceDuration = 0.62;
@@ -48,9 +48,9 @@ public:
     void teardown() override;
 
     // A package folder that was loaded before.
-    void loadModelDirectory(const QString &folder) override;
+    void loadModelDirectory(const QString &folder, Failed failed) override;
     // A freshly unpacked package folder: repaired in place, then loaded.
-    void convertModel(const QString &folder) override;
+    void convertModel(const QString &folder, Failed failed) override;
     // Puts the model of objFile into the scene with that unit and origin offset.
     void addModel(const QString &objFile, const PelmoxMeta &meta);
     // Lets the model leave (an exit of 0.62 s); nothing when there is none. A load still being
@@ -76,9 +76,9 @@ private:
     void handle(const SpatialEventBridge &value);
     void handleThrottled(const SpatialEventBridge &value);
     // Starts the pool work of one load; its result is attached on the main thread.
-    void load(const QString &path, Road road, std::optional<PelmoxMeta> meta);
-    void attach(Prepared prepared);
-    void fail(const QString &file, const QString &reason);
+    void load(const QString &path, Road road, std::optional<PelmoxMeta> meta, Failed failed);
+    void attach(Prepared prepared, const Failed &failed);
+    void fail(const QString &file, const QString &reason, const Failed &failed);
     // Ends a load prepared before the model was removed, without showing it.
     void drop();
     void removeNow();

@@ -16,15 +16,24 @@ using namespace engine;
 
 namespace {
 
-// The scene's model module as the package cache sees it: records every folder handed over.
+// The scene's model module as the package cache sees it: records every folder handed over, and the
+// failure callback of the last.
 class HandOffRecorder final : public SpatialModule, public ModelHandOff {
 public:
     void setup(scene::render::SceneView *, Spatial &) override {}
     void teardown() override {}
-    void loadModelDirectory(const QString &folder) override { calls.push_back({"load", folder}); }
-    void convertModel(const QString &folder) override { calls.push_back({"convert", folder}); }
+    void loadModelDirectory(const QString &folder, Failed failed) override { record("load", folder, failed); }
+    void convertModel(const QString &folder, Failed failed) override { record("convert", folder, failed); }
 
     std::vector<std::pair<std::string, QString>> calls;
+    Failed lastFailed;
+
+private:
+    void record(const char *how, const QString &folder, const Failed &failed)
+    {
+        calls.push_back({how, folder});
+        lastFailed = failed;
+    }
 };
 
 std::set<QString> filesUnder(const QString &folder)
@@ -282,13 +291,39 @@ TEST_F(ModelPackage, WithoutAModelModuleTheLoadingStateEnds)
 {
     clearCache();
     service.on("GET", "/p/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    const QUrl url = service.url(QStringLiteral("/p/loft.pelmoxmodel"));
     Spatial inert(inertModules());
     Engine bare(network.get(), &inert);
+    QSignalSpy failed(network.get(), &Network::modelLoadFailed);
     bare.setLoadIndefinite(true);
-    network->loadRemoteModel(service.url(QStringLiteral("/p/loft.pelmoxmodel")));
+    network->loadRemoteModel(url);
     ASSERT_TRUE(waitFor([&] { return !bare.loadIndefinite(); }, 30000));
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_TRUE(model->calls.empty());
+    ASSERT_EQ(failed.count(), 1) << "the screens waiting for the model stop waiting";
+    EXPECT_EQ(failed.front().front().toUrl(), url);
+}
+
+TEST_F(ModelPackage, AFolderTheModuleCannotReadEndsInModelLoadFailed)
+{
+    clearCache();
+    service.on("GET", "/p/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
+    const QUrl url = service.url(QStringLiteral("/p/loft.pelmoxmodel"));
+    QSignalSpy failed(network.get(), &Network::modelLoadFailed);
+    // Downloaded and unpacked, then found unreadable; a second time from the cache.
+    for (const char *how : {"convert", "load"}) {
+        SCOPED_TRACE(how);
+        failed.clear();
+        load(url);
+        ASSERT_EQ(model->calls.size(), 1u);
+        EXPECT_EQ(model->calls.front().first, how);
+        EXPECT_EQ(failed.count(), 0);
+        ASSERT_TRUE(model->lastFailed);
+        // The module tells the user itself, then the hand-off's caller.
+        model->lastFailed();
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.front().front().toUrl(), url);
+    }
 }
 
 TEST_F(ModelPackage, OnlyTheLatestRequestReachesTheSceneWhicheverEndsFirst)

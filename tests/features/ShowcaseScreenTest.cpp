@@ -6,6 +6,9 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include "OrvCore/views/LoadFailureView.h"
+#include "ui-kit/KitButton.h"
+
 #include "OrvCore/UrmCore/JsonCoding.h"
 
 #include <QColor>
@@ -63,6 +66,13 @@ protected:
         app->network().fetchShowcase(QString::fromLatin1(screenShowcaseID));
         ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     }
+
+    // The screen's showcase record, its model the package at path on the service.
+    TestService::Reply recordWithPackage(const std::string &path) const
+    {
+        const QUrl package = service.url(QString::fromStdString(path));
+        return TestService::Reply::json(showcaseJSON(package.toString().toStdString()));
+    }
 };
 
 TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
@@ -70,6 +80,7 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
     openWindow();
     const std::string path = std::string("/showcase/") + screenShowcaseID;
     service.on("GET", "/files/error-page.pelmoxmodel", TestService::Reply::fixture("error-page.html"));
+    service.on("GET", "/files/unreadable.pelmoxmodel", TestService::Reply::fixture("package-unreadable.pelmoxmodel"));
     const struct {
         const char *what;
         TestService::Reply reply;
@@ -79,9 +90,10 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
          "Networking Error / The showcase could not be opened. The service is having trouble. Please try again later."},
         {"a model address that is not http(s)", TestService::Reply::json(showcaseJSON("file:///etc/passwd")),
          "Networking Error / Could not decode model URL"},
-        {"a package that does not unpack",
-         TestService::Reply::json(showcaseJSON(service.url(QStringLiteral("/files/error-page.pelmoxmodel")).toString().toStdString())),
-         "Networking Error / "},
+        {"a package that does not unpack", recordWithPackage("/files/error-page.pelmoxmodel"), "Networking Error / "},
+        // The package unpacks; the model module cannot read its OBJ.
+        {"a package whose model does not read", recordWithPackage("/files/unreadable.pelmoxmodel"),
+         "Model Error / room.obj: "},
     };
     for (const auto &c : cases) {
         service.on("GET", path, c.reply);
@@ -92,6 +104,10 @@ TEST_F(ShowcaseScreen, FailuresStopTheIndicatorAndSayWhat)
         ASSERT_TRUE(waitFor([&] { return view.failed(); }, 30000)) << c.what;
         drainMainThread();
         EXPECT_FALSE(view.showsLoadingIndicator()) << c.what;
+        EXPECT_TRUE(view.failureView().isVisible()) << c.what;
+        if (view.spatialView()) {
+            EXPECT_TRUE(view.spatialView()->isSceneCovered()) << c.what << ": a failed showcase shows no empty scene";
+        }
         EXPECT_FALSE(app->engine().loadIndefinite()) << c.what;
         EXPECT_FALSE(app->network().modelLoadProgress()) << c.what;
         ASSERT_FALSE(notices->messages.isEmpty()) << c.what;
@@ -122,6 +138,51 @@ TEST_F(ShowcaseScreen, OnlyAFailureOfItsOwnModelStopsTheIndicator)
     EXPECT_TRUE(view.showsLoadingIndicator());
     ASSERT_TRUE(waitFor([&] { return view.failed(); }, 30000));
     EXPECT_FALSE(view.showsLoadingIndicator());
+}
+
+TEST_F(ShowcaseScreen, TryAgainLoadsWhatFailedAgain)
+{
+    openWindow();
+    const std::string record = std::string("/showcase/") + screenShowcaseID;
+    const TestService::Reply failing = TestService::Reply::json("{}", 500);
+    // Each case has a package of its own: one that loaded is found in the cache from then on.
+    const struct {
+        const char *what;
+        std::string package;
+        bool recordFailsFirst; // else the package
+    } cases[] = {
+        {"the record", "/files/after-record.pelmoxmodel", true},
+        {"the model", "/files/after-model.pelmoxmodel", false},
+    };
+    for (const auto &c : cases) {
+        std::vector<TestService::Reply> records{recordWithPackage(c.package)};
+        std::vector<TestService::Reply> packages{TestService::Reply::fixture("package.pelmoxmodel")};
+        std::vector<TestService::Reply> &failingFirst = c.recordFailsFirst ? records : packages;
+        failingFirst.insert(failingFirst.begin(), failing);
+        service.onSequence("GET", record, records);
+        service.onSequence("GET", c.package, packages);
+        service.clearLog();
+        open();
+        ShowcaseView &view = *screen();
+        ASSERT_TRUE(waitFor([&] { return view.failed(); }, 30000)) << c.what;
+        drainMainThread();
+        ASSERT_TRUE(view.failureView().isVisible()) << c.what;
+
+        view.failureView().retryButton().click();
+        drainMainThread();
+        EXPECT_FALSE(view.failed()) << c.what;
+        EXPECT_FALSE(view.failureView().isVisible()) << c.what;
+        EXPECT_TRUE(view.showsLoadingIndicator()) << c.what;
+        ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000)) << c.what;
+        EXPECT_TRUE(waitFor([&] { return !view.showsLoadingIndicator(); }, 60000)) << c.what;
+        EXPECT_FALSE(view.failed()) << c.what;
+        EXPECT_FALSE(view.failureView().isVisible()) << c.what;
+        EXPECT_EQ(service.requestsTo(record).size(), records.size()) << c.what;
+        EXPECT_EQ(service.requestsTo(c.package).size(), packages.size()) << c.what;
+        app->engine().setNavigationView(nullptr);
+        ASSERT_TRUE(waitFor([&] { return !app->spatial().boundingBox().has_value(); })) << c.what;
+        drainMainThread();
+    }
 }
 
 TEST_F(ShowcaseScreen, BackFromAPagePushedOverItShowsTheModelAgain)

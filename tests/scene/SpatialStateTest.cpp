@@ -126,8 +126,8 @@ class HandOffModule final : public SpatialModule, public ModelHandOff {
 public:
     void setup(scene::render::SceneView *, Spatial &) override {}
     void teardown() override {}
-    void loadModelDirectory(const QString &) override {}
-    void convertModel(const QString &) override {}
+    void loadModelDirectory(const QString &, Failed) override {}
+    void convertModel(const QString &, Failed) override {}
 };
 
 Spatial::Modules inertModules()

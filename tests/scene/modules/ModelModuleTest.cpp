@@ -91,6 +91,9 @@ protected:
     std::unique_ptr<Spatial> spatial;
     Subscription events;
     std::vector<Case> sent;
+    // The hand-off's failure callback given to every load, and how often it ran.
+    int failures = 0;
+    ModelHandOff::Failed failed = [this] { ++failures; };
     std::optional<E::AddedModel> added;
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
     scene::render::SceneView view;
@@ -104,7 +107,7 @@ TEST_F(ModelModuleTest, AFeetPackageRisesIntoPlaceAtItsScaleAndAnnouncesItsFileB
             added = *a;
     });
     writeFeetPackage(folder.path());
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
     EXPECT_EQ(sent, (std::vector{Case::beginLoading, Case::beginLoading, Case::endLoading, Case::addedModel}));
     ASSERT_TRUE(added);
@@ -114,6 +117,7 @@ TEST_F(ModelModuleTest, AFeetPackageRisesIntoPlaceAtItsScaleAndAnnouncesItsFileB
     EXPECT_EQ(spatial->boundingBox()->max, glm::vec3(11, 6, 4));
     EXPECT_EQ(network.loadingCalls(), std::vector<bool>{false});
     EXPECT_TRUE(engine.shown().empty());
+    EXPECT_EQ(failures, 0);
 
     const scene::Node::Ptr node = super();
     ASSERT_TRUE(node);
@@ -148,7 +152,7 @@ TEST_F(ModelModuleTest, TheImagesItsMaterialsDrawAreReadOnThePoolBeforeTheModelI
         reads = announced;
         attachedFirst = super() != nullptr;
     });
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
 
     ASSERT_EQ(reads.size(), 1u);
@@ -167,7 +171,7 @@ TEST_F(ModelModuleTest, TheImagesItsMaterialsDrawAreReadOnThePoolBeforeTheModelI
 TEST_F(ModelModuleTest, TheHitTestTreeIsBuiltOnThePoolOnceTheModelHasRisen)
 {
     writeFeetPackage(folder.path());
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
     const scene::Node::Ptr node = super();
     ASSERT_TRUE(node);
@@ -185,7 +189,7 @@ TEST_F(ModelModuleTest, TheHitTestTreeIsBuiltOnThePoolOnceTheModelHasRisen)
 TEST_F(ModelModuleTest, ASecondAddLetsTheFirstLeaveFirst)
 {
     writeFeetPackage(folder.path());
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
     const scene::Node::Ptr first = super();
     spatial->setTour(std::vector<TourItem>{TourItem{}});
@@ -220,7 +224,7 @@ TEST_F(ModelModuleTest, ALoadStillBeingReadWhenTheModelIsRemovedNeverShows)
 {
     writeFeetPackage(folder.path());
     // The screen that asked leaves while the package is read on the pool.
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     spatial->event().send(E::RemoveModel{});
     ASSERT_TRUE(settled(1));
     drainMainThread();
@@ -228,10 +232,11 @@ TEST_F(ModelModuleTest, ALoadStillBeingReadWhenTheModelIsRemovedNeverShows)
     EXPECT_FALSE(super());
     EXPECT_FALSE(spatial->boundingBox());
     EXPECT_TRUE(engine.shown().empty()) << "nothing failed";
+    EXPECT_EQ(failures, 0) << "the screen that asked has gone";
 
     // A load asked for after the removal shows.
     sent.clear();
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
     EXPECT_TRUE(super());
     EXPECT_TRUE(spatial->boundingBox());
@@ -240,7 +245,7 @@ TEST_F(ModelModuleTest, ALoadStillBeingReadWhenTheModelIsRemovedNeverShows)
 TEST_F(ModelModuleTest, AUnitsCommandRescalesAndPointsTheCameraFromTheEarlierBounds)
 {
     writeFeetPackage(folder.path());
-    model->loadModelDirectory(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
     ASSERT_TRUE(settled(1));
     step(700ms);
     spatial->setBoundingBox(Spatial::BoundingBox{{0, -2, -5}, {10, 4, 5}});
@@ -291,7 +296,7 @@ struct FailureCase {
 
 class ModelModuleFailures : public ModelModuleTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ModelModuleFailures, EachEndsLoadingAndTellsTheUserOnce)
+TEST_P(ModelModuleFailures, EachEndsLoadingAndTellsTheUserAndTheCallerOnce)
 {
     const FailureCase &c = GetParam();
     const QString path = c.arrange(folder.path());
@@ -300,9 +305,9 @@ TEST_P(ModelModuleFailures, EachEndsLoadingAndTellsTheUserOnce)
         QCoreApplication::processEvents();
     }
     if (c.convert)
-        model->convertModel(path);
+        model->convertModel(path, failed);
     else
-        model->loadModelDirectory(path);
+        model->loadModelDirectory(path, failed);
     ASSERT_TRUE(settled(1));
     step(0ms);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Case::endLoading), 1);
@@ -314,6 +319,7 @@ TEST_P(ModelModuleFailures, EachEndsLoadingAndTellsTheUserOnce)
     EXPECT_EQ(shown[0].notificationType, NotificationItem::NotificationType::error);
     EXPECT_FALSE(shown[0].message.isEmpty());
     EXPECT_FALSE(super());
+    EXPECT_EQ(failures, 1) << "the caller of the hand-off learns of the failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(

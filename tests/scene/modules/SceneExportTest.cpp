@@ -77,7 +77,7 @@ protected:
         view.setScene(scene);
         spatial->setUpModules(&view);
 
-        model->loadModelDirectory(generatedResource("samples/loft"));
+        model->loadModelDirectory(generatedResource("samples/loft"), {});
         ASSERT_TRUE(waitFor([&] { return spatial->boundingBox().has_value(); }, 30000));
         clock->advance(1);
         scene->update();
