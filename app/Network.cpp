@@ -208,11 +208,13 @@ bool Network::showOnboarding() const
     return showOnboardingFlag().value();
 }
 
-void Network::greetHome()
+void Network::greetHome(bool force)
 {
-    // Signed out, the home feed is loaded all the same.
-    if (!cancelGreetFlow_)
-        fetchCuration(false);
+    // A showcase link took over the window: its page stays, and the feed loads behind it for the way back.
+    if (cancelGreetFlow_)
+        loadCuration(force);
+    else
+        fetchCuration(force);
 }
 
 void Network::startGreetFlow()
@@ -221,7 +223,8 @@ void Network::startGreetFlow()
         return;
     const std::optional<QString> stored = token();
     if (!stored) {
-        QMetaObject::invokeMethod(this, [this] { greetHome(); }, Qt::QueuedConnection);
+        // Signed out, the home feed is loaded all the same.
+        QMetaObject::invokeMethod(this, [this] { greetHome(false); }, Qt::QueuedConnection);
         return;
     }
     QPointer<Network> self(this);
@@ -232,12 +235,11 @@ void Network::startGreetFlow()
                 return;
             self->setUser(user);
             self->fetchDocumentsUnlessAccepted(user);
-            if (!self->cancelGreetFlow_)
-                self->fetchCuration(true);
+            self->greetHome(true);
         },
         [self](const RequestError &) {
             if (self)
-                self->greetHome();
+                self->greetHome(false);
         });
 }
 
@@ -273,6 +275,12 @@ void Network::fetchCuration(bool force, std::function<void(const Curation::Globa
                             std::function<void()> failed)
 {
     QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
+    loadCuration(force, std::move(completion), std::move(failed));
+}
+
+void Network::loadCuration(bool force, std::function<void(const Curation::Global &)> completion,
+                           std::function<void()> failed)
+{
     if (curationResponse_ && !force)
         return;
     const auto url = isPreviewMode() ? std::nullopt : serviceURL(QStringLiteral("/curation"), {});

@@ -68,7 +68,7 @@ public:
     // OrvAuthCore
     InterfaceEngine *interface() const override;
     // Restores the signed-in user from the stored token, asks for the legal documents when they are
-    // not accepted, and loads the home feed. A deep link that arrived first keeps its page.
+    // not accepted, and loads the home feed. A deep link that arrived first keeps its page over the feed.
     void startGreetFlow() override;
     void registerPushToken(const QByteArray &deviceToken) override;
     // Chooses the active business from the first team membership when none is active.
@@ -85,7 +85,8 @@ public:
     // Also follows the engine's scene: a model removed from it withdraws the package load on its way.
     void setEngine(Engine *engine);
 
-    // Set when a showcase link arrives: the greet flow then leaves the window as the link made it.
+    // Set when a showcase link arrives: the greet flow then leaves the window as the link made it, loading
+    // the home feed behind it.
     bool cancelGreetFlow() const { return cancelGreetFlow_; }
     void setCancelGreetFlow(bool cancel) { cancelGreetFlow_ = cancel; }
 
@@ -231,8 +232,12 @@ private:
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
-    // Loads the home feed and shows it, unless a deep link took over the window.
-    void greetHome();
+    // Loads the home feed (again when force is set) and shows it; behind the page when a deep link took over
+    // the window.
+    void greetHome(bool force);
+    // fetchCuration without the switch to the home tab.
+    void loadCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
+                      std::function<void()> failed = {});
 
     Persisted<bool> showOnboardingFlag() const;
 

@@ -150,7 +150,9 @@ TEST_F(GreetFlow, StartStates)
     }
 }
 
-TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
+// A link that arrives before the greet flow ends keeps its page, and the feed loads behind it: the way back
+// from the page leads to the feed, not to its placeholder.
+TEST_F(GreetFlow, DeepLinkKeepsItsPageOverTheFeedOnEveryPath)
 {
     struct Case {
         const char *name;
@@ -180,9 +182,10 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
         {
             StdoutCapture output;
             fresh.startGreetFlow();
-            // The flow has ended once its one step ran: the queued greeting, or the token check's answer.
-            QCoreApplication::processEvents();
+            // The flow has ended once the feed is in and, with a token, the check has answered.
             ended = waitFor([&] {
+                if (!fresh.curationResponse() || freshEngine.loadIndefinite())
+                    return false;
                 if (!c.token)
                     return true;
                 return c.signedIn ? fresh.personal() != nullptr
@@ -190,10 +193,13 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOnEveryPath)
             });
         }
         EXPECT_TRUE(ended);
+        drainMainThread();
         ASSERT_TRUE(freshEngine.navigationViewMode()) << "the linked page was closed";
+        EXPECT_TRUE(fresh.curationResponse());
+        EXPECT_FALSE(freshEngine.loadIndefinite());
         const auto seen = paths();
         EXPECT_EQ(std::count(seen.begin(), seen.end(), "/v1/auth/token"), c.token ? 1 : 0);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), "/curation"), 0);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "/curation"), 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <functional>
@@ -605,8 +606,11 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
     service.on("GET", "/showcase/" + showcaseText, TestService::Reply::json(ok(linked)));
     service.on("GET", "/p/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
     service.on("GET", "/curation", status(500));
+    // Each load ends at the hand-off, where no model module takes the package.
+    QSignalSpy loadEnded(network.get(), &Network::modelLoadFailed);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        loadEnded.clear();
         secrets.items.clear();
         if (c.token)
             storeToken();
@@ -626,6 +630,10 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         if (c.token) {
             ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/v1/auth/token").empty(); }));
         }
+        // The feed loads behind the page, for the way back.
+        ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/curation").empty(); }));
+        // The package is done with before the next case asks for it again.
+        ASSERT_TRUE(waitFor([&] { return loadEnded.count() == 1; }, 30000));
         EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); })) << "loading ends without a model module";
         drainMainThread();
         EXPECT_FALSE(engine->loadIndefinite());
@@ -633,7 +641,7 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
         const auto *page = std::get_if<NavigationViewMode::ShowcaseView>(&engine->navigationViewMode()->page());
         ASSERT_NE(page, nullptr) << "the linked page stays";
         EXPECT_TRUE(page->loader->value().has_value());
-        EXPECT_TRUE(service.requestsTo("/curation").empty());
+        EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
         ASSERT_TRUE(spatial->tour());
         EXPECT_EQ(spatial->tour()->front().title, "Entry");
     }

@@ -80,17 +80,20 @@ TEST_F(ShellService, ShowcaseLinksOpenTheShowcaseAndNeverSaveIt)
     EXPECT_TRUE(requestsStartingWith("/saveShowcase").empty());
 }
 
-TEST_F(ShellService, ALinkWithoutIdOnlyKeepsTheGreetFlowFromTheHomeFeed)
+// The window stays as the link left it; the feed loads all the same.
+TEST_F(ShellService, ALinkWithoutIdOnlyKeepsTheGreetFlowFromSwitchingToTheHomeFeed)
 {
     storeToken();
     service.on("GET", "/v1/auth/token", TestService::Reply::json(signedInUser()));
     service.on("GET", "/curation", TestService::Reply::json(feedJSON()));
     makeApp();
+    app->engine().setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     app->handleIncomingURL(QUrl(QStringLiteral("https://pelmox.com/showcase")));
     app->network().startGreetFlow();
-    ASSERT_TRUE(waitFor([&] { return app->network().personal() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->network().personal() && app->network().curationResponse(); }));
     drainMainThread();
-    EXPECT_TRUE(service.requestsTo("/curation").empty());
+    EXPECT_EQ(service.requestsTo("/curation").size(), 1u);
+    EXPECT_EQ(app->engine().baseViewMode(), BaseViewMode::main(MainViewMode::map));
     EXPECT_TRUE(requestsStartingWith("/showcase").empty());
 }
 
