@@ -1,7 +1,8 @@
 // The Pelmox service as the journeys meet it online: the local test service answering with the sample
-// records. Files the records name on the content host (pictures, model packages, floor plans) are served
-// from here too, so the program asks nobody else. Prints its origin on the first line of stdout, then
-// serves until it is sent SIGTERM or SIGINT, and then lists on stderr every request it received.
+// records, and showcases reached only by their links whose model cannot be shown. Files the records name on
+// the content host (pictures, model packages, floor plans) are served from here too, so the program asks
+// nobody else. Prints its origin on the first line of stdout, then serves until it is sent SIGTERM or SIGINT,
+// and then lists on stderr every request it received.
 
 #include "tests/support/TestService.h"
 
@@ -95,6 +96,31 @@ void serveShowcases(TestService &service, const std::string &origin)
     }
 }
 
+// Showcases whose model package cannot be shown, reached by their links only: the sample showcase under another
+// id and title, its package missing or unpacking to an OBJ that does not parse.
+void serveBrokenShowcases(TestService &service, const std::string &origin)
+{
+    const struct {
+        const char *id;
+        const char *title;
+        TestService::Reply package;
+    } broken[] = {
+        {"6E1F0A2B-3C4D-4E5F-8A9B-0C1D2E3F4A5B", "Missing Loft", TestService::Reply::json("{}", 404)},
+        {"8A3B2C4D-5E6F-4071-8C9D-2E3F4A5B6C7D", "Unreadable Loft",
+         TestService::Reply::fixture("package-unreadable.pelmoxmodel")},
+    };
+    const nlohmann::json sample = nlohmann::json::parse(servedHere(sampleText("ShowcaseResponse.json"), origin));
+    for (const auto &showcase : broken) {
+        const std::string package = contentPath + "/broken/" + showcase.id + ".pelmoxmodel";
+        nlohmann::json record = sample;
+        record["micro"]["id"] = showcase.id;
+        record["micro"]["title"] = showcase.title;
+        record["micro"]["modelURL"] = origin + package;
+        service.on("GET", std::string("/showcase/") + showcase.id, TestService::Reply::json(record.dump()));
+        service.on("GET", package, showcase.package);
+    }
+}
+
 void serveAccount(TestService &service)
 {
     User::Micro visitor{.id = Uuid::parse("7A3C9E51-2B84-4D6F-9E10-5C7B2A8D4F63"), .username = "visitor",
@@ -121,6 +147,7 @@ int main()
     service.on("GET", "/curation", TestService::Reply::json(servedHere(feed, origin)));
     serveContent(service, feed + sampleText("ShowcaseResponse.json") + sampleText("SkyboxResponse.json"));
     serveShowcases(service, origin);
+    serveBrokenShowcases(service, origin);
     serveAccount(service);
     service.on("POST", "/v1/moderate/report", TestService::Reply::json("true"));
 

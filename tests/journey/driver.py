@@ -589,9 +589,9 @@ class Journey:
 
 
 class Session:
-    """Xvfb, the program and (online) the journey service, with a private home."""
+    """Xvfb, the program (started with arguments) and (online) the journey service, with a private home."""
 
-    def __init__(self, options, screen, online, home):
+    def __init__(self, options, screen, online, home, arguments):
         self._options = options
         self.home = home
         self.stderr_path = os.path.join(home, "pelmox.stderr")
@@ -603,7 +603,7 @@ class Session:
         self.base_url = self._start_service() if online else None
         self._unlock_keyring()
         self._write_settings()
-        self.pelmox = self.start_pelmox([])
+        self.pelmox = self.start_pelmox(list(arguments))
 
     def _start_xvfb(self, screen):
         read, write = os.pipe()
@@ -722,8 +722,9 @@ def _in_private_session():
     sys.exit(status)
 
 
-def run(body, screen=(1920, 1080), online=False):
-    """Runs one journey: body(journey) takes its steps."""
+def run(body, screen=(1920, 1080), online=False, arguments=()):
+    """Runs one journey: body(journey) takes its steps. The program is started with arguments (a link, as a
+    desktop opens it)."""
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     options = _options()
     _as_ordinary_user(options)
@@ -735,7 +736,7 @@ def run(body, screen=(1920, 1080), online=False):
     ended = None
     journey = None
     try:
-        session = Session(options, screen, online, os.environ["PELMOX_JOURNEY_HOME"])
+        session = Session(options, screen, online, os.environ["PELMOX_JOURNEY_HOME"], arguments)
         journey = Journey(name, options, session)
         journey.find(re.compile("."), timeout=60)   # the window is up and its accessibility tree published
         body(journey)
