@@ -5,8 +5,21 @@
 #include "ui-kit/Symbols.h"
 #include "ui-kit/VaroButtonStyle.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+// An outline and a label in the palette's text colour.
+VaroButtonStyle retryStyle(const QPalette &palette)
+{
+    const QColor accent = palette.color(QPalette::WindowText);
+    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, accent, rawValue(Fibonacci::xxxSmall),
+                           rawValue(Fibonacci::medium), false, false, std::nullopt, std::nullopt, 0, QPointF());
+}
+
+} // namespace
 
 LoadFailureView::LoadFailureView(std::function<void()> retry, QWidget *parent) : QWidget(parent)
 {
@@ -21,11 +34,7 @@ LoadFailureView::LoadFailureView(std::function<void()> retry, QWidget *parent) :
     message->setWordWrap(true);
     layout->addWidget(message);
 
-    const QColor accent = palette().color(QPalette::WindowText);
-    retryButton_ = new KitButton(VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, accent,
-                                                 rawValue(Fibonacci::xxxSmall), rawValue(Fibonacci::medium), false,
-                                                 false, std::nullopt, std::nullopt, 0, QPointF()),
-                                 this);
+    retryButton_ = new KitButton(retryStyle(palette()), this);
     retryButton_->setText(tr("Try Again"));
     retryButton_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::regular,
                                                  KerningLevel::narrow));
@@ -34,6 +43,14 @@ LoadFailureView::LoadFailureView(std::function<void()> retry, QWidget *parent) :
     connect(retryButton_, &QAbstractButton::clicked, this, [retry = std::move(retry)] { retry(); });
     layout->addWidget(retryButton_, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+void LoadFailureView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A view made before it is placed learns its colours when it is.
+    if (event->type() == QEvent::PaletteChange && retryButton_)
+        retryButton_->setButtonStyle(retryStyle(palette()));
 }
 
 #include "moc_LoadFailureView.cpp"

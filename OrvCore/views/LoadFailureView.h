@@ -7,7 +7,7 @@
 class KitButton;
 
 // What a page shows when its record could not be loaded: a short message and a button that tries
-// again.
+// again, both in the text colour of the palette it has where it is placed.
 class LoadFailureView : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +15,9 @@ public:
 
     KitButton &retryButton() const { return *retryButton_; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    KitButton *retryButton_;
+    KitButton *retryButton_ = nullptr;
 };
