@@ -496,14 +496,18 @@ class Journey:
         if warnings:
             self.fail(label, "warnings", f"{len(warnings)} Qt warning line(s) on stderr, first: {warnings[0]!r}")
 
+    def _cpu_share(self):
+        """The share of one core the program spends over IDLE_WINDOW seconds from now."""
+        before = _cpu_seconds(self._pid)
+        time.sleep(IDLE_WINDOW)
+        return (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+
     def _check_idle(self, label):
         deadline = time.monotonic() + IDLE_PATIENCE
         best = None
         while True:
             self._require_running()
-            before = _cpu_seconds(self._pid)
-            time.sleep(IDLE_WINDOW)
-            share = (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+            share = self._cpu_share()
             best = share if best is None else min(best, share)
             if share < IDLE_LIMIT or time.monotonic() > deadline:
                 break
@@ -550,9 +554,7 @@ class Journey:
             if time.monotonic() > deadline:
                 self.fail(label, "playing", f"the picture did not change within {SETTLE_TIMEOUT:.0f} s: no video plays")
                 break
-        before = _cpu_seconds(self._pid)
-        time.sleep(IDLE_WINDOW)
-        share = (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+        share = self._cpu_share()
         print(f"[{self.name} {self.scheme}] playing at {label}: {share * 100:.0f} % of a core", flush=True)
         self._save(shown, label)
         self.steps.append(label)
