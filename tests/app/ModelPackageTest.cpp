@@ -211,12 +211,15 @@ TEST_F(ModelPackage, AFailedPackageLeavesNothingOfItsKey)
         expectProgressSound();
         EXPECT_TRUE(cacheItems().empty()) << "no archive, no folder, no temporary file";
 
-        // The next load downloads again and succeeds.
+        // The next load downloads again, once, and succeeds. (Qt's HTTP client may resend a GET
+        // whose reused connection closed before any answer, so the failure can count twice.)
+        const std::size_t failedCalls = calls().size();
+        EXPECT_GE(failedCalls, 1u);
         service.on("GET", "/p/broken.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
         load(url);
         ASSERT_EQ(model->calls.size(), 1u);
         EXPECT_EQ(model->calls.front().first, "convert");
-        EXPECT_EQ(calls().size(), 2u);
+        EXPECT_EQ(calls().size(), failedCalls + 1);
     }
 }
 
