@@ -100,12 +100,13 @@ void SectionGrid::relayout()
 
 QRectF SectionGrid::window(double screens) const
 {
+    const QPointF origin(style_.padding.left(), style_.padding.top());
     if (!scrollArea_)
-        return QRectF(rect()).adjusted(0, -1, 0, 1);
+        return QRectF(rect()).adjusted(0, -1, 0, 1).translated(-origin);
     const QWidget *viewport = scrollArea_->viewport();
     const QRectF visible(mapFrom(viewport, QPoint(0, 0)), viewport->size());
     const double reach = visible.height() * screens;
-    return visible.adjusted(0, -reach, 0, reach);
+    return visible.adjusted(0, -reach, 0, reach).translated(-origin);
 }
 
 void SectionGrid::updateCells()
@@ -113,9 +114,7 @@ void SectionGrid::updateCells()
     // Nothing is made before the grid shows in its place.
     if (!isVisible())
         return;
-    const QPointF origin(style_.padding.left(), style_.padding.top());
-    const QRectF keep = window(keepScreens).translated(-origin);
-    const QRectF make = window(style_.makeAhead).translated(-origin);
+    const QRectF keep = window(keepScreens);
     for (auto it = live_.begin(); it != live_.end();) {
         const auto [s, i] = it->first;
         const bool placed = std::size_t(s) < placement_.sections.size()
@@ -127,31 +126,66 @@ void SectionGrid::updateCells()
             ++it;
         }
     }
-    const int columns = placement_.columns.count;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        const auto &rows = placement_.sections[s].rows;
-        // Rows are ordered: the first that ends below the window's top, up to the last that starts above its bottom.
-        auto row = std::lower_bound(rows.begin(), rows.end(), make.top(),
-                                    [](const auto &r, double top) { return r.second < top; });
-        for (; row != rows.end() && row->first <= make.bottom(); ++row) {
-            const int first = int(row - rows.begin()) * columns;
-            const int last = std::min(sections_[s].count, first + columns);
-            for (int i = first; i < last; ++i) {
-                if (live_.count({int(s), i}) || !sections_[s].make)
-                    continue;
-                QWidget *made = sections_[s].make(i);
-                if (!made)
-                    continue;
-                made->setParent(this);
-                live_[{int(s), i}] = made;
-                made->setGeometry(placement_.sections[s].cells[std::size_t(i)].translated(origin).toAlignedRect());
-                made->show();
-            }
-        }
-    }
+    for (const Key &key : missingCells(window(0)))
+        makeCell(key);
+    if (!missingCells(window(style_.makeAhead)).empty())
+        makeAheadLater_.request();
+    const QPointF origin(style_.padding.left(), style_.padding.top());
     for (const auto &[key, widget] : live_)
         widget->setGeometry(
             placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)].translated(origin).toAlignedRect());
+}
+
+std::vector<SectionGrid::Key> SectionGrid::missingCells(const QRectF &area) const
+{
+    std::vector<Key> missing;
+    const int columns = placement_.columns.count;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        if (!sections_[s].make)
+            continue;
+        const auto &rows = placement_.sections[s].rows;
+        // Rows are ordered: the first that ends below the area's top, up to the last that starts above its bottom.
+        auto row = std::lower_bound(rows.begin(), rows.end(), area.top(),
+                                    [](const auto &r, double top) { return r.second < top; });
+        for (; row != rows.end() && row->first <= area.bottom(); ++row) {
+            const int first = int(row - rows.begin()) * columns;
+            const int last = std::min(sections_[s].count, first + columns);
+            for (int i = first; i < last; ++i)
+                if (!live_.count({int(s), i}))
+                    missing.push_back({int(s), i});
+        }
+    }
+    return missing;
+}
+
+void SectionGrid::makeCell(Key key)
+{
+    QWidget *made = sections_[std::size_t(key.first)].make(key.second);
+    if (!made)
+        return;
+    made->setParent(this);
+    live_[key] = made;
+    const QPointF origin(style_.padding.left(), style_.padding.top());
+    made->setGeometry(
+        placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)].translated(origin).toAlignedRect());
+    made->show();
+}
+
+void SectionGrid::makeNextAhead()
+{
+    if (!isVisible())
+        return;
+    const std::vector<Key> ahead = missingCells(window(style_.makeAhead));
+    if (ahead.empty())
+        return;
+    const QRectF visible = window(0);
+    const auto distance = [&](Key key) {
+        const QRectF &cell = placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)];
+        return std::max(visible.top() - cell.bottom(), cell.top() - visible.bottom());
+    };
+    makeCell(*std::min_element(ahead.begin(), ahead.end(), [&](Key a, Key b) { return distance(a) < distance(b); }));
+    if (ahead.size() > 1)
+        makeAheadLater_.request();
 }
 
 void SectionGrid::scrollToSection(int section)

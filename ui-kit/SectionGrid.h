@@ -21,8 +21,9 @@ class QAbstractScrollArea;
 // tall as their tallest cell; each section with an optional header across the grid. Cells are made
 // by their section's factory only when their row comes within the style's reach (a screen by
 // default) of the enclosing scroll view's viewport, and deleted when they are two screens away; the heights of cells not yet made
-// come from the section's height function. Without an enclosing scroll view every cell is made; no
-// cell is made while the grid is hidden.
+// come from the section's height function. Cells in view are made at once, those ahead of it one per
+// turn of the event loop, nearest first, so that a scroll makes no whole row of them in one frame.
+// Without an enclosing scroll view every cell is made; no cell is made while the grid is hidden.
 class SectionGrid : public QWidget {
     Q_OBJECT
 public:
@@ -80,7 +81,13 @@ private:
     waterfall::GridPlacement place(double width) const;
     void relayout();
     void updateCells();
-    // The part of the grid that cells must exist for, and beyond which they go.
+    // The cells in area (placement coordinates) that have a factory and are not made, in order.
+    std::vector<Key> missingCells(const QRectF &area) const;
+    void makeCell(Key key);
+    // Makes the missing cell ahead of the view nearest to it, and asks for another turn while more are missing.
+    void makeNextAhead();
+    // The viewport grown by screens of its height above and below, in placement coordinates: what cells
+    // must exist for, and beyond which they go.
     QRectF window(double screens) const;
     void watchScrollArea();
     // Whether the grid shows, laid out, in a scroll view whose range covers what it scrolls.
@@ -98,4 +105,5 @@ private:
     AnimatedValue scrollPosition_{0};
     std::optional<int> pendingSection_;
     CoalescedCall relayoutLater_{this, [this] { relayout(); }};
+    CoalescedCall makeAheadLater_{this, [this] { makeNextAhead(); }};
 };

@@ -110,6 +110,7 @@ struct ScrolledGrid {
 TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
 {
     ScrolledGrid g(200, 92, 400);   // a row every 100 points
+    drainMainThread();
     // The viewport and one screen below it: rows 0 to 7.
     EXPECT_EQ(g.grid->cellWidgetCount(), 8u);
     EXPECT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
@@ -126,6 +127,27 @@ TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
     ASSERT_TRUE(g.grid->cell(0, 1));
     EXPECT_EQ(g.grid->cell(0, 1)->geometry(), QRect(10, 110, 200, 92));
     EXPECT_LE(g.grid->cellWidgetCount(), 13u);
+}
+
+TEST(SectionGrid, MakesTheCellsInViewAtOnceAndThoseAheadOnePerTurnNearestFirst)
+{
+    ScrolledGrid g(200, 92, 400);   // a row every 100 points
+    drainMainThread();
+    ASSERT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    g.made.clear();
+    QScrollBar &bar = *g.scroll.verticalScrollBar();
+    bar.setValue(500);   // rows 4 to 8 in view, 9 to 12 ahead
+    EXPECT_EQ(g.made, std::vector<int>{8});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.made, (std::vector<int>{8, 9}));
+    drainMainThread();
+    EXPECT_EQ(g.made, (std::vector<int>{8, 9, 10, 11, 12}));
+    // Far down, nothing kept: rows 49 to 53 in view, then those ahead above and below by distance.
+    g.made.clear();
+    bar.setValue(5000);
+    EXPECT_EQ(g.made, (std::vector<int>{49, 50, 51, 52, 53}));
+    drainMainThread();
+    EXPECT_EQ(g.made, (std::vector<int>{49, 50, 51, 52, 53, 54, 48, 55, 47, 56, 46, 57, 45}));
 }
 
 TEST(SectionGrid, MakesItsCellsWhenShownAgainAtTheSameSize)
