@@ -7,8 +7,22 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cmath>
+
+namespace {
+
+// Layers are blurred on threads of their own, not on Qt's global pool: the raster engine splits large
+// fills over that pool and the main thread waits for them, which would put a frame behind the blurs
+// queued there.
+QThreadPool &layerPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
 
 GlowBackdrop::GlowBackdrop(QWidget &target, ShaGlow glow)
     : QWidget(target.parentWidget()), target_(&target), glow_(std::move(glow))
@@ -65,7 +79,8 @@ void GlowBackdrop::build()
         ++builds_;
         update();
     });
-    watcher->setFuture(QtConcurrent::run([glow = glow_, content, scheme = ColorSchemeProvider::shared().scheme()] {
+    const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
+    watcher->setFuture(QtConcurrent::run(&layerPool(), [glow = glow_, content, scheme] {
         ShaGlow::Layer layer = glow.makeLayer(content, scheme);
         // The opacity goes into the pixels here, once, so that a paint only copies them.
         QImage faded(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
