@@ -193,6 +193,9 @@ void RemoteImage::reset()
     ++generation_;
     image_ = QImage();
     rounded_ = QImage();
+    roundedFor_ = {};
+    cutAhead_ = {};
+    cutAheadFor_ = {};
     naturalSize_ = QSize();
     bytes_.clear();
     decodedFor_.reset();
@@ -218,6 +221,8 @@ void RemoteImage::display(const QImage &first, QSize natural, bool animated)
         connect(movie_.get(), &QMovie::frameChanged, this, &RemoteImage::frameChanged);
         movie_->start();
     }
+    if (!animated)
+        cutCornersAhead();
     updatePlaceholder();
     updateGeometry();
     update();
@@ -251,7 +256,6 @@ void RemoteImage::setContentMode(ContentMode mode)
         return;
     mode_ = mode;
     decodedFor_.reset();
-    rounded_ = QImage();
     refresh();
     update();
 }
@@ -269,7 +273,6 @@ void RemoteImage::setCornerRadius(double radius, RoundedCorners corners)
 {
     cornerRadius_ = radius;
     corners_ = corners;
-    rounded_ = QImage();
     update();
 }
 
@@ -303,21 +306,56 @@ void RemoteImage::paintEvent(QPaintEvent *)
     painter.drawImage(placement(frame.deviceIndependentSize(), rect(), mode_), frame);
 }
 
+RemoteImage::Cut RemoteImage::cutFor(const QImage &frame) const
+{
+    return {frame.cacheKey(), size(), devicePixelRatioF(), cornerRadius_, corners_, mode_};
+}
+
+QImage RemoteImage::cutCorners(const QImage &frame, const Cut &cut)
+{
+    const QRect bounds(QPoint(), cut.size);
+    QImage out((QSizeF(cut.size) * cut.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(cut.ratio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipPath(roundedPath(bounds, cut.radius, cut.corners));
+    painter.drawImage(placement(frame.deviceIndependentSize(), bounds, cut.mode), frame);
+    return out;
+}
+
+bool RemoteImage::cornersCut() const
+{
+    const QImage frame = currentFrame();
+    if (cornerRadius_ <= 0 || frame.isNull())
+        return false;
+    const Cut cut = cutFor(frame);
+    return roundedFor_ == cut || (cutAheadFor_ == cut && cutAhead_.isFinished());
+}
+
+void RemoteImage::cutCornersAhead()
+{
+    if (cornerRadius_ <= 0 || image_.isNull() || size().isEmpty() || cornersCut())
+        return;
+    cutAheadFor_ = cutFor(image_);
+    cutAhead_ = QtConcurrent::run(&RemoteImage::cutCorners, image_, cutAheadFor_);
+}
+
 const QImage &RemoteImage::rounded(const QImage &frame)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (!rounded_.isNull() && roundedFrom_ == frame.cacheKey() && rounded_.size() == pixels
-        && rounded_.devicePixelRatio() == ratio)
+    const Cut cut = cutFor(frame);
+    if (roundedFor_ == cut)
         return rounded_;
-    rounded_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    rounded_.setDevicePixelRatio(ratio);
-    rounded_.fill(Qt::transparent);
-    QPainter painter(&rounded_);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setClipPath(roundedPath(rect(), cornerRadius_, corners_));
-    painter.drawImage(placement(frame.deviceIndependentSize(), rect(), mode_), frame);
-    roundedFrom_ = frame.cacheKey();
+    // The cut made ahead is taken once done; until then the paint does not wait for it.
+    if (cutAheadFor_ == cut && cutAhead_.isFinished()) {
+        rounded_ = cutAhead_.result();
+    } else {
+        rounded_ = cutCorners(frame, cut);
+        ++cornerCutsWhilePainting_;
+    }
+    roundedFor_ = cut;
+    cutAhead_ = {};
+    cutAheadFor_ = {};
     return rounded_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
@@ -20,7 +21,9 @@ class RemoteImageLoader;
 // placeholder widget (if any) fills the view. Animated images play. A still picture is decoded off the
 // main thread at the view's pixel size (device pixel ratio included) in its content mode, so painting
 // copies it unscaled, and kept in the shared decoded-picture cache: a view made again for a picture
-// shown before at that size draws it at once. Rounded corners are cut once per picture and size. Decoding keeps Qt's image allocation limit.
+// shown before at that size draws it at once. Rounded corners are cut once per picture and size: for a
+// still picture on the pool as soon as it shows, so that its first paint, once that is done, only copies
+// it. Decoding keeps Qt's image allocation limit.
 class RemoteImage : public QWidget {
     Q_OBJECT
 
@@ -60,6 +63,11 @@ public:
     bool isPurgeable() const { return purgeable_; }
 
     bool hasImage() const { return !currentFrame().isNull(); }
+    // Whether the shown frame with its corners cut is at hand for the view's size and shape, so that a paint
+    // only copies it.
+    bool cornersCut() const;
+    // How many times a paint cut the corners itself, the picture cut ahead not being at hand.
+    int cornerCutsWhilePainting() const { return cornerCutsWhilePainting_; }
     // The frame shown now, as decoded for the view; null before the image has loaded.
     QImage currentFrame() const;
     // The picture's own size in pixels; empty before it has loaded.
@@ -91,8 +99,23 @@ private:
     void decode();
     void display(const QImage &first, QSize natural, bool animated);
     void updatePlaceholder();
-    // frame placed in the view and clipped to its rounded corners, at the view's pixel size; made again
-    // only when the frame, the size or the shape changes, so that painting copies it.
+    // What a picture with cut corners is made from: the frame, the view's size and pixel ratio, its shape and
+    // content mode.
+    struct Cut {
+        qint64 frame = 0;
+        QSize size;
+        qreal ratio = 0;
+        double radius = 0;
+        RoundedCorners corners = RoundedCorners::all;
+        ContentMode mode = ContentMode::stretch;
+        bool operator==(const Cut &) const = default;
+    };
+    Cut cutFor(const QImage &frame) const;
+    // frame placed in a view as cut describes and clipped to its rounded corners, at the view's pixel size.
+    static QImage cutCorners(const QImage &frame, const Cut &cut);
+    // Starts cutting the corners of the still picture shown on the pool.
+    void cutCornersAhead();
+    // frame with its corners cut, made here unless it is at hand, so that painting copies it.
     const QImage &rounded(const QImage &frame);
 
     RemoteImageLoader &loader_;
@@ -114,7 +137,10 @@ private:
     double cornerRadius_ = 0;
     RoundedCorners corners_ = RoundedCorners::all;
     QImage rounded_;
-    qint64 roundedFrom_ = 0; // the cache key of the frame rounded_ was made from
+    Cut roundedFor_; // what rounded_ was made from
+    QFuture<QImage> cutAhead_;
+    Cut cutAheadFor_; // what cutAhead_ is made from
+    int cornerCutsWhilePainting_ = 0;
 };
 
 } // namespace imaging

@@ -375,3 +375,32 @@ TEST_F(RemoteImageTest, RoundedCornersFollowTheShapeTheSizeAndThePicture)
     ASSERT_TRUE(waitFor([&] { return image->hasImage() && near(pixel(*image, 100, 50), green); }));
     EXPECT_FALSE(near(pixel(*image, 1, 1), green));
 }
+
+TEST_F(RemoteImageTest, AStillPictureHasItsCornersCutBeforeItsFirstPaintAsAPaintWouldCutThem)
+{
+    service.on("GET", "/a.png", imageReply(pngBytes()));
+    // Rounded once shown: the paint cuts the corners.
+    auto cutWhilePainting = view("/a.png");
+    ASSERT_TRUE(waitFor([&] { return cutWhilePainting->hasImage(); }));
+    cutWhilePainting->setCornerRadius(30, RemoteImage::RoundedCorners::top);
+    const QImage painted = cutWhilePainting->grab().toImage();
+    EXPECT_EQ(cutWhilePainting->cornerCutsWhilePainting(), 1);
+    EXPECT_FALSE(near(painted.pixelColor(1, 1), red));
+
+    // Rounded before the picture shows, here at once from the cache: cut off the main thread before any paint.
+    RemoteImage cutAhead(loader);
+    cutAhead.resize(100, 100);
+    cutAhead.setContentMode(RemoteImage::ContentMode::fill);
+    cutAhead.setCornerRadius(30, RemoteImage::RoundedCorners::top);
+    cutAhead.setUrl(service.url("/a.png"));
+    ASSERT_TRUE(cutAhead.hasImage());
+    ASSERT_TRUE(waitFor([&] { return cutAhead.cornersCut(); }));
+    EXPECT_EQ(cutAhead.grab().toImage(), painted);
+    EXPECT_EQ(cutAhead.cornerCutsWhilePainting(), 0);
+
+    // A cut made for another shape is not shown: the paint cuts the new one.
+    cutAhead.setCornerRadius(10);
+    EXPECT_FALSE(cutAhead.cornersCut());
+    EXPECT_TRUE(near(cutAhead.grab().toImage().pixelColor(4, 4), red));
+    EXPECT_EQ(cutAhead.cornerCutsWhilePainting(), 1);
+}
