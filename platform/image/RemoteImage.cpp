@@ -119,12 +119,17 @@ void RemoteImage::setUrl(const QUrl &url)
     refresh();
 }
 
+bool RemoteImage::settledWithoutFile()
+{
+    return url_.isEmpty() || failed_ || movie_ || (hasImage() && decodedFor_ == decodeSize()) || showCached();
+}
+
 void RemoteImage::refresh()
 {
-    if (url_.isEmpty() || failed_ || movie_ || (hasImage() && decodedFor_ == decodeSize()) || showCached())
+    if (settledWithoutFile())
         return;
     if (bytes_.isEmpty())
-        fetch();
+        fetchLater_.request();
     else
         decode();
 }

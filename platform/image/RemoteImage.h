@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/CoalescedCall.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
@@ -92,8 +94,12 @@ private:
     QSize decodeSize() const;
     // Shows the cached decoding for the current size; false when there is none.
     bool showCached();
+    // Whether what is shown needs no file: no picture to show, the one for the view's size, or (shown now)
+    // its decoding from the cache.
+    bool settledWithoutFile();
     // Brings what is shown in line with the URL and the view's size, from the cache, the kept file
-    // or a new load.
+    // or a new load. The file is asked for on a later turn: a view laid out on this one, as a card made in
+    // a grid is, then finds its picture in the cache at its laid-out size without reading the file.
     void refresh();
     void fetch();
     void decode();
@@ -141,6 +147,10 @@ private:
     QFuture<QImage> cutAhead_;
     Cut cutAheadFor_; // what cutAhead_ is made from
     int cornerCutsWhilePainting_ = 0;
+    CoalescedCall fetchLater_{this, [this] {
+        if (!settledWithoutFile() && bytes_.isEmpty())
+            fetch();
+    }};
 };
 
 } // namespace imaging

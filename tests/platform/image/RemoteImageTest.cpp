@@ -404,3 +404,22 @@ TEST_F(RemoteImageTest, AStillPictureHasItsCornersCutBeforeItsFirstPaintAsAPaint
     EXPECT_TRUE(near(cutAhead.grab().toImage().pixelColor(4, 4), red));
     EXPECT_EQ(cutAhead.cornerCutsWhilePainting(), 1);
 }
+
+TEST_F(RemoteImageTest, AViewSizedJustAfterItsUrlIsSetTakesItsPictureFromTheCacheWithoutItsFile)
+{
+    service.on("GET", "/again.png", imageReply(pngBytes()));
+    {
+        auto first = view("/again.png");
+        ASSERT_TRUE(waitFor([&] { return first->hasImage(); }));
+    }
+    // Without its file on disk, asking for it would ask the service.
+    for (const QString &file : cachedFiles())
+        ASSERT_TRUE(QFile::remove(QDir(cacheDir.path()).filePath(file)));
+    RemoteImage again(loader);
+    again.setContentMode(RemoteImage::ContentMode::fill);
+    again.setUrl(service.url("/again.png"));
+    again.resize(100, 100);   // as a layout sizes a view made in it
+    drainMainThread();
+    EXPECT_TRUE(again.hasImage());
+    EXPECT_EQ(service.requestCount(), 1u);
+}
