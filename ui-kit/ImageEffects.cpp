@@ -122,6 +122,16 @@ QImage bordered(const QImage &image, int bx, int by)
     return out;
 }
 
+// The part of image inside rect, sharing image's pixels instead of copying them (into memory the system would
+// have to map afresh).
+QImage sharedPart(QImage image, const QRect &rect)
+{
+    auto *owner = new QImage(std::move(image));
+    uchar *bits = owner->bits() + qsizetype(rect.y()) * owner->bytesPerLine() + qsizetype(rect.x()) * 4;
+    return QImage(bits, rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
+                  [](void *held) { delete static_cast<QImage *>(held); }, owner);
+}
+
 // The three box passes along each axis, in place.
 void boxPasses(QImage &image, const std::array<int, 3> &radiiX, const std::array<int, 3> &radiiY, Edges edges)
 {
@@ -195,7 +205,7 @@ void gaussianBlur(QImage &image, double radius, Edges edges)
               boxRadii(passDeviation(full.height(), reduced.height())), edges);
     if (reduced != full)
         work = work.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = border ? work.copy(border, border, image.width(), image.height()) : work;
+    image = border ? sharedPart(std::move(work), QRect(border, border, image.width(), image.height())) : work;
     image.setDevicePixelRatio(dpr);
 }
 
