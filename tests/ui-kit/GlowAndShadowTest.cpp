@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Content (a 80 x 40 image) painted with an effect at (60, 50) into a 200 x 140 image.
@@ -95,6 +97,61 @@ TEST(ShaGlow, DynamicCopyGrowsInDark)
     const QImage painted = paintWith(glow, content, ColorScheme::light);
     EXPECT_GT(alphaAt(painted, 100, 95), 20);
     EXPECT_GT(qBlue(painted.pixel(100, 95)), qRed(painted.pixel(100, 95)));
+}
+
+// The shared store hands out the layer made afresh for the same inputs, whichever input tells two layers apart
+// (each case looked up right after the one before it was stored), and keeps a bounded number of layers.
+TEST(ShaGlow, TheSharedStoreHandsOutTheFreshLayerAndStaysBounded)
+{
+    const ShaGlow base{4, 0.5, {0, 3}, QColor(Qt::black), 8};
+    const auto with = [&](const std::function<void(ShaGlow &)> &change) {
+        ShaGlow changed = base;
+        change(changed);
+        return changed;
+    };
+    QImage sharp(160, 80, QImage::Format_ARGB32_Premultiplied);
+    sharp.fill(Qt::blue);
+    sharp.setDevicePixelRatio(2);
+    QImage wide(120, 40, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::blue);
+    const struct {
+        const char *what;
+        ShaGlow glow;
+        QImage content;
+        ColorScheme scheme;
+    } cases[] = {
+        {"as set", base, card(Qt::blue), ColorScheme::light},
+        {"radius", with([](ShaGlow &g) { g.radius = 6; }), card(Qt::blue), ColorScheme::light},
+        {"opacity", with([](ShaGlow &g) { g.opacity = 0.9; }), card(Qt::blue), ColorScheme::light},
+        {"offset", with([](ShaGlow &g) { g.offset = {2, 5}; }), card(Qt::blue), ColorScheme::light},
+        {"colour", with([](ShaGlow &g) { g.mode = QColor(Qt::red); }), card(Qt::blue), ColorScheme::light},
+        {"corner radius", with([](ShaGlow &g) { g.cornerRadius = 3; }), card(Qt::blue), ColorScheme::light},
+        {"no corner radius", with([](ShaGlow &g) { g.cornerRadius.reset(); }), card(Qt::blue), ColorScheme::light},
+        {"size", base, wide, ColorScheme::light},
+        {"pixel ratio", base, sharp, ColorScheme::light},
+        {"scheme", base, card(Qt::blue), ColorScheme::dark},
+        {"copy", with([](ShaGlow &g) { g.mode = ShaGlow::Dynamic{}; }), card(Qt::blue), ColorScheme::dark},
+        {"copy of other pixels", with([](ShaGlow &g) { g.mode = ShaGlow::Dynamic{}; }), card(Qt::green),
+         ColorScheme::dark},
+    };
+    for (const auto &c : cases) {
+        const ShaGlow::Layer stored = c.glow.layer(c.content, c.scheme);
+        const ShaGlow::Layer fresh = c.glow.makeLayer(c.content, c.scheme);
+        EXPECT_EQ(stored.image, fresh.image) << c.what;
+        EXPECT_EQ(stored.image.devicePixelRatio(), fresh.image.devicePixelRatio()) << c.what;
+        EXPECT_EQ(stored.position, fresh.position) << c.what;
+        EXPECT_EQ(stored.opacity, fresh.opacity) << c.what;
+    }
+
+    QImage dot(4, 4, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    const ShaGlow first{1, 1, {}, QColor(1, 2, 3), std::nullopt};
+    first.layer(dot, ColorScheme::light);
+    for (int i = 0; i < 200; ++i)
+        ShaGlow{1, 1, {}, QColor(i, 100, 0), std::nullopt}.layer(dot, ColorScheme::light);
+    const int rendered = ShaGlow::storedLayersRendered();
+    first.layer(dot, ColorScheme::light);
+    EXPECT_EQ(ShaGlow::storedLayersRendered(), rendered + 1) << "the first layer was let go";
 }
 
 // Glows are built again on every content change: building one prints nothing.
