@@ -158,34 +158,39 @@ std::vector<SectionGrid::Key> SectionGrid::missingCells(const QRectF &area) cons
     return missing;
 }
 
-void SectionGrid::makeCell(Key key)
+bool SectionGrid::makeCell(Key key)
 {
     QWidget *made = sections_[std::size_t(key.first)].make(key.second);
     if (!made)
-        return;
+        return false;
     made->setParent(this);
     live_[key] = made;
     const QPointF origin(style_.padding.left(), style_.padding.top());
     made->setGeometry(
         placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)].translated(origin).toAlignedRect());
     made->show();
+    return true;
 }
 
 void SectionGrid::makeNextAhead()
 {
     if (!isVisible())
         return;
-    const std::vector<Key> ahead = missingCells(window(style_.makeAhead));
-    if (ahead.empty())
-        return;
+    std::vector<Key> ahead = missingCells(window(style_.makeAhead));
     const QRectF visible = window(0);
     const auto distance = [&](Key key) {
         const QRectF &cell = placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)];
         return std::max(visible.top() - cell.bottom(), cell.top() - visible.bottom());
     };
-    makeCell(*std::min_element(ahead.begin(), ahead.end(), [&](Key a, Key b) { return distance(a) < distance(b); }));
-    if (ahead.size() > 1)
-        makeAheadLater_.request();
+    std::stable_sort(ahead.begin(), ahead.end(), [&](Key a, Key b) { return distance(a) < distance(b); });
+    // A cell its factory gives nothing for is passed over, and asked for again on a later scroll.
+    for (auto key = ahead.begin(); key != ahead.end(); ++key) {
+        if (makeCell(*key)) {
+            if (key + 1 != ahead.end())
+                makeAheadLater_.request();
+            return;
+        }
+    }
 }
 
 void SectionGrid::scrollToSection(int section)

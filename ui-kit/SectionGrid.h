@@ -83,7 +83,8 @@ private:
     void updateCells();
     // The cells in area (placement coordinates) that have a factory and are not made, in order.
     std::vector<Key> missingCells(const QRectF &area) const;
-    void makeCell(Key key);
+    // Makes the cell unless its factory gives nothing; whether it did.
+    bool makeCell(Key key);
     // Makes the missing cell ahead of the view nearest to it, and asks for another turn while more are missing.
     void makeNextAhead();
     // The viewport grown by screens of its height above and below, in placement coordinates: what cells

@@ -62,9 +62,10 @@ TEST(SectionGridPlacement, RowsAreAsTallAsTheirTallestCellUnderTheirHeader)
 
 namespace {
 
-// A grid of count cells of cellHeight in a scroll view of viewport height, counting the cells made.
+// A grid of count cells of cellHeight in a scroll view of viewport height, counting the cells made; its factory
+// gives nothing for the cell at refused.
 struct ScrolledGrid {
-    ScrolledGrid(int count, double cellHeight, int viewportHeight)
+    ScrolledGrid(int count, double cellHeight, int viewportHeight, int refused = -1)
     {
         SectionGrid::Style style;
         style.columns = {150, 200};
@@ -85,7 +86,11 @@ struct ScrolledGrid {
         SectionGrid::Section cells;
         cells.count = count;
         cells.height = [cellHeight](int, double) { return cellHeight; };
-        cells.make = [this](int index) -> QWidget * {
+        cells.make = [this, refused](int index) -> QWidget * {
+            if (index == refused) {
+                ++refusals;
+                return nullptr;
+            }
             made.push_back(index);
             return new QLabel(QString::number(index));
         };
@@ -103,6 +108,7 @@ struct ScrolledGrid {
     QScrollArea scroll;
     SectionGrid *grid;
     std::vector<int> made;
+    int refusals = 0;
 };
 
 } // namespace
@@ -148,6 +154,17 @@ TEST(SectionGrid, MakesTheCellsInViewAtOnceAndThoseAheadOnePerTurnNearestFirst)
     EXPECT_EQ(g.made, (std::vector<int>{49, 50, 51, 52, 53}));
     drainMainThread();
     EXPECT_EQ(g.made, (std::vector<int>{49, 50, 51, 52, 53, 54, 48, 55, 47, 56, 46, 57, 45}));
+}
+
+TEST(SectionGrid, PassesOverACellItsFactoryGivesNothingFor)
+{
+    ScrolledGrid g(200, 92, 400, 4);   // the nearest cell ahead
+    drainMainThread();
+    EXPECT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 5, 6, 7}));
+    const int refusals = g.refusals;
+    EXPECT_LE(refusals, 4);
+    drainMainThread();
+    EXPECT_EQ(g.refusals, refusals) << "not asked again on every turn";
 }
 
 TEST(SectionGrid, MakesItsCellsWhenShownAgainAtTheSameSize)
