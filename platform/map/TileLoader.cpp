@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace geo {
 
 TileLoader::TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler, QObject *parent)
@@ -25,7 +27,7 @@ void TileLoader::request(const std::vector<TileKey> &wanted)
     queue_.clear();
     QSet<TileKey> queued;
     for (const TileKey &key : wanted) {
-        if (memory_.contains(key) || inFlight_.contains(key) || queued.contains(key) || waitingForRetry(key))
+        if (memory_.contains(key) || inFlight_.contains(key) || queued.contains(key) || held_.contains(key))
             continue;
         if (loadFromDisk(key))
             continue;
@@ -33,12 +35,6 @@ void TileLoader::request(const std::vector<TileKey> &wanted)
         queued.insert(key);
     }
     pump();
-}
-
-bool TileLoader::waitingForRetry(const TileKey &key) const
-{
-    const auto it = failedAt_.constFind(key);
-    return it != failedAt_.cend() && scheduler_.now() - *it < retryDelay;
 }
 
 bool TileLoader::loadFromDisk(const TileKey &key)
@@ -57,7 +53,8 @@ bool TileLoader::store(const TileKey &key, const QByteArray &data)
         return false;
     const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     memory_.insert(key, new QImage(image.convertToFormat(format)));
-    failedAt_.remove(key);
+    failed_.remove(key);
+    retryDelay_ = firstRetryDelay;
     return true;
 }
 
@@ -98,14 +95,17 @@ void TileLoader::finish(const TileKey &key, const QUrl &url, bool ok, const QByt
         Q_EMIT tileLoaded(key);
         return;
     }
-    const bool failedBefore = failedAt_.contains(key);
-    failedAt_.insert(key, scheduler_.now());
+    const bool failedBefore = failed_.contains(key);
+    failed_.insert(key);
+    held_.insert(key);
     if (!retryScheduled_) {
         retryScheduled_ = true;
-        scheduler_.after(retryDelay, this, [this] {
+        scheduler_.after(retryDelay_, this, [this] {
             retryScheduled_ = false;
+            held_.clear();
             Q_EMIT retryDue();
         });
+        retryDelay_ = std::min(retryDelay_ * 2, maxRetryDelay);
     }
     if (!failedBefore)
         Q_EMIT tileFailed(key);

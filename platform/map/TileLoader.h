@@ -19,15 +19,18 @@ namespace geo {
 
 // Supplies tile images: from memory, else from the disk cache, else over HTTP with a bounded number
 // of requests in flight. Requests still queued when their tile leaves the screen are dropped; those
-// already sent finish and fill the caches, unless the loader goes away first: it aborts them. A failed tile is not asked for again until retryDelay
-// has passed, then retryDue() invites the view to ask again.
+// already sent finish and fill the caches, unless the loader goes away first: it aborts them. A failed tile
+// is not asked for again until the next retry round, when retryDue() invites the view to ask again. Rounds
+// come firstRetryDelay apart, twice as far apart after each round in which no tile arrived (so that a map
+// left open offline costs next to nothing), up to maxRetryDelay; a tile that arrives brings them back.
 class TileLoader : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int maxInFlight = 4;
     static constexpr int memoryCapacity = 256;   // tiles
-    static constexpr Scheduler::Duration retryDelay = std::chrono::seconds(10);
+    static constexpr Scheduler::Duration firstRetryDelay = std::chrono::seconds(10);
+    static constexpr Scheduler::Duration maxRetryDelay = std::chrono::minutes(5);
 
     TileLoader(MapSettings settings, imaging::ImageCache diskCache, Scheduler &scheduler = Scheduler::main(),
                QObject *parent = nullptr);
@@ -40,7 +43,7 @@ public:
 
     // The tile when it is in memory.
     const QImage *image(const TileKey &key) const { return memory_.object(key); }
-    bool hasFailed(const TileKey &key) const { return failedAt_.contains(key); }
+    bool hasFailed(const TileKey &key) const { return failed_.contains(key); }
     int inFlightCount() const { return int(inFlight_.size()); }
 
     // The tiles on screen, most wanted first; replaces every earlier wish not yet sent.
@@ -54,7 +57,6 @@ Q_SIGNALS:
 
 private:
     bool loadFromDisk(const TileKey &key);
-    bool waitingForRetry(const TileKey &key) const;
     void pump();
     void fetch(const TileKey &key);
     void finish(const TileKey &key, const QUrl &url, bool ok, const QByteArray &data);
@@ -66,7 +68,9 @@ private:
     QCache<TileKey, QImage> memory_{memoryCapacity};
     std::deque<TileKey> queue_;
     QHash<TileKey, http::Transfer> inFlight_;
-    QHash<TileKey, Scheduler::TimePoint> failedAt_;
+    QSet<TileKey> failed_;     // failed, and not loaded since
+    QSet<TileKey> held_;       // failed since the last retry round: not asked for before the next
+    Scheduler::Duration retryDelay_ = firstRetryDelay;
     bool retryScheduled_ = false;
 };
 

@@ -189,11 +189,11 @@ TEST_F(MapViewTest, FailedTileLeavesAPlaceholderAndIsRetriedLater)
 
     // Moving the map before the retry delay does not ask again.
     map->setCenter({1, 1});
-    scheduler.advance(TileLoader::retryDelay / 2);
+    scheduler.advance(TileLoader::firstRetryDelay / 2);
     QTest::qWait(100);
     EXPECT_EQ(service.requestCount(), 1u);
 
-    scheduler.advance(TileLoader::retryDelay);
+    scheduler.advance(TileLoader::firstRetryDelay);
     ASSERT_TRUE(waitFor([&] { return map->tiles().image({0, 0, 0}) != nullptr; }));
     EXPECT_FALSE(map->tiles().hasFailed({0, 0, 0}));
     EXPECT_EQ(service.requestCount(), 2u);
@@ -218,7 +218,7 @@ TEST_F(MapViewTest, AMapWhoseTilesAllFailedSaysWhy)
     ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({0, 0, 0}); }));
     EXPECT_TRUE(waitFor(noteShown));
 
-    scheduler.advance(TileLoader::retryDelay);
+    scheduler.advance(TileLoader::firstRetryDelay);
     ASSERT_TRUE(waitFor([&] { return map->tiles().image({0, 0, 0}) != nullptr; }));
     EXPECT_FALSE(noteShown());
 }
@@ -231,7 +231,7 @@ TEST_F(MapViewTest, ATileThatFailsAgainLeavesTheMapUndrawn)
     drainMainThread();
     PaintWatch watch(*map);
 
-    scheduler.advance(TileLoader::retryDelay);
+    scheduler.advance(TileLoader::firstRetryDelay);
     ASSERT_TRUE(waitFor([&] { return service.requestCount() == 2 && map->tiles().inFlightCount() == 0; }));
     drainMainThread();
     EXPECT_TRUE(map->tiles().hasFailed({0, 0, 0}));
@@ -239,6 +239,37 @@ TEST_F(MapViewTest, ATileThatFailsAgainLeavesTheMapUndrawn)
 
     map->update();
     EXPECT_TRUE(waitFor([&] { return watch.count > 0; })) << "the watch sees the map's paints";
+}
+
+// Offline, retry rounds spread out (10, 20, 40 s ...) so that an open map costs next to nothing; a tile that
+// arrives brings them back to the first delay.
+TEST_F(MapViewTest, RetryRoundsSpreadOutWhileNothingArrivesAndATileBringsThemBack)
+{
+    TestService::Reply tile;
+    tile.body = tilePNG({0, 0, 0});
+    const TestService::Reply failure = TestService::Reply::json("{}", 503);
+    service.onSequence("GET", tilePath({0, 0, 0}), {failure, failure, failure, tile});
+    auto map = makeMap({256, 256}, {0, 0}, 0);
+    ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({0, 0, 0}); }));
+    const auto requestsAfter = [&](Scheduler::Duration wait) {
+        scheduler.advance(wait);
+        waitFor([&] { return map->tiles().inFlightCount() == 0; });
+        QTest::qWait(50);
+        return service.requestCount();
+    };
+    const auto delay = TileLoader::firstRetryDelay;
+    EXPECT_EQ(requestsAfter(delay), 2u);
+    EXPECT_EQ(requestsAfter(delay), 2u) << "the second round waits twice as long";
+    EXPECT_EQ(requestsAfter(delay), 3u);
+    EXPECT_EQ(requestsAfter(3 * delay), 3u) << "the third four times";
+    EXPECT_EQ(requestsAfter(delay), 4u);
+    ASSERT_NE(map->tiles().image({0, 0, 0}), nullptr);
+
+    // After a tile arrived, the next failure is retried after the first delay again.
+    map->setZoom(1);
+    ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({1, 0, 0}) && map->tiles().inFlightCount() == 0; }));
+    const std::size_t before = service.requestCount();
+    EXPECT_GT(requestsAfter(delay), before);
 }
 
 TEST_F(MapViewTest, TilesComeFromTheDiskCacheAndBadImagesAreNotKept)
