@@ -275,6 +275,10 @@ TestService::TestService(std::string host) : server_(std::make_unique<httplib::S
     server_->Patch(".*", handler);
     // One request per connection, so stopping never waits for an idle keep-alive connection.
     server_->set_keep_alive_max_count(1);
+    // A client starved on a busy machine may pause longer than httplib's 5 s between two reads or writes; like
+    // a real server, the service gives it the client's own transfer timeout before it drops the connection.
+    server_->set_read_timeout(std::chrono::seconds(60));
+    server_->set_write_timeout(std::chrono::seconds(60));
     port_ = server_->bind_to_any_port(host_);
     if (port_ <= 0)
         throw std::runtime_error("test service could not bind");
