@@ -23,6 +23,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import resource
 import tempfile
 import time
 import traceback
@@ -124,6 +125,12 @@ _libc = ctypes.CDLL(None, use_errno=True)
 def _die_with_driver():
     """Run in each started process: it is sent SIGTERM when the driver ends, however it ends."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _die_with_driver_leaving_a_core():
+    """As _die_with_driver, and a crash leaves a core file in the working folder for its backtrace."""
+    _die_with_driver()
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
 def _process_tree(pid):
@@ -660,10 +667,22 @@ class Session:
 
     def start_pelmox(self, arguments):
         with open(self.stderr_path, "ab") as stderr, open(self.stdout_path, "ab") as stdout:
-            process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(),
-                                       stdout=stdout, stderr=stderr, preexec_fn=_die_with_driver)
+            process = subprocess.Popen([self._options.pelmox, *arguments], env=self.environment(), cwd=self.home,
+                                       stdout=stdout, stderr=stderr, preexec_fn=_die_with_driver_leaving_a_core)
         self._processes.append(process)
         return process
+
+    def print_crash(self):
+        """The backtrace of the crash of a program this session started, when one left a core file."""
+        cores = [os.path.join(self.home, f) for f in os.listdir(self.home) if re.fullmatch(r"core(\.\d+)?", f)]
+        if not cores or not shutil.which("gdb"):
+            return
+        trace = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 40", self._options.pelmox, cores[0]],
+                               capture_output=True, text=True, timeout=300).stdout
+        print("  the crash's backtrace:")
+        for line in trace.splitlines():
+            if line.startswith("#"):
+                print(f"    {line}")
 
     def close(self):
         self.x.close()
@@ -759,6 +778,7 @@ def run(body, screen=(1920, 1080), online=False, arguments=()):
     if ended:
         print(f"  ENDED {where}: {ended}")
     if session is not None and (failures or ended):
+        session.print_crash()
         _print_tail("program's stderr", session.stderr_path)
         _print_tail("program's stdout", session.stdout_path)
         if session.base_url:
