@@ -97,6 +97,9 @@ int main(int argc, char **argv)
         PDFKitView::serveOnlyFrom(samples);
     }
 
+    // The first frame shows the pictures' placeholders: the pictures are read and decoded after it, leaving the
+    // cores to the frame.
+    imaging::RemoteImageLoader::shared().hold();
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.
     if (auto *tour = app.spatial().moduleAs<TourModule>(Spatial::Slot::tourModule))
@@ -114,6 +117,7 @@ int main(int argc, char **argv)
     ShowcaseOpeningProbe *showcaseProbe =
         qEnvironmentVariable(showcaseProbeVariable) == u"1" ? new ShowcaseOpeningProbe(window) : nullptr;
     QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
+        imaging::RemoteImageLoader::shared().release();
         if (probe) {
             std::printf("first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
             std::fflush(stdout);

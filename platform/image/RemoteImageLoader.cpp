@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace imaging {
 
 namespace {
@@ -48,7 +50,26 @@ void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)
     waiters.push_back({context, std::move(done)});
     if (waiters.size() > 1)
         return;
+    if (held_)
+        heldBack_.push_back(url);
+    else
+        start(url);
+}
 
+void RemoteImageLoader::hold()
+{
+    held_ = true;
+}
+
+void RemoteImageLoader::release()
+{
+    held_ = false;
+    for (const QUrl &url : std::exchange(heldBack_, {}))
+        start(url);
+}
+
+void RemoteImageLoader::start(const QUrl &url)
+{
     if (!isFetchable(url)) {
         QMetaObject::invokeMethod(this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
         return;

@@ -39,16 +39,24 @@ public:
     // Calls done once, unless context is destroyed first.
     void load(const QUrl &url, QObject *context, Completion done);
 
+    // While held, load() only takes requests in: nothing is read or fetched until release(), so that work a
+    // first frame does not show leaves the cores to it.
+    void hold();
+    void release();
+
 private:
     struct Waiter {
         QPointer<QObject> context;
         Completion done;
     };
 
+    void start(const QUrl &url);
     void deliver(const QUrl &url, const std::optional<QByteArray> &bytes);
 
     ImageCache cache_;
     bool offline_ = false;
+    bool held_ = false;
+    std::vector<QUrl> heldBack_;
     QHash<QUrl, std::vector<Waiter>> pending_;
 };
 

@@ -223,6 +223,29 @@ TEST_F(RemoteImageTest, ViewsWaitingForOneUrlShareOneRequest)
     EXPECT_EQ(service.requestCount(), 1u);
 }
 
+TEST_F(RemoteImageTest, AHeldLoaderAsksNothingUntilReleasedThenServesEveryWaitingView)
+{
+    service.on("GET", "/held.png", imageReply(pngBytes()));
+    service.on("GET", "/other.png", imageReply(pngBytes()));
+    loader.hold();
+    auto a = view("/held.png");
+    auto b = view("/held.png");
+    auto other = view("/other.png");
+    QTest::qWait(300);
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_FALSE(a->hasImage() || b->hasImage() || other->hasImage());
+
+    loader.release();
+    ASSERT_TRUE(waitFor([&] { return a->hasImage() && b->hasImage() && other->hasImage(); }));
+    EXPECT_EQ(service.requestsTo("/held.png").size(), 1u);
+    EXPECT_EQ(service.requestsTo("/other.png").size(), 1u);
+
+    // Released, a new view loads at once.
+    service.on("GET", "/later.png", imageReply(pngBytes()));
+    auto later = view("/later.png");
+    ASSERT_TRUE(waitFor([&] { return later->hasImage(); }));
+}
+
 TEST_F(RemoteImageTest, ANewUrlReplacesTheImageAndNoUrlShowsThePlaceholder)
 {
     service.on("GET", "/a.png", imageReply(pngBytes()));
