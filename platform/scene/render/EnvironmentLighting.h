@@ -16,8 +16,8 @@ class ShaderProgramCache;
 // with sliced work, a band of one face at a time through advance(), the maps of the previous texture
 // staying until the new ones are complete; maps of an image whose content digest is given are kept in
 // the lighting map cache and taken from it at once by later renderers and runs. The BRDF table is made
-// once per process (on the main thread). Lives in one context, which must be current in every call; changes the framebuffer,
-// viewport and scissor bindings.
+// once per process (on the main thread). Lives in one context, which must be current in every call;
+// changes the framebuffer, viewport and scissor bindings.
 class EnvironmentLighting {
 public:
     static constexpr int prefilteredSize = 128;
