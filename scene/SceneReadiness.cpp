@@ -10,6 +10,7 @@
 SceneReadiness::SceneReadiness(scene::render::SceneView &view, Spatial &spatial)
     : QObject(&view), view_(&view), spatial_(&spatial)
 {
+    view.setSettlesExposure(true);
     // Also emitted when the window is composed without a new frame of the view.
     connect(&view, &QOpenGLWidget::frameSwapped, this, &SceneReadiness::evaluate);
     // The hub announces a change before making it: it is read on the next turn.
@@ -23,25 +24,10 @@ void SceneReadiness::evaluate()
 {
     if (!view_ || !spatial_)
         return;
-    if (!spatial_->boundingBox()) {
-        setState(State::waiting);
-        return;
-    }
-    switch (state_) {
-    case State::waiting:
-        if (showsWholeScene()) {
-            settlingAfter_ = view_->frameCount();
-            setState(State::settling);
-            view_->settleExposure();
-        }
-        break;
-    case State::settling:
-        if (view_->frameCount() > settlingAfter_)
-            setState(State::ready);
-        break;
-    case State::ready:
-        break;
-    }
+    if (!spatial_->boundingBox())
+        setReady(false);
+    else if (!ready_ && showsWholeScene())
+        setReady(true);
 }
 
 bool SceneReadiness::showsWholeScene() const
@@ -54,12 +40,13 @@ bool SceneReadiness::showsWholeScene() const
     return model && model->presentedOpacity() >= 1 && view_->isUpToDate() && !view_->hasPendingImages();
 }
 
-void SceneReadiness::setState(State state)
+void SceneReadiness::setReady(bool ready)
 {
-    const bool wasReady = isReady();
-    state_ = state;
-    if (isReady() != wasReady)
-        Q_EMIT readyChanged(isReady());
+    if (ready == ready_)
+        return;
+    ready_ = ready;
+    view_->setSettlesExposure(!ready);
+    Q_EMIT readyChanged(ready);
 }
 
 #include "moc_SceneReadiness.cpp"

@@ -9,6 +9,7 @@
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/scene/render/LightingMapCache.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "ui-kit/CaretRest.h"
 #include "ui-kit/ColorScheme.h"
@@ -79,9 +80,11 @@ int main(int argc, char **argv)
     QApplication::setFont(typography::systemFont(TextStyle::body, FontDesign::standard));
     // The window composes itself through OpenGL on every change, a blinking caret's too: the caret rests.
     CaretRest caretRest;
-    // Scene programs compiled once are kept for later runs in the application's cache folder.
-    scene::render::ProgramBinaryCache::setFolder(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("programs")));
+    // Scene programs compiled once, and the lighting maps of environment images, are kept for later runs
+    // in the application's cache folder.
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    scene::render::ProgramBinaryCache::setFolder(cache.filePath(QStringLiteral("programs")));
+    scene::render::LightingMapCache::setFolder(cache.filePath(QStringLiteral("lighting")));
     appearance_setting::bind(ColorSchemeProvider::shared(), SettingsStore::shared());
 
     // Without a usable service origin the application still starts: service calls tell the user, and

@@ -211,36 +211,44 @@ void EnvironmentModule::loadSkyboxLightingEnvironmentImage(const QString &addres
     loadSky(address, Slot::lighting, true);
 }
 
-void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry)
+void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry, Fallback fallback)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!isWebAddress(url)) {
+    const bool web = isWebAddress(url);
+    if (!web)
         consoleLine(QStringLiteral("Not a sky image address: ") + address);
+    if (!web && !fallback)
         return;
-    }
-    commands_.run([this, address, url, slot, retry] {
+    commands_.run([this, address, url, web, slot, retry, fallback] {
         SpatialNetwork *network = spatial_ ? spatial_->network() : nullptr;
         if (!network)
             return;
         const Ticket ticket = claim(slot);
+        if (!web)
+            return fallback(ticket);
         const QPointer<QObject> alive(&context_);
         beginSky();
-        network->downloadToCache(url, [this, alive, address, slot, retry, ticket](std::optional<QString> file) {
+        network->downloadToCache(url, [this, alive, address, slot, retry, ticket, fallback](std::optional<QString> file) {
             if (!alive)
                 return;
-            if (!file)
+            if (!file) {
                 consoleLine(QStringLiteral("Could not fetch the sky image ") + address);
-            else
-                applyFile(*file, ticket, [this, address, slot, retry, file = *file](bool decoded) {
+                if (fallback)
+                    fallback(ticket);
+            } else {
+                applyFile(*file, ticket, [this, address, slot, retry, ticket, fallback, file = *file](bool decoded) {
                     if (!decoded) {
                         // A damaged cache file is dropped and fetched once more.
                         QFile::remove(file);
                         if (retry)
-                            loadSky(address, slot, false);
+                            loadSky(address, slot, false, fallback);
+                        else if (fallback)
+                            fallback(ticket);
                         return;
                     }
                     (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
                 });
+            }
             endSky();
         });
     });
@@ -331,30 +339,30 @@ void EnvironmentModule::endSky()
 
 void EnvironmentModule::restoreEnvironment()
 {
-    // The default sky goes up first in every case, so that a tour sky that cannot be had leaves it,
-    // not the studio grid; a tour sky is asked for once the default is up, and replaces it when it
-    // arrives.
-    // A sky asked for meanwhile wins over both.
-    const Ticket ticket = claim(Slot::both);
-    applyFile(resources_.defaultSky, ticket, [this, ticket](bool) {
-        if (ticket.background == backgroundTicket_)
-            loadTourSky();
-    });
+    const std::optional<std::pair<QString, QString>> sky = tourSky();
+    if (!sky) {
+        applyFile(resources_.defaultSky, claim(Slot::both), {});
+        return;
+    }
+    // The tour's sky is asked for at once; what of it cannot be had (its background, its lighting)
+    // shows the default sky instead, not the studio grid. A sky asked for meanwhile wins over both.
+    const Fallback toDefault = [this](Ticket ticket) { applyFile(resources_.defaultSky, ticket, {}); };
+    loadSky(sky->first, Slot::both, true, toDefault);
+    loadSky(sky->second, Slot::lighting, true, toDefault);
 }
 
-void EnvironmentModule::loadTourSky()
+std::optional<std::pair<QString, QString>> EnvironmentModule::tourSky() const
 {
     const std::optional<std::vector<TourItem>> tour = spatial_ ? spatial_->tour() : std::nullopt;
     if (!tour)
-        return;
+        return std::nullopt;
     const auto withSky = std::find_if(tour->begin(), tour->end(),
                                       [](const TourItem &stop) { return stop.skyboxBackgroundImageURL.has_value(); });
     // A sky on the first stop is loaded when the tour goes there.
     if (withSky == tour->end() || withSky == tour->begin())
-        return;
+        return std::nullopt;
     const QString background = QString::fromStdString(*withSky->skyboxBackgroundImageURL);
-    loadSkyboxBackgroundImage(background);
-    loadSkyboxLightingEnvironmentImage(
-        withSky->skyboxLightingEnvironmentImageURL ? QString::fromStdString(*withSky->skyboxLightingEnvironmentImageURL)
-                                                   : background);
+    return std::pair(background, withSky->skyboxLightingEnvironmentImageURL
+                                     ? QString::fromStdString(*withSky->skyboxLightingEnvironmentImageURL)
+                                     : background);
 }

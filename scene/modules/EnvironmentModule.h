@@ -71,8 +71,6 @@ public:
     void applyEnvironmentImage(const QImage &image);
     // After a model was added: the tour's sky, else the default one.
     void restoreEnvironment();
-    // Asks for the first sky the tour names after its first stop.
-    void loadTourSky();
 
     // The intensity last given by a command or a catalogue sky; an applied image's 4.0 is not one.
     std::optional<double> lightingEnvironmentIntensity() const { return lightingEnvironmentIntensity_; }
@@ -104,7 +102,11 @@ private:
     // Decodes the file on the pool, then on the main thread applies it to what the ticket still
     // claims and calls done with true, or calls done with false when it does not decode.
     void applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done);
-    void loadSky(const QString &address, Slot slot, bool retry);
+    // Fetches and applies a sky image; when it cannot be had, calls fallback with the request's ticket.
+    using Fallback = std::function<void(Ticket ticket)>;
+    void loadSky(const QString &address, Slot slot, bool retry, Fallback fallback = {});
+    // The background and lighting images of the first sky the tour names after its first stop.
+    std::optional<std::pair<QString, QString>> tourSky() const;
     void applyImage(const QImage &image, Ticket ticket);
     // A new request for the slot; older ones still under way lose their claim.
     Ticket claim(Slot slot);

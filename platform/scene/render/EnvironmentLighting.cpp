@@ -1,5 +1,6 @@
 #include "platform/scene/render/EnvironmentLighting.h"
 
+#include "platform/scene/render/LightingMapCache.h"
 #include "platform/scene/render/ShaderProgramCache.h"
 #include "platform/scene/render/ShaderSources.h"
 
@@ -36,6 +37,11 @@ struct Step {
     float roughness;
 };
 
+// Stored maps hold RGB half floats, each step's face in step order.
+constexpr int texelBytes = 3 * 2;
+
+qsizetype stepBytes(int size) { return qsizetype(size) * size * texelBytes; }
+
 Step stepAt(int index)
 {
     if (index < faceCount)
@@ -45,6 +51,26 @@ Step stepAt(int index)
     // The sharpest level reads the environment once per texel.
     return {false, level, (index - faceCount) % faceCount, std::max(1, EnvironmentLighting::prefilteredSize >> level),
             level == 0 ? 1 : prefilterSamples, float(level) / float(levels - 1)};
+}
+
+qsizetype mapsBytes()
+{
+    qsizetype bytes = 0;
+    for (int index = 0; index < stepCount; ++index)
+        bytes += stepBytes(stepAt(index).size);
+    return bytes;
+}
+
+// What makes the maps of an image, besides the driver: the programs and the steps.
+QByteArray recipe()
+{
+    QByteArray text = QByteArray(shaders::cubeFaceVertex) + '\n' + shaders::prefilterFragment;
+    for (int index = 0; index < stepCount; ++index) {
+        const Step step = stepAt(index);
+        text += QByteArray::number(step.size) + ' ' + QByteArray::number(step.samples) + ' '
+                + QByteArray::number(step.roughness) + '\n';
+    }
+    return text;
 }
 
 } // namespace
@@ -63,7 +89,7 @@ EnvironmentLighting::~EnvironmentLighting()
     gl_.glDeleteFramebuffers(1, &framebuffer_);
 }
 
-bool EnvironmentLighting::update(GLuint environment)
+bool EnvironmentLighting::update(GLuint environment, const QByteArray &contentDigest)
 {
     if (environment == source_)
         return true;
@@ -75,6 +101,14 @@ bool EnvironmentLighting::update(GLuint environment)
     gl_.glBindTexture(GL_TEXTURE_2D, environment);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    static const QByteArray steps = recipe();
+    making_->cacheKey = LightingMapCache::key(steps, contentDigest);
+    if (const QByteArray stored = LightingMapCache::load(making_->cacheKey, mapsBytes()); !stored.isEmpty()) {
+        uploadMaps(*making_, stored);
+        making_->cacheKey.clear();
+        complete();
+        return true;
+    }
     if (slices_)
         return false;
     finish();
@@ -126,6 +160,8 @@ void EnvironmentLighting::dropMaking()
 
 void EnvironmentLighting::complete()
 {
+    if (!making_->cacheKey.isEmpty())
+        LightingMapCache::store(making_->cacheKey, readMaps(*making_));
     const GLuint textures[] = {irradiance_, prefiltered_};
     gl_.glDeleteTextures(2, textures);
     irradiance_ = making_->irradiance;
@@ -150,6 +186,33 @@ GLuint EnvironmentLighting::makeCubeMap(int size, int levels)
         gl_.glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     gl_.glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     return cube;
+}
+
+QByteArray EnvironmentLighting::readMaps(const Making &making)
+{
+    QByteArray texels(mapsBytes(), Qt::Uninitialized);
+    char *at = texels.data();
+    gl_.glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    for (int index = 0; index < stepCount; ++index) {
+        const Step step = stepAt(index);
+        gl_.glBindTexture(GL_TEXTURE_CUBE_MAP, step.irradiance ? making.irradiance : making.prefiltered);
+        gl_.glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(step.face), step.level, GL_RGB, GL_HALF_FLOAT, at);
+        at += stepBytes(step.size);
+    }
+    return texels;
+}
+
+void EnvironmentLighting::uploadMaps(const Making &making, const QByteArray &texels)
+{
+    const char *at = texels.constData();
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    for (int index = 0; index < stepCount; ++index) {
+        const Step step = stepAt(index);
+        gl_.glBindTexture(GL_TEXTURE_CUBE_MAP, step.irradiance ? making.irradiance : making.prefiltered);
+        gl_.glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(step.face), step.level, 0, 0, step.size, step.size,
+                            GL_RGB, GL_HALF_FLOAT, at);
+        at += stepBytes(step.size);
+    }
 }
 
 bool EnvironmentLighting::drawBand(Making &making)

@@ -2,6 +2,8 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <QByteArray>
+
 #include <optional>
 
 namespace scene::render {
@@ -12,9 +14,10 @@ class ShaderProgramCache;
 // cube map (roughness 0 to 1 over its mip levels), a cosine-convolved irradiance cube map and the
 // split-sum BRDF table. The cube maps are made once per environment texture, whole when asked for or,
 // with sliced work, a band of one face at a time through advance(), the maps of the previous texture
-// staying until the new ones are complete; the BRDF table is made once per process (on the main
-// thread). Lives in one context, which must be current in every call; changes the framebuffer,
-// viewport and scissor bindings.
+// staying until the new ones are complete; maps of an image whose content digest is given are kept in
+// the lighting map cache and taken from it at once by later renderers and runs. The BRDF table is made
+// once per process (on the main thread). Lives in one context, which must be current in every call;
+// changes the framebuffer, viewport and scissor bindings.
 class EnvironmentLighting {
 public:
     static constexpr int prefilteredSize = 128;
@@ -29,9 +32,10 @@ public:
 
     // Off by default: update() makes the maps whole.
     void setSlicesWork(bool slices) { slices_ = slices; }
-    // Makes the maps of the environment texture unless they are made or being made; true when the
+    // Makes the maps of the environment texture unless they are made or being made, or takes them
+    // from the lighting map cache by the digest of its image's content (none: not kept); true when the
     // maps in force are those of that texture.
-    bool update(GLuint environment);
+    bool update(GLuint environment, const QByteArray &contentDigest = {});
     // Draws the next band of the maps being made, once the GPU has finished the band before; true
     // while bands remain. Complete maps replace the ones in force.
     bool advance();
@@ -50,12 +54,16 @@ private:
         GLuint source = 0;
         GLuint irradiance = 0;
         GLuint prefiltered = 0;
+        QByteArray cacheKey; // empty: not kept
         int step = 0;
         int row = 0;
         GLsync fence = nullptr;
     };
 
     GLuint makeCubeMap(int size, int levels);
+    // The texels of every face of every level of both maps, as the steps draw them.
+    QByteArray readMaps(const Making &making);
+    void uploadMaps(const Making &making, const QByteArray &texels);
     // Draws one band of rows of the step's face; true once every step is drawn.
     bool drawBand(Making &making);
     void complete();

@@ -1,5 +1,7 @@
 #include "platform/scene/render/ProgramBinaryCache.h"
 
+#include "platform/scene/render/DriverIdentity.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -57,14 +59,7 @@ QString ProgramBinaryCache::folder()
 QByteArray ProgramBinaryCache::key(const QString &vertex, const QString &fragment)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (QOpenGLContext *context = QOpenGLContext::currentContext()) {
-        QOpenGLFunctions *gl = context->functions();
-        for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
-            if (const auto *text = reinterpret_cast<const char *>(gl->glGetString(name)))
-                hash.addData(QByteArrayView(text));
-            hash.addData(QByteArrayView("\n"));
-        }
-    }
+    hash.addData(driverIdentity());
     hash.addData(vertex.toUtf8());
     hash.addData(QByteArrayView("\n--\n"));
     hash.addData(fragment.toUtf8());

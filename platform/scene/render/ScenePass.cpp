@@ -65,9 +65,12 @@ glm::vec3 lightRadiance(const Light &light)
 void ScenePass::updateEnvironment(const Scene &scene)
 {
     // An image's maps are made once per image; a colour lights evenly.
-    const GLuint environment = resources_.textures.texture(scene.lightingEnvironment.contents, ColorSpace::srgb);
+    const Contents &contents = scene.lightingEnvironment.contents;
+    const GLuint environment = resources_.textures.texture(contents, ColorSpace::srgb);
     // Lighting waits for the image's maps as it waits for the image.
-    hasEnvironment_ = environment != 0 && resources_.environment.update(environment);
+    hasEnvironment_ = environment != 0
+                      && resources_.environment.update(
+                          environment, resources_.textures.contentDigest(contents, ColorSpace::srgb));
     environmentIntensity_ = scene.lightingEnvironment.intensity.presented();
     environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
 }

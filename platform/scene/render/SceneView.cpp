@@ -154,12 +154,6 @@ bool SceneView::isUpToDate() const
            && frameSignature(*scene_, pointOfView_.get()) == *drawnSignature_;
 }
 
-void SceneView::settleExposure()
-{
-    settlesExposure_ = true;
-    requestFrame();
-}
-
 void SceneView::requestFrame()
 {
     drawnSignature_.reset();
@@ -287,7 +281,7 @@ void SceneView::paintGL()
         drawnSignature_.reset();
     else
         drawnSignature_ = frameSignature(*scene_, pointOfView_.get());
-    if (std::exchange(settlesExposure_, false))
+    if (settlesExposure_)
         renderer_->settleExposure();
     const bool moving = trackMotion();
     renderView(presentedPointOfView(), size, moving ? motionQuality_.step() : fullQuality, time);

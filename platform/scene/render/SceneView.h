@@ -114,9 +114,9 @@ public:
     bool hasPendingImages() const;
     // Whether the last frame drawn shows the scene as it is now: nothing changed since and no frame is due.
     bool isUpToDate() const;
-    // The next frame takes the exposure its own picture asks for at once, rather than adapting to it from
-    // the frames before (which may have shown another scene); asks for that frame.
-    void settleExposure();
+    // While on, every frame takes the exposure its own picture asks for at once, rather than adapting to
+    // it from the frames before (which may have shown another scene). Off by default.
+    void setSettlesExposure(bool settles) { settlesExposure_ = settles; }
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // The shortest time between the starts of two frames: the refresh interval of the view's screen.

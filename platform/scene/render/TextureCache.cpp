@@ -3,6 +3,7 @@
 #include "platform/asset/ImageFile.h"
 #include "platform/scene/render/FloatImage.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,7 +49,7 @@ PreparedTexture readFile(const QString &path, int maxSize)
         const bool isHdr = QFileInfo(path).suffix().compare(QLatin1String("hdr"), Qt::CaseInsensitive) == 0;
         return PreparedTexture::prepare(isHdr ? floatImage(asset::ImageFile::readHdr(file))
                                               : asset::ImageFile::read(file),
-                                        maxSize);
+                                        maxSize, true);
     } catch (const std::exception &error) {
         PreparedTexture failed;
         failed.error = QString::fromUtf8(error.what());
@@ -56,9 +57,20 @@ PreparedTexture readFile(const QString &path, int maxSize)
     }
 }
 
+QByteArray digestOf(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const int shape[] = {image.width(), image.height(), int(image.format())};
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(shape), sizeof(shape)));
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)),
+                                    qsizetype(image.width()) * image.depth() / 8));
+    return hash.result();
+}
+
 } // namespace
 
-PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
+PreparedTexture PreparedTexture::prepare(QImage image, int maxSize, bool digests)
 {
     PreparedTexture result;
     if (image.width() > maxSize || image.height() > maxSize)
@@ -74,6 +86,8 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
             for (int x = 0; x < image.width(); ++x)
                 result.hasTranslucentTexels = result.hasTranslucentTexels || row[4 * x + 3] < 1.0f;
         }
+        if (digests)
+            result.contentDigest = digestOf(image);
         result.levels.push_back(std::move(image));
         return result;
     }
@@ -86,6 +100,8 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize)
                 break;
             }
     }
+    if (digests)
+        result.contentDigest = digestOf(image);
     result.levels.push_back(image);
     while (image.width() > 1 || image.height() > 1) {
         image = image.scaled(std::max(1, image.width() / 2), std::max(1, image.height() / 2), Qt::IgnoreAspectRatio,
@@ -135,6 +151,13 @@ bool TextureCache::hasTranslucentTexels(const Contents &contents, ColorSpace spa
     return it != entries_.end() && it->second.texture != 0 && it->second.translucent;
 }
 
+QByteArray TextureCache::contentDigest(const Contents &contents, ColorSpace space) const
+{
+    const auto key = keyOf(contents, space);
+    const auto it = key ? entries_.find(*key) : entries_.end();
+    return it != entries_.end() && it->second.texture != 0 ? it->second.contentDigest : QByteArray();
+}
+
 GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
 {
     const auto found = keyOf(contents, space);
@@ -149,7 +172,8 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     if (inserted || grabAgain) {
         const int maxSize = maxSize_;
         if (const auto *image = std::get_if<QImage>(&contents)) {
-            prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize); });
+            prepareOnPool(entry,
+                          [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize, true); });
         } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
             const auto ahead = readingAhead_.find(file->path);
             if (ahead == readingAhead_.end()) {
@@ -298,6 +322,7 @@ void TextureCache::arrive(const Key &key, Entry &entry)
     PreparedTexture prepared = done.result();
     const QString &path = std::get<2>(key);
     if (prepared.error.isEmpty()) {
+        entry.contentDigest = prepared.contentDigest;
         if (!stage(entry, prepared, std::get<3>(key))) {
             entry.texture = upload(prepared, std::get<3>(key));
             entry.translucent = prepared.hasTranslucentTexels;

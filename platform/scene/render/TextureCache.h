@@ -29,10 +29,12 @@ struct PreparedTexture {
     std::vector<QImage> levels;
     bool isFloat = false;
     bool hasTranslucentTexels = false; // an alpha below 1 anywhere
+    QByteArray contentDigest; // of the first level's texels, when asked for
     QString error; // set instead of levels when the image could not be read
 
-    // Converts and downsizes to at most maxSize on a side; runs on any thread.
-    static PreparedTexture prepare(QImage image, int maxSize);
+    // Converts and downsizes to at most maxSize on a side, with the content digest when asked for;
+    // runs on any thread.
+    static PreparedTexture prepare(QImage image, int maxSize, bool digests = false);
 };
 
 // An image file read on the pool ahead of the texture cache that will draw it (TextureCache::startReading).
@@ -73,6 +75,9 @@ public:
     void readAhead(ImageRead read);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
+    // A digest of the texels of the contents' texture, the same for the same image whatever its
+    // source; empty until it has arrived, and for widgets.
+    QByteArray contentDigest(const Contents &contents, ColorSpace space) const;
     // Off by default. On, large 8-bit images are uploaded in bands by advanceUploads() between
     // frames, into storage allocated off this thread (see GpuStorageAllocator), each shown once
     // all its levels are in. Without an allocator they go whole.
@@ -108,6 +113,7 @@ private:
     struct Entry {
         GLuint texture = 0;
         bool translucent = false;
+        QByteArray contentDigest;
         quint64 lastUsed = 0;
         QFuture<PreparedTexture> pending;
         std::optional<Staging> staging;

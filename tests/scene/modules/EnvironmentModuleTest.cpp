@@ -157,6 +157,11 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
          servedLight, 2, 2},
         // A tour sky that cannot be had leaves the default, not the grid.
         {"a sky first on the third stop that is missing", std::vector{stop(), stop(), stop(missing)}, dawn, dawn, 1, 2},
+        // Either image of a tour sky that cannot be had leaves the default's in its place.
+        {"a sky first on the third stop whose lighting is missing", std::vector{stop(), stop(), stop(third, missing)},
+         served, dawn, 2, 2},
+        {"a sky first on the third stop whose background is missing", std::vector{stop(), stop(), stop(missing, light)},
+         dawn, servedLight, 2, 2},
         // The background image a second time as the lighting: from the cache once the first has arrived.
         {"a sky first on the third stop, alone", std::vector{stop(), stop(), stop(third)}, served, served, 1, 2},
     };
