@@ -179,7 +179,8 @@ protected:
         if (!card)
             return frames;
         card->click();
-        EXPECT_TRUE(waitFor([&] { return screen() != nullptr; }));
+        // The record's request and the screen's making share the machine with the rest of the gl label.
+        EXPECT_TRUE(waitFor([&] { return screen() != nullptr; }, 30000));
         if (!screen())
             return frames;
         bool progressSeen = false;
@@ -247,6 +248,7 @@ protected:
         EXPECT_GT(colours(frames.loaded), 8) << "the loft is drawn";
         EXPECT_LT(differing(frames.atSecondStop, frames.directAtSecond), 0.02) << "the flight ends at the stop";
         EXPECT_GT(differing(frames.atSecondStop, frames.directAtFirst), 0.1) << "the stops look different";
+        ASSERT_TRUE(snapshotFolder) << "the visit ended before its snapshot";
         const QStringList files = QDir(snapshotFolder->path()).entryList(QDir::Files);
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(files.front().endsWith(QStringLiteral(".jpeg")));
