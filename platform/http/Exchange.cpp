@@ -2,6 +2,7 @@
 
 #include "platform/runtime/WriteFailure.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
@@ -37,7 +38,20 @@ QString durationText(std::chrono::milliseconds duration)
     return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
 }
 
+// When a running reply was last aborted; exchanges live on one thread.
+QElapsedTimer &lastAbort()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
 } // namespace
+
+bool Exchange::abortedWithin(std::chrono::milliseconds period)
+{
+    const QElapsedTimer &timer = lastAbort();
+    return timer.isValid() && !timer.hasExpired(period.count());
+}
 
 Exchange::Exchange(Request request, QString targetPath, Callbacks callbacks, QObject *parent)
     : QObject(parent), request_(std::move(request)), targetPath_(std::move(targetPath)), callbacks_(std::move(callbacks)),
@@ -323,8 +337,10 @@ void Exchange::releaseReply()
     reply->disconnect(this);
     if (request_.bodyDevice)   // the reply may still read its body until it is gone
         connect(reply, &QObject::destroyed, reply, [device = request_.bodyDevice] {});
-    if (reply->isRunning())
+    if (reply->isRunning()) {
         reply->abort();
+        lastAbort().start();
+    }
     reply->deleteLater();
 }
 

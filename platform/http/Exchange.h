@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 class QTemporaryFile;
@@ -27,6 +28,9 @@ public:
 
     void start();
     void cancel();
+
+    // Whether a running reply was aborted within the last \a period: Qt's network thread may still hold its half.
+    static bool abortedWithin(std::chrono::milliseconds period);
 
 private:
     bool streamsToFile() const { return !targetPath_.isEmpty(); }

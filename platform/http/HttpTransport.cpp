@@ -24,8 +24,8 @@ bool describesStatus(QNetworkReply::NetworkError error)
 // nothing tells when it did.
 constexpr auto networkThreadGrace = std::chrono::milliseconds(100);
 
-// Ends every exchange still running before the manager goes with the application: Qt never frees the network
-// thread's half of a request still open when that thread stops.
+// Ends every exchange still running before the manager goes with the application, and lets the network thread
+// handle those aborts and any made just before: Qt never frees its half of a request still open when it stops.
 void endRunningExchanges()
 {
     QNetworkAccessManager &nam = Transport::manager();
@@ -35,7 +35,7 @@ void endRunningExchanges()
             exchange->cancel();
             cancelled = true;
         }
-    if (!cancelled)
+    if (!cancelled && !Exchange::abortedWithin(networkThreadGrace))
         return;
     QDeadlineTimer deadline(networkThreadGrace);
     while (!deadline.hasExpired()) {

@@ -1,57 +1,38 @@
 #include "platform/scene/render/LightingMapCache.h"
 
-#include "platform/scene/render/DriverIdentity.h"
+#include "platform/scene/render/DriverCacheFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSaveFile>
 
 namespace scene::render {
 
 namespace {
 
-QMutex mapsFolderMutex;
-QString mapsFolder;
-
-QString mapsEntryPath(const QByteArray &key)
-{
-    const QString folder = LightingMapCache::folder();
-    return folder.isEmpty() || key.isEmpty() ? QString()
-                                             : QDir(folder).filePath(QString::fromLatin1(key) + QLatin1String(".maps"));
-}
+DriverCacheFolder maps{QLatin1StringView(".maps")};
 
 } // namespace
 
 void LightingMapCache::setFolder(const QString &folder)
 {
-    QMutexLocker lock(&mapsFolderMutex);
-    mapsFolder = folder;
+    maps.setPath(folder);
 }
 
 QString LightingMapCache::folder()
 {
-    QMutexLocker lock(&mapsFolderMutex);
-    return mapsFolder;
+    return maps.path();
 }
 
 QByteArray LightingMapCache::key(QByteArrayView recipe, QByteArrayView contentDigest)
 {
-    if (folder().isEmpty() || contentDigest.isEmpty())
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(driverIdentity());
-    hash.addData(recipe);
-    hash.addData(QByteArrayView("\n--\n"));
-    hash.addData(contentDigest);
-    return hash.result().toHex();
+    return folder().isEmpty() || contentDigest.isEmpty() ? QByteArray() : DriverCacheFolder::key(recipe, contentDigest);
 }
 
 QByteArray LightingMapCache::load(const QByteArray &key, qsizetype size)
 {
-    const QString path = mapsEntryPath(key);
+    const QString path = maps.entryPath(key);
     if (path.isEmpty())
         return {};
     QFile file(path);
@@ -67,7 +48,7 @@ QByteArray LightingMapCache::load(const QByteArray &key, qsizetype size)
 
 void LightingMapCache::store(const QByteArray &key, const QByteArray &texels)
 {
-    const QString path = mapsEntryPath(key);
+    const QString path = maps.entryPath(key);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
     QSaveFile file(path);

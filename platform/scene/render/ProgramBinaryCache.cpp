@@ -1,13 +1,11 @@
 #include "platform/scene/render/ProgramBinaryCache.h"
 
-#include "platform/scene/render/DriverIdentity.h"
+#include "platform/scene/render/DriverCacheFolder.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
@@ -22,8 +20,7 @@ constexpr quint32 entryVersion = 1;
 // Larger entries are not ours.
 constexpr quint32 maxBinarySize = 64u << 20;
 
-QMutex folderMutex;
-QString cacheFolder;
+DriverCacheFolder binaries{QLatin1StringView(".bin")};
 
 QOpenGLExtraFunctions *functions()
 {
@@ -36,39 +33,26 @@ QOpenGLExtraFunctions *functions()
     return formats > 0 ? extra : nullptr;
 }
 
-QString entryPath(const QByteArray &key)
-{
-    const QString folder = ProgramBinaryCache::folder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(key) + QLatin1String(".bin"));
-}
-
 } // namespace
 
 void ProgramBinaryCache::setFolder(const QString &folder)
 {
-    QMutexLocker lock(&folderMutex);
-    cacheFolder = folder;
+    binaries.setPath(folder);
 }
 
 QString ProgramBinaryCache::folder()
 {
-    QMutexLocker lock(&folderMutex);
-    return cacheFolder;
+    return binaries.path();
 }
 
 QByteArray ProgramBinaryCache::key(const QString &vertex, const QString &fragment)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(driverIdentity());
-    hash.addData(vertex.toUtf8());
-    hash.addData(QByteArrayView("\n--\n"));
-    hash.addData(fragment.toUtf8());
-    return hash.result().toHex();
+    return DriverCacheFolder::key(vertex.toUtf8(), fragment.toUtf8());
 }
 
 bool ProgramBinaryCache::load(QOpenGLShaderProgram &program, const QByteArray &key)
 {
-    const QString path = entryPath(key);
+    const QString path = binaries.entryPath(key);
     QOpenGLExtraFunctions *extra = functions();
     if (path.isEmpty() || !extra)
         return false;
@@ -102,7 +86,7 @@ void ProgramBinaryCache::prepareForStore(QOpenGLShaderProgram &program)
 
 void ProgramBinaryCache::store(QOpenGLShaderProgram &program, const QByteArray &key)
 {
-    const QString path = entryPath(key);
+    const QString path = binaries.entryPath(key);
     QOpenGLExtraFunctions *extra = functions();
     if (path.isEmpty() || !extra)
         return;
