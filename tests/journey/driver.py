@@ -47,6 +47,7 @@ POLL_INTERVAL = 0.2
 IDLE_WINDOW = 5.0            # seconds of CPU time measured
 IDLE_LIMIT = 0.01            # share of one core
 IDLE_PATIENCE = 15.0         # background work that ends by itself may run this long after settling
+RUNTIME_POLL = 0.1           # seconds between readings of the threads' CPU time
 REPAINT_PATIENCE = 10.0      # seconds the program has to draw its window again
 FIND_TIMEOUT = 20.0
 TREE_READ_LIMIT = 120.0      # a program busy drawing answers each accessibility call late; a hung one not at all
@@ -153,17 +154,65 @@ def _process_tree(pid):
     return tree
 
 
-def _cpu_seconds(pid):
-    """User and system time of a process tree, all threads, in seconds."""
-    ticks = 0
+def _thread_times(pid):
+    """Each thread of a process tree, by id, with the time the scheduler counts it spent on a CPU, in
+    nanoseconds (the first field of /proc/<pid>/task/<tid>/schedstat)."""
+    times = {}
     for member in _process_tree(pid):
         try:
-            with open(f"/proc/{member}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
+            tids = os.listdir(f"/proc/{member}/task")
         except OSError:
             continue
-        ticks += int(fields[11]) + int(fields[12])
-    return ticks / os.sysconf("SC_CLK_TCK")
+        for tid in tids:
+            try:
+                with open(f"/proc/{member}/task/{tid}/schedstat") as f:
+                    times[int(tid)] = int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                continue
+    return times
+
+
+class _Runtime:
+    """The CPU time a process tree spends from its making on, summed over its threads from the scheduler's own
+    count, read every RUNTIME_POLL seconds: a thread that ends keeps its last reading, one that starts counts in
+    full. The process totals of /proc/<pid>/stat are not used: under load they were seen rising by 40 to 90 ms
+    over 5 s while no thread of the program ran at all."""
+
+    def __init__(self, pid):
+        self._pid = pid
+        self._start = _thread_times(pid)
+        self._last = dict(self._start)
+
+    def sample(self):
+        self._last.update(_thread_times(self._pid))
+
+    def seconds(self):
+        self.sample()
+        return sum(ns - self._start.get(tid, 0) for tid, ns in self._last.items()) / 1e9
+
+
+def _cpu_share(pid, window):
+    """The share of one core a process tree spends over the next window seconds."""
+    runtime = _Runtime(pid)
+    deadline = time.monotonic() + window
+    while (left := deadline - time.monotonic()) > 0:
+        time.sleep(min(RUNTIME_POLL, left))
+        runtime.sample()
+    return runtime.seconds() / window
+
+
+# A process that spins in one thread after another, each ending after 0.3 s.
+SPINNER = """
+import threading, time
+def spin():
+    end = time.monotonic() + 0.3
+    while time.monotonic() < end:
+        pass
+while True:
+    thread = threading.Thread(target=spin)
+    thread.start()
+    thread.join()
+"""
 
 
 class Journey:
@@ -455,6 +504,19 @@ class Journey:
         if _same_picture(before, after) is not None:
             self.fail("scribble", "repaint", "the window after an Expose differs from the window before it")
 
+    def check_idle_oracle(self):
+        """The idle oracle counts the time of threads that end within its window: a process that spins in one
+        short-lived thread after another must read as busy (one that missed them would read at most 6 %)."""
+        spinner = subprocess.Popen([sys.executable, "-c", SPINNER])
+        try:
+            share = _cpu_share(spinner.pid, IDLE_WINDOW)
+        finally:
+            spinner.kill()
+            spinner.wait()
+        if share < 0.3:
+            self.fail("spinner", "idle", f"a process spinning in short-lived threads read as {share * 100:.0f} % of "
+                                         f"a core: the oracle misses threads that end")
+
     def _picture_path(self, label, suffix=""):
         return os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")
 
@@ -505,9 +567,7 @@ class Journey:
 
     def _cpu_share(self):
         """The share of one core the program spends over IDLE_WINDOW seconds from now."""
-        before = _cpu_seconds(self._pid)
-        time.sleep(IDLE_WINDOW)
-        return (_cpu_seconds(self._pid) - before) / IDLE_WINDOW
+        return _cpu_share(self._pid, IDLE_WINDOW)
 
     def _check_idle(self, label):
         deadline = time.monotonic() + IDLE_PATIENCE

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The repaint oracle itself: it must see pixels the program did not draw, which an Expose makes the program
-draw over again."""
+"""The oracles themselves: the repaint oracle must see pixels the program did not draw, which an Expose makes
+the program draw over again; the idle oracle must see CPU time spent in threads that come and go."""
 
 import driver
 
@@ -8,6 +8,7 @@ import driver
 def oracles(j):
     j.find("Aspen Loft")
     j.check_repaint_oracle()
+    j.check_idle_oracle()
 
 
 driver.run(oracles)
