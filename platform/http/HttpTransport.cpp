@@ -23,6 +23,8 @@ bool describesStatus(QNetworkReply::NetworkError error)
 // How long the network thread gets to handle the aborts before it stops: it handles each on a turn of its own, and
 // nothing tells when it did.
 constexpr auto networkThreadGrace = std::chrono::milliseconds(100);
+// Aborts made this recently may still be on the network thread's queue (a busy machine delays its turns).
+constexpr auto recentAborts = std::chrono::seconds(2);
 
 // Ends every exchange still running before the manager goes with the application, and lets the network thread
 // handle those aborts and any made just before: Qt never frees its half of a request still open when it stops.
@@ -35,7 +37,7 @@ void endRunningExchanges()
             exchange->cancel();
             cancelled = true;
         }
-    if (!cancelled && !Exchange::abortedWithin(networkThreadGrace))
+    if (!cancelled && !Exchange::abortedWithin(recentAborts))
         return;
     QDeadlineTimer deadline(networkThreadGrace);
     while (!deadline.hasExpired()) {
