@@ -142,6 +142,8 @@ void StreamedReply::sendHead()
     head += "Content-Length: " + QByteArray::number(bodySize_) + "\r\nConnection: close\r\n\r\n";
     headSize_ = head.size();
     stage_ = Stage::awaitingHead;
+    // The head and a short body go out at once, without waiting for the server's acknowledgement of the head.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->write(head);
     sendBody();
 }
