@@ -168,6 +168,7 @@ void StreamedReply::sendBody()
             return;   // more follows its readyRead
         }
         chunk.truncate(read);
+        chunk.squeeze();   // a short read keeps no idle megabyte in the socket's buffer
         socket_->write(chunk);
         queued_ += read;
     }
