@@ -1,5 +1,6 @@
 #include "platform/http/Exchange.h"
 
+#include "platform/http/StreamedReply.h"
 #include "platform/runtime/WriteFailure.h"
 
 #include <QElapsedTimer>
@@ -108,8 +109,7 @@ void Exchange::startHop()
             fail(QNetworkReply::UnknownNetworkError, QStringLiteral("The request body could not be read from its start."));
             return;
         }
-        hop.setHeader(QNetworkRequest::ContentLengthHeader, request_.bodyDevice->size());
-        reply_ = manager->sendCustomRequest(hop, request_.method, request_.bodyDevice.get());
+        reply_ = new StreamedReply(hop, request_.method, request_.bodyDevice.get(), manager);
     } else {
         reply_ = request_.body ? manager->sendCustomRequest(hop, request_.method, *request_.body)
                                : manager->sendCustomRequest(hop, request_.method);

@@ -69,8 +69,9 @@ private:
 
 // The one place that sends HTTP requests. Requests with their replies in memory run on a QNetworkAccessManager that
 // lives on the application's main thread and goes with the application, which first cancels every exchange still
-// running; downloads into files run on a thread of their own with a manager of its own, so that they keep pace with
-// the network however busy the main thread is. Each exchange ends in exactly one completion, on the main thread
+// running; those whose body is read from a device (uploads) go out beside it over an HTTP/1.1 connection of their
+// own, in large writes. Downloads into files run on a thread of their own with a manager of its own, so that they
+// keep pace with the network however busy the main thread is. Each exchange ends in exactly one completion, on the main thread
 // (except after Transfer::cancel() and at the application's end).
 //
 // Redirects (301, 302, 303, 307, 308) are followed here, hop by hop, at most maximumRedirects: 303, and 301/302

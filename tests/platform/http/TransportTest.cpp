@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -44,16 +49,34 @@ http::Request withToken(http::Request request)
     return request;
 }
 
-// Waits for the exchange's one completion; its callbacks may outlive a wait that gave up.
+// Waits for the exchange's one completion, noting the upload progress; its callbacks may outlive a wait that gave up.
 Outcome send(http::Request request)
 {
     const auto out = std::make_shared<Outcome>();
-    http::Transport::send(std::move(request), [out](http::Reply reply) {
-        ++out->calls;
-        out->reply = std::move(reply);
-    });
+    http::Transport::send(
+        std::move(request),
+        [out](http::Reply reply) {
+            ++out->calls;
+            out->reply = std::move(reply);
+        },
+        [out](qint64 done, qint64 total) { out->progress.emplace_back(done, total); });
     EXPECT_TRUE(waitFor([&] { return out->calls > 0; }, exchangeTimeoutMs));
     return *out;
+}
+
+// A PUT of `bytes` read from a device while they are sent, as an upload sends a file.
+http::Request streamedPut(const QUrl &url, const QByteArray &bytes)
+{
+    auto device = std::make_shared<QBuffer>();
+    device->setData(bytes);
+    device->open(QIODevice::ReadOnly);
+    http::Request request;
+    request.request = QNetworkRequest(url);
+    request.request.setRawHeader("Content-Type", "application/octet-stream");
+    request.method = "PUT";
+    request.bodyDevice = device;
+    request.deadline = {};
+    return request;
 }
 
 QByteArray headerOf(const http::Reply &reply, const QByteArray &name)
@@ -545,6 +568,217 @@ TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
     service.on("GET", "/quick", TestService::Reply::json("{}"));
     EXPECT_TRUE(send(get(service.url(QStringLiteral("/quick")))).reply.isSuccess());
     EXPECT_EQ(completions, 0);
+}
+
+TEST_F(Transport, AStreamedBodyArrivesWholeAndItsReplyReadsInEveryFraming)
+{
+    // Many times the largest write to the socket, and not a multiple of it.
+    const QByteArray sent = TestService::generatedBody(9 * 1024 * 1024 + 5);
+    const std::size_t large = 300000;
+    const QByteArray generated = TestService::generatedBody(large);
+    service.on("PUT", "/landing", TestService::Reply::json("landed"));
+    struct Case {
+        const char *name;
+        TestService::Reply reply;
+        int status;
+        QByteArray body;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    };
+    const Case cases[] = {
+        {"length", TestService::Reply::json(R"({"stored":true})"), 200, R"({"stored":true})"},
+        {"chunked", TestService::Reply::generated(large).framed(Framing::chunked), 200, generated},
+        {"paced chunks", TestService::Reply::json("one slice at a time").paced(5, 1ms).framed(Framing::chunked), 200,
+         "one slice at a time"},
+        {"close-delimited", TestService::Reply::generated(large).framed(Framing::close), 200, generated},
+        {"empty", TestService::Reply::json(""), 200, ""},
+        {"redirected on its origin", TestService::Reply::redirect(307, service.url(QStringLiteral("/landing"))), 200,
+         "landed"},
+        {"refused", TestService::Reply::json("<Error>AccessDenied</Error>", 403), 403, "<Error>AccessDenied</Error>",
+         QNetworkReply::ContentAccessDenied},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearLog();
+        service.on("PUT", "/storage", c.reply);
+
+        const Outcome out = send(streamedPut(service.url(QStringLiteral("/storage")), sent));
+
+        EXPECT_FALSE(out.reply.transportFailed()) << out.reply.errorString.toStdString();
+        EXPECT_EQ(out.reply.status, c.status);
+        EXPECT_EQ(out.reply.error, c.error);
+        EXPECT_EQ(sha256(out.reply.body), sha256(c.body)) << out.reply.body.size() << " bytes";
+        const auto puts = service.requests();
+        ASSERT_FALSE(puts.empty());
+        for (const auto &put : puts) {
+            EXPECT_EQ(put.method, "PUT");
+            EXPECT_EQ(put.header("content-length"), std::to_string(sent.size()));
+            EXPECT_EQ(put.header("content-type"), "application/octet-stream");
+            EXPECT_FALSE(put.hasHeader("transfer-encoding"));
+            EXPECT_EQ(put.bodySize, std::size_t(sent.size()));
+            EXPECT_EQ(put.bodySha256, sha256(sent).toHex().toStdString());
+        }
+        // Each hop reports its own sending from the start.
+        ASSERT_FALSE(out.progress.empty());
+        std::size_t restarts = 0;
+        for (std::size_t i = 1; i < out.progress.size(); ++i)
+            restarts += out.progress[i].first < out.progress[i - 1].first;
+        EXPECT_LE(restarts, puts.size() - 1);
+        EXPECT_EQ(out.progress.back(), std::make_pair(qint64(sent.size()), qint64(sent.size())));
+    }
+}
+
+TEST_F(Transport, AStreamedUploadWhoseReplyIsCutShortOrNeverComesFails)
+{
+    QTcpServer silent;   // takes every byte and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = silent.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    });
+    service.on("PUT", "/dropped", TestService::Reply::dropped());
+    service.on("PUT", "/cut", TestService::Reply::generated(200000).cut(70000));
+    struct Case {
+        const char *name;
+        QUrl url;
+        QNetworkReply::NetworkError error;
+    };
+    const Case cases[] = {
+        {"dropped", service.url(QStringLiteral("/dropped")), QNetworkReply::RemoteHostClosedError},
+        {"cut short", service.url(QStringLiteral("/cut")), QNetworkReply::RemoteHostClosedError},
+        {"never answered", QUrl(QStringLiteral("http://127.0.0.1:%1/storage").arg(silent.serverPort())),
+         QNetworkReply::TimeoutError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        http::Request request = streamedPut(c.url, TestService::generatedBody(1024 * 1024));
+        request.stallTimeout = 500ms;
+        const Outcome out = send(std::move(request));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_TRUE(out.reply.transportFailed());
+        EXPECT_EQ(out.reply.error, c.error) << out.reply.errorString.toStdString();
+        EXPECT_TRUE(out.reply.body.isEmpty());
+    }
+}
+
+TEST_F(Transport, ACancelledUploadNeverCompletesAndNoWholeBodyArrives)
+{
+    service.on("PUT", "/storage", TestService::Reply::json(""));
+    const QByteArray sent = TestService::generatedBody(64 * 1024 * 1024);
+    for (const bool fromProgress : {false, true}) {
+        SCOPED_TRACE(fromProgress ? "from its progress" : "at once");
+        service.clearLog();
+        int completions = 0;
+        int progressAfterCancel = 0;
+        bool cancelled = false;
+        http::Transfer transfer;
+        transfer = http::Transport::send(
+            streamedPut(service.url(QStringLiteral("/storage")), sent), [&](http::Reply) { ++completions; },
+            [&](qint64, qint64) {
+                if (cancelled) {
+                    ++progressAfterCancel;
+                } else if (fromProgress) {
+                    transfer.cancel();
+                    cancelled = true;
+                }
+            });
+        if (!fromProgress) {
+            transfer.cancel();
+            cancelled = true;
+        }
+        ASSERT_TRUE(waitFor([&] { return cancelled; }, exchangeTimeoutMs));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(progressAfterCancel, 0);
+        for (const auto &put : service.requestsTo("/storage"))
+            EXPECT_LT(put.bodySize, std::size_t(sent.size()));
+    }
+    // The connection is gone with the upload: a later exchange completes.
+    service.on("GET", "/quick", TestService::Reply::json("{}"));
+    EXPECT_TRUE(send(get(service.url(QStringLiteral("/quick")))).reply.isSuccess());
+}
+
+// Storage over TLS on 127.0.0.1 with the fixture's self-signed certificate for that address: counts and hashes a
+// PUT's body and answers "201 ok" once its Content-Length arrived.
+class TlsStorage {
+public:
+    TlsStorage()
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate());
+        QFile key(TestService::fixturePath("loopback-tls.key"));
+        EXPECT_TRUE(key.open(QIODevice::ReadOnly));
+        configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        server_.setSslConfiguration(configuration);
+        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(*socket); });
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    }
+
+    static QSslCertificate certificate()
+    {
+        return QSslCertificate::fromPath(TestService::fixturePath("loopback-tls.crt")).value(0);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/storage").arg(server_.serverPort())); }
+
+    qint64 bodyBytes = 0;
+    QByteArray bodySha256;   // once the whole body arrived
+
+private:
+    void read(QTcpSocket &socket)
+    {
+        incoming_ += socket.readAll();
+        if (length_ < 0) {
+            const qsizetype end = incoming_.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            for (const QByteArray &line : incoming_.left(end).split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length_ = line.mid(15).trimmed().toLongLong();
+            incoming_.remove(0, end + 4);
+        }
+        hash_.addData(incoming_);
+        bodyBytes += incoming_.size();
+        incoming_.clear();
+        if (bodyBytes == length_) {
+            bodySha256 = hash_.result();
+            socket.write("HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok");
+        }
+    }
+
+    QSslServer server_;
+    QByteArray incoming_;
+    qint64 length_ = -1;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
+TEST_F(Transport, AStreamedUploadOverTlsGoesOnlyToAVerifiedServer)
+{
+    ASSERT_FALSE(TlsStorage::certificate().isNull());
+    const QByteArray sent = TestService::generatedBody(6 * 1024 * 1024 + 3);
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "self-signed, untrusted");
+        TlsStorage storage;
+        http::Request request = streamedPut(storage.url(), sent);
+        if (trusted) {
+            QSslConfiguration configuration = request.request.sslConfiguration();
+            configuration.addCaCertificate(TlsStorage::certificate());
+            request.request.setSslConfiguration(configuration);
+        }
+
+        const Outcome out = send(std::move(request));
+
+        if (trusted) {
+            EXPECT_TRUE(out.reply.isSuccess()) << out.reply.errorString.toStdString();
+            EXPECT_EQ(out.reply.status, 201);
+            EXPECT_EQ(out.reply.body, "ok");
+            EXPECT_EQ(storage.bodySha256, sha256(sent));
+        } else {
+            EXPECT_EQ(out.reply.error, QNetworkReply::SslHandshakeFailedError) << out.reply.errorString.toStdString();
+            EXPECT_EQ(storage.bodyBytes, 0);
+        }
+    }
 }
 
 TEST_F(Transport, AProgramEndingWithARequestInFlightEndsItFirst)
