@@ -70,6 +70,39 @@ TEST(MotionQualityTest, StepsCoarserPerFrameOverBudgetAndFinerOnlyWhenTheFinerSt
     }
 }
 
+// Frames whose cost has a part that does not shrink with the drawn pixels (presenting the view and
+// scaling the frame up to it) beside one that does: the view settles within the budget at a step it
+// keeps, whenever some step fits.
+TEST(MotionQualityTest, SettlesWithinTheBudgetWhenFramesHaveAFixedCost)
+{
+    constexpr double budget = MotionQuality::budgetMilliseconds;
+    struct Case {
+        const char *name;
+        double fixed;          // ms a frame costs at any step
+        double fullSizeShaded; // ms more for the full size without multisampling
+    };
+    const std::vector<Case> cases{
+        {"a quiet machine", 20, 120},
+        {"a loaded machine", 30, 160},
+        {"presentation near half the budget", 24, 160},
+        {"a light scene", 10, 30},
+    };
+    for (const Case &c : cases) {
+        MotionQuality quality;
+        const auto cost = [&c](const MotionQuality::Step &step) {
+            return c.fixed + c.fullSizeShaded * step.scale * step.scale * (step.multisampling ? 4 : 1);
+        };
+        for (int i = 0; i < 200; ++i)
+            quality.report(cost(quality.step()));
+        const std::size_t settled = stepIndex(quality);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_LE(cost(quality.step()), budget) << c.name << ", frame " << i;
+            quality.report(cost(quality.step()));
+            EXPECT_EQ(stepIndex(quality), settled) << c.name << ", frame " << i;
+        }
+    }
+}
+
 TEST(MotionQualityTest, CoarserStepsDrawFewerSamples)
 {
     double previous = 1e9;
