@@ -18,8 +18,8 @@ public:
         double scale;       // of the width and height
         bool multisampling; // the view's own, or none
     };
-    static constexpr std::array<Step, 7> steps{
-        {{1.0, true}, {1.0, false}, {0.75, false}, {0.6, false}, {0.5, false}, {0.4, false}, {0.33, false}}};
+    static constexpr std::array<Step, 6> steps{
+        {{1.0, true}, {1.0, false}, {0.75, false}, {0.6, false}, {0.5, false}, {0.4, false}}};
     // At 30 moving frames a second, under two cores' worth of CPU time, with room for what else runs.
     static constexpr double budgetMilliseconds = 50;
     // Frames within budget before a finer step is tried when it is expected to fit, and before it is

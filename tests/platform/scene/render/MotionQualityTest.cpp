@@ -92,10 +92,10 @@ TEST(MotionQualityTest, SettlesAtTheFinestStepWithinBudgetWhenFramesHaveAFixedCo
         std::size_t settled;   // the finest step within budget
     };
     const std::vector<Case> cases{
-        {"a quiet machine", 20, 120, 4},    // 50 ms at half the size
-        {"a loaded machine", 30, 160, 6},   // 47 ms at a third
-        {"a light scene", 10, 30, 1},       // 40 ms at full size without multisampling
-        {"nothing fits", 45, 160, 6},       // 62 ms at a third
+        {"a quiet machine", 20, 120, 4},  // 50 ms at half the size
+        {"a loaded machine", 30, 120, 5}, // 49 ms at 40 %
+        {"a light scene", 10, 30, 1},     // 40 ms at full size without multisampling
+        {"nothing fits", 45, 160, 5},     // 71 ms at 40 %
     };
     for (const Case &c : cases) {
         const auto cost = [&c](const MotionQuality::Step &step) {
