@@ -17,12 +17,10 @@ void MotionQuality::report(double milliseconds)
     }
     if (index_ == 0 || ++framesWithinBudget_ < framesBeforeFiner)
         return;
+    framesWithinBudget_ = 0;
     const Step &finer = steps[index_ - 1];
-    const bool expectedToFit = milliseconds * relativeCost(finer) / relativeCost(step()) <= budgetMilliseconds;
-    if (expectedToFit || framesWithinBudget_ >= framesBeforeTrial) {
-        framesWithinBudget_ = 0;
+    if (milliseconds * relativeCost(finer) / relativeCost(step()) <= budgetMilliseconds)
         --index_;
-    }
 }
 
 } // namespace scene::render
