@@ -155,8 +155,8 @@ def _process_tree(pid):
 
 
 def _thread_times(pid):
-    """Each thread of a process tree, by id, with the time the scheduler counts it spent on a CPU, in
-    nanoseconds (the first field of /proc/<pid>/task/<tid>/schedstat)."""
+    """Each thread of a process tree, by (process id, thread id), with the time the scheduler counts it spent
+    on a CPU, in nanoseconds (the first field of /proc/<pid>/task/<tid>/schedstat)."""
     times = {}
     for member in _process_tree(pid):
         try:
@@ -166,10 +166,18 @@ def _thread_times(pid):
         for tid in tids:
             try:
                 with open(f"/proc/{member}/task/{tid}/schedstat") as f:
-                    times[int(tid)] = int(f.read().split()[0])
+                    times[(member, int(tid))] = int(f.read().split()[0])
             except (OSError, ValueError, IndexError):
                 continue
     return times
+
+
+def _thread_name(member, tid):
+    try:
+        with open(f"/proc/{member}/task/{tid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
 
 
 class _Runtime:
@@ -182,23 +190,38 @@ class _Runtime:
         self._pid = pid
         self._start = _thread_times(pid)
         self._last = dict(self._start)
+        self._names = {}
 
     def sample(self):
-        self._last.update(_thread_times(self._pid))
+        times = _thread_times(self._pid)
+        for thread in times.keys() - self._names.keys():
+            self._names[thread] = _thread_name(*thread)
+        self._last.update(times)
 
     def seconds(self):
         self.sample()
-        return sum(ns - self._start.get(tid, 0) for tid, ns in self._last.items()) / 1e9
+        return sum(ns - self._start.get(thread, 0) for thread, ns in self._last.items()) / 1e9
+
+    def busiest(self, count=4):
+        """The threads that spent the most, as "name ms" texts, busiest first."""
+        spent = sorted(((ns - self._start.get(thread, 0), thread) for thread, ns in self._last.items()),
+                       reverse=True)
+        return [f"{self._names.get(thread, '?')} {ns / 1e6:.0f} ms" for ns, thread in spent[:count] if ns > 0]
 
 
-def _cpu_share(pid, window):
-    """The share of one core a process tree spends over the next window seconds."""
+def _measure_runtime(pid, window):
+    """The CPU time a process tree spends over the next window seconds."""
     runtime = _Runtime(pid)
     deadline = time.monotonic() + window
     while (left := deadline - time.monotonic()) > 0:
         time.sleep(min(RUNTIME_POLL, left))
         runtime.sample()
-    return runtime.seconds() / window
+    return runtime
+
+
+def _cpu_share(pid, window):
+    """The share of one core a process tree spends over the next window seconds."""
+    return _measure_runtime(pid, window).seconds() / window
 
 
 # A process that spins in one thread after another, each ending after 0.3 s.
@@ -574,14 +597,18 @@ class Journey:
         best = None
         while True:
             self._require_running()
-            share = self._cpu_share()
-            best = share if best is None else min(best, share)
+            runtime = _measure_runtime(self._pid, IDLE_WINDOW)
+            share = runtime.seconds() / IDLE_WINDOW
+            if best is None or share < best[0]:
+                best = (share, runtime)
             if share < IDLE_LIMIT or time.monotonic() > deadline:
                 break
-        if best >= IDLE_LIMIT:
-            self.fail(label, "idle", f"{best * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
+        share, runtime = best
+        if share >= IDLE_LIMIT:
+            self.fail(label, "idle", f"{share * 100:.1f} % of a core over {IDLE_WINDOW:.0f} s while nothing "
                                      f"changes on screen (the quietest {IDLE_WINDOW:.0f} s within "
-                                     f"{IDLE_PATIENCE:.0f} s after settling)")
+                                     f"{IDLE_PATIENCE:.0f} s after settling; busiest threads: "
+                                     f"{', '.join(runtime.busiest())})")
 
     def step(self, label):
         """Settles, keeps the picture and applies the three oracles."""
