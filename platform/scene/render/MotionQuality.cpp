@@ -17,10 +17,12 @@ void MotionQuality::report(double milliseconds)
     }
     if (index_ == 0 || ++framesWithinBudget_ < framesBeforeFiner)
         return;
-    framesWithinBudget_ = 0;
     const Step &finer = steps[index_ - 1];
-    if (milliseconds * relativeCost(finer) / relativeCost(step()) <= budgetMilliseconds)
+    const bool expectedToFit = milliseconds * relativeCost(finer) / relativeCost(step()) <= budgetMilliseconds;
+    if (expectedToFit || framesWithinBudget_ >= framesBeforeTrial) {
+        framesWithinBudget_ = 0;
         --index_;
+    }
 }
 
 } // namespace scene::render

@@ -16,11 +16,14 @@
 #include "platform/scene/render/ScenePass.h"
 #include "platform/scene/render/ScreenSpaceReflectionPass.h"
 #include "platform/scene/render/ShaderProgramCache.h"
+#include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/ShadowPass.h"
 #include "platform/scene/render/TextureCache.h"
 #include "platform/scene/render/ToneMapPass.h"
+#include "platform/scene/render/Uniforms.h"
 
 #include <QElapsedTimer>
+#include <QOpenGLShaderProgram>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -210,6 +213,22 @@ void Renderer::readDrawnImagesAhead(const CollectedScene &collected)
                     textures_->readAhead(drawn->contents);
 }
 
+void Renderer::scaleUp(GLuint frame, const Target &target)
+{
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl_->glViewport(0, 0, target.size.width(), target.size.height());
+    gl_->glDisable(GL_DEPTH_TEST);
+    gl_->glDisable(GL_BLEND);
+    QOpenGLShaderProgram &program = programs_->program(shaders::scaledFrameVertex, shaders::scaledFrameFragment);
+    program.bind();
+    Uniforms(*gl_, program).set("u_frame", 0);
+    resources_->bindTexture(0, frame);
+    gl_->glBindVertexArray(emptyVertexArray_);
+    gl_->glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl_->glBindVertexArray(0);
+    program.release();
+}
+
 void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime)
 {
     QElapsedTimer timer;
@@ -240,10 +259,22 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
 
-    FrameContext frame{scene, collected, view, sceneTime, target.size, target.framebuffer,
-                       std::clamp(sampleCount(target.antialiasing), 1, maxSamples_), *frame_, statistics_, {}};
-    statistics_.width = target.size.width();
-    statistics_.height = target.size.height();
+    const QSize drawnSize = target.drawnSize.isEmpty() ? target.size : target.drawnSize.boundedTo(target.size);
+    const bool scaled = drawnSize != target.size;
+    // Tone mapping finishes a scaled frame in a target of its own.
+    const RenderTarget *drawn = scaled ? &frame_->bindIntermediate("scaled frame", drawnSize, GL_RGBA8) : nullptr;
+    FrameContext frame{scene,
+                       collected,
+                       view,
+                       sceneTime,
+                       drawnSize,
+                       drawn ? drawn->framebuffer : target.framebuffer,
+                       std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
+                       *frame_,
+                       statistics_,
+                       {}};
+    statistics_.width = drawnSize.width();
+    statistics_.height = drawnSize.height();
     statistics_.samples = frame.samples;
     frame_->prepareScene(frame.size, frame.samples);
     frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
@@ -268,6 +299,16 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
         timer_->end();
         statistics_.passes.push_back({pass->name(), double(passTimer.nsecsElapsed()) / 1e6,
                                       timer_->gpuMilliseconds(pass->name())});
+    }
+    if (drawn) {
+        constexpr const char *scaling = "scaling up";
+        QElapsedTimer scaleTimer;
+        scaleTimer.start();
+        timer_->begin(scaling);
+        scaleUp(drawn->texture, target);
+        timer_->end();
+        statistics_.passes.push_back(
+            {scaling, double(scaleTimer.nsecsElapsed()) / 1e6, timer_->gpuMilliseconds(scaling)});
     }
     frame_->endFrame();
     wantsNextFrame_ = frame.wantsNextFrame;

@@ -60,6 +60,9 @@ public:
         // Draws the frame just drawn once more, into another target: images that arrived since wait
         // for the next frame, so that both pictures are the same.
         bool repeatsLastFrame = false;
+        // Smaller than size: the frame is drawn at this size and scaled up to the target with linear
+        // filtering (fewer pixels to shade). Empty: the target's size.
+        QSize drawnSize = {};
     };
 
     // Throws std::runtime_error when the current context offers no OpenGL 3.3 core.
@@ -122,6 +125,8 @@ private:
     // large model's first frame then draws those read by its scene pass.
     void readDrawnImagesAhead(const CollectedScene &collected);
     RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
+    // Draws the frame, finished at a smaller size, over the whole target.
+    void scaleUp(GLuint frame, const Target &target);
 
     Gl *gl_ = nullptr;
     int maxSamples_ = 1;

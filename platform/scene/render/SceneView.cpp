@@ -234,7 +234,6 @@ void SceneView::releaseRenderer()
     captureTarget_.reset();
     recordingTarget_.reset();
     copyTarget_.reset();
-    motionTarget_.reset();
     renderer_.reset();
     doneCurrent();
     captureTimer_.stop();
@@ -312,22 +311,9 @@ bool SceneView::trackMotion()
 void SceneView::renderView(const Node::Ptr &eye, QSize size, const MotionQuality::Step &step, double time)
 {
     const AntialiasingMode antialiasing = step.multisampling ? antialiasing_ : AntialiasingMode::none;
-    if (step.scale >= 1) {
-        renderer_->render(*scene_, eye, {size, defaultFramebufferObject(), antialiasing}, time);
-        statistics_ = renderer_->statistics();
-        return;
-    }
-    const QSize reduced = (QSizeF(size) * step.scale).toSize().expandedTo(QSize(1, 1));
-    QOpenGLFramebufferObject &target = offscreenTarget(motionTarget_, reduced);
-    renderer_->render(*scene_, eye, {reduced, target.handle(), antialiasing}, time);
+    const QSize drawn = (QSizeF(size) * step.scale).toSize().expandedTo(QSize(1, 1));
+    renderer_->render(*scene_, eye, {size, defaultFramebufferObject(), antialiasing, false, drawn}, time);
     statistics_ = renderer_->statistics();
-    Gl &gl = *currentGl();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.handle());
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glBlitFramebuffer(0, 0, reduced.width(), reduced.height(), 0, 0, size.width(), size.height(),
-                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
 
 void SceneView::showEvent(QShowEvent *event)

@@ -199,7 +199,6 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
     std::unique_ptr<QOpenGLFramebufferObject> recordingTarget_;
     std::unique_ptr<QOpenGLFramebufferObject> copyTarget_;
-    std::unique_ptr<QOpenGLFramebufferObject> motionTarget_;
     FrameStatistics statistics_;
     FrameStatistics recordingStatistics_;
     QTimer captureTimer_;

@@ -514,6 +514,22 @@ void main()
 }
 )";
 
+const char *const scaledFrameVertex = R"(#version 330 core
+out vec2 v_uv;
+void main()
+{
+    v_uv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char *const scaledFrameFragment = R"(#version 330 core
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_frame;
+void main() { fragColor = texture(u_frame, v_uv); }
+)";
+
 const char *const backgroundFragment = "#version 330 core\n" PELMOX_EQUIRECT_UV R"(
 in vec2 v_clip;
 out vec4 fragColor;

@@ -62,6 +62,12 @@ extern const char *const bloomBlurFragment;
 // both sides of a branch on a uniform, so an effect that is off would still cost every fragment.
 extern const SceneImageSource toneMapFragment;
 
+// A finished frame (u_frame) scaled to the viewport with linear filtering. The texture coordinate is
+// the interpolated input itself: a software rasteriser then takes its fast path for plain textured
+// triangles, many times cheaper than a framebuffer blit.
+extern const char *const scaledFrameVertex;
+extern const char *const scaledFrameFragment;
+
 // Image-based lighting precomputation, one cube face per draw.
 extern const char *const cubeFaceVertex;
 extern const char *const prefilterFragment;  // GGX-prefiltered specular or cosine irradiance

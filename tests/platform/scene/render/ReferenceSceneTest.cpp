@@ -152,8 +152,12 @@ TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
     std::vector<std::string> names;
     for (const auto &pass : passes)
         names.push_back(pass.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"shadows", "scene", "resolve", "ambient occlusion",
-                                               "exposure adaptation", "bloom", "tone mapping"}));
+    std::vector<std::string> expected{"shadows",  "scene", "resolve", "ambient occlusion", "exposure adaptation",
+                                      "bloom", "tone mapping"};
+    // A moving frame drawn with fewer pixels (the motion quality) is scaled up to the view.
+    if (view.statistics().width < view.width() * view.devicePixelRatio())
+        expected.push_back("scaling up");
+    EXPECT_EQ(names, expected);
 
     const QString folder = QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
     EXPECT_TRUE(view.grabFramebuffer().save(QDir(folder).filePath("scene-view-statistics.png")));

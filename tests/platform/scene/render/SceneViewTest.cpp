@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
@@ -346,6 +347,9 @@ TEST(SceneViewTest, MovingFramesDrawAtTheMotionQualityAndTheStillFrameAtFullQual
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
     EXPECT_EQ(drawn(), (QSizeF(full) * 0.6).toSize());
     EXPECT_EQ(view.statistics().samples, 1);
+    QImage moving; // as the view shows it, scaled up
+    view.copyFrame(full, [&moving](QImage image) { moving = std::move(image); });
+    ASSERT_TRUE(waitFor([&moving] { return !moving.isNull(); }));
 
     before = view.frameCount();
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
@@ -359,6 +363,17 @@ TEST(SceneViewTest, MovingFramesDrawAtTheMotionQualityAndTheStillFrameAtFullQual
         for (int x = 0; x < onScreen.width(); ++x)
             differing += (onScreen.pixel(x, y) & 0xffffff) != (captured.pixel(x, y) & 0xffffff);
     EXPECT_EQ(differing, 0);
+
+    // The moving frame covers the whole view with the same picture, its edges softer.
+    ASSERT_EQ(moving.size(), captured.size());
+    int apart = 0;
+    for (int y = 0; y < captured.height(); ++y)
+        for (int x = 0; x < captured.width(); ++x) {
+            const QRgb a = moving.pixel(x, y), b = captured.pixel(x, y);
+            apart += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b))}) > 64;
+        }
+    EXPECT_LT(apart, captured.width() * captured.height() / 50);
 }
 
 TEST(SceneViewTest, CopiesShowTheLastFrameDrawnScaledAndDrawNothingOfTheirOwn)
