@@ -54,6 +54,14 @@ void RavPlayerView::makePlayer()
     coordinator_->setURL(videoURL_);
 }
 
+void RavPlayerView::restartPlayer()
+{
+    makePlayer();
+    updatePlayer();
+    if (const double at = lastPlayInSeconds_; at > 0)
+        coordinator_->moveTo(qint64(at * 1000));
+}
+
 void RavPlayerView::updatePlayer()
 {
     if (coordinator_->url() != videoURL_)
@@ -98,6 +106,7 @@ void RavPlayerView::showFrame(const QVideoFrame &frame)
     if (!frame.isValid())
         return;
     frame_ = frame.toImage();
+    coordinator_->frameShown();
     update();
     Q_EMIT frameChanged();
 }

@@ -80,6 +80,8 @@ private:
     // The update pass: brings the player in line with every input.
     void updatePlayer();
     void makePlayer();
+    // Makes the player anew and brings it to where the view stood.
+    void restartPlayer();
     void showFrame(const QVideoFrame &frame);
     void paintControls(QPainter &painter) const;
     QRectF controlsRect() const;

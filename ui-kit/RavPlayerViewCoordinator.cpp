@@ -30,6 +30,9 @@ RavPlayerViewCoordinator::RavPlayerViewCoordinator(RavPlayerView &view) : view_(
 {
     timeObserver_.setInterval(statusIntervalMs);
     connect(&timeObserver_, &QTimer::timeout, this, &RavPlayerViewCoordinator::updateStatus);
+    restartTimer_.setSingleShot(true);
+    restartTimer_.setInterval(restartDelayMs);
+    connect(&restartTimer_, &QTimer::timeout, this, [this] { view_.restartPlayer(); });
 }
 
 RavPlayerViewCoordinator::~RavPlayerViewCoordinator() = default;
@@ -38,6 +41,7 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
 {
     // Dropping the old player ends its observations, its end-of-item one included.
     timeObserver_.stop();
+    restartTimer_.stop();
     pendingPosition_.reset();
     pendingPlay_ = false;
     player_ = std::move(player);
@@ -54,6 +58,29 @@ void RavPlayerViewCoordinator::setPlayer(std::unique_ptr<QMediaPlayer> player)
         if (status == QMediaPlayer::EndOfMedia)
             playerItemDidReachEnd();
     });
+    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString &message) {
+                if (error != QMediaPlayer::NoError)
+                    playerFailed(message);
+            });
+}
+
+void RavPlayerViewCoordinator::setURL(const QUrl &url)
+{
+    if (url_ != url)
+        restarts_ = 0;
+    url_ = url;
+}
+
+void RavPlayerViewCoordinator::playerFailed(const QString &message)
+{
+    consoleLine(QStringLiteral("player failed: ") + message);
+    // One failure can be reported more than once (for example by two elements of the stream).
+    if (restartTimer_.isActive() || !view_.isPlaying() || restarts_ >= maxRestarts)
+        return;
+    ++restarts_;
+    consoleLine(QStringLiteral("Starting the player again"));
+    restartTimer_.start();
 }
 
 void RavPlayerViewCoordinator::setAudible(bool audible)

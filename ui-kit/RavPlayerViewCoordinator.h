@@ -12,7 +12,9 @@ class RavPlayerView;
 
 // Observes the media player of a player view and writes its state back into the view: whether it
 // plays and where it stands every quarter second, whether it is muted (muted or volume 0), and
-// what happens at the end of the video (loop or stop). Holds the one player, made for one URL.
+// what happens at the end of the video (loop or stop). Holds the one player, made for one URL. A player that
+// fails while the view plays is made anew, where it stood, up to maxRestarts times until a frame shows: the
+// media backend can end a stream for good when the main thread is busy at the wrong moment.
 class RavPlayerViewCoordinator : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +25,9 @@ public:
     // Replaces the player, moving every observation to the new one (the old one is dropped).
     void setPlayer(std::unique_ptr<QMediaPlayer> player);
     std::optional<QUrl> url() const { return url_; }
-    void setURL(const QUrl &url) { url_ = url; }
+    void setURL(const QUrl &url);
+    // A frame has shown: later failures may restart the player again.
+    void frameShown() { restarts_ = 0; }
     // Gives the player an audio output at full volume, or takes it away: a muted player opens no audio
     // device at all.
     void setAudible(bool audible);
@@ -41,9 +45,12 @@ public:
     void play();
 
     static constexpr int statusIntervalMs = 250;
+    static constexpr int maxRestarts = 3;
+    static constexpr int restartDelayMs = 500;
 
 private:
     void mutingChanged();
+    void playerFailed(const QString &message);
     bool standsAtEnd() const;
     // Posts work for the view to the next turn of the event loop.
     template <class F>
@@ -51,6 +58,8 @@ private:
 
     RavPlayerView &view_;
     QTimer timeObserver_;
+    QTimer restartTimer_;
+    int restarts_ = 0;
     std::unique_ptr<QMediaPlayer> player_;
     std::optional<QUrl> url_;
     std::optional<qint64> pendingPosition_;

@@ -5,6 +5,7 @@
 #include "ui-kit/RavPlayerViewCoordinator.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 
@@ -98,6 +101,62 @@ TEST_F(RavPlayerViewTest, APlayAskedForWhileTheClipLoadsIsMadeOnceItHasLoaded)
     EXPECT_TRUE(view.isPlaying());
     ASSERT_TRUE(waitFor([&] { return view.lastPlayInSeconds() > 0.5; }));
     EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
+}
+
+// The media backend can end a stream for good when the main thread is busy as it starts (seen on loaded
+// machines: no frame ever shows); a file that cannot be played at first stands in for it.
+TEST_F(RavPlayerViewTest, APlayerThatFailsWhilePlayingIsMadeAnewAndShowsTheClip)
+{
+    StdoutCapture out;
+    const QString path = dir.filePath(QStringLiteral("later.mp4"));
+    QFile later(path);
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write(QByteArray(64 * 1024, 'x'));
+    later.close();
+
+    RavPlayerView view(QUrl::fromLocalFile(path), 0, true, true);
+    view.resize(320, 240);
+    view.show();
+    QMediaPlayer *first = view.player();
+    ASSERT_TRUE(waitFor([&] { return first->error() != QMediaPlayer::NoError; }));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(clip.toLocalFile(), path));
+
+    ASSERT_TRUE(waitFor([&] { return !view.currentFrame().isNull(); }, 10000));
+    EXPECT_NE(view.player(), first);
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_NE(out.text().find("player failed: "), std::string::npos);
+    EXPECT_NE(out.text().find("Starting the player again\n"), std::string::npos);
+}
+
+TEST_F(RavPlayerViewTest, APlayerThatKeepsFailingIsGivenUpAfterAFewTries)
+{
+    StdoutCapture out;
+    const QString path = dir.filePath(QStringLiteral("broken.mp4"));
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(64 * 1024, 'x'));
+    broken.close();
+
+    RavPlayerView view(QUrl::fromLocalFile(path), 0, true, true);
+    const auto restarts = [&] {
+        constexpr std::string_view line = "Starting the player again\n";
+        const std::string text = out.text();
+        std::size_t count = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    constexpr std::size_t tries = RavPlayerViewCoordinator::maxRestarts;
+    ASSERT_TRUE(waitFor([&] { return restarts() == tries; }, 20000)) << out.text();
+    // The last player, made after the last restart's delay, fails too and stays.
+    QTest::qWait(RavPlayerViewCoordinator::restartDelayMs * 2);
+    QMediaPlayer *player = view.player();
+    ASSERT_TRUE(waitFor([&] { return player->error() != QMediaPlayer::NoError; }));
+    QTest::qWait(RavPlayerViewCoordinator::restartDelayMs * 3);
+    EXPECT_EQ(restarts(), tries) << out.text();
+    EXPECT_EQ(view.player(), player);
+    EXPECT_TRUE(view.currentFrame().isNull());
 }
 
 TEST_F(RavPlayerViewTest, WithoutLoopItStopsAtTheEnd)
