@@ -4,6 +4,7 @@
 #include "ui-kit/RavPlayerViewCoordinator.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Symbols.h"
+#include "ui-kit/VideoSinkThread.h"
 
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -32,8 +33,8 @@ RavPlayerView::RavPlayerView(const QUrl &videoURL, double startVideoAtSeconds, b
       startVideoAtSeconds_(startVideoAtSeconds)
 {
     pinMediaBackend();
-    sink_ = new QVideoSink(this);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &RavPlayerView::showFrame);
+    sink_ = std::make_unique<VideoSinkThread>();
+    connect(sink_->sink(), &QVideoSink::videoFrameChanged, this, &RavPlayerView::showFrame);
     coordinator_ = std::make_unique<RavPlayerViewCoordinator>(*this);
     makePlayer();
     updatePlayer();
@@ -46,7 +47,7 @@ QMediaPlayer *RavPlayerView::player() const { return coordinator_->player(); }
 void RavPlayerView::makePlayer()
 {
     auto player = std::make_unique<QMediaPlayer>();
-    player->setVideoSink(sink_);
+    player->setVideoSink(sink_->sink());
     // Only local files and web addresses: other schemes would reach whatever the backend can open.
     if (videoURL_.isLocalFile() || http::isWebURL(videoURL_))
         player->setSource(videoURL_);

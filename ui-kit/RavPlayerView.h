@@ -8,8 +8,8 @@
 
 class QMediaPlayer;
 class QVideoFrame;
-class QVideoSink;
 class RavPlayerViewCoordinator;
+class VideoSinkThread;
 
 // How a video fills the view.
 enum class VideoGravity {
@@ -137,7 +137,8 @@ private:
     double backInSeconds_ = 0;
     double forwardInSeconds_ = 0;
 
-    QVideoSink *sink_;
+    // Before the coordinator, which holds the player: the player goes first.
+    std::unique_ptr<VideoSinkThread> sink_;
     std::unique_ptr<RavPlayerViewCoordinator> coordinator_;
     QImage frame_;
 };

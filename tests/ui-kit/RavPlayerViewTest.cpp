@@ -1,4 +1,5 @@
 #include "tests/support/QtWait.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/StdoutCapture.h"
 
 #include "ui-kit/RavPlayerView.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +105,23 @@ TEST_F(RavPlayerViewTest, APlayAskedForWhileTheClipLoadsIsMadeOnceItHasLoaded)
     EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
-// The media backend can end a stream for good when the main thread is busy as it starts (seen on loaded
-// machines: no frame ever shows); a file that cannot be played at first stands in for it.
+// When a stream starts, the media backend waits up to a second for the sink's thread to take its format and
+// gives the stream up for good if it does not (seen on loaded machines as a clip that never shows a frame):
+// a main thread busy while the clip starts must cost it nothing.
+TEST_F(RavPlayerViewTest, AClipStartedWhileTheMainThreadIsBusyShowsWithoutAWarning)
+{
+    QtWarnings warnings;
+    RavPlayerView view(clip, 0, true, true);
+    view.resize(320, 240);
+    view.show();
+    QThread::msleep(2000);
+    ASSERT_TRUE(waitFor([&] { return !view.currentFrame().isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return view.lastPlayInSeconds() > 0.5; }));
+    // (Offscreen, the first frame converted in a process also warns that it is converted on the CPU.)
+    EXPECT_TRUE(warnings.messages().filter(QStringLiteral("video surface")).isEmpty()) << warnings.joined().toStdString();
+}
+
+// A player can still fail while it plays; a file that cannot be played at first stands in for that.
 TEST_F(RavPlayerViewTest, APlayerThatFailsWhilePlayingIsMadeAnewAndShowsTheClip)
 {
     StdoutCapture out;
