@@ -29,7 +29,9 @@ GlowBackdrop::GlowBackdrop(QWidget &target, ShaGlow glow)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     target.installEventFilter(this);
-    connect(&target, &QObject::destroyed, this, &QObject::deleteLater);
+    // Gone with the target at once: a later turn of the event loop may be far off, and until then the glow
+    // would stay painted where the target was.
+    connect(&target, &QObject::destroyed, this, [this] { delete this; });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &GlowBackdrop::invalidate);
     follow();
     invalidate();
