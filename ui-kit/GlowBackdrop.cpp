@@ -2,34 +2,24 @@
 
 #include "ui-kit/ImageEffects.h"
 
+#include "platform/runtime/SideWork.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <cmath>
-
-namespace {
-
-// Layers are blurred on threads of their own, not on Qt's global pool: the raster engine splits large
-// fills over that pool and the main thread waits for them, which would put a frame behind the blurs
-// queued there.
-QThreadPool &layerPool()
-{
-    static QThreadPool pool;
-    return pool;
-}
-
-} // namespace
 
 GlowBackdrop::GlowBackdrop(QWidget &target, ShaGlow glow)
     : QWidget(target.parentWidget()), target_(&target), glow_(std::move(glow))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     target.installEventFilter(this);
-    connect(&target, &QObject::destroyed, this, &QObject::deleteLater);
+    // Gone with the target at once: a later turn of the event loop may be far off, and until then the glow
+    // would stay painted where the target was.
+    connect(&target, &QObject::destroyed, this, [this] { delete this; });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &GlowBackdrop::invalidate);
     follow();
     invalidate();
@@ -80,7 +70,7 @@ void GlowBackdrop::build()
         update();
     });
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    watcher->setFuture(QtConcurrent::run(&layerPool(), [glow = glow_, content, scheme] {
+    watcher->setFuture(QtConcurrent::run(&sidework::pool(), [glow = glow_, content, scheme] {
         ShaGlow::Layer layer = glow.makeLayer(content, scheme);
         // The opacity goes into the pixels here, once, so that a paint only copies them.
         QImage faded(layer.image.size(), QImage::Format_ARGB32_Premultiplied);

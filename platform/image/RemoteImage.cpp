@@ -2,6 +2,7 @@
 
 #include "platform/image/DecodedImageCache.h"
 #include "platform/image/RemoteImageLoader.h"
+#include "platform/runtime/SideWork.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -190,7 +191,7 @@ void RemoteImage::decode()
         // The view changed size while it decoded: once more for the size it has now.
         refresh();
     });
-    watcher->setFuture(QtConcurrent::run(decodeFor, bytes_, target, mode_, devicePixelRatioF()));
+    watcher->setFuture(QtConcurrent::run(&sidework::pool(), decodeFor, bytes_, target, mode_, devicePixelRatioF()));
 }
 
 void RemoteImage::reset()
@@ -343,7 +344,7 @@ void RemoteImage::cutCornersAhead()
     if (cornerRadius_ <= 0 || image_.isNull() || size().isEmpty() || cornersCut())
         return;
     cutAheadFor_ = cutFor(image_);
-    cutAhead_ = QtConcurrent::run(&RemoteImage::cutCorners, image_, cutAheadFor_);
+    cutAhead_ = QtConcurrent::run(&sidework::pool(), &RemoteImage::cutCorners, image_, cutAheadFor_);
 }
 
 const QImage &RemoteImage::rounded(const QImage &frame)

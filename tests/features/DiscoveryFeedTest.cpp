@@ -20,6 +20,7 @@
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
+#include "ui-kit/GlowBackdrop.h"
 #include "ui-kit/RefreshableScrollView.h"
 #include "ui-kit/SectionGrid.h"
 #include "tests/support/EncodedImage.h"
@@ -436,6 +437,9 @@ TEST_F(DiscoveryFeed, OnlyCardsNearTheViewportExistAmongTwoHundred)
     bar->setValue(bar->maximum() / 2);
     drainMainThread();
     EXPECT_LE(cards(), 18);
+    // A dropped card takes its glow along at once: scrolled from outside any event handler, where no deferred
+    // deletion runs, no glow is left behind.
+    EXPECT_EQ(view->findChildren<GlowBackdrop *>().size(), cards());
     bar->setValue(bar->maximum());
     drainMainThread();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -312,9 +312,7 @@ TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
     EXPECT_EQ(glow->builds(), 2);
     target->move(80, 80);   // moving needs no new layer
     EXPECT_EQ(glow->geometry().center(), target->geometry().center());
+    // The glow goes with its target at once, also outside any event handler, where no deferred deletion runs.
     delete target;
-    EXPECT_TRUE(waitFor([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.findChildren<GlowBackdrop *>().isEmpty();
-    }));
+    EXPECT_TRUE(window.findChildren<GlowBackdrop *>().isEmpty());
 }

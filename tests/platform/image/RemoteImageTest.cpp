@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -445,4 +447,21 @@ TEST_F(RemoteImageTest, AViewSizedJustAfterItsUrlIsSetTakesItsPictureFromTheCach
     drainMainThread();
     EXPECT_TRUE(again.hasImage());
     EXPECT_EQ(service.requestCount(), 1u);
+}
+
+// Pictures are decoded beside the frames, never on Qt's global pool, whose threads the raster engine borrows for
+// parts of a frame's fills: with every thread of that pool held, a picture still arrives.
+TEST_F(RemoteImageTest, DecodesWhileQtsGlobalPoolIsHeld)
+{
+    service.on("GET", "/beside.png", imageReply(pngBytes()));
+    QThreadPool &global = *QThreadPool::globalInstance();
+    const int held = global.maxThreadCount();
+    QSemaphore release;
+    for (int i = 0; i < held; ++i)
+        global.start([&release] { release.acquire(); });
+    auto image = view("/beside.png");
+    const bool arrived = waitFor([&] { return image->hasImage(); });
+    release.release(held);
+    global.waitForDone();
+    EXPECT_TRUE(arrived);
 }
