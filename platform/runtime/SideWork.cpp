@@ -6,12 +6,9 @@ namespace sidework {
 
 QThreadPool &pool()
 {
-    static QThreadPool *const made = [] {
-        auto *threads = new QThreadPool;
-        threads->setObjectName(QStringLiteral("side work"));
-        return threads;
-    }();
-    return *made;
+    // Destroyed at exit after waiting for the work under way.
+    static QThreadPool threads;
+    return threads;
 }
 
 } // namespace sidework
