@@ -172,6 +172,13 @@ def _thread_times(pid):
     return times
 
 
+def _process_seconds(pid):
+    """The user and system time the kernel counts for a process, its ended threads included, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def _thread_name(member, tid):
     try:
         with open(f"/proc/{member}/task/{tid}/comm") as f:
@@ -529,16 +536,21 @@ class Journey:
 
     def check_idle_oracle(self):
         """The idle oracle counts the time of threads that end within its window: a process that spins in one
-        short-lived thread after another must read as busy (one that missed them would read at most 6 %)."""
+        short-lived thread after another must read as busy as the kernel's total for the process says it was
+        (a busy machine gives it less than a core; a measure that missed ended threads would read about a tenth
+        of the total)."""
         spinner = subprocess.Popen([sys.executable, "-c", SPINNER])
         try:
+            before = _process_seconds(spinner.pid)
             share = _cpu_share(spinner.pid, IDLE_WINDOW)
+            total = (_process_seconds(spinner.pid) - before) / IDLE_WINDOW
         finally:
             spinner.kill()
             spinner.wait()
-        if share < 0.3:
+        if share < 0.7 * total or total < 0.05:
             self.fail("spinner", "idle", f"a process spinning in short-lived threads read as {share * 100:.0f} % of "
-                                         f"a core: the oracle misses threads that end")
+                                         f"a core where the kernel counts {total * 100:.0f} %: the oracle misses "
+                                         f"threads that end")
 
     def _picture_path(self, label, suffix=""):
         return os.path.join(self._options.artefacts, f"{label}-{self.scheme}{suffix}.png")
