@@ -209,11 +209,34 @@ class _Runtime:
         self.sample()
         return sum(ns - self._start.get(thread, 0) for thread, ns in self._last.items()) / 1e9
 
+    def _spent(self):
+        return sorted(((ns - self._start.get(thread, 0), thread) for thread, ns in self._last.items()), reverse=True)
+
     def busiest(self, count=4):
         """The threads that spent the most, as "name ms" texts, busiest first."""
-        spent = sorted(((ns - self._start.get(thread, 0), thread) for thread, ns in self._last.items()),
-                       reverse=True)
-        return [f"{self._names.get(thread, '?')} {ns / 1e6:.0f} ms" for ns, thread in spent[:count] if ns > 0]
+        return [f"{self._names.get(thread, '?')} {ns / 1e6:.0f} ms" for ns, thread in self._spent()[:count] if ns > 0]
+
+    def busiest_thread(self):
+        """The thread id of the thread that spent the most, if any spent anything."""
+        spent = self._spent()
+        return spent[0][1][1] if spent and spent[0][0] > 0 else None
+
+
+def _thread_profile(tid, seconds, count=8):
+    """The functions a thread spends its time in over the next seconds, busiest first, as perf reports them;
+    None where perf is not installed or may not watch the thread."""
+    perf = shutil.which("perf")
+    if not perf:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        data = os.path.join(folder, "perf.data")
+        record = subprocess.run([perf, "record", "-q", "-e", "cpu-clock:u", "-F", "997", "-t", str(tid), "-o", data,
+                                 "--", "sleep", str(seconds)], capture_output=True)
+        if record.returncode != 0:
+            return None
+        report = subprocess.run([perf, "report", "-q", "-i", data, "--stdio", "--sort", "dso,sym", "-g", "none",
+                                 "--percent-limit", "2"], capture_output=True, text=True)
+    return [" ".join(line.split()) for line in report.stdout.splitlines() if line.strip()][:count]
 
 
 def _measure_runtime(pid, window):
@@ -621,6 +644,12 @@ class Journey:
                                      f"changes on screen (the quietest {IDLE_WINDOW:.0f} s within "
                                      f"{IDLE_PATIENCE:.0f} s after settling; busiest threads: "
                                      f"{', '.join(runtime.busiest())})")
+            # Where the busiest thread goes on spending, for the one who reads the failure.
+            tid = runtime.busiest_thread()
+            profile = _thread_profile(tid, IDLE_WINDOW) if tid else None
+            if profile:
+                print(f"[{self.name} {self.scheme}] where thread {tid} spent its time over the next "
+                      f"{IDLE_WINDOW:.0f} s:", *profile, sep="\n    ", flush=True)
 
     def step(self, label):
         """Settles, keeps the picture and applies the three oracles."""
