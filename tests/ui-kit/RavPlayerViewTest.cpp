@@ -1,5 +1,6 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/QtWarnings.h"
+#include "tests/support/WriteFile.h"
 #include "tests/support/StdoutCapture.h"
 
 #include "ui-kit/RavPlayerView.h"
@@ -19,6 +20,9 @@
 #include <string_view>
 
 namespace {
+
+// Bytes no backend can play.
+const QByteArray unplayable(64 * 1024, 'x');
 
 // Where a seek may land from its target: the backend seeks to the exact frame, and the clip has a
 // frame every 40 ms.
@@ -126,10 +130,7 @@ TEST_F(RavPlayerViewTest, APlayerThatFailsWhilePlayingIsMadeAnewAndShowsTheClip)
 {
     StdoutCapture out;
     const QString path = dir.filePath(QStringLiteral("later.mp4"));
-    QFile later(path);
-    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
-    later.write(QByteArray(64 * 1024, 'x'));
-    later.close();
+    ASSERT_TRUE(writeFile(path, unplayable));
 
     RavPlayerView view(QUrl::fromLocalFile(path), 0, true, true);
     view.resize(320, 240);
@@ -150,10 +151,7 @@ TEST_F(RavPlayerViewTest, APlayerThatKeepsFailingIsGivenUpAfterAFewTries)
 {
     StdoutCapture out;
     const QString path = dir.filePath(QStringLiteral("broken.mp4"));
-    QFile broken(path);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray(64 * 1024, 'x'));
-    broken.close();
+    ASSERT_TRUE(writeFile(path, unplayable));
 
     RavPlayerView view(QUrl::fromLocalFile(path), 0, true, true);
     const auto restarts = [&] {
