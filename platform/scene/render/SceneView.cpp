@@ -44,9 +44,11 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     // default Qt clears its colour, depth and stencil before each one (a full-size pass of its own on a
     // software rasteriser).
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // Frames the renderer asks for (the exposure on its way) come only while the view is shown: hidden, it
+    // would step the scene for frames that never come.
     driver_.setExtraActivity([this] {
         return cameraController_.isInertiaRunning() || glide_.isRunning()
-               || (renderer_ && renderer_->wantsNextFrame());
+               || (renderer_ && renderer_->wantsNextFrame() && isVisible());
     });
     connect(&driver_, &SceneDriver::stepped, this, [this] { cameraController_.update(); });
     // Anything that changes the scene runs from the event loop: compare after each batch of events.

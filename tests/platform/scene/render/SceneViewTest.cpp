@@ -9,11 +9,14 @@
 #include "SceneTimeTesting.h"
 #include "tests/support/QtWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -491,6 +494,54 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     EXPECT_TRUE(settles());
     const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
     EXPECT_GT(centre.red(), 60); // brought up towards middle grey
+}
+
+namespace {
+
+// Times the event loop wakes over a spell of the given length with nothing but timers to wake it.
+int wakeUpsOver(int milliseconds)
+{
+    int wakeUps = 0;
+    const QMetaObject::Connection counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                              &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return wakeUps;
+}
+
+} // namespace
+
+TEST(SceneViewTest, AHiddenViewLeavesTheMainThreadAloneWhileItsExposureAdapts)
+{
+    ViewFixture fixture;
+    scene::Camera &lens = *fixture.camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    // Slow, so that the exposure is still on its way when the view is hidden.
+    lens.exposureAdaptationBrighteningSpeedFactor = 0.05;
+    lens.exposureAdaptationDarkeningSpeedFactor = 0.05;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+
+    // A much darker scene: the exposure starts opening up over many frames.
+    const std::uint64_t before = view.frameCount();
+    fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
+    fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 2; }));
+    ASSERT_GT(wakeUpsOver(200), 5); // frames go on
+
+    view.hide();
+    letTimePass(0.1);
+    const std::uint64_t hidden = view.frameCount();
+    // No frame can come, so nothing steps the scene for one: the loop sleeps.
+    EXPECT_LE(wakeUpsOver(300), 3);
+    EXPECT_EQ(view.frameCount(), hidden);
+
+    // Shown again, the view takes up the adaptation where it stood.
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > hidden + 2; }));
 }
 
 TEST(SceneViewTest, LightingMapsMadeBetweenFramesLightTheSceneAsMapsMadeWholeDo)
