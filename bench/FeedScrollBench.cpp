@@ -2,7 +2,8 @@
 // window, offscreen: every frame moves the page by one wheel notch and draws the window. The feed makes
 // and drops cards (with their glows) as they come near the viewport, so a frame includes that work. The
 // outside anchor is a plain Qt grid of the same 200 cards (picture and three labels each, all made up
-// front) in a QScrollArea, scrolled the same way. Each side runs in a fresh process, in turns, first on
+// front) in a QScrollArea, scrolled the same way. The feed is drawn in the application's style, as the
+// application draws it; the grid in Qt's own. Each side runs in a fresh process, in turns, first on
 // the machine as it is and then under load (one spinning process per core). Target: the 95th percentile
 // frame within 16 ms under load.
 //
@@ -20,6 +21,7 @@
 #include "OrvCore/SettingsStore.h"
 #include "platform/image/ImageCache.h"
 #include "platform/image/RemoteImageLoader.h"
+#include "ui-kit/KitApplicationStyle.h"
 #include "ui-kit/RefreshableScrollView.h"
 
 #include <QApplication>
@@ -162,8 +164,10 @@ int childScroll(int argc, char **argv, const std::string &side)
     qunsetenv("PELMOX_PREVIEW");
     QApplication application(argc, argv);
     std::unique_ptr<Scrolled> scrolled;
-    if (side == "feed")
+    if (side == "feed") {
+        QApplication::setStyle(new KitApplicationStyle);
         scrolled = std::make_unique<Feed>();
+    }
     else
         scrolled = std::make_unique<PlainGrid>();
     // Once through so that every picture was decoded at its size: the pictures are loaded.

@@ -3,7 +3,10 @@
 #include "ui-kit/FormControls.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSlider>
 
 void KitApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                         const QWidget *widget) const
@@ -19,6 +22,47 @@ void KitApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
         }
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void KitApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                             QPainter *painter, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    // A transient bar's groove follows its fade animation: drawn afresh.
+    if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarGroove) || bar->rect.isEmpty()
+        || styleHint(SH_ScrollBar_Transient, option, widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Everything the groove's look depends on but the slider's place.
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QString key = QStringLiteral("kit-scroll-groove:%1:%2x%3@%4:%5:%6:%7:%8")
+                            .arg(baseStyle()->name())
+                            .arg(bar->rect.width())
+                            .arg(bar->rect.height())
+                            .arg(ratio)
+                            .arg(int(bar->orientation))
+                            .arg(uint(bar->state))
+                            .arg(uint(bar->activeSubControls))
+                            .arg(bar->palette.cacheKey());
+    QPixmap groove;
+    if (!QPixmapCache::find(key, &groove)) {
+        QImage image(bar->rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QStyleOptionSlider alone = *bar;
+        alone.rect.moveTopLeft(QPoint(0, 0));
+        alone.subControls = SC_ScrollBarGroove;
+        QPainter imagePainter(&image);
+        QProxyStyle::drawComplexControl(control, &alone, &imagePainter, widget);
+        imagePainter.end();
+        groove = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, groove);
+    }
+    painter->drawPixmap(bar->rect.topLeft(), groove);
+    QStyleOptionSlider rest = *bar;
+    rest.subControls &= ~SC_ScrollBarGroove;
+    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
 }
 
 void KitApplicationStyle::polish(QWidget *widget)

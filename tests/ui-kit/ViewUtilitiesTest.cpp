@@ -14,7 +14,11 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QStyleOptionFocusRect>
 #include <QTest>
 #include <QVBoxLayout>
@@ -258,6 +262,107 @@ TEST(KitApplicationStyle, MenuBarOverflowShowsTheKitChevron)
         form_controls::symbolIcon(QStringLiteral("chevron.right"), QColor(200, 30, 30)).pixmap(32, 32).toImage();
     EXPECT_FALSE(chevron.isNull());
     EXPECT_EQ(shown, chevron);
+}
+
+namespace {
+
+// A scroll bar's style option as the bar's own paint makes it.
+class OptionedScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    QStyleOptionSlider option() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        return option;
+    }
+};
+
+QImage drawnBar(const QStyle &style, const QStyleOptionSlider &option)
+{
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+    return image;
+}
+
+// Counts the scroll-bar draws that include the groove.
+class GrooveCount : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar && (option->subControls & SC_ScrollBarGroove))
+            ++grooves;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable int grooves = 0;
+};
+
+} // namespace
+
+// The kept groove changes no pixel: every position, orientation and state looks as the platform style draws it.
+TEST(KitApplicationStyle, ScrollBarLooksAsThePlatformDrawsIt)
+{
+    QPixmapCache::clear();
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    KitApplicationStyle kit(QStyleFactory::create(QStringLiteral("Fusion")));
+    struct Case {
+        Qt::Orientation orientation;
+        int value;
+        QStyle::State extraState;
+        QStyle::SubControls active;
+    };
+    const Case cases[] = {
+        {Qt::Vertical, 0, {}, QStyle::SC_None},
+        {Qt::Vertical, 500, {}, QStyle::SC_None},
+        {Qt::Vertical, 1000, {}, QStyle::SC_None},
+        {Qt::Vertical, 500, QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider},
+        {Qt::Vertical, 500, QStyle::State_Sunken, QStyle::SC_ScrollBarSlider},
+        {Qt::Vertical, 0, QStyle::State_Sunken, QStyle::SC_ScrollBarAddLine},
+        {Qt::Horizontal, 300, {}, QStyle::SC_None},
+        {Qt::Horizontal, 300, QStyle::State_MouseOver, QStyle::SC_ScrollBarSubLine},
+    };
+    for (const Case &c : cases) {
+        OptionedScrollBar bar(c.orientation);
+        bar.setRange(0, 1000);
+        bar.setPageStep(100);
+        bar.setValue(c.value);
+        bar.resize(c.orientation == Qt::Vertical ? QSize(14, 400) : QSize(400, 14));
+        QStyleOptionSlider option = bar.option();
+        option.state |= c.extraState;
+        option.activeSubControls = c.active;
+        const QImage drawn = drawnBar(*fusion, option);
+        ASSERT_NE(drawn.pixel(option.rect.center()), 0u);
+        EXPECT_EQ(drawnBar(kit, option), drawn) << c.orientation << " " << c.value;
+        option.state &= ~QStyle::State_Enabled;
+        EXPECT_EQ(drawnBar(kit, option), drawnBar(*fusion, option)) << "disabled " << c.orientation << " " << c.value;
+    }
+}
+
+// Scrolling draws the groove once: later positions copy it; another size or state draws it again.
+TEST(KitApplicationStyle, ScrollBarGrooveIsDrawnOncePerLook)
+{
+    QPixmapCache::clear();
+    auto *counted = new GrooveCount(QStyleFactory::create(QStringLiteral("Fusion")));
+    KitApplicationStyle kit(counted);
+    OptionedScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 1000);
+    bar.resize(14, 400);
+    for (int value = 0; value <= 1000; value += 100) {
+        bar.setValue(value);
+        drawnBar(kit, bar.option());
+    }
+    EXPECT_EQ(counted->grooves, 1);
+    bar.resize(14, 500);
+    drawnBar(kit, bar.option());
+    QStyleOptionSlider pressed = bar.option();
+    pressed.state |= QStyle::State_Sunken;
+    drawnBar(kit, pressed);
+    EXPECT_EQ(counted->grooves, 3);
 }
 
 TEST(TextFields, VaroStyleGivesFontColourAndNoFrame)
