@@ -44,11 +44,12 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     // default Qt clears its colour, depth and stencil before each one (a full-size pass of its own on a
     // software rasteriser).
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    // Frames the renderer asks for (the exposure on its way) come only while the view is shown: hidden, it
-    // would step the scene for frames that never come.
+    // Steps for frames the renderer asks for (the exposure on its way) only while the next one can be asked:
+    // hidden, the view asks for none, and while one is asked and not yet drawn (Qt may hold the paint of a view
+    // something opaque lies over) its paint takes the adaptation up again.
     driver_.setExtraActivity([this] {
         return cameraController_.isInertiaRunning() || glide_.isRunning()
-               || (renderer_ && renderer_->wantsNextFrame() && isVisible());
+               || (renderer_ && renderer_->wantsNextFrame() && isVisible() && !framePending_);
     });
     connect(&driver_, &SceneDriver::stepped, this, [this] { cameraController_.update(); });
     // Anything that changes the scene runs from the event loop: compare after each batch of events.

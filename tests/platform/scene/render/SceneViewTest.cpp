@@ -513,35 +513,55 @@ int wakeUpsOver(int milliseconds)
 
 } // namespace
 
-TEST(SceneViewTest, AHiddenViewLeavesTheMainThreadAloneWhileItsExposureAdapts)
+TEST(SceneViewTest, AViewThatCannotDrawLeavesTheMainThreadAloneWhileItsExposureAdapts)
 {
-    ViewFixture fixture;
-    scene::Camera &lens = *fixture.camera->camera();
-    lens.wantsHDR = true;
-    lens.wantsExposureAdaptation = true;
-    // Slow, so that the exposure is still on its way when the view is hidden.
-    lens.exposureAdaptationBrighteningSpeedFactor = 0.05;
-    lens.exposureAdaptationDarkeningSpeedFactor = 0.05;
-    SceneView view;
-    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    const struct {
+        const char *name;
+        std::function<void(SceneView &view, QWidget &window)> stopDrawing;
+        std::function<void(SceneView &view, QWidget &window)> drawAgain;
+    } cases[] = {
+        {"hidden", [](SceneView &view, QWidget &) { view.hide(); }, [](SceneView &view, QWidget &) { view.show(); }},
+        // A frame asked for whose paint does not come (as Qt may hold that of a view under an opaque layer).
+        {"its paint held", [](SceneView &, QWidget &window) { window.setUpdatesEnabled(false); },
+         [](SceneView &, QWidget &window) { window.setUpdatesEnabled(true); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture fixture;
+        scene::Camera &lens = *fixture.camera->camera();
+        lens.wantsHDR = true;
+        lens.wantsExposureAdaptation = true;
+        // Slow, so that the exposure is still on its way when the view stops drawing.
+        lens.exposureAdaptationBrighteningSpeedFactor = 0.05;
+        lens.exposureAdaptationDarkeningSpeedFactor = 0.05;
+        QWidget window;
+        window.resize(160, 120);
+        auto *view = new SceneView(&window);
+        view->setGeometry(window.rect());
+        view->setScene(fixture.scene);
+        view->setPointOfView(fixture.camera);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitFor([view] { return view->frameCount() > 0; }));
 
-    // A much darker scene: the exposure starts opening up over many frames.
-    const std::uint64_t before = view.frameCount();
-    fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
-    fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
-    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 2; }));
-    ASSERT_GT(wakeUpsOver(200), 5); // frames go on
+        // A much darker scene: the exposure starts opening up over many frames.
+        const std::uint64_t before = view->frameCount();
+        fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
+        fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+        ASSERT_TRUE(waitFor([&] { return view->frameCount() > before + 2; }));
+        ASSERT_GT(wakeUpsOver(200), 5); // frames go on
 
-    view.hide();
-    letTimePass(0.1);
-    const std::uint64_t hidden = view.frameCount();
-    // No frame can come, so nothing steps the scene for one: the loop sleeps.
-    EXPECT_LE(wakeUpsOver(300), 3);
-    EXPECT_EQ(view.frameCount(), hidden);
+        c.stopDrawing(*view, window);
+        letTimePass(0.1);
+        const std::uint64_t stopped = view->frameCount();
+        // No frame comes, so nothing steps the scene for one: the loop sleeps.
+        EXPECT_LE(wakeUpsOver(300), 3);
+        EXPECT_EQ(view->frameCount(), stopped);
 
-    // Shown again, the view takes up the adaptation where it stood.
-    view.show();
-    ASSERT_TRUE(waitFor([&] { return view.frameCount() > hidden + 2; }));
+        // Drawing again, the view takes up the adaptation where it stood.
+        c.drawAgain(*view, window);
+        ASSERT_TRUE(waitFor([&] { return view->frameCount() > stopped + 2; }));
+    }
 }
 
 TEST(SceneViewTest, LightingMapsMadeBetweenFramesLightTheSceneAsMapsMadeWholeDo)
