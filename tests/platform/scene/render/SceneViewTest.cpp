@@ -345,17 +345,18 @@ TEST(SceneViewTest, MovingFramesDrawAtTheMotionQualityAndTheStillFrameAtFullQual
     const QSize full = view.size() * view.devicePixelRatio();
     const auto drawn = [&view] { return QSize(view.statistics().width, view.statistics().height); };
     EXPECT_EQ(drawn(), full); // the first frame: nothing moved
-    std::uint64_t before = view.frameCount();
+    const std::uint64_t before = view.frameCount();
     fixture.camera->setPosition({0.2f, 0, 4});
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
     EXPECT_EQ(drawn(), (QSizeF(full) * 0.6).toSize());
     EXPECT_EQ(view.statistics().samples, 1);
+    const std::uint64_t movingFrames = view.frameCount();
     QImage moving; // as the view shows it, scaled up
     view.copyFrame(full, [&moving](QImage image) { moving = std::move(image); });
     ASSERT_TRUE(waitFor([&moving] { return !moving.isNull(); }));
 
-    before = view.frameCount();
-    ASSERT_TRUE(waitFor([&] { return view.frameCount() > before; }));
+    // The still frame may come while the copy is read back.
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > movingFrames; }));
     EXPECT_EQ(drawn(), full);
     EXPECT_EQ(view.statistics().samples, 4); // the view's 4x multisampling, which llvmpipe offers
     const QImage onScreen = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
