@@ -147,6 +147,23 @@ struct ViewFixture {
         box->geometry()->materials = {material};
         scene->rootNode()->addChild(box);
     }
+
+    // The camera adapts its exposure at this speed (both ways).
+    void adaptExposure(double speed) const
+    {
+        scene::Camera &lens = *camera->camera();
+        lens.wantsHDR = true;
+        lens.wantsExposureAdaptation = true;
+        lens.exposureAdaptationBrighteningSpeedFactor = speed;
+        lens.exposureAdaptationDarkeningSpeedFactor = speed;
+    }
+
+    // A much darker scene, which the exposure opens up to over the next frames.
+    void darken() const
+    {
+        material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
+        scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+    }
 };
 
 // Shows view, 160 x 120, on scene from camera; true once it is exposed and has drawn a frame.
@@ -467,11 +484,7 @@ TEST(SceneViewTest, SnapshotsAtTheViewsAntialiasingCappedAtWhatTheDriverOffers)
 TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
 {
     ViewFixture fixture;
-    scene::Camera &lens = *fixture.camera->camera();
-    lens.wantsHDR = true;
-    lens.wantsExposureAdaptation = true;
-    lens.exposureAdaptationBrighteningSpeedFactor = 8;
-    lens.exposureAdaptationDarkeningSpeedFactor = 8;
+    fixture.adaptExposure(8);
     SceneView view;
     ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
 
@@ -489,8 +502,7 @@ TEST(SceneViewTest, DrawsWhileTheExposureAdaptsToAChangeAndStopsOnceItSettles)
     // A much darker scene: the exposure opens up over the next frames, with nothing else moving. The change
     // draws one frame; the adaptation asks for more (how many depends on how much scene time each one takes).
     const std::uint64_t before = view.frameCount();
-    fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
-    fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+    fixture.darken();
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > before + 1; }));
     EXPECT_TRUE(settles());
     const QColor centre = view.snapshot().pixelColor(view.snapshot().rect().center());
@@ -529,12 +541,8 @@ TEST(SceneViewTest, AViewThatCannotDrawLeavesTheMainThreadAloneWhileItsExposureA
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ViewFixture fixture;
-        scene::Camera &lens = *fixture.camera->camera();
-        lens.wantsHDR = true;
-        lens.wantsExposureAdaptation = true;
         // Slow, so that the exposure is still on its way when the view stops drawing.
-        lens.exposureAdaptationBrighteningSpeedFactor = 0.05;
-        lens.exposureAdaptationDarkeningSpeedFactor = 0.05;
+        fixture.adaptExposure(0.05);
         QWidget window;
         window.resize(160, 120);
         auto *view = new SceneView(&window);
@@ -545,10 +553,8 @@ TEST(SceneViewTest, AViewThatCannotDrawLeavesTheMainThreadAloneWhileItsExposureA
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(waitFor([view] { return view->frameCount() > 0; }));
 
-        // A much darker scene: the exposure starts opening up over many frames.
         const std::uint64_t before = view->frameCount();
-        fixture.material->diffuse.contents = glm::vec4(0.02f, 0.002f, 0.002f, 1);
-        fixture.scene->background.contents = glm::vec4(0.002f, 0.002f, 0.006f, 1);
+        fixture.darken();
         ASSERT_TRUE(waitFor([&] { return view->frameCount() > before + 2; }));
         ASSERT_GT(wakeUpsOver(200), 5); // frames go on
 
