@@ -805,11 +805,14 @@ class Session:
         cores = [os.path.join(self.home, f) for f in os.listdir(self.home) if re.fullmatch(r"core(\.\d+)?", f)]
         if not cores or not shutil.which("gdb"):
             return
-        trace = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 40", self._options.pelmox, cores[0]],
+        # The crashing thread in full, then what every thread was doing: a corrupted heap crashes the thread
+        # that next allocates, seldom the one that corrupted it.
+        trace = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 40", "-ex", "thread apply all bt 12",
+                                self._options.pelmox, cores[0]],
                                capture_output=True, text=True, timeout=300).stdout
-        print("  the crash's backtrace:")
+        print("  the crash's backtrace, then every thread's:")
         for line in trace.splitlines():
-            if line.startswith("#"):
+            if line.startswith(("#", "Thread ")):
                 print(f"    {line}")
 
     def close(self):
