@@ -5,56 +5,21 @@
 #include "ui-kit/Typography.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/FoundationExtensions.h"
-#include "views/IteratorView.h"
 #include "ui-kit/GlobalLayout.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
-
-QWidget *factRow(const ShowcaseFact &fact, ShowcaseFactsView::Arrangement arrangement)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("fact"));
-    auto *label = new QLabel(fact.label, row);
-    label->setFont(
-        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
-    label->setPalette(palette);
-    auto *gauge = new IteratorView(fact.value, fact.maxValue, fact.iconName, row);
-    const bool vertical = arrangement == ShowcaseFactsView::Arrangement::vertical;
-    const int gaugeHeight =
-        vertical ? ShowcaseFactsView::verticalGaugeHeight : ShowcaseFactsView::horizontalGaugeHeight;
-    gauge->setFixedSize(std::max(fact.maxValue, 0) * gaugeHeight, gaugeHeight);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(defaultSpacing);
-    if (vertical) {
-        layout->addWidget(label);
-        layout->addStretch();
-        layout->addWidget(gauge);
-    } else {
-        layout->addWidget(gauge);
-        layout->addWidget(label);
-    }
-    return row;
-}
 
 // A count and its noun: singular when the count reads exactly one.
 QString counted(const QString &shown, const char *one, const char *many)
 {
     return shown + u' ' + QLatin1String(shown == u"1" ? one : many);
-}
-
-QVBoxLayout *column()
-{
-    auto *layout = new QVBoxLayout;
-    layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignTop);
-    return layout;
 }
 
 } // namespace
@@ -80,27 +45,129 @@ std::vector<ShowcaseFact> ShowcaseFact::of(const Showcase::Micro &showcase)
 }
 
 ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangement arrangement, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), facts_(ShowcaseFact::of(showcase)), arrangement_(arrangement)
 {
-    const std::vector<ShowcaseFact> facts = ShowcaseFact::of(showcase);
-    if (arrangement == Arrangement::vertical) {
-        QVBoxLayout *rows = column();
-        rows->setContentsMargins(0, 0, 0, 0);
-        setLayout(rows);
-        for (const ShowcaseFact &fact : facts)
-            rows->addWidget(factRow(fact, arrangement));
-        return;
+    setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    setPalette(palette);
+    QStringList labels;
+    for (const ShowcaseFact &fact : facts_)
+        labels << fact.label;
+    setAccessibleName(labels.join(QStringLiteral(", ")));
+}
+
+int ShowcaseFactsView::gaugeHeight() const
+{
+    return arrangement_ == Arrangement::vertical ? verticalGaugeHeight : horizontalGaugeHeight;
+}
+
+QSize ShowcaseFactsView::labelSize(std::size_t fact) const
+{
+    if (labelSizes_.empty()) {
+        // As a label measures its plain text on one line.
+        const QFontMetrics metrics = fontMetrics();
+        for (const ShowcaseFact &each : facts_)
+            labelSizes_.push_back(metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, each.label).size());
     }
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(defaultSpacing);
-    QVBoxLayout *first = column();
-    QVBoxLayout *second = column();
-    columns->addLayout(first);
-    columns->addStretch();
-    columns->addLayout(second);
-    for (const ShowcaseFact &fact : facts)
-        (fact.column == 0 ? first : second)->addWidget(factRow(fact, arrangement));
+    return labelSizes_[fact];
+}
+
+ShowcaseFactsView::Extent ShowcaseFactsView::extent() const
+{
+    Extent extent;
+    int heights[2] = {0, 0};
+    for (std::size_t i = 0; i < facts_.size(); ++i) {
+        const QSize label = labelSize(i);
+        const int column = arrangement_ == Arrangement::vertical ? 0 : facts_[i].column;
+        const int gaugeWidth = std::max(facts_[i].maxValue, 0) * gaugeHeight();
+        extent.columnWidths[column] = std::max(extent.columnWidths[column], gaugeWidth + defaultSpacing + label.width());
+        heights[column] += std::max(gaugeHeight(), label.height());
+    }
+    extent.height = std::max(heights[0], heights[1]);
+    return extent;
+}
+
+std::vector<ShowcaseFactsView::Row> ShowcaseFactsView::rows() const
+{
+    const Extent extent = this->extent();
+    const int gaugeSize = gaugeHeight();
+    int tops[2] = {0, 0};
+    std::vector<Row> rows;
+    rows.reserve(facts_.size());
+    for (std::size_t i = 0; i < facts_.size(); ++i) {
+        const QSize label = labelSize(i);
+        const int gaugeWidth = std::max(facts_[i].maxValue, 0) * gaugeSize;
+        const int height = std::max(gaugeSize, label.height());
+        const int gaugeTop = (height - gaugeSize) / 2;
+        if (arrangement_ == Arrangement::vertical) {
+            // The label at the leading edge, the gauge at the trailing one.
+            rows.push_back({QRect(width() - gaugeWidth, tops[0] + gaugeTop, gaugeWidth, gaugeSize),
+                            QRect(0, tops[0], label.width(), height)});
+            tops[0] += height;
+            continue;
+        }
+        // The first column at the leading edge, the second at the trailing one; the label fills its row
+        // after the gauge.
+        const int column = facts_[i].column;
+        const int width = extent.columnWidths[column];
+        const int left = column == 0 ? 0 : this->width() - width;
+        const int labelLeft = left + gaugeWidth + defaultSpacing;
+        rows.push_back({QRect(left, tops[column] + gaugeTop, gaugeWidth, gaugeSize),
+                        QRect(labelLeft, tops[column], left + width - labelLeft, height)});
+        tops[column] += height;
+    }
+    return rows;
+}
+
+QSize ShowcaseFactsView::sizeHint() const
+{
+    const Extent extent = this->extent();
+    const int spacing = extent.columnWidths[0] > 0 && extent.columnWidths[1] > 0 ? defaultSpacing : 0;
+    return {extent.columnWidths[0] + spacing + extent.columnWidths[1], extent.height};
+}
+
+QSize ShowcaseFactsView::minimumSizeHint() const { return sizeHint(); }
+
+const std::vector<IteratorView::Rows> &ShowcaseFactsView::gauges(qreal devicePixelRatio, const QColor &fill)
+{
+    if (gauges_.empty() || devicePixelRatio != gaugesRatio_ || fill.rgba() != gaugesFill_) {
+        gauges_.clear();
+        for (const ShowcaseFact &fact : facts_)
+            gauges_.push_back(IteratorView::rows(fact.iconName, fact.maxValue, gaugeHeight(), devicePixelRatio, fill));
+        gaugesRatio_ = devicePixelRatio;
+        gaugesFill_ = fill.rgba();
+    }
+    return gauges_;
+}
+
+void ShowcaseFactsView::paintEvent(QPaintEvent *event)
+{
+    if (facts_.empty())
+        return;
+    QPainter painter(this);
+    const std::vector<Row> rows = this->rows();
+    const std::vector<IteratorView::Rows> &gauges = this->gauges(devicePixelRatioF(), palette().color(QPalette::Highlight));
+    const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
+    for (std::size_t i = 0; i < facts_.size(); ++i) {
+        const ShowcaseFact &fact = facts_[i];
+        const QRect gauge = QStyle::visualRect(layoutDirection(), rect(), rows[i].gauge);
+        const QRect label = QStyle::visualRect(layoutDirection(), rect(), rows[i].label);
+        if (!event->region().intersects(gauge.united(label)))
+            continue;
+        if (fact.maxValue > 0)
+            IteratorView::paint(painter, gauge, gauges[i], IteratorView::fillWidth(fact.value, fact.maxValue, gauge.width()));
+        style()->drawItemText(&painter, label, int(alignment), palette(), isEnabled(), fact.label, QPalette::WindowText);
+    }
+}
+
+void ShowcaseFactsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        labelSizes_.clear();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 #include "moc_ShowcaseFactsView.cpp"

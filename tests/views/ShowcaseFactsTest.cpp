@@ -2,8 +2,12 @@
 #include "views/IteratorView.h"
 #include "views/ShowcaseFactsView.h"
 
-#include <QLabel>
-#include <QLayout>
+#include "ui-kit/GlobalLayout.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -21,21 +25,19 @@ Showcase::Micro showcase(std::optional<std::int64_t> beds, std::optional<double>
     return micro;
 }
 
-// The labels of the fact rows in a layout, top to bottom.
-QStringList labels(const QLayout *layout)
+// The labels of the rows whose rectangles pass where, top to bottom.
+QStringList labels(const ShowcaseFactsView &view, const std::function<bool(const ShowcaseFactsView::Row &)> &where)
 {
+    const auto rows = view.rows();
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (where(rows[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return rows[a].label.top() < rows[b].label.top(); });
     QStringList out;
-    for (int i = 0; layout && i < layout->count(); ++i)
-        if (QWidget *row = layout->itemAt(i)->widget())
-            out << row->findChild<QLabel *>()->text();
+    for (std::size_t i : order)
+        out << view.facts()[i].label;
     return out;
-}
-
-// The layouts of the columns of the horizontal arrangement.
-std::pair<QLayout *, QLayout *> columns(const ShowcaseFactsView &view)
-{
-    QLayout *outer = view.layout();
-    return {outer->itemAt(0)->layout(), outer->itemAt(2)->layout()};
 }
 
 } // namespace
@@ -102,14 +104,86 @@ TEST(ShowcaseFactsView, RowsOfBothArrangements)
          {"2 floors", "1 garage"}},
         {showcase(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt), {}, {}, {}},
     };
+    constexpr int width = 600;
     for (const Case &c : cases) {
-        const ShowcaseFactsView vertical(c.record, ShowcaseFactsView::Arrangement::vertical);
-        EXPECT_EQ(labels(vertical.layout()), c.vertical);
-        const ShowcaseFactsView horizontal(c.record, ShowcaseFactsView::Arrangement::horizontal);
-        const auto [first, second] = columns(horizontal);
-        EXPECT_EQ(labels(first), c.firstColumn);
-        EXPECT_EQ(labels(second), c.secondColumn);
+        ShowcaseFactsView vertical(c.record, ShowcaseFactsView::Arrangement::vertical);
+        vertical.resize(width, vertical.sizeHint().height());
+        // One column: labels at the leading edge, gauges at the trailing one.
+        EXPECT_EQ(labels(vertical, [](const auto &row) { return row.label.left() == 0 && row.gauge.right() == width - 1; }),
+                  c.vertical);
+        EXPECT_EQ(vertical.accessibleName(), c.vertical.join(", "));
+        ShowcaseFactsView horizontal(c.record, ShowcaseFactsView::Arrangement::horizontal);
+        horizontal.resize(width, horizontal.sizeHint().height());
+        // Two columns at either edge, each row's gauge before its label.
+        EXPECT_EQ(labels(horizontal, [](const auto &row) { return row.gauge.left() == 0; }), c.firstColumn);
+        EXPECT_EQ(labels(horizontal, [](const auto &row) { return row.label.right() == width - 1; }), c.secondColumn);
+        for (const ShowcaseFactsView::Row &row : horizontal.rows())
+            EXPECT_EQ(row.label.left(), row.gauge.right() + 1 + defaultSpacing);
     }
+}
+
+// Rows are as tall as their label or gauge and stack from the top; gauges are centred in them; the view asks
+// for the room its rows take.
+TEST(ShowcaseFactsView, RowGeometry)
+{
+    for (const auto arrangement : {ShowcaseFactsView::Arrangement::vertical, ShowcaseFactsView::Arrangement::horizontal}) {
+        ShowcaseFactsView view(showcase(3, 2.5, 1800, 2, 1), arrangement);
+        const int gauge = arrangement == ShowcaseFactsView::Arrangement::vertical
+                              ? ShowcaseFactsView::verticalGaugeHeight
+                              : ShowcaseFactsView::horizontalGaugeHeight;
+        const int line = view.fontMetrics().height();
+        view.resize(view.sizeHint());
+        const auto rows = view.rows();
+        ASSERT_EQ(rows.size(), 5u);
+        int bottom = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ShowcaseFactsView::Row &row = rows[i];
+            EXPECT_EQ(row.label.height(), std::max(gauge, line));
+            EXPECT_EQ(row.gauge.size(), QSize(view.facts()[i].maxValue * gauge, gauge));
+            EXPECT_EQ(row.gauge.center().y(), row.label.center().y());
+            EXPECT_TRUE(view.rect().contains(row.gauge.united(row.label))) << i;
+            bottom = std::max(bottom, row.label.bottom());
+        }
+        // Each column starts at the top.
+        EXPECT_EQ(rows[0].label.top(), 0);
+        if (arrangement == ShowcaseFactsView::Arrangement::horizontal)
+            EXPECT_EQ(rows[3].label.top(), 0);
+        EXPECT_EQ(bottom + 1, view.sizeHint().height());
+        EXPECT_EQ(view.minimumSizeHint(), view.sizeHint());
+    }
+}
+
+// What the view draws: each label in the scheme's low-hierarchy colour inside its row, each gauge accented up to
+// its fill, nothing between the columns.
+TEST(ShowcaseFactsView, DrawsLabelsAndGauges)
+{
+    ShowcaseFactsView view(showcase(5, std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+                           ShowcaseFactsView::Arrangement::horizontal);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
+    view.setPalette(palette);
+    view.resize(400, view.sizeHint().height());
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const ShowcaseFactsView::Row row = view.rows().front();
+    const auto count = [&](const QRect &area, auto test) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const QColor text = view.palette().color(QPalette::WindowText);
+    // A full gauge: accent in every icon, no grey.
+    for (int icon = 0; icon < 5; ++icon) {
+        const QRect cell(row.gauge.left() + icon * row.gauge.height(), row.gauge.top(), row.gauge.height(), row.gauge.height());
+        EXPECT_GT(count(cell, [](QColor c) { return c.alpha() == 255 && c.red() > 200 && c.green() < 40; }), 0) << icon;
+    }
+    EXPECT_GT(count(row.label, [&](QColor c) { return c.alpha() > 200 && c.rgb() == text.rgb(); }), 10);
+    EXPECT_EQ(count(QRect(row.label.right() + 1, 0, view.width() - row.label.right() - 1, view.height()),
+                    [](QColor c) { return c.alpha() != 0; }),
+              0);
 }
 
 TEST(IteratorView, FillWidths)
