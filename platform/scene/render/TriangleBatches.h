@@ -33,10 +33,10 @@ public:
     //   million triangles was no slower. The largest shaded batch: see shadedBatchTrianglesFor.
     static constexpr std::size_t shadedBatchTriangles = 32768;
     // A shaded pass of few triangles is split into about this many batches, none below the smallest
-    // size: otherwise the rasteriser holds the bins of all of them at once (100k-triangle interior's
-    // first frame: its draw peaks at 196 against 205 MB, no slower). Smaller batches for every pass
-    // made frames of a million triangles a fifth to a third slower (a flush's hand-over costs more than
-    // its bins weigh there).
+    // size: otherwise the rasteriser holds the bins of all of them at once (the 100k-triangle interior's
+    // first draw peaks at 197 against 204 MB and takes 123 against 164 ms, medians of 5 alternating runs
+    // at load 27-30). Batches of 8k for every pass made frames of a million triangles 15-45 % slower: a
+    // flush's hand-over costs more there than its bins weigh.
     static constexpr std::size_t shadedBatchesPerPass = 12;
     static constexpr std::size_t smallestShadedBatchTriangles = 8192;
     // Triangles per batch for a shaded pass of that many triangles.
