@@ -117,6 +117,10 @@ public:
     // While on, every frame takes the exposure its own picture asks for at once, rather than adapting to
     // it from the frames before (which may have shown another scene). Off by default.
     void setSettlesExposure(bool settles) { settlesExposure_ = settles; }
+    // Whether something opaque lies over the view, such as a screen's loading cover: its frames are drawn all
+    // the same, so that what they need is made, but nobody sees them. Off by default.
+    bool isCovered() const { return covered_; }
+    void setCovered(bool covered) { covered_ = covered; }
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // The shortest time between the starts of two frames: the refresh interval of the view's screen.
@@ -212,6 +216,7 @@ private:
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;
     bool settlesExposure_ = false;
+    bool covered_ = false;
     std::uint64_t frameCount_ = 0;
     QElapsedTimer dragTimer_;
     glm::vec2 lastDragPoint_{0};
