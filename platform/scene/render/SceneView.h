@@ -100,6 +100,9 @@ public:
     // Images of materials about to be shown, read on the pool ahead of the frame that first draws them
     // (Renderer::startReadingImages and readImagesAhead); announced through imagesReadAhead likewise.
     void readImagesAhead(const std::vector<ImageRead> &reads);
+    // An image the scene is about to show (a sky decoded ahead), prepared on the pool ahead of the frame
+    // that first draws it (Renderer::readImageAhead); nothing before the view has a GL context.
+    void readImageAhead(const Contents &contents);
 
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
