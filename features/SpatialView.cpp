@@ -105,7 +105,11 @@ void SpatialView::setDrawer(QWidget *drawer)
     layOut();
 }
 
-void SpatialView::setSceneCovered(bool covered) { curtain_->setVisible(covered); }
+void SpatialView::setSceneCovered(bool covered)
+{
+    curtain_->setVisible(covered);
+    sceneView_->setCovered(covered);
+}
 
 void SpatialView::updateCameraButtons()
 {
