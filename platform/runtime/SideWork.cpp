@@ -1,5 +1,6 @@
 #include "platform/runtime/SideWork.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QThreadPool>
 

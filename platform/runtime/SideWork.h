@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QObject>
-
 #include <functional>
 
+class QObject;
 class QThreadPool;
 
 // Work done beside the frames for what they will show (decoding pictures, cutting their corners, blurring
