@@ -27,7 +27,7 @@ GlowBackdrop::GlowBackdrop(QWidget &target, ShaGlow glow)
 
 void GlowBackdrop::invalidate()
 {
-    buildLater_.request();
+    sidework::whenFree(this, [this] { buildLater_.request(); });
 }
 
 void GlowBackdrop::follow()

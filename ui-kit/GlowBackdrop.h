@@ -11,13 +11,14 @@
 // widget, reaching beyond it by the glow's reach, following its geometry and visibility and deleted with
 // it. The glow is not drawn where the widget covers it with opaque pixels. The layer is built again
 // when the widget is resized, when the colour scheme changes and when invalidate() says its content
-// changed.
+// changed; while side work is held, only once it is released.
 class GlowBackdrop : public QWidget {
     Q_OBJECT
 public:
     GlowBackdrop(QWidget &target, ShaGlow glow);
 
-    // The target's drawing changed: the layer is built again on a later turn of the event loop.
+    // The target's drawing changed: the layer is built again on a later turn of the event loop (once side
+    // work is free).
     void invalidate();
 
     // How many layers were built (one per content change).

@@ -57,9 +57,13 @@ MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
     setCentralWidget(root_);
     root_->setMinimumSize(minimumContentSize);
     // Composed through OpenGL from the start, as the 3D views need: a window shown before it gets its
-    // first OpenGL widget is made anew then, and stays black until it has drawn again.
-    if (scene::render::openGLAvailable())
-        (new QOpenGLWidget(this))->hide();
+    // first OpenGL widget is made anew then, and stays black until it has drawn again. Of no size, the
+    // widget that asks for it makes no context or framebuffer of its own when the window is shown.
+    if (scene::render::openGLAvailable()) {
+        auto *composed = new QOpenGLWidget(this);
+        composed->resize(0, 0);
+        composed->hide();
+    }
     addMenus();
     root_->installEventFilter(this);
     // Menus and dialogs of the window take its colours too.

@@ -9,6 +9,7 @@
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/runtime/SideWork.h"
 #include "platform/scene/render/LightingMapCache.h"
 #include "platform/scene/render/ProgramBinaryCache.h"
 #include "ui-kit/CaretRest.h"
@@ -100,9 +101,9 @@ int main(int argc, char **argv)
         PDFKitView::serveOnlyFrom(samples);
     }
 
-    // The first frame shows the pictures' placeholders: the pictures are read and decoded after it, leaving the
-    // cores to the frame.
-    imaging::RemoteImageLoader::shared().hold();
+    // The first frame shows the pictures' placeholders and no glows: side work waits for it, leaving the cores
+    // to the frame.
+    sidework::hold();
     PelmoxMultiplatformApp app(SettingsStore::shared(), DiagnosticsSource::platformSource());
     // The tour billboards show the viewer's stop cells.
     if (auto *tour = app.spatial().moduleAs<TourModule>(Spatial::Slot::tourModule))
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
     ShowcaseOpeningProbe *showcaseProbe =
         qEnvironmentVariable(showcaseProbeVariable) == u"1" ? new ShowcaseOpeningProbe(window) : nullptr;
     QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
-        imaging::RemoteImageLoader::shared().release();
+        sidework::release();
         if (probe) {
             std::printf("first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
             std::fflush(stdout);

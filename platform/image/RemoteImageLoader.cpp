@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
+#include "platform/runtime/SideWork.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,22 +51,7 @@ void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)
     waiters.push_back({context, std::move(done)});
     if (waiters.size() > 1)
         return;
-    if (held_)
-        heldBack_.push_back(url);
-    else
-        start(url);
-}
-
-void RemoteImageLoader::hold()
-{
-    held_ = true;
-}
-
-void RemoteImageLoader::release()
-{
-    held_ = false;
-    for (const QUrl &url : std::exchange(heldBack_, {}))
-        start(url);
+    sidework::whenFree(this, [this, url] { start(url); });
 }
 
 void RemoteImageLoader::start(const QUrl &url)

@@ -36,13 +36,9 @@ public:
     void serveOnlyFrom(ImageCache pictures);
     bool isOffline() const { return offline_; }
 
-    // Calls done once, unless context is destroyed first.
+    // Calls done once, unless context is destroyed first. While side work is held, the request is only
+    // taken in: nothing is read or fetched until it is released.
     void load(const QUrl &url, QObject *context, Completion done);
-
-    // While held, load() only takes requests in: nothing is read or fetched until release(), so that work a
-    // first frame does not show leaves the cores to it.
-    void hold();
-    void release();
 
 private:
     struct Waiter {
@@ -55,8 +51,6 @@ private:
 
     ImageCache cache_;
     bool offline_ = false;
-    bool held_ = false;
-    std::vector<QUrl> heldBack_;
     QHash<QUrl, std::vector<Waiter>> pending_;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QThreadPool;
 
 // Work done beside the frames for what they will show (decoding pictures, cutting their corners, blurring
@@ -9,5 +12,13 @@ class QThreadPool;
 namespace sidework {
 
 QThreadPool &pool();
+
+// While held, side work asked for through whenFree() waits, so that a window's first frame has the cores
+// and what it does not show (pictures, glows) starts once it is drawn. release() runs what waited, in the
+// order it was asked for. Main thread only.
+void hold();
+void release();
+// Runs work now, or at release() while held; never once context is destroyed.
+void whenFree(QObject *context, std::function<void()> work);
 
 } // namespace sidework

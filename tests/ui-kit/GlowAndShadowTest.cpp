@@ -2,6 +2,7 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/ui-kit/WidgetBlocks.h"
 
+#include "platform/runtime/SideWork.h"
 #include "ui-kit/GlowBackdrop.h"
 #include "ui-kit/NeumorphicShadow.h"
 #include "ui-kit/ShaGlow.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -166,6 +168,31 @@ TEST(ShaGlow, BuildingLayersPrintsNothing)
     page.show();
     ASSERT_TRUE(waitFor([&] { return backdrop->builds() == 1; }));
     EXPECT_EQ(out.text(), "");
+}
+
+// While side work is held (a window's first frame), a glow is not built, however often its widget changes;
+// released, it is built once.
+TEST(ShaGlow, AGlowWaitsForHeldSideWorkAndIsBuiltOnceReleased)
+{
+    const ShaGlow glow{3, 1, {}, QColor(1, 2, 3), std::nullopt};
+    QWidget page;
+    page.resize(200, 120);
+    sidework::hold();
+    QWidget *block = colouredBlock(&page, Qt::blue, QRect(40, 30, 80, 40));
+    auto *backdrop = new GlowBackdrop(*block, glow);
+    page.show();
+    block->resize(90, 40);
+    backdrop->invalidate();
+    QCoreApplication::processEvents();
+    sidework::pool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backdrop->builds(), 0);
+
+    sidework::release();
+    ASSERT_TRUE(waitFor([&] { return backdrop->builds() == 1; }));
+    sidework::pool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backdrop->builds(), 1);
 }
 
 // A widget's glow is kept between paints and follows the widget's drawing; widgets that look alike share one

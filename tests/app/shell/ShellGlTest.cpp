@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -42,6 +44,18 @@ TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
     EXPECT_TRUE(std::find(sent.begin(), sent.end(), Kind::takeSnapshot) == sent.end());
     press(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Kind::takeSnapshot), 1);
+}
+
+// The window is composed through OpenGL from the start; what asks for that draws nothing and makes no
+// context of its own.
+TEST_F(ShellGl, TheWindowIsComposedThroughOpenGLWithoutAContextOfItsOwn)
+{
+    openWindow();
+    const QList<QOpenGLWidget *> composed = window->findChildren<QOpenGLWidget *>();
+    ASSERT_EQ(composed.size(), 1);
+    EXPECT_FALSE(composed.front()->isVisible());
+    EXPECT_EQ(composed.front()->context(), nullptr);
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::OpenGLSurface);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/image/DecodedImageCache.h"
 #include "platform/image/RemoteImage.h"
 #include "platform/image/RemoteImageLoader.h"
+#include "platform/runtime/SideWork.h"
 
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
@@ -225,11 +226,11 @@ TEST_F(RemoteImageTest, ViewsWaitingForOneUrlShareOneRequest)
     EXPECT_EQ(service.requestCount(), 1u);
 }
 
-TEST_F(RemoteImageTest, AHeldLoaderAsksNothingUntilReleasedThenServesEveryWaitingView)
+TEST_F(RemoteImageTest, WhileSideWorkIsHeldTheLoaderAsksNothingThenServesEveryWaitingView)
 {
     service.on("GET", "/held.png", imageReply(pngBytes()));
     service.on("GET", "/other.png", imageReply(pngBytes()));
-    loader.hold();
+    sidework::hold();
     auto a = view("/held.png");
     auto b = view("/held.png");
     auto other = view("/other.png");
@@ -237,7 +238,7 @@ TEST_F(RemoteImageTest, AHeldLoaderAsksNothingUntilReleasedThenServesEveryWaitin
     EXPECT_EQ(service.requestCount(), 0u);
     EXPECT_FALSE(a->hasImage() || b->hasImage() || other->hasImage());
 
-    loader.release();
+    sidework::release();
     ASSERT_TRUE(waitFor([&] { return a->hasImage() && b->hasImage() && other->hasImage(); }));
     EXPECT_EQ(service.requestsTo("/held.png").size(), 1u);
     EXPECT_EQ(service.requestsTo("/other.png").size(), 1u);
