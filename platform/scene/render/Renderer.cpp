@@ -329,8 +329,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.meshesAwaitingLevels = meshes_->awaitingLevelsCount();
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
     statistics_.programLinks = int(programs_->linkCount() - linksBefore);
-    statistics_.targetsMade = int(targets.madeCount() - targetsBefore);
     statistics_.programLinkMilliseconds = programs_->linkMilliseconds() - linkMillisecondsBefore;
+    statistics_.targetsMade = int(targets.madeCount() - targetsBefore);
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 
