@@ -11,6 +11,7 @@ struct FrameCallbackToken::Entries {
     };
     std::vector<Entry> entries;
     std::uint64_t nextId = 1;
+    std::function<void()> emptied;
 };
 
 FrameCallbackToken::FrameCallbackToken(FrameCallbackToken &&other) noexcept
@@ -32,9 +33,11 @@ FrameCallbackToken &FrameCallbackToken::operator=(FrameCallbackToken &&other) no
 
 void FrameCallbackToken::reset()
 {
-    if (const auto list = list_.lock())
-        std::erase_if(list->entries, [this](const Entries::Entry &entry) { return entry.id == id_; });
+    const auto list = list_.lock();
     list_.reset();
+    if (list && std::erase_if(list->entries, [this](const Entries::Entry &entry) { return entry.id == id_; }) > 0
+        && list->entries.empty() && list->emptied)
+        list->emptied();
 }
 
 FrameCallbacks::FrameCallbacks() : entries_(std::make_shared<FrameCallbackToken::Entries>()) {}
@@ -57,6 +60,11 @@ void FrameCallbacks::call(double sceneTime) const
         if (registered)
             (*entry.callback)(sceneTime);
     }
+}
+
+void FrameCallbacks::setEmptied(std::function<void()> emptied)
+{
+    entries_->emptied = std::move(emptied);
 }
 
 bool FrameCallbacks::isEmpty() const

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] FrameCallbackToken add(Callback callback);
     void call(double sceneTime) const;
     bool isEmpty() const;
+    // Called whenever a token's removal leaves the list empty (from inside that removal).
+    void setEmptied(std::function<void()> emptied);
 
 private:
     std::shared_ptr<FrameCallbackToken::Entries> entries_;

@@ -105,6 +105,7 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
     };
     if (size != size_ || samples != samples_) {
         releaseScene();
+        ++madeCount_;
         size_ = size;
         samples_ = samples;
         depth_ = makeSceneTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
@@ -124,6 +125,7 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
     if (reflectance != (reflectance_ != 0)) {
         releaseReflectance();
         if (reflectance) {
+            ++madeCount_;
             gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
             gl_.glGenRenderbuffers(1, &reflectance_);
             gl_.glBindRenderbuffer(GL_RENDERBUFFER, reflectance_);
@@ -200,6 +202,7 @@ const RenderTarget &FrameTargets::bindIntermediate(const std::string &name, QSiz
     RenderTarget &target = intermediate.target;
     if (target.size != size || target.format != format) {
         release(target);
+        ++madeCount_;
         const auto [layout, type] = layoutOf(format);
         target.texture = makeTexture(size, GLint(format), layout, type);
         target.framebuffer = makeFramebuffer(target.texture);

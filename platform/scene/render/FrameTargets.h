@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QSize>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +75,8 @@ public:
     const RenderTarget &bindIntermediate(const std::string &name, QSize size, GLenum format);
     // Frees the intermediate targets no pass asked for since the last call.
     void endFrame();
+    // Scene buffers and intermediate targets made since these targets were made.
+    std::uint64_t madeCount() const { return madeCount_; }
 
 private:
     struct Intermediate {
@@ -115,6 +118,7 @@ private:
     GLuint resolvedReflectanceFramebuffer_ = 0;
     GLuint resolvedReflectance_ = 0;
     std::map<std::string, Intermediate> intermediates_;
+    std::uint64_t madeCount_ = 0;
 };
 
 } // namespace scene::render

@@ -147,6 +147,11 @@ void Renderer::prepareMeshes(const Node::Ptr &node)
     meshes_->releaseReservations();
 }
 
+void Renderer::releaseRepeatTargets()
+{
+    repeatFrame_.reset();
+}
+
 int Renderer::shadowMapDrawCount() const
 {
     return shadowPass_->drawCount();
@@ -264,10 +269,14 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
 
+    if (target.repeatsLastFrame && !repeatFrame_)
+        repeatFrame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
+    FrameTargets &targets = target.repeatsLastFrame ? *repeatFrame_ : *frame_;
+    const std::uint64_t targetsBefore = targets.madeCount();
     const QSize drawnSize = target.drawnSize.isEmpty() ? target.size : target.drawnSize.boundedTo(target.size);
     const bool scaled = drawnSize != target.size;
     // Tone mapping finishes a scaled frame in a target of its own.
-    const RenderTarget *drawn = scaled ? &frame_->bindIntermediate("scaled frame", drawnSize, GL_RGBA8) : nullptr;
+    const RenderTarget *drawn = scaled ? &targets.bindIntermediate("scaled frame", drawnSize, GL_RGBA8) : nullptr;
     FrameContext frame{scene,
                        collected,
                        view,
@@ -275,13 +284,13 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
                        drawnSize,
                        drawn ? drawn->framebuffer : target.framebuffer,
                        std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
-                       *frame_,
+                       targets,
                        statistics_,
                        {}};
     statistics_.width = drawnSize.width();
     statistics_.height = drawnSize.height();
     statistics_.samples = frame.samples;
-    frame_->prepareScene(frame.size, frame.samples);
+    targets.prepareScene(frame.size, frame.samples);
     frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
     std::vector<RenderPass *> enabled;
     for (const auto &pass : passes_)
@@ -315,7 +324,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
         statistics_.passes.push_back(
             {scaling, double(scaleTimer.nsecsElapsed()) / 1e6, timer_->gpuMilliseconds(scaling)});
     }
-    frame_->endFrame();
+    targets.endFrame();
     wantsNextFrame_ = frame.wantsNextFrame;
 
     statistics_.lights = int(collected.lights.size());
@@ -326,6 +335,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.textureUploads = int(textures_->uploadCount() - textureUploadsBefore);
     statistics_.programLinks = int(programs_->linkCount() - linksBefore);
     statistics_.programLinkMilliseconds = programs_->linkMilliseconds() - linkMillisecondsBefore;
+    statistics_.targetsMade = int(targets.madeCount() - targetsBefore);
     statistics_.milliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

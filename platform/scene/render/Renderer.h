@@ -58,7 +58,8 @@ public:
         GLuint framebuffer = 0;
         AntialiasingMode antialiasing = AntialiasingMode::none;
         // Draws the frame just drawn once more, into another target: images that arrived since wait
-        // for the next frame, so that both pictures are the same.
+        // for the next frame, so that both pictures are the same. Repeats draw through frame buffers
+        // of their own, kept at their size until releaseRepeatTargets().
         bool repeatsLastFrame = false;
         // Smaller than size: the frame is drawn at this size and scaled up to the target with linear
         // filtering (fewer pixels to shade). Empty: the target's size.
@@ -106,6 +107,9 @@ public:
     bool advancePendingWork();
     bool hasSlicedWork() const;
 
+    // Frees the frame buffers of repeats (see Target::repeatsLastFrame); the next repeat makes them again.
+    void releaseRepeatTargets();
+
     // Largest multisampling the driver offers.
     int maxSamples() const { return maxSamples_; }
     const FrameStatistics &statistics() const { return statistics_; }
@@ -139,6 +143,9 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<EnvironmentLighting> environment_;
     std::unique_ptr<FrameTargets> frame_;
+    // A repeat at another size (a recording's) would otherwise make the frame's buffers anew at its
+    // size, and the next frame anew at its own.
+    std::unique_ptr<FrameTargets> repeatFrame_;
     std::unique_ptr<PassTimer> timer_;
     std::unique_ptr<RenderResources> resources_;
     std::vector<std::unique_ptr<RenderPass>> passes_;

@@ -66,6 +66,10 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&SceneView::update));
+    // What recordings draw into goes with the last of them, from the event loop: a recorder may end inside
+    // a frame.
+    recorders_.setEmptied(
+        [this] { QMetaObject::invokeMethod(this, &SceneView::releaseRecordingTargets, Qt::QueuedConnection); });
     settleTimer_.setSingleShot(true);
     settleTimer_.setInterval(settleInterval);
     connect(&settleTimer_, &QTimer::timeout, this, &SceneView::requestFrame);
@@ -247,6 +251,16 @@ void SceneView::releaseRenderer()
     doneCurrent();
     captureTimer_.stop();
     pendingWorkTimer_.stop();
+}
+
+void SceneView::releaseRecordingTargets()
+{
+    if (!renderer_ || !recorders_.isEmpty() || !recordingTarget_)
+        return;
+    makeCurrent();
+    recordingTarget_.reset();
+    renderer_->releaseRepeatTargets();
+    doneCurrent();
 }
 
 void SceneView::continuePendingWork()

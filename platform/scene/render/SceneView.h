@@ -182,6 +182,8 @@ private:
     bool trackMotion();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
     void renderRecording(const FrameRecorder &recorder, double sceneTime);
+    // Frees the target and the renderer's frame buffers of recordings once none is left.
+    void releaseRecordingTargets();
     // The target in slot, made anew when it has another size.
     static QOpenGLFramebufferObject &offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size);
     void collectCaptures(bool wait);

@@ -102,15 +102,19 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
         90000));
     ASSERT_TRUE(view->pointOfView());
 
-    // Every frame drawn for the recording finds its meshes and textures on the GPU already. Each frame
-    // looks at the recording's draw in the frame before it; the last one is looked at in the end.
+    // Every frame drawn for the recording after its first finds its meshes, textures and frame buffers on
+    // the GPU already. Each frame looks at the recording's draw in the frame before it; the last one is
+    // looked at in the end.
     int recordingUploads = 0;
+    int recordingTargetsMade = 0;
     int recordingDraws = 0;
     std::uint64_t framesBefore = 0;
     const auto addRecordingDraw = [&] {
         const scene::render::FrameStatistics &drawn = view->recordingStatistics();
         recordingUploads += drawn.meshUploads + drawn.textureUploads;
         recordingDraws += drawn.milliseconds > 0;
+        if (recordingDraws > 1)
+            recordingTargetsMade += drawn.targetsMade;
     };
     const auto counting = view->addFrameCallback([&](double) {
         if (framesBefore && view->frameCount() >= framesBefore + 2)
@@ -155,6 +159,7 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     addRecordingDraw();
     EXPECT_GT(recordingDraws, 0);
     EXPECT_EQ(recordingUploads, 0);
+    EXPECT_EQ(recordingTargetsMade, 0);
 
     const VideoProbe probe = VideoProbe::of(file);
     EXPECT_EQ(probe.codec, "h264");

@@ -267,6 +267,50 @@ TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
     EXPECT_EQ(view.frameCount(), after);
 }
 
+// A recording draws each frame once more at a size of its own. Both keep their frame buffers: past
+// the first recorded frame neither the view's frames nor the recording's make any anew (a remade
+// 1920 x 1080 multisampled scene is about 100 MB to allocate and clear, per frame). The recording's
+// go with it, without waiting for a frame: the next recording makes them again.
+TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRecordingEnds)
+{
+    ViewFixture fixture;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
+
+    // Before each frame: what the frame before made, the view's and the recording's.
+    std::vector<std::pair<int, int>> made;
+    const auto token = view.addFrameCallback(
+        [&](double) { made.emplace_back(view.statistics().targetsMade, view.recordingStatistics().targetsMade); });
+    int recorded = 0;
+    const auto record = [&] {
+        return view.addFrameRecorder(
+            {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }});
+    };
+    auto recorder = record();
+    ASSERT_TRUE(waitFor([&] { return recorded >= 5; }));
+    fixture.box->removeAllActions();
+    ASSERT_TRUE(waitFor([&] { return view.isUpToDate() && !view.hasFramesInFlight(); }));
+    // The first callback reports the frame before the recording; the second, the first recorded frame.
+    const std::size_t recording = made.size();
+    ASSERT_GE(recording, 5u);
+    EXPECT_GT(made[1].second, 0);
+    for (std::size_t n = 2; n < recording; ++n) {
+        EXPECT_EQ(made[n].first, 0) << "the view's frame " << n;
+        EXPECT_EQ(made[n].second, 0) << "the recording's frame " << n;
+    }
+
+    const std::uint64_t still = view.frameCount();
+    recorder.reset();
+    letTimePass(0.05);
+    EXPECT_EQ(view.frameCount(), still);
+    recorder = record();
+    ASSERT_TRUE(waitFor([&] { return view.frameCount() > still; }));
+    fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
+    ASSERT_TRUE(waitFor([&] { return made.size() > recording + 1; }));
+    EXPECT_GT(made[recording + 1].second, 0);
+}
+
 TEST(SceneViewTest, AHiddenViewStillCompletesActionsAndTransactionsAtTheirSceneTime)
 {
     ViewFixture fixture;
