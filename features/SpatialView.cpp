@@ -105,11 +105,7 @@ void SpatialView::setDrawer(QWidget *drawer)
     layOut();
 }
 
-void SpatialView::setSceneCovered(bool covered)
-{
-    curtain_->setVisible(covered);
-    sceneView_->setCovered(covered);
-}
+void SpatialView::setSceneCovered(bool covered) { curtain_->setVisible(covered); }
 
 void SpatialView::updateCameraButtons()
 {

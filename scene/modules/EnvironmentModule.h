@@ -6,12 +6,10 @@
 
 #include "records/SkyboxData.h"
 
-#include "platform/runtime/CoalescedCall.h"
 #include "platform/runtime/Scheduler.h"
 
 #include "OrvCore/Subject.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -33,12 +30,8 @@ class Scene;
 // one sun, an ambient light, screen-space reflections and a procedural sky. Shows the studio grid
 // until a model is added, then the sky of the showcase's tour or the default dawn sky. Sky images
 // come through the REST client's download cache (http and https only) and are decoded on the thread
-// pool; a later request for the same slot wins over an earlier one still decoding, and a lighting
-// intensity given after a background image was asked for stays when the image arrives (which else sets
-// 4.0), however long it took. The tour's sky is
-// fetched and decoded as soon as the hub's tour names it, so that the model's arrival finds it ready;
-// what is applied, and in which order, is as without. Commands may come from any thread; every change
-// is applied on the main thread in arrival order.
+// pool; a later request for the same slot wins over an earlier one still decoding. Commands may
+// come from any thread; every change is applied on the main thread in arrival order.
 class EnvironmentModule final : public SpatialModule, public SceneEnvironment {
 public:
     static constexpr float imageIntensity = 4.0f;
@@ -93,12 +86,10 @@ public:
 
 private:
     enum class Slot { both, lighting };
-    // One request's claim on the background and the lighting environment, and with the background on
-    // the lighting intensity (0: no claim).
+    // One request's claim on the background and the lighting environment (0: no claim).
     struct Ticket {
         std::uint64_t background = 0;
         std::uint64_t lighting = 0;
-        std::uint64_t intensity = 0;
     };
     // The procedural sky's parameters; none: the sky's own default.
     struct Dynamic {
@@ -111,18 +102,7 @@ private:
     // Decodes the file on the pool, then on the main thread applies it to what the ticket still
     // claims and calls done with true, or calls done with false when it does not decode.
     void applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done);
-    // A sky image fetched into the download cache and decoded: no file when it could not be fetched,
-    // a null image when it does not decode.
-    struct FetchedSky {
-        std::optional<QString> file;
-        QImage image;
-    };
-    // Fetches the image into the download cache, then decodes it on the pool.
-    QFuture<FetchedSky> fetchSky(const QUrl &url);
-    // Starts fetching the sky the hub's tour names, unless it is being fetched or was restored already.
-    void fetchTourSkyAhead();
-    // Fetches (or takes the fetch started ahead) and applies a sky image; when it cannot be had, calls
-    // fallback with the request's ticket.
+    // Fetches and applies a sky image; when it cannot be had, calls fallback with the request's ticket.
     using Fallback = std::function<void(Ticket ticket)>;
     void loadSky(const QString &address, Slot slot, bool retry, Fallback fallback = {});
     // The background and lighting images of the first sky the tour names after its first stop.
@@ -148,15 +128,8 @@ private:
     std::optional<QString> activeLightingURL_;
     std::uint64_t backgroundTicket_ = 0;
     std::uint64_t lightingTicket_ = 0;
-    std::uint64_t intensityTicket_ = 0;
     int skiesUnderWay_ = 0;
     Subject<bool> skyLoading_;
-    // The tour's sky last fetched ahead or restored, and the fetches started ahead, by address, until a
-    // restore takes them.
-    std::optional<std::pair<QString, QString>> tourSkyAsked_;
-    std::map<QString, QFuture<FetchedSky>> skiesAhead_;
     MainThreadCommands commands_;
     QObject context_; // pool results and downloads die with the module
-    QMetaObject::Connection tourWatch_;
-    CoalescedCall tourSkyCheck_{&context_, [this] { fetchTourSkyAhead(); }};
 };

@@ -187,11 +187,9 @@ void TourModule::goToTourItem(const TourItem &stop)
     if (rig && eye) {
         const glm::vec3 from = eye->worldPosition();
         const double distance = glm::distance(from, position(stop));
-        // Under a cover nobody would see the flight: the eye takes the stop's pose at once. The fade is
-        // timed with this transition's own duration.
-        transitionDuration_ = view_->isCovered() ? 0 : transitionDurationFor(distance);
-        if (transitionDuration_ > 0)
-            fadeWhileCrossing(root, from, position(stop), transitionDuration_);
+        // The fade is timed with this transition's own duration.
+        transitionDuration_ = transitionDurationFor(distance);
+        fadeWhileCrossing(root, from, position(stop), transitionDuration_);
         consoleLine(QStringLiteral("Transition duration: %1 Distance: %2\n")
                         .arg(shortest(transitionDuration_), shortest(distance)));
         move(stop, transitionDuration_);

@@ -221,12 +221,6 @@ void SceneView::readImagesAhead(const std::vector<ImageRead> &reads)
     Q_EMIT imagesReadAhead(reads);
 }
 
-void SceneView::readImageAhead(const Contents &contents)
-{
-    if (renderer_)
-        renderer_->readImageAhead(contents);
-}
-
 void SceneView::prepareMeshes(const Node::Ptr &node)
 {
     if (renderer_) {

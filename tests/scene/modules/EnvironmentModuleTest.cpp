@@ -165,20 +165,11 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
         // The background image a second time as the lighting: from the cache once the first has arrived.
         {"a sky first on the third stop, alone", std::vector{stop(), stop(), stop(third)}, served, served, 1, 2},
     };
-    // The model arrives with its tour, or once the tour's sky was fetched ahead: the same skies either way.
-    for (const bool ahead : {false, true})
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (ahead ? ", known ahead" : ""));
+        SCOPED_TRACE(c.name);
         QDir(Downloader::downloadsFolder()).removeRecursively();
         service.clearLog();
         ASSERT_TRUE(shows(grid, grid));
-        if (ahead) {
-            spatial->setTour(c.tour);
-            ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
-            ASSERT_TRUE(waitForIdleTransport());
-            settle();
-            EXPECT_TRUE(shows(grid, grid)) << "nothing is applied before the model";
-        }
         added(c.tour);
         ASSERT_TRUE(shows(c.background, c.lighting));
         // The tour sky's requests made and answered (a missing one as well) before the sky is judged.
@@ -191,25 +182,6 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
         spatial->setUpModules(&view); // the grid again for the next case
     }
     EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QString::fromStdString(third));
-}
-
-TEST_F(EnvironmentModuleTest, ASkyAskedForWhileTheTourSkyIsFetchedAheadWins)
-{
-    // The tour's sky arrives last, long after the model and a catalogue sky chosen meanwhile.
-    const QColor chosen(30, 60, 220);
-    service.on("GET", "/skies/slow.png", body(png(served)).paced(16, std::chrono::milliseconds(100)));
-    service.on("GET", "/skies/chosen.png", body(png(chosen)));
-    const std::string slow = address("/skies/slow.png").toStdString();
-    ASSERT_TRUE(shows(grid, grid));
-    spatial->setTour(std::vector{stop(), stop(), stop(slow, slow)});
-    ASSERT_TRUE(waitFor([&] { return service.requestCount() >= 1; }));
-    spatial->event().send(E::AddedModel{});
-    environment->loadSkyboxBackgroundImage(address("/skies/chosen.png"));
-    ASSERT_TRUE(shows(chosen, chosen));
-    ASSERT_TRUE(waitForIdleTransport());
-    settle();
-    EXPECT_TRUE(shows(chosen, chosen));
-    EXPECT_FALSE(environment->loadsSky());
 }
 
 TEST_F(EnvironmentModuleTest, ACachedSkyIsAppliedWithoutARequest)
@@ -270,39 +242,6 @@ TEST_F(EnvironmentModuleTest, IntensitiesFollowTheLastCommand)
     spatial->event().send(E::SetBackgroundImage{QImage()});
     EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), 4.0f);
     EXPECT_EQ(environment->lightingEnvironmentIntensity(), 1.5);
-}
-
-TEST_F(EnvironmentModuleTest, AnIntensityGivenAfterASkyWasAskedForOutlastsItsArrival)
-{
-    // A tour stop's intensity given while the showcase's sky is on its way: the order asked decides, not
-    // the order things arrive in (a sky fetched ahead arrives first, one fetched on demand after).
-    const struct {
-        const char *what;
-        bool intensityFirst;
-        bool waitForTheSky;
-        float intensity;
-    } cases[] = {
-        {"sky asked, intensity given, sky arrives", false, false, 1.5f},
-        {"sky asked and arrived, intensity given", false, true, 1.5f},
-        {"intensity given, sky asked and arrived", true, true, 4.0f},
-    };
-    const QString sky = address("/skies/third.png");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        spatial->event().send(E::SetBackgroundImage{QImage()});
-        if (c.intensityFirst)
-            spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
-        environment->setActiveSkyboxBackgroundImageURL(std::nullopt);
-        environment->loadSkyboxBackgroundImage(sky);
-        if (c.waitForTheSky)
-            ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
-        if (!c.intensityFirst)
-            spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
-        ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
-        settle();
-        EXPECT_EQ(shown(scene->background), served);
-        EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), c.intensity);
-    }
 }
 
 TEST_F(EnvironmentModuleTest, SunBrightnessHidesAtZeroAndReportsAMissingSun)
