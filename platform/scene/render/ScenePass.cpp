@@ -55,16 +55,6 @@ GLint wrapMode(WrapMode mode)
     return GL_CLAMP_TO_EDGE;
 }
 
-// The items' triangles at full detail.
-std::size_t fullDetailTriangles(const std::vector<DrawItem> &items)
-{
-    std::size_t triangles = 0;
-    for (const DrawItem &item : items)
-        if (const auto &elements = item.geometry->mesh().elements; item.element < elements.size())
-            triangles += elements[item.element].size() / 3;
-    return triangles;
-}
-
 glm::vec3 lightRadiance(const Light &light)
 {
     return glm::vec3(light.color) * (light.intensity.presented() / 1000.0f);
@@ -314,7 +304,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
 
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
-    TriangleBatches batches(gl, TriangleBatches::shadedBatchTrianglesFor(fullDetailTriangles(items)));
+    TriangleBatches batches(gl, TriangleBatches::shadedBatchTriangles);
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
     for (const auto &item : items) {
         if (!intersectsView(item.worldBox, viewProjection))

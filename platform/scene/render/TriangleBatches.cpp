@@ -24,11 +24,6 @@ TriangleBatches::~TriangleBatches()
     }
 }
 
-std::size_t TriangleBatches::shadedBatchTrianglesFor(std::size_t passTriangles)
-{
-    return std::clamp(passTriangles / shadedBatchesPerPass, smallestShadedBatchTriangles, shadedBatchTriangles);
-}
-
 void TriangleBatches::waitUntilInFlight(std::size_t batches)
 {
     for (; flushed_.size() > batches; flushed_.pop_front()) {

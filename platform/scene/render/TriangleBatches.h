@@ -30,17 +30,8 @@ public:
     static constexpr std::size_t depthOnlyBatchTriangles = 65536;
     // - shaded (the scene): normals, texture and shadow coordinates and more per vertex; at 32k the
     //   peak is about 50 MB lower than at 128k (388 against 437 MB) and a moving camera through a
-    //   million triangles was no slower. The largest shaded batch: see shadedBatchTrianglesFor.
+    //   million triangles was no slower.
     static constexpr std::size_t shadedBatchTriangles = 32768;
-    // A shaded pass of few triangles is split into about this many batches, none below the smallest
-    // size: otherwise the rasteriser holds the bins of all of them at once (the 100k-triangle interior's
-    // first draw peaks at 197 against 204 MB and takes 123 against 164 ms, medians of 5 alternating runs
-    // at load 27-30). Batches of 8k for every pass made frames of a million triangles 15-45 % slower: a
-    // flush's hand-over costs more there than its bins weigh.
-    static constexpr std::size_t shadedBatchesPerPass = 12;
-    static constexpr std::size_t smallestShadedBatchTriangles = 8192;
-    // Triangles per batch for a shaded pass of that many triangles.
-    static std::size_t shadedBatchTrianglesFor(std::size_t passTriangles);
     // Flushed batches not yet rasterised when the next is submitted. The 2M-triangle interior's first
     // frame (load 8 to 11, alternating runs): peak 357-358 MB at 2, where the model's load is the peak,
     // against 378-435 MB unbounded (and 359-382 MB when the next pass did not wait).

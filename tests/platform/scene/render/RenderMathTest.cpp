@@ -5,7 +5,6 @@
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ShadowCascades.h"
 #include "platform/scene/render/ShadowMap.h"
-#include "platform/scene/render/TriangleBatches.h"
 #include "platform/scene/TangentGenerator.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -69,28 +68,6 @@ TEST(ShadowMapTest, SizeIsCappedByTheDriverAndTheMemoryBudget)
                          Case{8000, 2, 16384, 4096}, Case{8000, 1, 2048, 2048}, Case{8000, 4, 16384, 2896}})
         EXPECT_EQ(ShadowMap::cappedSize(c.requested, c.cascades, c.maxTexture), c.expected)
             << c.requested << " x" << c.cascades;
-}
-
-// A small pass is split into several batches, so that the rasteriser never holds all its triangles at
-// once; a tiny one is not split below the smallest batch, and a large one keeps the largest batches.
-TEST(TriangleBatchSizeTest, ShadedBatchesSplitSmallPassesAndStayAtTheLargestForLargeOnes)
-{
-    using scene::render::TriangleBatches;
-    const struct {
-        std::size_t passTriangles;
-        std::size_t batch;
-    } passes[] = {
-        {0, TriangleBatches::smallestShadedBatchTriangles},
-        {5'000, TriangleBatches::smallestShadedBatchTriangles},
-        {100'000, 100'000 / TriangleBatches::shadedBatchesPerPass},
-        {200'000, 200'000 / TriangleBatches::shadedBatchesPerPass},
-        {1'000'000, TriangleBatches::shadedBatchTriangles},
-    };
-    for (const auto &pass : passes) {
-        SCOPED_TRACE(pass.passTriangles);
-        EXPECT_EQ(TriangleBatches::shadedBatchTrianglesFor(pass.passTriangles), pass.batch);
-    }
-    EXPECT_LT(TriangleBatches::shadedBatchTrianglesFor(100'000) * (TriangleBatches::batchesInFlight + 1), 100'000u);
 }
 
 TEST(TangentGeneratorTest, TangentsFollowTheTextureAxes)
