@@ -131,6 +131,7 @@ void EnvironmentModule::handle(const SpatialEventBridge &value)
         });
     } else if (const auto *intensity = value.as<E::SetLightingEnvironmentIntensity>()) {
         commands_.run([this, value = intensity->intensity] {
+            ++intensityTicket_;
             lightingEnvironmentIntensity_ = value;
             if (scene::Scene *shown = shownScene())
                 shown->lightingEnvironment.intensity.set(float(value));
@@ -282,7 +283,8 @@ void EnvironmentModule::applyImage(const QImage &image, Ticket ticket)
         return;
     if (ticket.background && ticket.background == backgroundTicket_) {
         shown->background.contents = image;
-        shown->lightingEnvironment.intensity.set(imageIntensity);
+        if (ticket.intensity == intensityTicket_)
+            shown->lightingEnvironment.intensity.set(imageIntensity);
     }
     if (ticket.lighting && ticket.lighting == lightingTicket_)
         shown->lightingEnvironment.contents = image;
@@ -290,7 +292,9 @@ void EnvironmentModule::applyImage(const QImage &image, Ticket ticket)
 
 EnvironmentModule::Ticket EnvironmentModule::claim(Slot slot)
 {
-    return {slot == Slot::both ? ++backgroundTicket_ : 0, ++lightingTicket_};
+    if (slot == Slot::lighting)
+        return {0, ++lightingTicket_, 0};
+    return {++backgroundTicket_, ++lightingTicket_, ++intensityTicket_};
 }
 
 void EnvironmentModule::applyDynamicSkybox()

@@ -30,8 +30,10 @@ class Scene;
 // one sun, an ambient light, screen-space reflections and a procedural sky. Shows the studio grid
 // until a model is added, then the sky of the showcase's tour or the default dawn sky. Sky images
 // come through the REST client's download cache (http and https only) and are decoded on the thread
-// pool; a later request for the same slot wins over an earlier one still decoding. Commands may
-// come from any thread; every change is applied on the main thread in arrival order.
+// pool; a later request for the same slot wins over an earlier one still decoding, and a lighting
+// intensity given after a background image was asked for stays when the image arrives (which else sets
+// 4.0), however long it took. Commands may come from any thread; every change is applied on the main
+// thread in arrival order.
 class EnvironmentModule final : public SpatialModule, public SceneEnvironment {
 public:
     static constexpr float imageIntensity = 4.0f;
@@ -86,10 +88,12 @@ public:
 
 private:
     enum class Slot { both, lighting };
-    // One request's claim on the background and the lighting environment (0: no claim).
+    // One request's claim on the background and the lighting environment, and with the background on
+    // the lighting intensity (0: no claim).
     struct Ticket {
         std::uint64_t background = 0;
         std::uint64_t lighting = 0;
+        std::uint64_t intensity = 0;
     };
     // The procedural sky's parameters; none: the sky's own default.
     struct Dynamic {
@@ -128,6 +132,7 @@ private:
     std::optional<QString> activeLightingURL_;
     std::uint64_t backgroundTicket_ = 0;
     std::uint64_t lightingTicket_ = 0;
+    std::uint64_t intensityTicket_ = 0;
     int skiesUnderWay_ = 0;
     Subject<bool> skyLoading_;
     MainThreadCommands commands_;

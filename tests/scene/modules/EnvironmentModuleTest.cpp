@@ -244,6 +244,39 @@ TEST_F(EnvironmentModuleTest, IntensitiesFollowTheLastCommand)
     EXPECT_EQ(environment->lightingEnvironmentIntensity(), 1.5);
 }
 
+TEST_F(EnvironmentModuleTest, AnIntensityGivenAfterASkyWasAskedForOutlastsItsArrival)
+{
+    // A tour stop's intensity given while the showcase's sky is on its way: the order asked decides, not
+    // the order things arrive in (a sky fetched ahead arrives first, one fetched on demand after).
+    const struct {
+        const char *what;
+        bool intensityFirst;
+        bool waitForTheSky;
+        float intensity;
+    } cases[] = {
+        {"sky asked, intensity given, sky arrives", false, false, 1.5f},
+        {"sky asked and arrived, intensity given", false, true, 1.5f},
+        {"intensity given, sky asked and arrived", true, true, 4.0f},
+    };
+    const QString sky = address("/skies/third.png");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        spatial->event().send(E::SetBackgroundImage{QImage()});
+        if (c.intensityFirst)
+            spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
+        environment->setActiveSkyboxBackgroundImageURL(std::nullopt);
+        environment->loadSkyboxBackgroundImage(sky);
+        if (c.waitForTheSky)
+            ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
+        if (!c.intensityFirst)
+            spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
+        ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
+        settle();
+        EXPECT_EQ(shown(scene->background), served);
+        EXPECT_FLOAT_EQ(scene->lightingEnvironment.intensity.value(), c.intensity);
+    }
+}
+
 TEST_F(EnvironmentModuleTest, SunBrightnessHidesAtZeroAndReportsAMissingSun)
 {
     environment->setSunBrightness(0);
