@@ -11,6 +11,9 @@ SceneReadiness::SceneReadiness(scene::render::SceneView &view, Spatial &spatial)
     : QObject(&view), view_(&view), spatial_(&spatial)
 {
     view.setSettlesExposure(true);
+    // A frame without the model can show nothing of the scene: none is drawn until it is added (Qt's own
+    // paints of a newly shown view would otherwise hold up the turn that starts reading it).
+    view.setHoldsFrames(!spatial.boundingBox());
     // Also emitted when the window is composed without a new frame of the view.
     connect(&view, &QOpenGLWidget::frameSwapped, this, &SceneReadiness::evaluate);
     // The hub announces a change before making it: it is read on the next turn.
@@ -24,6 +27,7 @@ void SceneReadiness::evaluate()
 {
     if (!view_ || !spatial_)
         return;
+    view_->setHoldsFrames(!spatial_->boundingBox());
     if (!spatial_->boundingBox())
         setReady(false);
     else if (!ready_ && showsWholeScene())

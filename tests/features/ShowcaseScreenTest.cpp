@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -274,6 +275,28 @@ TEST_F(ShowcaseScreen, EveryFrameShownOfTheSampleShowcaseIsLitAndExposed)
         EXPECT_LT(exposure.blown, 0.1) << seen;
         EXPECT_LT(exposure.crushed, 0.1) << seen;
     }
+    qunsetenv("PELMOX_PREVIEW");
+}
+
+TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModel)
+{
+    qputenv("PELMOX_PREVIEW", "1");
+    makeApp();
+    openWindow();
+    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr && screen()->spatialView(); }));
+    scene::render::SceneView &view = *screen()->spatialView()->sceneView();
+    // Shown in the window and sized, the view is not yet drawn: the turn that starts reading the model waits
+    // for nothing it cannot show.
+    if (!app->spatial().boundingBox()) {
+        EXPECT_EQ(view.frameCount(), 0u);
+    }
+    std::vector<bool> withModel;
+    const scene::render::FrameCallbackToken watching =
+        view.addFrameCallback([&](double) { withModel.push_back(app->spatial().boundingBox().has_value()); });
+    ASSERT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
+    ASSERT_FALSE(withModel.empty());
+    EXPECT_EQ(std::count(withModel.begin(), withModel.end(), false), 0) << "frames drawn without the model";
     qunsetenv("PELMOX_PREVIEW");
 }
 

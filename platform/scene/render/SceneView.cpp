@@ -167,9 +167,18 @@ void SceneView::requestFrame()
     drawIfChanged();
 }
 
+void SceneView::setHoldsFrames(bool holds)
+{
+    if (holds == holdsFrames_)
+        return;
+    holdsFrames_ = holds;
+    if (!holds)
+        requestFrame();
+}
+
 void SceneView::drawIfChanged()
 {
-    if (framePending_ || !isVisible())
+    if (framePending_ || holdsFrames_ || !isVisible())
         return;
     const bool changed = !drawnSignature_ || (renderer_ && renderer_->wantsNextFrame())
                          || (scene_ && frameSignature(*scene_, pointOfView_.get()) != *drawnSignature_);
@@ -279,6 +288,8 @@ void SceneView::advancePendingWork()
 void SceneView::paintGL()
 {
     framePending_ = false;
+    if (holdsFrames_)
+        return;
     frameTimer_.stop();
     lastFrameStart_.start();
     const QSize size = QSize(width(), height()) * devicePixelRatioF();

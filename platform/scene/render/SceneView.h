@@ -117,6 +117,9 @@ public:
     // While on, every frame takes the exposure its own picture asks for at once, rather than adapting to
     // it from the frames before (which may have shown another scene). Off by default.
     void setSettlesExposure(bool settles) { settlesExposure_ = settles; }
+    // While on, the view draws no frame, also when Qt asks for one (on reparenting and resizing), for a
+    // view whose picture cannot be shown yet; turned off, it draws the scene as it is. Off by default.
+    void setHoldsFrames(bool holds);
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // The shortest time between the starts of two frames: the refresh interval of the view's screen.
@@ -214,6 +217,7 @@ private:
     std::optional<std::uint64_t> drawnSignature_;
     bool framePending_ = false;
     bool settlesExposure_ = false;
+    bool holdsFrames_ = false;
     std::uint64_t frameCount_ = 0;
     QElapsedTimer dragTimer_;
     glm::vec2 lastDragPoint_{0};
