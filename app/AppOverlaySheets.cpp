@@ -1,7 +1,7 @@
-#include "app/shell/AppOverlaySheets.h"
+#include "app/AppOverlaySheets.h"
 
-#include "views/ShareActions.h"
-#include "views/WebPagePlugin.h"
+#include "widgets/ShareActions.h"
+#include "widgets/WebPagePlugin.h"
 
 #include "platform/scene/render/GlobalShareContext.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Engine.h"
-#include "client-ui/sheets/ClientOverlaySheets.h"
+#include "session/Engine.h"
+#include "widgets/sheets/ClientOverlaySheets.h"
 
 // The root overlay's sheets for the application, with the in-app browser as its web page.
 class AppOverlaySheets : public ClientOverlaySheets<Network> {

@@ -1,15 +1,15 @@
-#include "app/shell/ContentView.h"
+#include "app/ContentView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "app/shell/MainView.h"
-#include "app/shell/NavigationStackView.h"
-#include "app/shell/ShareSheetView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "app/MainView.h"
+#include "app/NavigationStackView.h"
+#include "app/ShareSheetView.h"
 
-#include "features/business/MainMenuView.h"
+#include "features/account/MainMenuView.h"
 #include "features/discovery/SearchView.h"
 
-#include "client-media/views/OrvMediaMain.h"
+#include "widgets/media/OrvMediaMain.h"
 
 #include "ui-kit/AppPalette.h"
 

@@ -1,15 +1,15 @@
-#include "app/shell/MainView.h"
+#include "app/MainView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "app/shell/TabBarView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "app/TabBarView.h"
 
-#include "features/business/AuthView.h"
-#include "features/business/SignInPromptView.h"
+#include "features/account/AuthView.h"
+#include "features/account/SignInPromptView.h"
 #include "features/discovery/CurationView.h"
-#include "features/business/UserView.h"
+#include "features/account/UserView.h"
 #include "features/discovery/MainMenuMapsView.h"
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 
 #include "ui-kit/SpringVisibility.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/CoalescedCall.h"
 
-#include "app/shell/TabBarView.h"
+#include "app/TabBarView.h"
 
 #include "records/User.h"
 

@@ -1,10 +1,10 @@
-#include "app/shell/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/AppOverlaySheets.h"
-#include "app/shell/ContentView.h"
+#include "app/AppOverlaySheets.h"
+#include "app/ContentView.h"
 
-#include "client-ui/OrvMain.h"
+#include "widgets/overlay/OrvMain.h"
 #include "features/viewer/DrawerView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/AppPalette.h"

@@ -1,15 +1,15 @@
-#include "app/shell/NavigationStackView.h"
+#include "app/NavigationStackView.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "features/business/CreateBusinessView.h"
 #include "features/business/EditBusinessView.h"
 #include "features/business/GlobalBusinessView.h"
 #include "features/business/PersonalBusinessView.h"
-#include "features/business/UserView.h"
+#include "features/account/UserView.h"
 #include "features/studio/EditShowcaseView.h"
 #include "features/studio/ShowcaseEditor.h"
 #include "features/viewer/ShowcaseView.h"
-#include "views/MarkdownView.h"
+#include "widgets/MarkdownView.h"
 
 #include "ui-kit/AppPalette.h"
 

@@ -1,7 +1,7 @@
-#include "app/shell/ShareSheetView.h"
+#include "app/ShareSheetView.h"
 
-#include "app/Engine.h"
-#include "views/ShareMenu.h"
+#include "session/Engine.h"
+#include "widgets/ShareMenu.h"
 
 ShareSheetView::ShareSheetView(Engine &engine, QWidget &anchor) : QObject(&anchor), engine_(engine), anchor_(anchor) {}
 

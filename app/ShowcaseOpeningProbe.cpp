@@ -1,4 +1,4 @@
-#include "app/shell/ShowcaseOpeningProbe.h"
+#include "app/ShowcaseOpeningProbe.h"
 
 #include "features/discovery/ShowcaseCell.h"
 #include "scene/SceneReadiness.h"

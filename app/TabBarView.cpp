@@ -1,7 +1,7 @@
-#include "app/shell/TabBarView.h"
+#include "app/TabBarView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
 #include "ui-kit/AppPalette.h"
 

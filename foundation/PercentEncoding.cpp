@@ -1,4 +1,6 @@
-#include "OrvCore/PercentEncoding.h"
+#include "foundation/PercentEncoding.h"
+
+#include <QList>
 
 KeptCharacters KeptCharacters::alphanumerics()
 {

@@ -1,3 +1,3 @@
-#include "OrvCore/Persisted.h"
+#include "foundation/Persisted.h"
 
 Q_LOGGING_CATEGORY(persistedLog, "PersistedPropertyWrapper")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "OrvCore/OrvCore.h"
+#include "service/OrvCore.h"
 
-#include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "service/ServiceOrigin.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
 

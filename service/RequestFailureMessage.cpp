@@ -1,4 +1,4 @@
-#include "OrvCore/RequestFailureMessage.h"
+#include "service/RequestFailureMessage.h"
 
 #include <QCoreApplication>
 

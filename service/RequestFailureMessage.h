@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/OrvCore.h"
+#include "service/OrvCore.h"
 
 #include <QString>
 

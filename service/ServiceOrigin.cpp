@@ -1,6 +1,6 @@
-#include "OrvCore/ServiceOrigin.h"
+#include "service/ServiceOrigin.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "platform/http/WebUrl.h"
 
 std::optional<ServiceOrigin> ServiceOrigin::parse(const QString &text)

@@ -1,7 +1,7 @@
-#include "app/AppearanceSetting.h"
+#include "session/AppearanceSetting.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/ColorScheme.h"
 
 namespace appearance_setting {

@@ -1,4 +1,4 @@
-#include "app/Compressor.h"
+#include "session/Compressor.h"
 
 #include "platform/archive/ZipWriter.h"
 #include "platform/runtime/BulkWork.h"

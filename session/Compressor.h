@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PelmoxWorker.h"
+#include "session/PelmoxWorker.h"
 
 #include "platform/archive/MoveIntoPlace.h"
 #include "platform/runtime/BulkWork.h"

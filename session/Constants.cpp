@@ -1,4 +1,4 @@
-#include "app/Constants.h"
+#include "session/Constants.h"
 
 #include "resources/samples/GeneratedResources.h"
 #include "resources/samples/SampleRecord.h"

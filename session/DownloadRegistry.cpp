@@ -1,6 +1,6 @@
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 
-#include "app/Downloader.h"
+#include "session/Downloader.h"
 
 #include <QFile>
 #include <QFileInfo>

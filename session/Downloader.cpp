@@ -1,7 +1,7 @@
-#include "app/Downloader.h"
+#include "session/Downloader.h"
 
-#include "app/FileSystem.h"
-#include "client-media/TransferFraction.h"
+#include "session/FileSystem.h"
+#include "service/media/TransferFraction.h"
 
 #include "platform/http/HttpTransport.h"
 #include "platform/image/ImageCache.h"

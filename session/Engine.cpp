@@ -1,7 +1,7 @@
-#include "app/Engine.h"
+#include "session/Engine.h"
 
-#include "app/FilePickerPresenter.h"
-#include "app/Network.h"
+#include "session/FilePickerPresenter.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 
 #include "ui-kit/ColorScheme.h"

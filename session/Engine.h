@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
-#include "client-media/FilePickerEvent.h"
-#include "views/ShareEngine.h"
+#include "session/EngineViewModes.h"
+#include "service/media/FilePickerEvent.h"
+#include "widgets/ShareEngine.h"
 
-#include "OrvAuth/HistoryInterfaceEngine.h"
+#include "service/account/HistoryInterfaceEngine.h"
 #include "scene/SpatialEngine.h"
-#include "OrvCore/History.h"
+#include "foundation/History.h"
 
 #include <QPointer>
 
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Network.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 
 // The application's UI state: base view, page, overlay, modal sheet, toast and notification, each

@@ -1,4 +1,4 @@
-#include "app/EngineViewModes.h"
+#include "session/EngineViewModes.h"
 
 namespace engine {
 

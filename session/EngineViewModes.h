@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "OrvCore/NetworkLoader.h"
+#include "service/account/InterfaceEngine.h"
+#include "service/NetworkLoader.h"
 
 #include "records/Business.h"
 #include "records/Showcase.h"

@@ -1,4 +1,4 @@
-#include "app/FilePickerPresenter.h"
+#include "session/FilePickerPresenter.h"
 
 #include "platform/runtime/ConsoleLog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/FilePickerEvent.h"
+#include "service/media/FilePickerEvent.h"
 
 class QFileDialog;
 class QWidget;

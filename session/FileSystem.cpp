@@ -1,4 +1,4 @@
-#include "app/FileSystem.h"
+#include "session/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/ModelCache.h"
+#include "session/ModelCache.h"
 
 #include "platform/archive/ZipExtractor.h"
 

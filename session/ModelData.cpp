@@ -1,8 +1,8 @@
-#include "app/ModelData.h"
+#include "session/ModelData.h"
 
-#include "app/Compressor.h"
+#include "session/Compressor.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/runtime/WriteFailure.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "records/TourItem.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <QImage>
 #include <QString>

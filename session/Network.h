@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
-#include "app/OrvAuthConfiguration.h"
+#include "session/EngineViewModes.h"
+#include "session/OrvAuthConfiguration.h"
 
-#include "OrvAuth/OrvAuthClient.h"
-#include "client-media/OrvMediaCore.h"
-#include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/Subject.h"
+#include "service/account/OrvAuthClient.h"
+#include "service/media/OrvMediaCore.h"
+#include "service/ServiceOrigin.h"
+#include "foundation/Subject.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"

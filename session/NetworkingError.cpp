@@ -1,4 +1,4 @@
-#include "app/NetworkingError.h"
+#include "session/NetworkingError.h"
 
 NotificationItem networkingError(const QString &message)
 {

@@ -2,7 +2,7 @@
 
 #include "records/User.h"
 
-#include "OrvAuth/OrvAuthUserRepresentable.h"
+#include "service/account/OrvAuthUserRepresentable.h"
 
 // The application's user record types, as the account service binds them.
 struct OrvAuthConfiguration {

@@ -1,4 +1,4 @@
-#include "app/SampleSearch.h"
+#include "session/SampleSearch.h"
 
 #include "records/Curation.h"
 #include "resources/samples/SampleRecord.h"

@@ -1,9 +1,9 @@
-#include "app/Uploader.h"
+#include "session/Uploader.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 Uploader::Uploader(MediaType mediaType, const QString &filename, std::optional<Uuid> businessID, UploadSource source,
                    QString method, QString acl, QString taskName, std::optional<QImage> image, Network &network,

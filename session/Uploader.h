@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client-media/UploadJob.h"
+#include "service/media/UploadJob.h"
 
 #include "records/Media.h"
 #include "records/MediaType.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "views/BottomSheetView.h"
+#include "widgets/BottomSheetView.h"
 
 #include "ui-kit/BlurView.h"
 #include "ui-kit/DragTracker.h"

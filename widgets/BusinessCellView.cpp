@@ -1,4 +1,4 @@
-#include "views/BusinessCellView.h"
+#include "widgets/BusinessCellView.h"
 
 #include "platform/image/RemoteImage.h"
 #include "records/BusinessMicro.h"

@@ -1,4 +1,4 @@
-#include "views/DateTimeZoneEdit.h"
+#include "widgets/DateTimeZoneEdit.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "views/FormBindings.h"
+#include "widgets/FormBindings.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "views/FormButtonStyle.h"
+#include "widgets/FormButtonStyle.h"
 
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/KitButton.h"

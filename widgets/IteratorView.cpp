@@ -1,4 +1,4 @@
-#include "views/IteratorView.h"
+#include "widgets/IteratorView.h"
 
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"

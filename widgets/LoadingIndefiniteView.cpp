@@ -1,6 +1,6 @@
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 
-#include "views/VectorAnimationView.h"
+#include "widgets/VectorAnimationView.h"
 
 #include <QEvent>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "views/MapSearchController.h"
+#include "widgets/MapSearchController.h"
 
 #include "platform/map/Geocoder.h"
 

@@ -1,8 +1,8 @@
-#include "views/MarkdownView.h"
+#include "widgets/MarkdownView.h"
 
-#include "views/PageColumn.h"
+#include "widgets/PageColumn.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 #include "platform/http/WebUrl.h"
 #include "platform/markdown/MarkdownTextView.h"
 

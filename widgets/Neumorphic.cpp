@@ -1,4 +1,4 @@
-#include "views/Neumorphic.h"
+#include "widgets/Neumorphic.h"
 
 namespace {
 

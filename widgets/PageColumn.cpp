@@ -1,4 +1,4 @@
-#include "views/PageColumn.h"
+#include "widgets/PageColumn.h"
 
 #include "ui-kit/GlobalLayout.h"
 

@@ -1,8 +1,8 @@
-#include "views/QRCodeFile.h"
+#include "widgets/QRCodeFile.h"
 
-#include "views/ShareActions.h"
+#include "widgets/ShareActions.h"
 
-#include "OrvCore/PercentEncoding.h"
+#include "foundation/PercentEncoding.h"
 #include "platform/image/QrCode.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
-#include "views/QRView.h"
+#include "widgets/QRView.h"
 
-#include "views/QRCodeFile.h"
-#include "views/ShareEngine.h"
+#include "widgets/QRCodeFile.h"
+#include "widgets/ShareEngine.h"
 
 #include "platform/image/QrCode.h"
 #include "ui-kit/FormControls.h"

@@ -1,9 +1,9 @@
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
-#include "views/MapSearchController.h"
+#include "widgets/MapSearchController.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "OrvCore/SettingsStore.h"
+#include "service/account/InterfaceEngine.h"
+#include "foundation/SettingsStore.h"
 #include "platform/map/Geocoder.h"
 #include "platform/map/MapView.h"
 #include "ui-kit/AppPalette.h"

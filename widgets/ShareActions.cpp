@@ -1,4 +1,4 @@
-#include "views/ShareActions.h"
+#include "widgets/ShareActions.h"
 
 #include "platform/http/WebUrl.h"
 #include "platform/image/ImageEncoder.h"

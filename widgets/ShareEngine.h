@@ -1,9 +1,9 @@
 #pragma once
 
-#include "views/ShareItem.h"
+#include "widgets/ShareItem.h"
 
-#include "OrvCore/NotificationItem.h"
-#include "client-media/FilePickerEvent.h"
+#include "foundation/NotificationItem.h"
+#include "service/media/FilePickerEvent.h"
 
 #include <vector>
 

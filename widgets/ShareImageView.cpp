@@ -1,6 +1,6 @@
-#include "views/ShareImageView.h"
+#include "widgets/ShareImageView.h"
 
-#include "views/ShareEngine.h"
+#include "widgets/ShareEngine.h"
 
 #include "platform/image/RemoteImage.h"
 #include "platform/runtime/ConsoleLog.h"

@@ -1,6 +1,6 @@
-#include "views/ShareMenu.h"
+#include "widgets/ShareMenu.h"
 
-#include "views/ShareActions.h"
+#include "widgets/ShareActions.h"
 
 #include "platform/http/WebUrl.h"
 

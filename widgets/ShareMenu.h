@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/ShareItem.h"
+#include "widgets/ShareItem.h"
 
 #include <QMenu>
 

@@ -1,4 +1,4 @@
-#include "views/ShowcaseFactsView.h"
+#include "widgets/ShowcaseFactsView.h"
 
 #include "records/ShowcaseMicro.h"
 #include "ui-kit/ColorScheme.h"

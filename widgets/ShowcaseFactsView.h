@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/IteratorView.h"
+#include "widgets/IteratorView.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "views/SoftButtonStyle.h"
+#include "widgets/SoftButtonStyle.h"
 
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
-#include "views/SoftShadow.h"
+#include "widgets/SoftShadow.h"
 #include "ui-kit/GlobalLayout.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "views/SoftEffects.h"
+#include "widgets/SoftEffects.h"
 
 #include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/StyleEffect.h"
-#include "views/SoftShadow.h"
+#include "widgets/SoftShadow.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "views/SoftShadow.h"
+#include "widgets/SoftShadow.h"
 
 #include "ui-kit/ImageEffects.h"
 

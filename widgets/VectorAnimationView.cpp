@@ -1,4 +1,4 @@
-#include "views/VectorAnimationView.h"
+#include "widgets/VectorAnimationView.h"
 
 VectorAnimationView::VectorAnimationView(const QString &name, animation::LoopMode loopMode, QWidget *parent)
     : AnimationPlayerView(parent)

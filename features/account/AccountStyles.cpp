@@ -1,4 +1,4 @@
-#include "features/business/AccountStyles.h"
+#include "features/account/AccountStyles.h"
 
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/KitButton.h"

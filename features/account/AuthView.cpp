@@ -1,10 +1,10 @@
-#include "features/business/AuthView.h"
+#include "features/account/AuthView.h"
 
-#include "features/business/AccountStyles.h"
-#include "features/business/Website.h"
+#include "features/account/AccountStyles.h"
+#include "features/account/Website.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/BlurView.h"
@@ -15,7 +15,7 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/RavPlayerView.h"
 #include "ui-kit/VaroTextFieldStyle.h"
-#include "views/VectorAnimationView.h"
+#include "widgets/VectorAnimationView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

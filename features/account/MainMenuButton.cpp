@@ -1,6 +1,6 @@
-#include "features/business/MainMenuButton.h"
+#include "features/account/MainMenuButton.h"
 
-#include "features/business/AccountStyles.h"
+#include "features/account/AccountStyles.h"
 
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Fibonacci.h"

@@ -1,9 +1,9 @@
-#include "features/business/SignInPromptView.h"
+#include "features/account/SignInPromptView.h"
 
-#include "features/business/AccountStyles.h"
-#include "features/business/MainMenuButton.h"
+#include "features/account/AccountStyles.h"
+#include "features/account/MainMenuButton.h"
 
-#include "app/Network.h"
+#include "session/Network.h"
 
 #include "ui-kit/GlobalLayout.h"
 

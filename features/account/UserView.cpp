@@ -1,11 +1,11 @@
-#include "features/business/UserView.h"
+#include "features/account/UserView.h"
 
 #include "features/business/BusinessLook.h"
-#include "features/business/UserProfileView.h"
+#include "features/account/UserProfileView.h"
 
-#include "app/Engine.h"
-#include "OrvCore/views/LoaderView.h"
-#include "app/Constants.h"
+#include "session/Engine.h"
+#include "widgets/loading/LoaderView.h"
+#include "session/Constants.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "OrvCore/UrmCore/CanonicalText.h"
+#include "foundation/coding/CanonicalText.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>

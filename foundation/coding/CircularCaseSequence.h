@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/RecordUtilities.h"
+#include "foundation/coding/RecordUtilities.h"
 
 #include <algorithm>
 #include <array>

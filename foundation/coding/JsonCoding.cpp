@@ -1,4 +1,4 @@
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace json_coding {
 

@@ -6,7 +6,7 @@
 // floats are written in their shortest form. Include it where JSON is read or written: in a record's
 // source file and in the code that encodes or decodes; headers include JsonCodingFwd.h.
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,10 +5,10 @@
 // value, lists by count and then element by element. Hashing feeds exactly what equality compares,
 // so equal records always hash alike.
 
-#include "OrvCore/UrmCore/CanonicalText.h"
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/CanonicalText.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/Uuid.h"
 
 #include <bit>
 #include <cstddef>

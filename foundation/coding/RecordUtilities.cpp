@@ -1,4 +1,4 @@
-#include "OrvCore/UrmCore/RecordUtilities.h"
+#include "foundation/coding/RecordUtilities.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "OrvCore/UrmCore/Timestamp.h"
+#include "foundation/coding/Timestamp.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "client-records/AuthDevicePut.h"
+#include "records/client/AuthDevicePut.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(AuthDevicePut, id, pushToken, system, osVersion, channels)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client-records/OperatingSystem.h"
+#include "records/client/OperatingSystem.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "client-records/AuthPasswordCodeRequest.h"
+#include "records/client/AuthPasswordCodeRequest.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(AuthPasswordCodeRequest, email)

@@ -1,5 +1,5 @@
-#include "client-records/AuthPasswordResetRequest.h"
+#include "records/client/AuthPasswordResetRequest.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(AuthPasswordResetRequest, email, code, newPassword)

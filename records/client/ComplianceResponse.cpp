@@ -1,6 +1,6 @@
-#include "client-records/ComplianceResponse.h"
+#include "records/client/ComplianceResponse.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 ComplianceResponse ComplianceResponse::skeleton()
 {

@@ -1,6 +1,6 @@
-#include "client-records/IPLog.h"
+#include "records/client/IPLog.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "client-records/News.h"
+#include "records/client/News.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(News::Global, id, publishDate, headline, source, url, summary, related, imageURL, lang, hasPaywall)

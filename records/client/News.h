@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client-records/ServerEnumName.h"
+#include "records/client/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Timestamp.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Timestamp.h"
 
 #include <optional>
 #include <string>

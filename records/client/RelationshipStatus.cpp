@@ -1,6 +1,6 @@
-#include "client-records/RelationshipStatus.h"
+#include "records/client/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 std::string jsonData(RelationshipStatus status)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCoding.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <cstdint>
 #include <optional>

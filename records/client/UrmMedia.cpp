@@ -1,6 +1,6 @@
-#include "client-records/UrmMedia.h"
+#include "records/client/UrmMedia.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace UrmMedia::Media {
 

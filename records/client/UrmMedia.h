@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client-records/StoredMedia.h"
-#include "client-records/UrmMediaType.h"
+#include "records/client/StoredMedia.h"
+#include "records/client/UrmMediaType.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/Uuid.h"
 
 #include <cstdint>
 #include <optional>

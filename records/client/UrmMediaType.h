@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-records/ServerEnumName.h"
+#include "records/client/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <string_view>
 

@@ -4,12 +4,12 @@
 // JSON-codable, hashable record identified by an optional UUID `id` (stored, or read through id()
 // where the identity is derived).
 
-#include "client-records/OperatingSystem.h"
-#include "client-records/RelationshipStatus.h"
+#include "records/client/OperatingSystem.h"
+#include "records/client/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <concepts>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "client-moderation/Report.h"
+#include "records/moderation/Report.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(Report::Put, category, additionalInformation, schema, modelID)

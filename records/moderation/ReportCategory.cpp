@@ -1,4 +1,4 @@
-#include "client-moderation/ReportCategory.h"
+#include "records/moderation/ReportCategory.h"
 
 std::string_view title(ReportCategory category)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvCore/UrmCore/CircularCaseSequence.h"
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/CircularCaseSequence.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/Timestamp.h"
+#include "foundation/coding/Timestamp.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "client-moderation/ReportSchema.h"
+#include "records/moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 void to_json(Json &j, const ReportSchema &value)
 {

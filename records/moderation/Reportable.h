@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client-moderation/ReportMetadata.h"
-#include "client-moderation/ReportSchema.h"
+#include "records/moderation/ReportMetadata.h"
+#include "records/moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/Uuid.h"
 
 #include <concepts>
 #include <optional>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client-moderation/ResolutionType.h"
+#include "records/moderation/ResolutionType.h"
 
-#include "client-records/UserRepresentable.h"
+#include "records/client/UserRepresentable.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/JsonCoding.h"
+#include "foundation/coding/RecordEquality.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "client-moderation/ResolutionType.h"
+#include "records/moderation/ResolutionType.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "SceneVideoEngine/FileUtil.h"
+#include "scene/recording/FileUtil.h"
 
-#include "SceneVideoEngine/Logger.h"
+#include "scene/recording/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SceneVideoEngine/FramePacer.h"
+#include "scene/recording/FramePacer.h"
 
 FramePacer::FramePacer(int frameDuration, int timeScale) : frameDuration_(frameDuration), timeScale_(timeScale) {}
 

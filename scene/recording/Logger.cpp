@@ -1,4 +1,4 @@
-#include "SceneVideoEngine/Logger.h"
+#include "scene/recording/Logger.h"
 
 #include "platform/runtime/ConsoleLog.h"
 

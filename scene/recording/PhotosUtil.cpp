@@ -1,6 +1,6 @@
-#include "SceneVideoEngine/PhotosUtil.h"
+#include "scene/recording/PhotosUtil.h"
 
-#include "SceneVideoEngine/Logger.h"
+#include "scene/recording/Logger.h"
 
 #include "platform/video/MovieLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "SceneVideoEngine/RenderSlots.h"
+#include "scene/recording/RenderSlots.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "SceneVideoEngine/VideoRecording.h"
+#include "scene/recording/VideoRecording.h"
 
-#include "SceneVideoEngine/FileUtil.h"
-#include "SceneVideoEngine/Logger.h"
-#include "SceneVideoEngine/VideoRenderer.h"
+#include "scene/recording/FileUtil.h"
+#include "scene/recording/Logger.h"
+#include "scene/recording/VideoRenderer.h"
 
 #include "platform/scene/render/SceneView.h"
 

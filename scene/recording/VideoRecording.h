@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SceneVideoEngine/FramePacer.h"
-#include "SceneVideoEngine/RenderSlots.h"
-#include "SceneVideoEngine/VideoRendererOptions.h"
+#include "scene/recording/FramePacer.h"
+#include "scene/recording/RenderSlots.h"
+#include "scene/recording/VideoRendererOptions.h"
 
 #include "platform/scene/render/FrameCallbacks.h"
 #include "platform/video/VideoWriter.h"

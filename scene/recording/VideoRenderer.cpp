@@ -1,6 +1,6 @@
-#include "SceneVideoEngine/VideoRenderer.h"
+#include "scene/recording/VideoRenderer.h"
 
-#include "SceneVideoEngine/FileUtil.h"
+#include "scene/recording/FileUtil.h"
 
 #include "platform/scene/render/SceneView.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SceneVideoEngine/VideoRecording.h"
-#include "SceneVideoEngine/VideoRendererDelegate.h"
-#include "SceneVideoEngine/VideoRendererOptions.h"
+#include "scene/recording/VideoRecording.h"
+#include "scene/recording/VideoRendererDelegate.h"
+#include "scene/recording/VideoRendererOptions.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "OrvAuth/CurrentDevice.h"
+#include "service/account/CurrentDevice.h"
 
 #include "platform/runtime/ConsoleLog.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QDir>
 #include <QFile>

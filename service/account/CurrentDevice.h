@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-records/UserRepresentable.h"
+#include "records/client/UserRepresentable.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <QString>
 

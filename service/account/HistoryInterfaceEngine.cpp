@@ -1,4 +1,4 @@
-#include "OrvAuth/HistoryInterfaceEngine.h"
+#include "service/account/HistoryInterfaceEngine.h"
 
 HistoryInterfaceEngine::HistoryInterfaceEngine(BaseViewValue initialBaseView, QObject *parent)
     : InterfaceEngine(parent), baseView_(std::move(initialBaseView))

@@ -1,4 +1,4 @@
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvCore/History.h"
-#include "OrvCore/NotificationItem.h"
-#include "OrvCore/ToastItem.h"
+#include "foundation/History.h"
+#include "foundation/NotificationItem.h"
+#include "foundation/ToastItem.h"
 #include "platform/runtime/Scheduler.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "OrvAuth/KeyChain.h"
+#include "service/account/KeyChain.h"
 
 #include "platform/runtime/ConsoleLog.h"
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "OrvAuth/CurrentDevice.h"
-#include "OrvAuth/OrvAuthCore.h"
-#include "OrvAuth/OrvAuthUserRepresentable.h"
-#include "OrvAuth/PersonalUserRecord.h"
+#include "service/account/CurrentDevice.h"
+#include "service/account/OrvAuthCore.h"
+#include "service/account/OrvAuthUserRepresentable.h"
+#include "service/account/PersonalUserRecord.h"
 
-#include "client-records/AuthDevicePut.h"
-#include "client-records/RelationshipStatus.h"
+#include "records/client/AuthDevicePut.h"
+#include "records/client/RelationshipStatus.h"
 
 #include "platform/runtime/ConsoleLog.h"
 
 // The client encodes and decodes its records in its member templates, which every user of the class
 // instantiates.
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QPointer>
 

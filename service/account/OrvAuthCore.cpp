@@ -1,14 +1,14 @@
-#include "OrvAuth/OrvAuthCore.h"
+#include "service/account/OrvAuthCore.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include "platform/keychain/SystemSecretStore.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/notifications/PushProvider.h"
 
-#include "OrvCore/ServiceOrigin.h"
+#include "service/ServiceOrigin.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/PreviewMode.h"
 

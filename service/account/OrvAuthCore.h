@@ -1,15 +1,15 @@
 #pragma once
 
-#include "OrvAuth/Credentials.h"
-#include "OrvAuth/KeyChain.h"
-#include "OrvAuth/PersonalUserRepresentable.h"
+#include "service/account/Credentials.h"
+#include "service/account/KeyChain.h"
+#include "service/account/PersonalUserRepresentable.h"
 
-#include "client-moderation/Report.h"
-#include "client-records/AuthPasswordCodeRequest.h"
-#include "client-records/AuthPasswordResetRequest.h"
-#include "client-records/ComplianceResponse.h"
+#include "records/moderation/Report.h"
+#include "records/client/AuthPasswordCodeRequest.h"
+#include "records/client/AuthPasswordResetRequest.h"
+#include "records/client/ComplianceResponse.h"
 
-#include "OrvCore/OrvCore.h"
+#include "service/OrvCore.h"
 
 #include <QByteArray>
 #include <QObject>

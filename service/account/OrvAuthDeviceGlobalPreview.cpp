@@ -1,6 +1,6 @@
-#include "OrvAuth/OrvAuthDeviceGlobalPreview.h"
+#include "service/account/OrvAuthDeviceGlobalPreview.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(OrvAuthDeviceGlobalPreview, user, id, system, osVersion, pushToken, channels)
 

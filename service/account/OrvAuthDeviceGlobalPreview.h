@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OrvAuth/CurrentDevice.h"
-#include "OrvAuth/OrvAuthUserPreview.h"
+#include "service/account/CurrentDevice.h"
+#include "service/account/OrvAuthUserPreview.h"
 
-#include "client-records/OperatingSystem.h"
+#include "records/client/OperatingSystem.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "OrvAuth/OrvAuthUserPreview.h"
+#include "service/account/OrvAuthUserPreview.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserMicro, id, name, username)
 PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserGlobal, relationship, micro)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OrvAuth/OrvAuthUserRepresentable.h"
+#include "service/account/OrvAuthUserRepresentable.h"
 
-#include "client-records/RelationshipStatus.h"
+#include "records/client/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

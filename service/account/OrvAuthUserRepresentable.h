@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-records/UserRepresentable.h"
+#include "records/client/UserRepresentable.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 // Binds the user record types of one application: a conforming type names them as Micro, Global,
 // Personal, Put (the account update body) and Create (the sign-up body).

@@ -1,6 +1,6 @@
-#include "OrvAuth/OrvInterfacePreview.h"
+#include "service/account/OrvInterfacePreview.h"
 
-#include "OrvAuth/OrvNetworkPreview.h"
+#include "service/account/OrvNetworkPreview.h"
 
 #include "ui-kit/Palette.h"
 

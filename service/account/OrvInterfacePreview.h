@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvAuth/HistoryInterfaceEngine.h"
+#include "service/account/HistoryInterfaceEngine.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "OrvAuth/OrvNetworkPreview.h"
+#include "service/account/OrvNetworkPreview.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
+#include "service/account/OrvInterfacePreview.h"
 
 #include "platform/runtime/ConsoleLog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvAuth/OrvAuthClient.h"
-#include "OrvAuth/OrvAuthDeviceGlobalPreview.h"
-#include "OrvAuth/OrvAuthUserPreview.h"
+#include "service/account/OrvAuthClient.h"
+#include "service/account/OrvAuthDeviceGlobalPreview.h"
+#include "service/account/OrvAuthUserPreview.h"
 
 #include <QPointer>
 

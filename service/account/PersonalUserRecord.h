@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvAuth/PersonalUserRepresentable.h"
+#include "service/account/PersonalUserRepresentable.h"
 
-#include "client-records/UserRepresentable.h"
+#include "records/client/UserRepresentable.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "client-media/CheckedFileDevice.h"
+#include "service/media/CheckedFileDevice.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/OrvFileType.h"
+#include "service/media/OrvFileType.h"
 
 #include <QList>
 #include <QString>

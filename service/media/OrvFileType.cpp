@@ -1,4 +1,4 @@
-#include "client-media/OrvFileType.h"
+#include "service/media/OrvFileType.h"
 
 namespace {
 UniformType known(const char *identifier)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/UniformType.h"
+#include "service/media/UniformType.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "client-media/OrvMediaCore.h"
+#include "service/media/OrvMediaCore.h"
 
-#include "client-media/UploadJob.h"
-#include "client-media/UploadModule.h"
+#include "service/media/UploadJob.h"
+#include "service/media/UploadModule.h"
 
-#include "OrvAuth/OrvAuthCore.h"
+#include "service/account/OrvAuthCore.h"
 
 OrvMediaCore::OrvMediaCore() = default;
 OrvMediaCore::~OrvMediaCore() = default;

@@ -1,4 +1,4 @@
-#include "client-media/TransferJob.h"
+#include "service/media/TransferJob.h"
 
 void TransferJob::setProgress(double progress)
 {

@@ -1,4 +1,4 @@
-#include "client-media/UniformType.h"
+#include "service/media/UniformType.h"
 
 #include <QMimeDatabase>
 #include <QRegularExpression>

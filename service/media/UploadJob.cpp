@@ -1,8 +1,8 @@
-#include "client-media/UploadJob.h"
+#include "service/media/UploadJob.h"
 
-#include "client-media/CheckedFileDevice.h"
-#include "client-media/TransferFraction.h"
-#include "client-media/UploadModule.h"
+#include "service/media/CheckedFileDevice.h"
+#include "service/media/TransferFraction.h"
+#include "service/media/UploadModule.h"
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"

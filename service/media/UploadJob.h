@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client-media/OrvMediaCore.h"
-#include "client-media/TransferJob.h"
-#include "client-media/UploadSource.h"
+#include "service/media/OrvMediaCore.h"
+#include "service/media/TransferJob.h"
+#include "service/media/UploadSource.h"
 
-#include "OrvAuth/OrvAuthCore.h"
+#include "service/account/OrvAuthCore.h"
 
 #include <QPointer>
 #include <QUrl>

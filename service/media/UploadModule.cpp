@@ -1,8 +1,8 @@
-#include "client-media/UploadModule.h"
+#include "service/media/UploadModule.h"
 
-#include "client-media/UploadJob.h"
+#include "service/media/UploadJob.h"
 
-#include "OrvAuth/OrvAuthCore.h"
+#include "service/account/OrvAuthCore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/OrvMediaCore.h"
+#include "service/media/OrvMediaCore.h"
 
 #include <QPointer>
 

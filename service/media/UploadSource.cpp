@@ -1,6 +1,6 @@
-#include "client-media/UploadSource.h"
+#include "service/media/UploadSource.h"
 
-#include "client-media/CheckedFileDevice.h"
+#include "service/media/CheckedFileDevice.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "client-media/Uploader.h"
+#include "service/media/Uploader.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace OrvMedia {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-media/UploadJob.h"
+#include "service/media/UploadJob.h"
 
-#include "client-records/UrmMedia.h"
+#include "records/client/UrmMedia.h"
 
 namespace OrvMedia {
 

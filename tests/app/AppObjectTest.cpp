@@ -1,7 +1,7 @@
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/ShellFixture.h"
 #include "tests/support/FileDialogs.h"
 
-#include "app/FileSystem.h"
+#include "session/FileSystem.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"

@@ -169,7 +169,7 @@ TEST(DesktopEntry, ValidatesAndRegistersAsThePelmoxHandler)
 {
     const QString source = QStringLiteral(PELMOX_SOURCE_DIR);
     QProcess validate;
-    validate.start(QStringLiteral("desktop-file-validate"), {source + QStringLiteral("/app/shell/pelmox.desktop")});
+    validate.start(QStringLiteral("desktop-file-validate"), {source + QStringLiteral("/app/pelmox.desktop")});
     ASSERT_TRUE(validate.waitForFinished());
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     EXPECT_TRUE(validate.readAllStandardOutput().trimmed().isEmpty());

@@ -1,8 +1,8 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/QtWait.h"
 
-#include "app/Engine.h"
-#include "app/shell/ShareSheetView.h"
+#include "session/Engine.h"
+#include "app/ShareSheetView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "tests/app/NoticeLog.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 #include "tests/support/TransportIdle.h"
 
 #include "app/PelmoxMultiplatformApp.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "resources/samples/GeneratedResources.h"
 
 #include "platform/image/RemoteImageLoader.h"

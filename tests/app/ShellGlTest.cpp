@@ -1,8 +1,8 @@
 // Runs as the program does: no web engine linked, so the browser module is loaded on first use.
-#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/app/ShellWindowFixture.h"
 #include "tests/support/BrowserStandIn.h"
 
-#include "client-ui/DocumentOverlay.h"
+#include "widgets/overlay/DocumentOverlay.h"
 #include "scene/PelmoxSceneCoordinator.h"
 
 #include "platform/scene/render/SceneView.h"

@@ -1,11 +1,11 @@
-#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/app/ShellWindowFixture.h"
 #include "tests/support/StdoutCapture.h"
 
-#include "app/Uploader.h"
-#include "features/business/UserView.h"
-#include "client-media/views/OrvMediaMain.h"
-#include "client-media/views/UploadItemView.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "session/Uploader.h"
+#include "features/account/UserView.h"
+#include "widgets/media/OrvMediaMain.h"
+#include "widgets/media/UploadItemView.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 
 #include <QFile>

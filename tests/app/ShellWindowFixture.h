@@ -1,14 +1,14 @@
 #pragma once
 
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/ShellFixture.h"
 
-#include "app/shell/ContentView.h"
-#include "app/shell/MainView.h"
-#include "app/shell/MainWindow.h"
-#include "app/shell/NavigationStackView.h"
-#include "app/shell/TabBarView.h"
+#include "app/ContentView.h"
+#include "app/MainView.h"
+#include "app/MainWindow.h"
+#include "app/NavigationStackView.h"
+#include "app/TabBarView.h"
 
-#include "client-ui/OrvMain.h"
+#include "widgets/overlay/OrvMain.h"
 
 #include <functional>
 

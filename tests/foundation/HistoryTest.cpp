@@ -1,4 +1,4 @@
-#include "OrvCore/History.h"
+#include "foundation/History.h"
 
 #include <gtest/gtest.h>
 

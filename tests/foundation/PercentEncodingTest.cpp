@@ -1,4 +1,4 @@
-#include "OrvCore/PercentEncoding.h"
+#include "foundation/PercentEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/support/FilePermissionsApply.h"
 
-#include "OrvCore/Persisted.h"
+#include "foundation/Persisted.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

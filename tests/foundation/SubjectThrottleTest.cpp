@@ -1,8 +1,8 @@
 #include "tests/support/ManualScheduler.h"
 
-#include "OrvCore/Debounce.h"
-#include "OrvCore/Subject.h"
-#include "OrvCore/Throttle.h"
+#include "foundation/Debounce.h"
+#include "foundation/Subject.h"
+#include "foundation/Throttle.h"
 
 #include <gtest/gtest.h>
 

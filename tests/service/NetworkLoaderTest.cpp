@@ -1,9 +1,9 @@
-#include "tests/OrvCore/TestCore.h"
+#include "tests/service/TestCore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "OrvCore/NetworkLoader.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "service/NetworkLoader.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QSignalSpy>
 

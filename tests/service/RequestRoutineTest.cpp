@@ -1,10 +1,10 @@
-#include "tests/OrvCore/TestCore.h"
+#include "tests/service/TestCore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "service/ServiceOrigin.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "app/AppearanceSetting.h"
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "session/AppearanceSetting.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/ColorScheme.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/WriteFile.h"
 
-#include "app/Compressor.h"
+#include "session/Compressor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "app/Constants.h"
-#include "app/CoordinateString.h"
+#include "session/Constants.h"
+#include "session/CoordinateString.h"
 
 #include "records/Curation.h"
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/image/ImageCache.h"
 #include "records/FurnitureData.h"
 #include "records/MaterialData.h"

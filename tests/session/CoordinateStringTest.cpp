@@ -1,6 +1,6 @@
-#include "app/CoordinateString.h"
+#include "session/CoordinateString.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

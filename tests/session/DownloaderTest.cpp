@@ -1,7 +1,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "app/Downloader.h"
+#include "session/Downloader.h"
 
 #include "platform/image/ImageCache.h"
 #include "resources/samples/GeneratedResources.h"

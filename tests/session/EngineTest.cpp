@@ -1,8 +1,8 @@
-#include "tests/app/FixedPositionSource.h"
+#include "tests/session/FixedPositionSource.h"
 #include "tests/support/QtWait.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
 #include <QSignalSpy>
 

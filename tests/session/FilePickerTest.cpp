@@ -1,8 +1,8 @@
 #include "tests/support/FileDialogs.h"
 #include "tests/support/QtWait.h"
 
-#include "app/Engine.h"
-#include "app/FilePickerPresenter.h"
+#include "session/Engine.h"
+#include "session/FilePickerPresenter.h"
 
 #include <QApplication>
 #include <QFile>

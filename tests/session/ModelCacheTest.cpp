@@ -2,7 +2,7 @@
 #include "tests/support/TestService.h"
 #include "tests/support/WriteFile.h"
 
-#include "app/ModelCache.h"
+#include "session/ModelCache.h"
 
 #include "platform/archive/ZipWriter.h"
 

@@ -1,10 +1,10 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/WriteFile.h"
 
-#include "app/Compressor.h"
-#include "app/ModelData.h"
+#include "session/Compressor.h"
+#include "session/ModelData.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 
-#include "app/ModelCache.h"
+#include "session/ModelCache.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "tests/app/NoticeLog.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "scene/InertModule.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 #include "tests/support/PeakMemory.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QColor>
 #include <QDir>

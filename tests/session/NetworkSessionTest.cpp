@@ -1,14 +1,14 @@
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 #include "tests/support/TransportIdle.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

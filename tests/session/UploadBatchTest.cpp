@@ -1,16 +1,16 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "app/UploadModule.h"
-#include "app/Uploader.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "session/UploadModule.h"
+#include "session/Uploader.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "tests/support/QtWait.h"
 #include "ui-kit/TemplateArt.h"
-#include "views/LoadingIndefiniteView.h"
-#include "views/VectorAnimationView.h"
+#include "widgets/LoadingIndefiniteView.h"
+#include "widgets/VectorAnimationView.h"
 
 #include <QFile>
 #include <QPainter>

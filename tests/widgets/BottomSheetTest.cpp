@@ -1,4 +1,4 @@
-#include "views/BottomSheetView.h"
+#include "widgets/BottomSheetView.h"
 
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"

@@ -2,7 +2,7 @@
 #include "records/BusinessMicro.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
-#include "views/BusinessCellView.h"
+#include "widgets/BusinessCellView.h"
 #include "tests/support/EncodedImage.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "platform/image/RemoteImage.h"
 #include "records/BusinessMicro.h"
-#include "views/BusinessCellView.h"
+#include "widgets/BusinessCellView.h"
 
 #include <gtest/gtest.h>
 

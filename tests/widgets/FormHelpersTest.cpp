@@ -1,8 +1,8 @@
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 #include "ui-kit/AppPalette.h"
-#include "views/FormBindings.h"
-#include "views/FormButtonStyle.h"
+#include "widgets/FormBindings.h"
+#include "widgets/FormButtonStyle.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "tests/support/QtWait.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "platform/markdown/MarkdownTextView.h"
 #include "ui-kit/GlobalLayout.h"
-#include "views/MarkdownView.h"
-#include "views/PageColumn.h"
+#include "widgets/MarkdownView.h"
+#include "widgets/PageColumn.h"
 
 #include <QDesktopServices>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/FileDialogs.h"
 #include "tests/support/QtWait.h"
 
-#include "app/Engine.h"
-#include "views/QRCodeFile.h"
-#include "views/QRView.h"
+#include "session/Engine.h"
+#include "widgets/QRCodeFile.h"
+#include "widgets/QRView.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

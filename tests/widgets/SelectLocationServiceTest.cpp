@@ -1,14 +1,14 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TileFixtures.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "platform/map/Geocoder.h"
 #include "platform/map/MapView.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "views/MapSearchController.h"
-#include "views/SelectLocationView.h"
+#include "widgets/MapSearchController.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "platform/image/RemoteImageLoader.h"
-#include "views/ShareImageView.h"
+#include "widgets/ShareImageView.h"
 #include "tests/support/EncodedImage.h"
 
 #include <QMenu>

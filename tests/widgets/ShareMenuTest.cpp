@@ -1,5 +1,5 @@
-#include "views/ShareActions.h"
-#include "views/ShareMenu.h"
+#include "widgets/ShareActions.h"
+#include "widgets/ShareMenu.h"
 
 #include <QApplication>
 #include <QClipboard>

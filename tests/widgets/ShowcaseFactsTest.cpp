@@ -1,6 +1,6 @@
 #include "records/ShowcaseMicro.h"
-#include "views/IteratorView.h"
-#include "views/ShowcaseFactsView.h"
+#include "widgets/IteratorView.h"
+#include "widgets/ShowcaseFactsView.h"
 
 #include "ui-kit/GlobalLayout.h"
 

@@ -2,10 +2,10 @@
 #include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Shapes.h"
-#include "views/Neumorphic.h"
-#include "views/SoftButtonStyle.h"
-#include "views/SoftEffects.h"
-#include "views/SoftShadow.h"
+#include "widgets/Neumorphic.h"
+#include "widgets/SoftButtonStyle.h"
+#include "widgets/SoftEffects.h"
+#include "widgets/SoftShadow.h"
 
 #include <QPainter>
 #include <QWidget>

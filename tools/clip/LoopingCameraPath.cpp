@@ -1,4 +1,4 @@
-#include "resources/clip/LoopingCameraPath.h"
+#include "tools/clip/LoopingCameraPath.h"
 
 #include <cmath>
 #include <numbers>

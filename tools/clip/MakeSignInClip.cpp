@@ -2,7 +2,7 @@
 // slow looping camera move, encoded as H.264 without sound; and a still of its first frame for when the
 // clip cannot play. Needs OpenGL (run under xvfb-run) and the generated resources of the build.
 //   pelmox-make-sign-in-clip CLIP.mp4 STILL.jpg
-#include "resources/clip/LoopingCameraPath.h"
+#include "tools/clip/LoopingCameraPath.h"
 
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"

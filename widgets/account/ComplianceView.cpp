@@ -1,4 +1,4 @@
-#include "OrvAuth/views/ComplianceView.h"
+#include "widgets/account/ComplianceView.h"
 
 #include "platform/http/WebUrl.h"
 #include "ui-kit/BlurView.h"

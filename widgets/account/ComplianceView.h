@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "OrvAuth/OrvAuthCore.h"
-#include "OrvCore/views/OptionalView.h"
-#include "client-records/ComplianceResponse.h"
+#include "service/account/InterfaceEngine.h"
+#include "service/account/OrvAuthCore.h"
+#include "widgets/loading/OptionalView.h"
+#include "records/client/ComplianceResponse.h"
 #include "ui-kit/KitButton.h"
 
 #include <QMenu>

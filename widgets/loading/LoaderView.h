@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvCore/NetworkLoader.h"
-#include "OrvCore/views/RecordViewBase.h"
+#include "service/NetworkLoader.h"
+#include "widgets/loading/RecordViewBase.h"
 
 #include <functional>
 

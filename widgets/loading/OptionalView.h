@@ -2,7 +2,7 @@
 
 #include "ui-kit/PreviewMode.h"
 
-#include "OrvCore/views/RecordViewBase.h"
+#include "widgets/loading/RecordViewBase.h"
 
 #include <QtGlobal>
 

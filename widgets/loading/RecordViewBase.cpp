@@ -1,7 +1,7 @@
-#include "OrvCore/views/RecordViewBase.h"
+#include "widgets/loading/RecordViewBase.h"
 
-#include "OrvCore/views/LoadFailureView.h"
-#include "OrvCore/views/SkeletonView.h"
+#include "widgets/loading/LoadFailureView.h"
+#include "widgets/loading/SkeletonView.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "OrvCore/views/RedactionEffect.h"
+#include "widgets/loading/RedactionEffect.h"
 
 #include <QLabel>
 #include <QPainter>

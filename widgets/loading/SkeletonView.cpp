@@ -1,6 +1,6 @@
-#include "OrvCore/views/SkeletonView.h"
+#include "widgets/loading/SkeletonView.h"
 
-#include "OrvCore/views/RedactionEffect.h"
+#include "widgets/loading/RedactionEffect.h"
 #include "ui-kit/Shimmer.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/views/JobRowView.h"
+#include "widgets/media/JobRowView.h"
 
 // The row of one compression job: its image at the height the row gives it, the percentage to six decimals.
 class CompressorItemView : public JobRowView {

@@ -1,6 +1,6 @@
-#include "client-media/views/IndicatorBar.h"
+#include "widgets/media/IndicatorBar.h"
 
-#include "client-media/views/ProgressBarView.h"
+#include "widgets/media/ProgressBarView.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Typography.h"
 #include "ui-kit/AppPalette.h"

@@ -1,7 +1,7 @@
-#include "client-media/views/JobRowView.h"
+#include "widgets/media/JobRowView.h"
 
-#include "client-media/views/ProgressBarView.h"
-#include "client-media/TransferJob.h"
+#include "widgets/media/ProgressBarView.h"
+#include "service/media/TransferJob.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FoundationExtensions.h"

@@ -1,4 +1,4 @@
-#include "client-media/views/MediaSelectionMenu.h"
+#include "widgets/media/MediaSelectionMenu.h"
 
 #include "ui-kit/FormControls.h"
 

@@ -1,10 +1,10 @@
-#include "client-media/views/OrvMediaMain.h"
+#include "widgets/media/OrvMediaMain.h"
 
-#include "client-media/UploadJob.h"
-#include "client-media/UploadModule.h"
-#include "client-media/views/OrvMediaUploadItemView.h"
+#include "service/media/UploadJob.h"
+#include "service/media/UploadModule.h"
+#include "widgets/media/OrvMediaUploadItemView.h"
 
-#include "OrvAuth/OrvAuthCore.h"
+#include "service/account/OrvAuthCore.h"
 
 #include "ui-kit/Animation.h"
 #include "ui-kit/BlurView.h"

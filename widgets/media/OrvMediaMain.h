@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-media/OrvMediaCore.h"
-#include "client-media/OrvMediaInterface.h"
-#include "client-media/views/JobRowView.h"
+#include "service/media/OrvMediaCore.h"
+#include "service/media/OrvMediaInterface.h"
+#include "widgets/media/JobRowView.h"
 
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/Typography.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client-media/OrvMediaInterface.h"
-#include "client-media/views/JobRowView.h"
+#include "service/media/OrvMediaInterface.h"
+#include "widgets/media/JobRowView.h"
 #include "ui-kit/Fibonacci.h"
 
 #include <QPointer>

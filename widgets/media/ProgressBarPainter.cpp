@@ -1,4 +1,4 @@
-#include "client-media/views/ProgressBarPainter.h"
+#include "widgets/media/ProgressBarPainter.h"
 
 #include "ui-kit/Shapes.h"
 

@@ -1,4 +1,4 @@
-#include "client-media/views/ProgressBarView.h"
+#include "widgets/media/ProgressBarView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/views/ProgressBarPainter.h"
+#include "widgets/media/ProgressBarPainter.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-media/views/JobRowView.h"
+#include "widgets/media/JobRowView.h"
 
 // The row of one upload job: its image at most 60 points high, the percentage in whole numbers.
 class UploadItemView : public JobRowView {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client-moderation/views/ModerationForm.h"
+#include "widgets/moderation/ModerationForm.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client-moderation/Report.h"
-#include "client-moderation/views/AnyReportable.h"
+#include "records/moderation/Report.h"
+#include "widgets/moderation/AnyReportable.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 
 #include <functional>
 #include <utility>

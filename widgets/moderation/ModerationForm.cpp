@@ -1,6 +1,6 @@
-#include "client-moderation/views/ModerationForm.h"
+#include "widgets/moderation/ModerationForm.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"

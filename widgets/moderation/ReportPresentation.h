@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client-moderation/Reportable.h"
-#include "client-moderation/views/ModerateModal.h"
+#include "records/moderation/Reportable.h"
+#include "widgets/moderation/ModerateModal.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "client-moderation/views/ReportView.h"
+#include "widgets/moderation/ReportView.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/GlobalLayout.h"

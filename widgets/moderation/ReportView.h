@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-moderation/Report.h"
-#include "client-moderation/views/AnyReportable.h"
-#include "client-moderation/views/ModerationForm.h"
+#include "records/moderation/Report.h"
+#include "widgets/moderation/AnyReportable.h"
+#include "widgets/moderation/ModerationForm.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "client-ui/DividerView.h"
+#include "widgets/overlay/DividerView.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/Shapes.h"
 

@@ -1,6 +1,6 @@
-#include "client-ui/DocumentOverlay.h"
+#include "widgets/overlay/DocumentOverlay.h"
 
-#include "client-ui/OverlaySheets.h"
+#include "widgets/overlay/OverlaySheets.h"
 #include "platform/http/WebUrl.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"

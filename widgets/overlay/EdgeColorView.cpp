@@ -1,6 +1,6 @@
-#include "client-ui/EdgeColorView.h"
+#include "widgets/overlay/EdgeColorView.h"
 
-#include "client-ui/EdgePanels.h"
+#include "widgets/overlay/EdgePanels.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QPainter>

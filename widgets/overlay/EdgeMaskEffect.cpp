@@ -1,6 +1,6 @@
-#include "client-ui/EdgeMaskEffect.h"
+#include "widgets/overlay/EdgeMaskEffect.h"
 
-#include "client-ui/EdgeMaskView.h"
+#include "widgets/overlay/EdgeMaskView.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "client-ui/EdgeMaskView.h"
+#include "widgets/overlay/EdgeMaskView.h"
 
-#include "client-ui/EdgePanels.h"
+#include "widgets/overlay/EdgePanels.h"
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"
 

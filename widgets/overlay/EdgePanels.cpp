@@ -1,4 +1,4 @@
-#include "client-ui/EdgePanels.h"
+#include "widgets/overlay/EdgePanels.h"
 
 #include "ui-kit/EffectCache.h"
 #include "ui-kit/ImageEffects.h"

@@ -1,7 +1,7 @@
-#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "widgets/overlay/FullScreenLoadingIndicatorIndefiniteView.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "client-ui/EdgePanels.h"
+#include "service/account/InterfaceEngine.h"
+#include "widgets/overlay/EdgePanels.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "client-ui/NotificationView.h"
+#include "widgets/overlay/NotificationView.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "client-ui/OverlayMetrics.h"
+#include "service/account/InterfaceEngine.h"
+#include "widgets/overlay/OverlayMetrics.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/SymbolView.h"

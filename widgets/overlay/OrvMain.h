@@ -2,11 +2,11 @@
 
 #include "platform/runtime/CoalescedCall.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "client-ui/NotificationView.h"
-#include "client-ui/OverlaySheets.h"
-#include "client-ui/SheetDialog.h"
-#include "client-ui/ToastView.h"
+#include "service/account/InterfaceEngine.h"
+#include "widgets/overlay/NotificationView.h"
+#include "widgets/overlay/OverlaySheets.h"
+#include "widgets/overlay/SheetDialog.h"
+#include "widgets/overlay/ToastView.h"
 
 #include <QPointer>
 #include <QWidget>

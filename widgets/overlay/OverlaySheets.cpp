@@ -1,4 +1,4 @@
-#include "client-ui/OverlaySheets.h"
+#include "widgets/overlay/OverlaySheets.h"
 
 QWidget *OverlaySheets::webPage(const QUrl &)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 
 class QUrl;
 class QWidget;

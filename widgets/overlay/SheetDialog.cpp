@@ -1,6 +1,6 @@
-#include "client-ui/SheetDialog.h"
+#include "widgets/overlay/SheetDialog.h"
 
-#include "client-ui/OverlayMetrics.h"
+#include "widgets/overlay/OverlayMetrics.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ClipEffect.h"
 

@@ -1,7 +1,7 @@
-#include "client-ui/ToastView.h"
+#include "widgets/overlay/ToastView.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "client-ui/DividerView.h"
+#include "service/account/InterfaceEngine.h"
+#include "widgets/overlay/DividerView.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SymbolView.h"

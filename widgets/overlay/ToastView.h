@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/ToastItem.h"
+#include "foundation/ToastItem.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "client-ui/sheets/ClientOverlaySheets.h"
+#include "widgets/sheets/ClientOverlaySheets.h"
 
-#include "client-ui/SheetDialog.h"
+#include "widgets/overlay/SheetDialog.h"
 
 void closeSheetOnRequest(ComplianceView &view)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrvAuth/views/ComplianceView.h"
-#include "client-moderation/views/BlockView.h"
-#include "client-moderation/views/ModerateModal.h"
-#include "client-moderation/views/ReportView.h"
-#include "client-ui/OverlaySheets.h"
+#include "widgets/account/ComplianceView.h"
+#include "widgets/moderation/BlockView.h"
+#include "widgets/moderation/ModerateModal.h"
+#include "widgets/moderation/ReportView.h"
+#include "widgets/overlay/OverlaySheets.h"
 
 #include <functional>
 

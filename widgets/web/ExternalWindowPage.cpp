@@ -1,6 +1,6 @@
-#include "views/web/ExternalWindowPage.h"
+#include "widgets/web/ExternalWindowPage.h"
 
-#include "views/ShareActions.h"
+#include "widgets/ShareActions.h"
 
 #include "platform/http/WebUrl.h"
 

@@ -1,9 +1,9 @@
-#include "views/web/PelmoxSafariView.h"
+#include "widgets/web/PelmoxSafariView.h"
 
-#include "views/web/ExternalWindowPage.h"
-#include "views/web/PelmoxWebView.h"
-#include "views/web/WebEngineSandbox.h"
-#include "views/web/WebViewStore.h"
+#include "widgets/web/ExternalWindowPage.h"
+#include "widgets/web/PelmoxWebView.h"
+#include "widgets/web/WebEngineSandbox.h"
+#include "widgets/web/WebViewStore.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>

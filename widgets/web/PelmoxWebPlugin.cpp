@@ -1,5 +1,5 @@
-#include "views/WebPagePlugin.h"
-#include "views/web/PelmoxSafariView.h"
+#include "widgets/WebPagePlugin.h"
+#include "widgets/web/PelmoxSafariView.h"
 
 #include <QObject>
 

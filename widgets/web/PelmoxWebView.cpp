@@ -1,9 +1,9 @@
-#include "views/web/PelmoxWebView.h"
+#include "widgets/web/PelmoxWebView.h"
 
-#include "views/web/ExternalWindowPage.h"
-#include "views/web/WebViewStore.h"
+#include "widgets/web/ExternalWindowPage.h"
+#include "widgets/web/WebViewStore.h"
 
-#include "OrvAuth/InterfaceEngine.h"
+#include "service/account/InterfaceEngine.h"
 #include "platform/http/WebUrl.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/BlurView.h"

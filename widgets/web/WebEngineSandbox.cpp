@@ -1,4 +1,4 @@
-#include "views/web/WebEngineSandbox.h"
+#include "widgets/web/WebEngineSandbox.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "views/web/WebViewStore.h"
+#include "widgets/web/WebViewStore.h"
 
 #include "platform/runtime/ConsoleLog.h"
 

@@ -1,7 +1,7 @@
-#include "OrvCore/UrmCore/JsonCoding.h"
-#include "OrvCore/UrmCore/NonCodable.h"
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCoding.h"
+#include "foundation/coding/NonCodable.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/Uuid.h"
 
 #include <gtest/gtest.h>
 

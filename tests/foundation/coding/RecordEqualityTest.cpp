@@ -1,6 +1,6 @@
-#include "OrvCore/UrmCore/CanonicalText.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/CanonicalText.h"
+#include "foundation/coding/JsonCoding.h"
+#include "foundation/coding/RecordEquality.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrvCore/UrmCore/CircularCaseSequence.h"
-#include "OrvCore/UrmCore/RecordUtilities.h"
+#include "foundation/coding/CircularCaseSequence.h"
+#include "foundation/coding/RecordUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/Uuid.h"
 
 #include <gtest/gtest.h>
 

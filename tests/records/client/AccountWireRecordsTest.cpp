@@ -1,14 +1,14 @@
-#include "client-records/AuthDevicePut.h"
-#include "client-records/AuthPasswordCodeRequest.h"
-#include "client-records/AuthPasswordResetRequest.h"
-#include "client-records/ComplianceResponse.h"
-#include "client-records/IPLog.h"
-#include "client-records/OperatingSystem.h"
-#include "client-records/RelationshipStatus.h"
+#include "records/client/AuthDevicePut.h"
+#include "records/client/AuthPasswordCodeRequest.h"
+#include "records/client/AuthPasswordResetRequest.h"
+#include "records/client/ComplianceResponse.h"
+#include "records/client/IPLog.h"
+#include "records/client/OperatingSystem.h"
+#include "records/client/RelationshipStatus.h"
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

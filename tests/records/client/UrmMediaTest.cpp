@@ -1,8 +1,8 @@
-#include "client-records/UrmMedia.h"
+#include "records/client/UrmMedia.h"
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

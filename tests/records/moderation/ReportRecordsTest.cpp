@@ -1,16 +1,16 @@
-#include "client-moderation/Report.h"
-#include "client-moderation/ReportCategory.h"
-#include "client-moderation/ReportSchema.h"
-#include "client-moderation/Reportable.h"
-#include "client-moderation/Resolution.h"
-#include "client-moderation/ResolutionType.h"
+#include "records/moderation/Report.h"
+#include "records/moderation/ReportCategory.h"
+#include "records/moderation/ReportSchema.h"
+#include "records/moderation/Reportable.h"
+#include "records/moderation/Resolution.h"
+#include "records/moderation/ResolutionType.h"
 
 #include "records/ShowcaseMicro.h"
 #include "records/UserMicro.h"
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "SceneVideoEngine/FileUtil.h"
-#include "SceneVideoEngine/FramePacer.h"
-#include "SceneVideoEngine/Logger.h"
-#include "SceneVideoEngine/PhotosUtil.h"
-#include "SceneVideoEngine/RenderSlots.h"
-#include "SceneVideoEngine/VideoRecording.h"
+#include "scene/recording/FileUtil.h"
+#include "scene/recording/FramePacer.h"
+#include "scene/recording/Logger.h"
+#include "scene/recording/PhotosUtil.h"
+#include "scene/recording/RenderSlots.h"
+#include "scene/recording/VideoRecording.h"
 
 #include "platform/video/MovieLibrary.h"
 

@@ -1,8 +1,8 @@
-#include "SceneVideoEngine/FileUtil.h"
-#include "SceneVideoEngine/RenderSlots.h"
-#include "SceneVideoEngine/VideoRenderer.h"
+#include "scene/recording/FileUtil.h"
+#include "scene/recording/RenderSlots.h"
+#include "scene/recording/VideoRenderer.h"
 
-#include "tests/SceneVideoEngine/RecordedScene.h"
+#include "tests/scene/recording/RecordedScene.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/VideoProbe.h"
 

@@ -1,6 +1,6 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

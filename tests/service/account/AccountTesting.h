@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/OrvAuth/TestAuthService.h"
+#include "tests/service/account/TestAuthService.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 

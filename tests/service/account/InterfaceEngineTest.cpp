@@ -1,7 +1,7 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
+#include "service/account/OrvInterfacePreview.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/StdoutCapture.h"
 
-#include "OrvAuth/KeyChain.h"
+#include "service/account/KeyChain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "OrvAuth/OrvAuthDeviceGlobalPreview.h"
-#include "OrvAuth/OrvAuthUserPreview.h"
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "OrvAuth/OrvNetworkPreview.h"
+#include "service/account/OrvAuthDeviceGlobalPreview.h"
+#include "service/account/OrvAuthUserPreview.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "service/account/OrvNetworkPreview.h"
 
 #include "tests/records/RecordTesting.h"
 #include "tests/support/ManualScheduler.h"

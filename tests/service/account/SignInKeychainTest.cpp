@@ -1,4 +1,4 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 #include "tests/platform/keychain/SecretTool.h"
 #include "tests/support/StdoutCapture.h"
 

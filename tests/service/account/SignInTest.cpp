@@ -1,7 +1,7 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 #include "tests/support/StdoutCapture.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
+#include "service/account/OrvInterfacePreview.h"
 #include "platform/notifications/PushProvider.h"
 
 #include <gtest/gtest.h>

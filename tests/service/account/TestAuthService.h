@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 
-#include "app/OrvAuthConfiguration.h"
+#include "session/OrvAuthConfiguration.h"
 #include "records/AuthDeviceGlobal.h"
 
-#include "OrvAuth/InterfaceEngine.h"
-#include "OrvAuth/OrvAuthClient.h"
+#include "service/account/InterfaceEngine.h"
+#include "service/account/OrvAuthClient.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "tests/support/QtWait.h"
 #include "tests/support/WriteFile.h"
 
-#include "client-media/CheckedFileDevice.h"
+#include "service/media/CheckedFileDevice.h"
 
 #include <QDateTime>
 #include <QFile>

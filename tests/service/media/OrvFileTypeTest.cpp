@@ -1,4 +1,4 @@
-#include "client-media/FilePickerEvent.h"
+#include "service/media/FilePickerEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-media/OrvMediaCore.h"
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "OrvAuth/OrvNetworkPreview.h"
+#include "service/media/OrvMediaCore.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "service/account/OrvNetworkPreview.h"
 #include "platform/http/HttpTransport.h"
 
 // The media package's network side over the preview stand-ins, aimed at a service origin (the test service's).

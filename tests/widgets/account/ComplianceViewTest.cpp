@@ -1,12 +1,12 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 #include "tests/ui-kit/PdfFixture.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "OrvAuth/views/ComplianceView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/account/ComplianceView.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "OrvCore/views/LoadFailureView.h"
+#include "widgets/loading/LoadFailureView.h"
 #include "ui-kit/KitButton.h"
 
 #include "tests/support/InkColor.h"

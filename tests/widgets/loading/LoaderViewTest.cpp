@@ -1,14 +1,14 @@
-#include "tests/OrvCore/TestCore.h"
+#include "tests/service/TestCore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "OrvCore/NetworkLoader.h"
-#include "OrvCore/views/LoadFailureView.h"
-#include "OrvCore/views/LoaderView.h"
-#include "OrvCore/views/SkeletonView.h"
+#include "service/NetworkLoader.h"
+#include "widgets/loading/LoadFailureView.h"
+#include "widgets/loading/LoaderView.h"
+#include "widgets/loading/SkeletonView.h"
 #include "ui-kit/KitButton.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLabel>
 #include <QPushButton>

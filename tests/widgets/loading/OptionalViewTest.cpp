@@ -1,6 +1,6 @@
-#include "OrvCore/views/OptionalView.h"
-#include "OrvCore/views/RedactionEffect.h"
-#include "OrvCore/views/SkeletonView.h"
+#include "widgets/loading/OptionalView.h"
+#include "widgets/loading/RedactionEffect.h"
+#include "widgets/loading/SkeletonView.h"
 #include "ui-kit/Shimmer.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The uploads overlay over a content widget, on the preview stand-ins, with a batch held open by the test service.
-#include "tests/client-media/PackageNetwork.h"
+#include "tests/service/media/PackageNetwork.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "client-media/UploadModule.h"
-#include "client-media/Uploader.h"
-#include "client-media/views/OrvMediaMain.h"
+#include "service/media/UploadModule.h"
+#include "service/media/Uploader.h"
+#include "widgets/media/OrvMediaMain.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
-#include "client-media/views/IndicatorBar.h"
-#include "client-media/views/CompressorItemView.h"
-#include "client-media/TransferJob.h"
-#include "client-media/views/UploadItemView.h"
+#include "widgets/media/IndicatorBar.h"
+#include "widgets/media/CompressorItemView.h"
+#include "service/media/TransferJob.h"
+#include "widgets/media/UploadItemView.h"
 
 #include <QLayout>
 

@@ -1,8 +1,8 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-moderation/views/ReportPresentation.h"
-#include "client-moderation/views/ReportView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/moderation/ReportPresentation.h"
+#include "widgets/moderation/ReportView.h"
 #include "ui-kit/KitButton.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-moderation/views/BlockView.h"
-#include "client-moderation/views/ReportView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/moderation/BlockView.h"
+#include "widgets/moderation/ReportView.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

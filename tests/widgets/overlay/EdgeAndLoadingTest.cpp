@@ -1,10 +1,10 @@
 #include "tests/support/ManualScheduler.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-ui/DividerView.h"
-#include "client-ui/EdgeColorView.h"
-#include "client-ui/EdgeMaskView.h"
-#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/overlay/DividerView.h"
+#include "widgets/overlay/EdgeColorView.h"
+#include "widgets/overlay/EdgeMaskView.h"
+#include "widgets/overlay/FullScreenLoadingIndicatorIndefiniteView.h"
 #include "ui-kit/ImageEffects.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "OrvAuth/OrvNetworkPreview.h"
-#include "client-ui/OverlaySheets.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "service/account/OrvNetworkPreview.h"
+#include "widgets/overlay/OverlaySheets.h"
 #include "platform/http/HttpTransport.h"
 
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "tests/OrvAuth/AccountTesting.h"
+#include "tests/service/account/AccountTesting.h"
 #include "tests/support/CutWidgets.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-moderation/views/ReportPresentation.h"
-#include "client-ui/OrvMain.h"
-#include "client-ui/sheets/ClientOverlaySheets.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/moderation/ReportPresentation.h"
+#include "widgets/overlay/OrvMain.h"
+#include "widgets/sheets/ClientOverlaySheets.h"
 #include "ui-kit/KitButton.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,15 +1,15 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestService.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/KitButton.h"
-#include "views/web/PelmoxSafariView.h"
-#include "views/web/PelmoxWebView.h"
-#include "views/web/WebViewStore.h"
+#include "widgets/web/PelmoxSafariView.h"
+#include "widgets/web/PelmoxWebView.h"
+#include "widgets/web/WebViewStore.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
