@@ -1,8 +1,8 @@
 #include "app/PelmoxMultiplatformApp.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
-#include "views/ShareActions.h"
+#include "widgets/ShareActions.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"

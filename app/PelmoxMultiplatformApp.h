@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 #include "platform/updater/UpdateFeed.h"
 
 #include <QImage>

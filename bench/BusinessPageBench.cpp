@@ -11,9 +11,9 @@
 #include "features/discovery/LargeShowcaseCellView.h"
 #include "features/discovery/SampleRecords.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
 #include "platform/image/ImageCache.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/RemoteImage.h"

@@ -3,7 +3,7 @@
 #include "records/Curation.h"
 #include "records/Showcase.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <benchmark/benchmark.h>
 

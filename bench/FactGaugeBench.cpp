@@ -2,9 +2,9 @@
 // 16-point template icons. This compares painting their gauges from the cached icon rasters with rendering the
 // icons' SVGs on every paint. Target: cached at least 10 times cheaper.
 #include "records/ShowcaseMicro.h"
-#include "views/IteratorView.h"
+#include "widgets/IteratorView.h"
 #include "ui-kit/TemplateArt.h"
-#include "views/ShowcaseFactsView.h"
+#include "widgets/ShowcaseFactsView.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -16,9 +16,9 @@
 #include "features/discovery/SampleRecords.h"
 #include "features/discovery/ShowcaseCell.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
 #include "platform/image/ImageCache.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "ui-kit/KitApplicationStyle.h"

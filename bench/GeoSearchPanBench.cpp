@@ -4,15 +4,15 @@
 
 #include "features/discovery/GeoSearchResultView.h"
 #include "features/discovery/GeoSearchResultsView.h"
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
 #include "platform/map/MapView.h"
 
 #include <QApplication>

@@ -11,13 +11,13 @@
 #include "FreshProcess.h"
 #include "MachineLoad.h"
 
-#include "app/AppearanceSetting.h"
+#include "session/AppearanceSetting.h"
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/MainWindow.h"
+#include "app/MainWindow.h"
 #include "features/viewer/TourItemCard.h"
 #include "scene/modules/TourModule.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "platform/image/ImageCache.h"
 #include "platform/image/RemoteImageLoader.h"

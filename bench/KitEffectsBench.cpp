@@ -1,8 +1,8 @@
 // Kit drawing runs on the main thread inside paint events: each frame of a 60 Hz window has about
 // 16 ms for everything. These measure the blur and glow paths at window-typical sizes.
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-ui/EdgeMaskView.h"
-#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/overlay/EdgeMaskView.h"
+#include "widgets/overlay/FullScreenLoadingIndicatorIndefiniteView.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/ShaGlow.h"

@@ -7,7 +7,7 @@
 
 #include "tests/support/TestService.h"
 
-#include "app/ModelCache.h"
+#include "session/ModelCache.h"
 
 #include "platform/http/HttpTransport.h"
 

@@ -1,9 +1,9 @@
 // The overlay shell repaints on the main thread: the loading indicator every frame while it runs, a
 // skeleton every frame while it shimmers. These measure one such frame at window-typical sizes.
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "OrvCore/views/SkeletonView.h"
-#include "client-ui/EdgeMaskEffect.h"
-#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/loading/SkeletonView.h"
+#include "widgets/overlay/EdgeMaskEffect.h"
+#include "widgets/overlay/FullScreenLoadingIndicatorIndefiniteView.h"
 #include "ui-kit/BlurView.h"
 
 #include <QCoreApplication>

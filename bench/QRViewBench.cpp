@@ -1,8 +1,8 @@
 // The QR view repaints on every resize, scroll and scheme change. It keeps its code image per text and accent;
 // this compares a repaint of the view from the kept image with the same repaint when the code has to be made
 // again (the accent alternates between two colours, so each paint makes it anew). Target: kept at least 20 times cheaper.
-#include "views/QRView.h"
-#include "views/ShareEngine.h"
+#include "widgets/QRView.h"
+#include "widgets/ShareEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Decoding service replies runs on the main thread for every page and feed load.
-#include "OrvCore/UrmCore/JsonCoding.h"
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCoding.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/Uuid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // the cache). Target: cached at least 10 times cheaper.
 #include "ui-kit/ImageEffects.h"
 #include "ui-kit/Shapes.h"
-#include "views/Neumorphic.h"
-#include "views/SoftButtonStyle.h"
-#include "views/SoftShadow.h"
+#include "widgets/Neumorphic.h"
+#include "widgets/SoftButtonStyle.h"
+#include "widgets/SoftShadow.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

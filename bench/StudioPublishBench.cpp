@@ -1,7 +1,7 @@
 // What a member waits for when publishing from the studio: Confirm to the first upload-slot request for a 200 MB
 // model folder with 20 tour stops and 20 photos, against the Compressor alone packing that folder; and the
 // longest stall of the main thread while the whole publication runs to the post.
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/features/studio/StorageScript.h"
 #include "tests/support/TestService.h"
 #include "tests/support/WriteFile.h"
@@ -9,12 +9,12 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/viewer/TourStopImage.h"
 
-#include "app/Compressor.h"
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Compressor.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "scene/InertModule.h"
 
 #include <QApplication>

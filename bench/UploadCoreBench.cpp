@@ -6,11 +6,11 @@
 #include "SpinUntil.h"
 #include "UploadSink.h"
 
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "tests/client-media/PackageNetwork.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "tests/service/media/PackageNetwork.h"
 #include "tests/support/TestService.h"
 
-#include "client-media/Uploader.h"
+#include "service/media/Uploader.h"
 
 #include <QCoreApplication>
 #include <QFile>

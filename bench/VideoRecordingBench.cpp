@@ -17,8 +17,8 @@
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/ModelModule.h"
 
-#include "SceneVideoEngine/VideoRecording.h"
-#include "SceneVideoEngine/VideoRenderer.h"
+#include "scene/recording/VideoRecording.h"
+#include "scene/recording/VideoRenderer.h"
 
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/OffscreenRenderer.h"

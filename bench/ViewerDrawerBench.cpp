@@ -9,9 +9,9 @@
 #include "features/viewer/DrawerView.h"
 #include "features/viewer/TourDrawerView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
 #include "scene/InertModule.h"
 #include "ui-kit/SectionGrid.h"
 

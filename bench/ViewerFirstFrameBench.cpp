@@ -21,7 +21,7 @@
 #include "features/viewer/ShowcaseView.h"
 
 #include "app/PelmoxMultiplatformApp.h"
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "resources/samples/GeneratedResources.h"
 #include "scene/ModelHandOff.h"
 #include "scene/Spatial.h"

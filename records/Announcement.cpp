@@ -1,5 +1,5 @@
 #include "records/Announcement.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(Announcement, id, title, subtitle, markdown, createdDate, imageURL, linkURL)

@@ -7,11 +7,11 @@
 #include "records/BusinessMicro.h"
 #include "records/UserMicro.h"
 
-#include "client-records/ServerEnumName.h"
+#include "records/client/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <concepts>
 #include <optional>

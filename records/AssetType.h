@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 // The kind of a catalogue item.
 enum class AssetType { furniture, material, skybox };

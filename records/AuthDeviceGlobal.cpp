@@ -1,6 +1,6 @@
 #include "records/AuthDeviceGlobal.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace {
 constexpr const char *userKey = "user";

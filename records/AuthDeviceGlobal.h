@@ -2,11 +2,11 @@
 
 #include "records/UserMicro.h"
 
-#include "client-records/OperatingSystem.h"
+#include "records/client/OperatingSystem.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

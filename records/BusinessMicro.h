@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

@@ -4,9 +4,9 @@
 #include "records/TeamRole.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 // A user's membership in the team of a business.
 namespace BusinessTeamMember {

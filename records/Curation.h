@@ -4,10 +4,10 @@
 #include "records/BusinessMicro.h"
 #include "records/Showcase.h"
 
-#include "client-records/News.h"
+#include "records/client/News.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
 
 #include <optional>
 #include <vector>

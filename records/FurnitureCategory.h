@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client-records/ServerEnumName.h"
+#include "records/client/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/CircularCaseSequence.h"
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/CircularCaseSequence.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "records/MaterialData.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace MaterialData {
 

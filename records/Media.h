@@ -2,10 +2,10 @@
 
 #include "records/MediaType.h"
 
-#include "client-records/StoredMedia.h"
+#include "records/client/StoredMedia.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/Uuid.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <string_view>
 

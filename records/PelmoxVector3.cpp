@@ -1,5 +1,5 @@
 #include "records/PelmoxVector3.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(PelmoxVector3, x, y, z)

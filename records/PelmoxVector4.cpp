@@ -1,5 +1,5 @@
 #include "records/PelmoxVector4.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(PelmoxVector4, x, y, z, w)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
 
 // A plain four-component vector of the scene's records; every component is required in JSON.
 struct PelmoxVector4 {

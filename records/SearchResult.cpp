@@ -1,6 +1,6 @@
 #include "records/SearchResult.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include "records/TourItem.h"
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <optional>
 #include <string>

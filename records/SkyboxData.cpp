@@ -1,6 +1,6 @@
 #include "records/SkyboxData.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace SkyboxData {
 

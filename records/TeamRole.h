@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client-records/ServerEnumName.h"
+#include "records/client/ServerEnumName.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 // The role a member holds in a business's team; shown as its case name.
 enum class TeamRole {

@@ -1,6 +1,6 @@
 #include "records/User.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 User::Personal User::Personal::make(Micro micro, std::optional<std::string> email, std::optional<std::string> token,
                                     std::optional<std::vector<BusinessTeamMember::Personal>> businessTeams,

@@ -5,11 +5,11 @@
 #include "records/ShowcaseMicro.h"
 #include "records/UserMicro.h"
 
-#include "client-records/RelationshipStatus.h"
+#include "records/client/RelationshipStatus.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Uuid.h"
 
 #include <cstdint>
 #include <optional>

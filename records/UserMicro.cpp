@@ -1,5 +1,5 @@
 #include "records/UserMicro.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(User::Micro, id, username, profilePicURL, firstName, lastName, name, websiteURL, createdDate)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "client-moderation/ReportMetadata.h"
-#include "client-moderation/ReportSchema.h"
+#include "records/moderation/ReportMetadata.h"
+#include "records/moderation/ReportSchema.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Timestamp.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "scene/PelmoxCamera.h"
 #include "scene/SpatialModule.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QPointer>
 

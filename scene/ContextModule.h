@@ -6,7 +6,7 @@
 #include "platform/scene/Node.h"
 
 #include "platform/runtime/Scheduler.h"
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QColor>
 #include <QObject>

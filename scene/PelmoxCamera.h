@@ -7,7 +7,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Node.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 namespace scene::render {
 class SceneView;

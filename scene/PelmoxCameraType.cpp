@@ -1,6 +1,6 @@
 #include "scene/PelmoxCameraType.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <array>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "scene/PelmoxMeta.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(PelmoxMeta, units, originOffset)

@@ -4,8 +4,8 @@
 
 #include "records/PelmoxVector3.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
 
 // A model package's meta record (the file units.pmeta): the model's length unit and origin offset.
 struct PelmoxMeta {

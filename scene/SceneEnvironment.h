@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 class Sun;
 

@@ -7,7 +7,7 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 namespace {
 

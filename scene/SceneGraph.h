@@ -7,8 +7,8 @@
 #include "records/SkyboxData.h"
 #include "records/TourItem.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
 
 #include <optional>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "resources/samples/SampleRecord.h"
 #include "ui-kit/PreviewMode.h"
 
-#include "OrvCore/OrvCore.h"
+#include "service/OrvCore.h"
 
 #include <QPointer>
 #include <QThread>

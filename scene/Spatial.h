@@ -16,7 +16,7 @@
 
 #include "ui-kit/BottomSheetMode.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QObject>
 

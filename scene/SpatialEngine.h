@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/NotificationItem.h"
+#include "foundation/NotificationItem.h"
 
 class SpatialNetwork;
 

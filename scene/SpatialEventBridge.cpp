@@ -1,6 +1,6 @@
 #include "scene/SpatialEventBridge.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QLocale>
 #include <QStringList>

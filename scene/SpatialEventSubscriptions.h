@@ -3,8 +3,8 @@
 #include "scene/EventCaseSet.h"
 #include "scene/SpatialEventBridge.h"
 
-#include "OrvCore/Subject.h"
-#include "OrvCore/Throttle.h"
+#include "foundation/Subject.h"
+#include "foundation/Throttle.h"
 #include "platform/runtime/Scheduler.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #include "scene/SunGeoPosition.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(SunGeoPosition, latitude, longitude, time)

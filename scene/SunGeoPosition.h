@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
-#include "OrvCore/UrmCore/RecordEquality.h"
-#include "OrvCore/UrmCore/Timestamp.h"
+#include "foundation/coding/JsonCodingFwd.h"
+#include "foundation/coding/RecordEquality.h"
+#include "foundation/coding/Timestamp.h"
 
 // Where and when the sun is seen from: degrees north and east, and the instant.
 struct SunGeoPosition {

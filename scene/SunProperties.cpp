@@ -1,5 +1,5 @@
 #include "scene/SunProperties.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 PELMOX_JSON_RECORD(SunProperties, azimuth, altitude, intensity, shadowRadius, shadowOpacity)

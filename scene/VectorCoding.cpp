@@ -1,6 +1,6 @@
 #include "scene/VectorCoding.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/vec3.hpp>

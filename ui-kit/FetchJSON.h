@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"

@@ -1,12 +1,12 @@
 #include "features/business/BusinessActionsView.h"
 
-#include "features/business/AccountStyles.h"
-#include "features/business/MainMenuButton.h"
+#include "features/account/AccountStyles.h"
+#include "features/account/MainMenuButton.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "client-ui/DividerView.h"
+#include "widgets/overlay/DividerView.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/CoalescedCall.h"
 #include "records/BusinessMicro.h"
-#include "views/FormBindings.h"
+#include "widgets/FormBindings.h"
 
 #include <QWidget>
 

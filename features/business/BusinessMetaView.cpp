@@ -2,7 +2,7 @@
 
 #include "features/business/BusinessLook.h"
 
-#include "app/Network.h"
+#include "session/Network.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
 

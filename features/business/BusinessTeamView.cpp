@@ -2,13 +2,13 @@
 
 #include "features/business/BusinessLook.h"
 
-#include "app/Network.h"
+#include "session/Network.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TeraButtonStyle.h"
 
-#include "OrvCore/UrmCore/JsonCodingFwd.h"
+#include "foundation/coding/JsonCodingFwd.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

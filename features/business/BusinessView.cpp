@@ -6,13 +6,13 @@
 #include "features/discovery/GeoSearchResultsView.h"
 #include "features/discovery/ShowcaseGrid.h"
 
-#include "app/CoordinateString.h"
-#include "app/Network.h"
+#include "session/CoordinateString.h"
+#include "session/Network.h"
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/SectionGrid.h"
-#include "views/PageColumn.h"
+#include "widgets/PageColumn.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

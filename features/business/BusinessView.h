@@ -2,7 +2,7 @@
 
 #include "records/Business.h"
 
-#include "OrvCore/UrmCore/Timestamp.h"
+#include "foundation/coding/Timestamp.h"
 #include "platform/map/Coordinate.h"
 
 #include <QWidget>

@@ -3,14 +3,14 @@
 #include "features/business/BusinessLook.h"
 #include "features/business/PictureUpload.h"
 
-#include "app/CoordinateString.h"
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "client-media/views/MediaSelectionMenu.h"
+#include "session/CoordinateString.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/media/MediaSelectionMenu.h"
 #include "ui-kit/Fibonacci.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

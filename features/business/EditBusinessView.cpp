@@ -3,19 +3,19 @@
 #include "features/business/BusinessLook.h"
 #include "features/business/PictureUpload.h"
 
-#include "app/CoordinateString.h"
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "client-media/views/MediaSelectionMenu.h"
+#include "session/CoordinateString.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/media/MediaSelectionMenu.h"
 #include "platform/image/RemoteImage.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
-#include "views/FormBindings.h"
-#include "views/FormButtonStyle.h"
-#include "views/SelectLocationView.h"
+#include "widgets/FormBindings.h"
+#include "widgets/FormButtonStyle.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

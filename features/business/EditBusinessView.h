@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
+#include "session/EngineViewModes.h"
 
-#include "OrvCore/views/RecordViewBase.h"
+#include "widgets/loading/RecordViewBase.h"
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/KitButton.h"
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

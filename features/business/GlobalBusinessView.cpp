@@ -2,8 +2,8 @@
 
 #include "features/business/BusinessView.h"
 
-#include "app/Constants.h"
-#include "OrvCore/views/LoaderView.h"
+#include "session/Constants.h"
+#include "widgets/loading/LoaderView.h"
 
 #include <QPointer>
 

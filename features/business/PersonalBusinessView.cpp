@@ -3,9 +3,9 @@
 #include "features/business/BusinessLook.h"
 #include "features/business/BusinessView.h"
 
-#include "app/Constants.h"
-#include "app/Network.h"
-#include "OrvCore/views/LoaderView.h"
+#include "session/Constants.h"
+#include "session/Network.h"
+#include "widgets/loading/LoaderView.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ByteCountFormatter.h"
 #include "ui-kit/Fibonacci.h"

@@ -2,7 +2,7 @@
 
 #include "features/business/SchemePage.h"
 
-#include "app/EngineViewModes.h"
+#include "session/EngineViewModes.h"
 
 class Network;
 

@@ -1,8 +1,8 @@
 #include "features/business/PictureUpload.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "app/Uploader.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "session/Uploader.h"
 #include "platform/image/ImageEncoder.h"
 
 #include <QImageReader>

@@ -7,9 +7,9 @@
 #include "features/discovery/GreetingCard.h"
 #include "features/discovery/SampleRecords.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "views/LoadingIndefiniteView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/LoadingIndefiniteView.h"
 
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/Fibonacci.h"

@@ -5,8 +5,8 @@
 #include "features/discovery/MacSizeClass.h"
 #include "features/discovery/ShowcaseCell.h"
 
-#include "OrvCore/UrmCore/Timestamp.h"
-#include "OrvCore/views/OptionalView.h"
+#include "foundation/coding/Timestamp.h"
+#include "widgets/loading/OptionalView.h"
 #include "platform/runtime/CoalescedCall.h"
 #include "records/Curation.h"
 

@@ -4,9 +4,9 @@
 #include "features/discovery/DiscoveryText.h"
 #include "features/discovery/LargeShowcaseCellView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "views/BusinessCellView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/BusinessCellView.h"
 
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/Fibonacci.h"

@@ -3,15 +3,15 @@
 #include "features/discovery/GeoSearchResultView.h"
 #include "features/discovery/SearchResultPlace.h"
 
-#include "app/CoordinateString.h"
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/CoordinateString.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "platform/map/MapView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/PreviewMode.h"
 #include "ui-kit/Typography.h"
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLabel>
 #include <QScopedValueRollback>

@@ -2,7 +2,7 @@
 
 #include "records/SearchResult.h"
 
-#include "OrvCore/Debounce.h"
+#include "foundation/Debounce.h"
 #include "platform/map/Coordinate.h"
 #include "platform/map/Region.h"
 

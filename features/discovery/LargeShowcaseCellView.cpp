@@ -2,10 +2,10 @@
 
 #include "features/discovery/DiscoveryText.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "client-moderation/views/ReportPresentation.h"
-#include "views/ShowcaseFactsView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/moderation/ReportPresentation.h"
+#include "widgets/ShowcaseFactsView.h"
 
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/ColorScheme.h"

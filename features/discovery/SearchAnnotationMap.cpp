@@ -2,13 +2,13 @@
 
 #include "features/discovery/SearchResultPlace.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FormControls.h"
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "features/discovery/SearchResultPlace.h"
 
-#include "app/CoordinateString.h"
+#include "session/CoordinateString.h"
 
 
 std::optional<geo::Coordinate> coordinate(const SearchResult &result)

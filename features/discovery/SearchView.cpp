@@ -2,8 +2,8 @@
 
 #include "features/discovery/SearchResultView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/BlurView.h"
 #include "ui-kit/ClipEffect.h"

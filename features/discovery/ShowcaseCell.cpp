@@ -2,8 +2,8 @@
 
 #include "features/discovery/LargeShowcaseCellView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
 #include "ui-kit/GlobalLayout.h"
 

@@ -2,7 +2,7 @@
 
 #include "features/discovery/CardButton.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 #include "records/Showcase.h"
 
 #include <map>

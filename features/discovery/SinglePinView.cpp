@@ -1,6 +1,6 @@
 #include "features/discovery/SinglePinView.h"
 
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QVBoxLayout>
 

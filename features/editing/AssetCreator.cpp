@@ -1,7 +1,7 @@
 #include "features/editing/AssetCreator.h"
 
-#include "app/Network.h"
-#include "app/Uploader.h"
+#include "session/Network.h"
+#include "session/Uploader.h"
 
 #include "platform/image/ImageEncoder.h"
 

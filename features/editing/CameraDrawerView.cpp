@@ -3,7 +3,7 @@
 #include "features/editing/EditingStyle.h"
 #include "features/editing/SliderRow.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "scene/ContextModule.h"
 #include "scene/Spatial.h"
 #include "scene/modules/MediaModule.h"

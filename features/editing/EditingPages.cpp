@@ -5,8 +5,8 @@
 #include "features/editing/FurnishDrawerView.h"
 #include "features/editing/PaintDrawerView.h"
 
-#include "app/DownloadRegistry.h"
-#include "views/SelectLocationView.h"
+#include "session/DownloadRegistry.h"
+#include "widgets/SelectLocationView.h"
 
 #include "platform/runtime/Scheduler.h"
 

@@ -8,9 +8,9 @@
 
 #include "features/editing/EditingStyle.h"
 
-#include "app/DownloadRegistry.h"
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/DownloadRegistry.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 
 #include "ui-kit/AppPalette.h"

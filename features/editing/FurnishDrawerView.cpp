@@ -4,7 +4,7 @@
 
 #include "features/editing/EditingStyle.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 #include "scene/Spatial.h"
 
 #include "platform/http/WebUrl.h"

@@ -2,11 +2,11 @@
 
 #include "features/editing/EditingStyle.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
-#include "views/DateTimeZoneEdit.h"
-#include "views/SelectLocationView.h"
+#include "widgets/DateTimeZoneEdit.h"
+#include "widgets/SelectLocationView.h"
 
 #include "platform/map/Geocoder.h"
 #include "platform/map/Place.h"

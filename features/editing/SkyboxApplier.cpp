@@ -2,7 +2,7 @@
 
 #include "features/editing/EditingStyle.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 #include "scene/Spatial.h"
 #include "scene/modules/EnvironmentModule.h"
 

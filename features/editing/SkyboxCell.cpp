@@ -4,7 +4,7 @@
 
 #include "features/editing/EditingStyle.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 
 #include "platform/image/RemoteImage.h"
 #include "ui-kit/AppPalette.h"

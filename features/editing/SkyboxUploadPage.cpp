@@ -3,11 +3,11 @@
 #include "features/editing/AssetCreator.h"
 #include "features/editing/EditingStyle.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 #include "scene/modules/EnvironmentModule.h"
-#include "views/FormButtonStyle.h"
+#include "widgets/FormButtonStyle.h"
 
 #include "platform/asset/ImageFile.h"
 #include "platform/image/RemoteImage.h"

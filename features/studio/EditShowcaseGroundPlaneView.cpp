@@ -3,9 +3,9 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 
-#include "client-ui/DividerView.h"
+#include "widgets/overlay/DividerView.h"
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"

@@ -3,7 +3,7 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Network.h"
+#include "session/Network.h"
 
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
@@ -12,7 +12,7 @@
 #include "ui-kit/TemplateArt.h"
 #include "ui-kit/TeraButtonStyle.h"
 #include "ui-kit/VaroTextFieldStyle.h"
-#include "views/BusinessCellView.h"
+#include "widgets/BusinessCellView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,15 +3,15 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Constants.h"
-#include "app/Engine.h"
+#include "session/Constants.h"
+#include "session/Engine.h"
 
 #include "ui-kit/ClipEffect.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/PreviewMode.h"
-#include "views/FormButtonStyle.h"
+#include "widgets/FormButtonStyle.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

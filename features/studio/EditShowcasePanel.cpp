@@ -10,7 +10,7 @@
 #include "features/studio/EditShowcaseTourView.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"

@@ -3,13 +3,13 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroButtonStyle.h"
-#include "views/FormButtonStyle.h"
+#include "widgets/FormButtonStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Compressor.h"
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Compressor.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "client-media/views/CompressorItemView.h"
+#include "widgets/media/CompressorItemView.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/Palette.h"

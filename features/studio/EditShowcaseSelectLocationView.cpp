@@ -2,10 +2,10 @@
 
 #include "features/studio/ShowcaseEditor.h"
 
-#include "app/CoordinateString.h"
-#include "app/Engine.h"
+#include "session/CoordinateString.h"
+#include "session/Engine.h"
 
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -3,16 +3,16 @@
 #include "features/studio/ModelFileImport.h"
 #include "features/studio/StudioStyle.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 
-#include "client-media/views/JobRowView.h"
+#include "widgets/media/JobRowView.h"
 
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/TeraButtonStyle.h"
-#include "views/FormButtonStyle.h"
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/FormButtonStyle.h"
+#include "widgets/LoadingIndefiniteView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

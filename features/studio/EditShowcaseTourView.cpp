@@ -9,7 +9,7 @@
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/VaroTextFieldStyle.h"
-#include "views/FormButtonStyle.h"
+#include "widgets/FormButtonStyle.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -6,11 +6,11 @@
 #include "features/SpatialView.h"
 #include "features/viewer/DrawerView.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 
 #include "scene/Spatial.h"
 #include "ui-kit/GlobalLayout.h"
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>

@@ -2,7 +2,7 @@
 
 #include "features/studio/StudioFolders.h"
 
-#include "app/PelmoxWorker.h"
+#include "session/PelmoxWorker.h"
 
 #include "platform/runtime/BulkWork.h"
 

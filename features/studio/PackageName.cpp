@@ -1,6 +1,6 @@
 #include "features/studio/PackageName.h"
 
-#include "OrvCore/PercentEncoding.h"
+#include "foundation/PercentEncoding.h"
 
 #include <QList>
 

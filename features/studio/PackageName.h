@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <QString>
 

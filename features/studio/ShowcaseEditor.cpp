@@ -4,8 +4,8 @@
 #include "features/studio/ShowcasePublication.h"
 #include "features/viewer/TourStopImage.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
 #include "platform/runtime/ConsoleLog.h"
 #include "scene/Spatial.h"

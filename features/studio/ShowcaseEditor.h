@@ -2,14 +2,14 @@
 
 #include "features/studio/StudioFolders.h"
 
-#include "app/EngineViewModes.h"
-#include "app/ModelData.h"
+#include "session/EngineViewModes.h"
+#include "session/ModelData.h"
 
 #include "records/Business.h"
 #include "records/Showcase.h"
 
-#include "OrvCore/Subject.h"
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/Subject.h"
+#include "foundation/coding/Uuid.h"
 
 #include <QImage>
 #include <QObject>

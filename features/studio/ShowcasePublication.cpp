@@ -5,12 +5,12 @@
 #include "features/studio/StudioFolders.h"
 #include "features/viewer/TourStopImage.h"
 
-#include "app/Compressor.h"
-#include "app/Engine.h"
-#include "app/FileSystem.h"
-#include "app/Network.h"
-#include "app/NetworkingError.h"
-#include "app/Uploader.h"
+#include "session/Compressor.h"
+#include "session/Engine.h"
+#include "session/FileSystem.h"
+#include "session/Network.h"
+#include "session/NetworkingError.h"
+#include "session/Uploader.h"
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/runtime/BulkWork.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ModelData.h"
+#include "session/ModelData.h"
 
 #include "records/MediaType.h"
 #include "records/Showcase.h"
 
-#include "client-media/UploadSource.h"
+#include "service/media/UploadSource.h"
 
 #include <QImage>
 #include <QObject>

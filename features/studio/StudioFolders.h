@@ -2,7 +2,7 @@
 
 #include "platform/archive/TaskControl.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
+#include "session/EngineViewModes.h"
 
 #include "scene/Spatial.h"
 

@@ -1,9 +1,9 @@
 #include "features/viewer/DrawerView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "client-media/views/IndicatorBar.h"
-#include "views/BottomSheetView.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "widgets/media/IndicatorBar.h"
+#include "widgets/BottomSheetView.h"
 
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/BlurView.h"

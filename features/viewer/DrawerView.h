@@ -2,7 +2,7 @@
 
 #include "features/viewer/DrawerPages.h"
 
-#include "views/BottomSheetView.h"
+#include "widgets/BottomSheetView.h"
 
 #include "platform/runtime/CoalescedCall.h"
 

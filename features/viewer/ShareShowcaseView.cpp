@@ -1,6 +1,6 @@
 #include "features/viewer/ShareShowcaseView.h"
 
-#include "views/QRView.h"
+#include "widgets/QRView.h"
 
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/ColorScheme.h"

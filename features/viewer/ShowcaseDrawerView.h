@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/EngineViewModes.h"
-#include "client-ui/SheetDialog.h"
-#include "views/ShareImageView.h"
+#include "session/EngineViewModes.h"
+#include "widgets/overlay/SheetDialog.h"
+#include "widgets/ShareImageView.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "features/viewer/ShowcasePdfView.h"
 
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 
 #include "platform/http/WebUrl.h"
 #include "ui-kit/ClipEffect.h"

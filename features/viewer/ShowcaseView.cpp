@@ -3,12 +3,12 @@
 #include "features/SpatialView.h"
 #include "features/viewer/DrawerView.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 #include "scene/SceneReadiness.h"
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 
-#include "OrvCore/views/LoadFailureView.h"
+#include "widgets/loading/LoadFailureView.h"
 
 #include "ui-kit/GlobalLayout.h"
 

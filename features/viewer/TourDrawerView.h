@@ -3,7 +3,7 @@
 #include "records/TourItem.h"
 #include "scene/MainThreadCommands.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 #include "platform/runtime/CoalescedCall.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QByteArray>
 #include <QFile>

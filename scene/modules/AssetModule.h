@@ -4,7 +4,7 @@
 #include "scene/SpatialModule.h"
 #include "scene/modules/MaterialPostProcessing.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QObject>
 #include <QPointer>

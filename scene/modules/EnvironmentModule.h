@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Scheduler.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QImage>
 #include <QObject>

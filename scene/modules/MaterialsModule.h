@@ -5,7 +5,7 @@
 
 #include "platform/scene/Material.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QImage>
 #include <QPointer>

@@ -2,10 +2,10 @@
 
 #include "scene/SpatialModule.h"
 
-#include "SceneVideoEngine/VideoRenderer.h"
-#include "SceneVideoEngine/VideoRendererOptions.h"
+#include "scene/recording/VideoRenderer.h"
+#include "scene/recording/VideoRendererOptions.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 #include "platform/scene/render/FrameCallbacks.h"
 #include "platform/video/MovieLibrary.h"
 

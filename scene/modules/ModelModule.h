@@ -10,7 +10,7 @@
 #include "platform/runtime/Scheduler.h"
 #include "platform/scene/Node.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QDir>
 #include <QFile>

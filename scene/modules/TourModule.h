@@ -7,7 +7,7 @@
 
 #include "platform/scene/Node.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 
 #include "features/business/BusinessActionsView.h"
-#include "features/business/MainMenuButton.h"
-#include "features/business/MainMenuView.h"
+#include "features/account/MainMenuButton.h"
+#include "features/account/MainMenuView.h"
 
 #include "ui-kit/KitButton.h"
 

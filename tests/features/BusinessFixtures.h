@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 #include "tests/support/FileDialogs.h"
 #include "tests/support/TransportIdle.h"
 
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/map/MapSettings.h"
 #include "records/Business.h"
 #include "records/User.h"

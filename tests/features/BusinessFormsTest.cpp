@@ -5,7 +5,7 @@
 #include "features/business/EditBusinessView.h"
 
 #include "ui-kit/KitButton.h"
-#include "views/SelectLocationView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

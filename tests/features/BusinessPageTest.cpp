@@ -7,7 +7,7 @@
 #include "features/business/PersonalBusinessView.h"
 #include "features/discovery/ShowcaseGrid.h"
 
-#include "OrvCore/views/RecordViewBase.h"
+#include "widgets/loading/RecordViewBase.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SectionGrid.h"
 

@@ -1,4 +1,4 @@
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
@@ -11,10 +11,10 @@
 #include "features/discovery/ShowcaseCell.h"
 #include "features/discovery/ShowcaseGrid.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/image/ImageCache.h"
 #include "platform/image/RemoteImage.h"
 #include "resources/samples/GeneratedResources.h"

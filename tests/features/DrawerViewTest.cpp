@@ -3,8 +3,8 @@
 
 #include "features/viewer/DrawerView.h"
 
-#include "client-media/views/IndicatorBar.h"
-#include "views/BottomSheetView.h"
+#include "widgets/media/IndicatorBar.h"
+#include "widgets/BottomSheetView.h"
 
 #include "ui-kit/KitButton.h"
 #include "ui-kit/SheetHandle.h"

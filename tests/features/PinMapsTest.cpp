@@ -6,9 +6,9 @@
 #include "features/discovery/SearchAnnotationMap.h"
 #include "features/discovery/SinglePinView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
-#include "app/CoordinateString.h"
+#include "session/CoordinateString.h"
 
 #include <QToolButton>
 

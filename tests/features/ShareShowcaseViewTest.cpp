@@ -1,9 +1,9 @@
-#include "tests/app/NoticeLog.h"
+#include "tests/session/NoticeLog.h"
 
 #include "features/viewer/ShareShowcaseView.h"
 
-#include "app/Engine.h"
-#include "views/QRView.h"
+#include "session/Engine.h"
+#include "widgets/QRView.h"
 
 #include "ui-kit/KitButton.h"
 

@@ -7,8 +7,8 @@
 #include "features/viewer/ShowcaseDrawerView.h"
 #include "features/viewer/ShowcasePdfView.h"
 
-#include "client-ui/SheetDialog.h"
-#include "views/ShareImageView.h"
+#include "widgets/overlay/SheetDialog.h"
+#include "widgets/ShareImageView.h"
 
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"

@@ -1,4 +1,4 @@
-#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/app/ShellWindowFixture.h"
 
 #include "features/SpatialView.h"
 #include "features/viewer/DrawerView.h"
@@ -6,10 +6,10 @@
 
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/views/LoadFailureView.h"
+#include "widgets/loading/LoadFailureView.h"
 #include "ui-kit/KitButton.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 #include "tests/support/StdoutCapture.h"
 
-#include "features/business/AuthView.h"
+#include "features/account/AuthView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 
 #include <QLineEdit>

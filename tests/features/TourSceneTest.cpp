@@ -1,7 +1,7 @@
 #include "features/editing/SkyboxApplier.h"
 #include "features/viewer/TourItemCard.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 
 #include "../scene/modules/HubDoubles.h"
 #include "../scene/modules/TourModules.h"

@@ -1,7 +1,7 @@
 #include "tests/features/BusinessFixtures.h"
 
-#include "features/business/UserProfileView.h"
-#include "features/business/UserView.h"
+#include "features/account/UserProfileView.h"
+#include "features/account/UserView.h"
 
 #include "ui-kit/KitButton.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 
 #include "records/Showcase.h"
 

@@ -1,7 +1,7 @@
 // The path a visitor takes through the application: signed in from the stored token, the home feed, a
 // showcase card, its package downloaded, unpacked and drawn, a tour stop, and a snapshot of the view;
 // online against the local service, and offline in preview mode on the same sample, which must look the same.
-#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/app/ShellWindowFixture.h"
 #include "tests/support/FileDialogs.h"
 
 #include "features/discovery/ShowcaseCell.h"
@@ -13,8 +13,8 @@
 
 #include "scene/modules/EnvironmentModule.h"
 
-#include "client-media/views/IndicatorBar.h"
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "widgets/media/IndicatorBar.h"
+#include "foundation/coding/JsonCoding.h"
 #include "platform/archive/ZipWriter.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/image/ImageCache.h"

@@ -1,16 +1,16 @@
 // Renders the terms-and-privacy sheet (before and after its document arrives), the report form and
 // the block confirmation over a window of the main window's size, in the light and the dark scheme, to PNG
 // files in the folder given as the first argument, for a person to look at.
-#include "tests/OrvAuth/TestAuthService.h"
+#include "tests/service/account/TestAuthService.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
 #include "tests/support/TestService.h"
 #include "tests/ui-kit/PdfFixture.h"
 
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-moderation/views/ReportPresentation.h"
-#include "client-ui/OrvMain.h"
-#include "client-ui/sheets/ClientOverlaySheets.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/moderation/ReportPresentation.h"
+#include "widgets/overlay/OrvMain.h"
+#include "widgets/sheets/ClientOverlaySheets.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

@@ -4,14 +4,14 @@
 #include "GalleryApp.h"
 #include "GallerySchemes.h"
 
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 
-#include "app/Constants.h"
+#include "session/Constants.h"
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/MainWindow.h"
-#include "features/business/AuthView.h"
-#include "OrvCore/SettingsStore.h"
+#include "app/MainWindow.h"
+#include "features/account/AuthView.h"
+#include "foundation/SettingsStore.h"
 #include "ui-kit/RavPlayerView.h"
 
 #include <QScreen>

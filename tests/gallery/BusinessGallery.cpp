@@ -4,16 +4,16 @@
 #include "GalleryApp.h"
 #include "GallerySchemes.h"
 
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
 
-#include "app/Constants.h"
+#include "session/Constants.h"
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/MainWindow.h"
+#include "app/MainWindow.h"
 #include "features/business/CreateBusinessView.h"
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "tests/support/EncodedImage.h"
 
 #include <QLinearGradient>

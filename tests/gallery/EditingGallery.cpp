@@ -17,7 +17,7 @@
 #include "features/editing/PaintDrawerView.h"
 #include "features/editing/SkyboxUploadPage.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
 #include "scene/modules/EnvironmentModule.h"

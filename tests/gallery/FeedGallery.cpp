@@ -8,9 +8,9 @@
 #include "features/discovery/LargeShowcaseCellView.h"
 #include "features/discovery/ShowcaseCell.h"
 
-#include "app/Engine.h"
-#include "app/Network.h"
-#include "OrvCore/SettingsStore.h"
+#include "session/Engine.h"
+#include "session/Network.h"
+#include "foundation/SettingsStore.h"
 #include "platform/image/RemoteImage.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "resources/samples/GeneratedResources.h"

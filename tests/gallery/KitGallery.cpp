@@ -1,10 +1,10 @@
 // Renders every kit style, effect and control in the light and the dark scheme to PNG files in the folder
 // given as the first argument, for a person to look at.
-#include "OrvAuth/OrvInterfacePreview.h"
-#include "client-ui/DividerView.h"
-#include "client-ui/EdgeColorView.h"
-#include "client-ui/EdgeMaskView.h"
-#include "client-ui/FullScreenLoadingIndicatorIndefiniteView.h"
+#include "service/account/OrvInterfacePreview.h"
+#include "widgets/overlay/DividerView.h"
+#include "widgets/overlay/EdgeColorView.h"
+#include "widgets/overlay/EdgeMaskView.h"
+#include "widgets/overlay/FullScreenLoadingIndicatorIndefiniteView.h"
 #include "tests/gallery/ControlsGallery.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"

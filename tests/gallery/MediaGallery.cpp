@@ -5,13 +5,13 @@
 #include "GalleryApp.h"
 #include "GallerySchemes.h"
 
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "tests/SceneVideoEngine/RecordedScene.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "tests/scene/recording/RecordedScene.h"
 #include "tests/support/QtWait.h"
 
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/MainWindow.h"
-#include "OrvCore/SettingsStore.h"
+#include "app/MainWindow.h"
+#include "foundation/SettingsStore.h"
 #include "scene/Spatial.h"
 #include "scene/modules/MediaModule.h"
 #include "ui-kit/ColorScheme.h"

@@ -15,7 +15,7 @@
 #include "scene/modules/TourModule.h"
 #include "features/SpatialView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "records/TourItem.h"
 #include "resources/samples/GeneratedResources.h"
 

@@ -1,15 +1,15 @@
 // Renders the overlay shell (banner, toast, document overlay, skeletons, everything at once) in the
 // light and the dark scheme to PNG files in the folder given as the first argument, for a person to
 // look at.
-#include "tests/client-ui/OverlayFixtures.h"
+#include "tests/widgets/overlay/OverlayFixtures.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GallerySchemes.h"
 #include "tests/ui-kit/PdfFixture.h"
 
-#include "OrvCore/NetworkLoader.h"
-#include "OrvCore/views/LoaderView.h"
-#include "OrvCore/views/OptionalView.h"
-#include "client-ui/OrvMain.h"
+#include "service/NetworkLoader.h"
+#include "widgets/loading/LoaderView.h"
+#include "widgets/loading/OptionalView.h"
+#include "widgets/overlay/OrvMain.h"
 #include "ui-kit/Palette.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/Typography.h"

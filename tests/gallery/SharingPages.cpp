@@ -5,15 +5,15 @@
 #include "tests/support/TestService.h"
 #include "tests/support/TileFixtures.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "platform/map/MapView.h"
 #include "platform/map/WebMercator.h"
-#include "views/MarkdownView.h"
-#include "views/QRView.h"
-#include "views/SelectLocationView.h"
-#include "views/ShareImageView.h"
-#include "views/web/PelmoxSafariView.h"
-#include "views/web/WebViewStore.h"
+#include "widgets/MarkdownView.h"
+#include "widgets/QRView.h"
+#include "widgets/SelectLocationView.h"
+#include "widgets/ShareImageView.h"
+#include "widgets/web/PelmoxSafariView.h"
+#include "widgets/web/WebViewStore.h"
 #include "tests/support/EncodedImage.h"
 
 #include <QDir>

@@ -13,11 +13,11 @@
 #include "features/studio/ModelFileImport.h"
 #include "features/studio/ShowcaseEditor.h"
 
-#include "app/Compressor.h"
-#include "app/Engine.h"
-#include "app/Network.h"
+#include "session/Compressor.h"
+#include "session/Engine.h"
+#include "session/Network.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "scene/CameraModule.h"
 #include "scene/ContextModule.h"
 #include "scene/Spatial.h"

@@ -5,7 +5,7 @@
 #include "GalleryApp.h"
 #include "GallerySchemes.h"
 
-#include "tests/OrvAuth/MemorySecretStore.h"
+#include "tests/service/account/MemorySecretStore.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
@@ -15,10 +15,10 @@
 #include "features/viewer/ShowcaseView.h"
 
 #include "app/PelmoxMultiplatformApp.h"
-#include "app/shell/ContentView.h"
-#include "app/shell/MainWindow.h"
-#include "app/shell/NavigationStackView.h"
-#include "OrvCore/SettingsStore.h"
+#include "app/ContentView.h"
+#include "app/MainWindow.h"
+#include "app/NavigationStackView.h"
+#include "foundation/SettingsStore.h"
 #include "platform/image/RemoteImageLoader.h"
 #include "platform/map/MapSettings.h"
 #include "resources/samples/GeneratedResources.h"

@@ -2,10 +2,10 @@
 // page, browser, image share and QR views) in the light and the dark scheme to PNG files in the folder given as
 // the first argument, for a person to look at. Run it under xvfb-run with QT_QPA_PLATFORM=xcb: the browser
 // draws through OpenGL.
-#include "client-media/views/IndicatorBar.h"
-#include "client-media/views/CompressorItemView.h"
-#include "client-media/TransferJob.h"
-#include "client-media/views/UploadItemView.h"
+#include "widgets/media/IndicatorBar.h"
+#include "widgets/media/CompressorItemView.h"
+#include "service/media/TransferJob.h"
+#include "widgets/media/UploadItemView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
 #include "tests/gallery/GallerySchemes.h"
@@ -14,16 +14,16 @@
 #include "ui-kit/Shapes.h"
 #include "ui-kit/TemplateArt.h"
 #include "ui-kit/AppPalette.h"
-#include "views/LoadingIndefiniteView.h"
+#include "widgets/LoadingIndefiniteView.h"
 #include "records/ShowcaseMicro.h"
-#include "views/BottomSheetView.h"
-#include "views/BusinessCellView.h"
-#include "views/IteratorView.h"
-#include "views/Neumorphic.h"
-#include "views/ShowcaseFactsView.h"
-#include "views/SoftButtonStyle.h"
-#include "views/SoftEffects.h"
-#include "views/VectorAnimationView.h"
+#include "widgets/BottomSheetView.h"
+#include "widgets/BusinessCellView.h"
+#include "widgets/IteratorView.h"
+#include "widgets/Neumorphic.h"
+#include "widgets/ShowcaseFactsView.h"
+#include "widgets/SoftButtonStyle.h"
+#include "widgets/SoftEffects.h"
+#include "widgets/VectorAnimationView.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 
 #include "records/User.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QCryptographicHash>
 #include <QFile>

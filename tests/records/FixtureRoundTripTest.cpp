@@ -7,7 +7,7 @@
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

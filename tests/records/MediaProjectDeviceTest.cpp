@@ -1,17 +1,17 @@
 #include "records/AuthDeviceGlobal.h"
-#include "client-records/AuthDevicePut.h"
+#include "records/client/AuthDevicePut.h"
 #include "records/Media.h"
 #include "records/MediaType.h"
 #include "records/Project.h"
 #include "records/User.h"
 
-#include "OrvAuth/PersonalUserRecord.h"
+#include "service/account/PersonalUserRecord.h"
 
-#include "client-records/UserRepresentable.h"
+#include "records/client/UserRepresentable.h"
 
 #include "tests/records/RecordTesting.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Helpers for record tests: decode JSON text, encode it back, list an encoded object's keys; shared fixtures.
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

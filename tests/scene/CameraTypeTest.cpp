@@ -3,7 +3,7 @@
 #include "scene/PelmoxCameraType.h"
 #include "scene/PelmoxHDRCamera.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tests/OrvCore/TestCore.h"
+#include "tests/service/TestCore.h"
 #include "tests/support/RecordingModule.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestService.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QSignalSpy>
 #include <QTest>

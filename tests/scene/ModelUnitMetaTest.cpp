@@ -1,6 +1,6 @@
 #include "scene/PelmoxMeta.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "scene/SceneGraph.h"
 #include "scene/Sun.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QCoreApplication>
 

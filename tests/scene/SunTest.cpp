@@ -8,7 +8,7 @@
 #include "platform/scene/Primitives.h"
 #include "platform/scene/Scene.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "scene/Spatial.h"
 #include "scene/SpatialEventSubscriptions.h"
 
-#include "OrvCore/Subject.h"
+#include "foundation/Subject.h"
 
 #include <mutex>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include "ui-kit/FetchJSON.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -14,7 +14,7 @@
 #include "scene/modules/TourModule.h"
 #include "scene/Sun.h"
 
-#include "SceneVideoEngine/FileUtil.h"
+#include "scene/recording/FileUtil.h"
 
 #include "platform/desktop/FileManager.h"
 #include "platform/scene/Primitives.h"

@@ -6,8 +6,8 @@
 #include "features/editing/FurnishDrawerView.h"
 #include "features/editing/PaintDrawerView.h"
 
-#include "app/DownloadRegistry.h"
-#include "app/Downloader.h"
+#include "session/DownloadRegistry.h"
+#include "session/Downloader.h"
 #include "scene/InertModule.h"
 #include "scene/SceneDrop.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "tests/OrvAuth/MemorySecretStore.h"
-#include "tests/app/NoticeLog.h"
+#include "tests/service/account/MemorySecretStore.h"
+#include "tests/session/NoticeLog.h"
 
-#include "app/Engine.h"
+#include "session/Engine.h"
 #include "scene/InertModule.h"
 #include "scene/modules/EnvironmentModule.h"
-#include "app/Network.h"
+#include "session/Network.h"
 #include "scene/Spatial.h"
 
-#include "OrvCore/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 
 #include "tests/support/TestService.h"
 #include "tests/support/EncodedImage.h"

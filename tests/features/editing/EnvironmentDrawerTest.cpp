@@ -9,11 +9,11 @@
 #include "features/editing/SkyboxCell.h"
 #include "features/editing/SliderRow.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 #include "scene/InertModule.h"
 #include "scene/Sun.h"
 #include "scene/modules/EnvironmentModule.h"
-#include "views/DateTimeZoneEdit.h"
+#include "widgets/DateTimeZoneEdit.h"
 
 #include "platform/scene/Light.h"
 #include "ui-kit/KitButton.h"

@@ -6,11 +6,11 @@
 #include "features/editing/EnvironmentDrawerView.h"
 #include "features/editing/SkyboxUploadPage.h"
 
-#include "app/DownloadRegistry.h"
+#include "session/DownloadRegistry.h"
 #include "scene/InertModule.h"
 #include "scene/modules/EnvironmentModule.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 
 #include "tests/support/FileDialogs.h"

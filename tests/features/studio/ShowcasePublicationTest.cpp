@@ -2,8 +2,8 @@
 
 #include "features/studio/StudioFolders.h"
 
-#include "app/Compressor.h"
-#include "app/EngineViewModes.h"
+#include "session/Compressor.h"
+#include "session/EngineViewModes.h"
 
 #include "platform/image/ImageEncoder.h"
 #include "ui-kit/FoundationExtensions.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/TestService.h"
 
-#include "OrvCore/UrmCore/Uuid.h"
+#include "foundation/coding/Uuid.h"
 
 #include <optional>
 #include <string>

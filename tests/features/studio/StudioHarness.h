@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/NetworkHarness.h"
+#include "tests/session/NetworkHarness.h"
 #include "tests/features/studio/ModelFiles.h"
 #include "tests/features/studio/StorageScript.h"
 #include "tests/support/TransportIdle.h"
@@ -10,7 +10,7 @@
 #include "features/studio/ShowcasePublication.h"
 #include "features/viewer/TourStopImage.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The studio from the main window to the published showcase, with the application object, the real scene
 // modules on an OpenGL view and the local test service.
-#include "tests/app/shell/ShellWindowFixture.h"
+#include "tests/app/ShellWindowFixture.h"
 #include "tests/features/studio/ModelFiles.h"
 #include "tests/features/studio/StorageScript.h"
 #include "tests/support/FileDialogs.h"
@@ -18,16 +18,16 @@
 #include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioFolders.h"
 #include "features/SpatialView.h"
-#include "features/business/MainMenuView.h"
+#include "features/account/MainMenuView.h"
 #include "features/viewer/DrawerView.h"
 #include "features/viewer/ShowcaseDrawerView.h"
 #include "features/viewer/TourDrawerView.h"
-#include "views/MarkdownView.h"
+#include "widgets/MarkdownView.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 #include "ui-kit/KitButton.h"
-#include "views/LoadingIndefiniteView.h"
-#include "views/SelectLocationView.h"
+#include "widgets/LoadingIndefiniteView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLabel>
 #include <QLineEdit>

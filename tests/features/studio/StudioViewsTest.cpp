@@ -14,18 +14,18 @@
 #include "features/studio/StudioStyle.h"
 #include "platform/runtime/BulkWork.h"
 
-#include "app/Compressor.h"
+#include "session/Compressor.h"
 
-#include "client-media/views/CompressorItemView.h"
-#include "client-media/views/JobRowView.h"
+#include "widgets/media/CompressorItemView.h"
+#include "widgets/media/JobRowView.h"
 #include "resources/samples/GeneratedResources.h"
 #include "ui-kit/PDFKitView.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/KitButton.h"
 #include "ui-kit/PDFKitView.h"
-#include "views/BusinessCellView.h"
-#include "views/LoadingIndefiniteView.h"
-#include "views/SelectLocationView.h"
+#include "widgets/BusinessCellView.h"
+#include "widgets/LoadingIndefiniteView.h"
+#include "widgets/SelectLocationView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "HubDoubles.h"
 
-#include "app/Downloader.h"
+#include "session/Downloader.h"
 
 #include "scene/Spatial.h"
 #include "scene/Sun.h"

@@ -4,7 +4,7 @@
 #include "scene/SpatialEngine.h"
 #include "scene/SpatialNetwork.h"
 
-#include "tests/OrvCore/TestCore.h"
+#include "tests/service/TestCore.h"
 
 #include <QObject>
 

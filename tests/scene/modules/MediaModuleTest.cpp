@@ -9,14 +9,14 @@
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/ModelModule.h"
 
-#include "SceneVideoEngine/FileUtil.h"
-#include "SceneVideoEngine/RenderSlots.h"
+#include "scene/recording/FileUtil.h"
+#include "scene/recording/RenderSlots.h"
 
 #include "platform/scene/Action.h"
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/render/SceneView.h"
 
-#include "tests/SceneVideoEngine/RecordedScene.h"
+#include "tests/scene/recording/RecordedScene.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/StdoutCapture.h"

@@ -10,7 +10,7 @@
 #include "scene/modules/EnvironmentModule.h"
 #include "scene/modules/ModelModule.h"
 
-#include "SceneVideoEngine/FileUtil.h"
+#include "scene/recording/FileUtil.h"
 
 #include "platform/scene/Action.h"
 #include "platform/scene/SceneClock.h"

@@ -10,7 +10,7 @@
 #include "scene/Sun.h"
 #include "scene/modules/EnvironmentModule.h"
 
-#include "OrvCore/UrmCore/JsonCoding.h"
+#include "foundation/coding/JsonCoding.h"
 
 #include "platform/scene/Light.h"
 #include "platform/scene/Primitives.h"

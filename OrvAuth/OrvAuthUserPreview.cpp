@@ -1,9 +1,0 @@
-#include "OrvAuth/OrvAuthUserPreview.h"
-
-#include "OrvCore/UrmCore/JsonCoding.h"
-
-PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserMicro, id, name, username)
-PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserGlobal, relationship, micro)
-PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserPersonal, hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy,
-                   email, token, global)
-

@@ -1,3 +1,0 @@
-#include "OrvCore/Persisted.h"
-
-Q_LOGGING_CATEGORY(persistedLog, "PersistedPropertyWrapper")

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "client-media/TransferJob.h"
-
-// The application's background jobs shown in progress rows (uploads and compressions) are transfer jobs.
-using PelmoxWorker = TransferJob;

@@ -1,6 +1,0 @@
-#include "client-ui/OverlaySheets.h"
-
-QWidget *OverlaySheets::webPage(const QUrl &)
-{
-    return nullptr;
-}

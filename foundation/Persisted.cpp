@@ -1,0 +1,3 @@
+#include "foundation/Persisted.h"
+
+Q_LOGGING_CATEGORY(persistedLog, "PersistedPropertyWrapper")

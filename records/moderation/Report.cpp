@@ -1,0 +1,5 @@
+#include "records/moderation/Report.h"
+
+#include "foundation/coding/JsonCoding.h"
+
+PELMOX_JSON_RECORD(Report::Put, category, additionalInformation, schema, modelID)

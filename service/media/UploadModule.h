@@ -1,0 +1,44 @@
+#pragma once
+
+#include "service/media/OrvMediaCore.h"
+
+#include <QPointer>
+
+#include <cstdint>
+
+namespace OrvMedia {
+
+// Runs upload jobs as one batch with one completion. Every job reports once, with itself when its file is stored
+// or without a job when it failed; the completion runs exactly once, with the stored jobs in the order they
+// finished, on the report that brings the count to the number of jobs (at once for an empty batch). A failed job
+// shows "Failed to retrieve uploaded item." through the network's error handler. Lives on the main thread, where
+// every report arrives.
+class UploadModule {
+public:
+    using Uploads = OrvMediaCore::Uploads;
+    using Completion = OrvMediaCore::Completion;
+
+    // `network` is held weakly; null shows nothing.
+    UploadModule(OrvMediaCore *network, Uploads uploads, Completion completion);
+
+    const Uploads &uploads() const { return uploads_; }
+    const Uploads &finishedUploads() const { return finishedUploads_; }
+    std::int64_t notified() const { return notified_; }
+
+    // A job's report: itself on success, null when it failed.
+    void uploaderFinished(UploadJob *upload);
+    // Starts every job, in list order.
+    void startUploads();
+
+private:
+    OrvMediaCore *network() const;
+
+    OrvMediaCore *network_;
+    QPointer<QObject> networkLifetime_;
+    Uploads uploads_;
+    Completion completion_;
+    std::int64_t notified_ = 0;
+    Uploads finishedUploads_;
+};
+
+} // namespace OrvMedia

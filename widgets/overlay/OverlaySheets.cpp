@@ -1,0 +1,6 @@
+#include "widgets/overlay/OverlaySheets.h"
+
+QWidget *OverlaySheets::webPage(const QUrl &)
+{
+    return nullptr;
+}
