@@ -45,9 +45,11 @@ constexpr std::array<CameraKind, 3> cameraKinds{{
 
 VaroButtonStyle iconButtonStyle(QColor accent, QColor pressedAccent, double cornerRadius)
 {
-    return VaroButtonStyle(std::move(accent), std::move(pressedAccent), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), cornerRadius, false, true, std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = std::move(accent), .pressedAccent = std::move(pressedAccent),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = cornerRadius, .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 QString formatted(const char *pattern, double value) { return QString::asprintf(pattern, value); }

@@ -45,9 +45,10 @@ constexpr double tabSymbolSize = 17;
 
 VaroButtonStyle tabStyle(QColor accent, QColor pressedAccent)
 {
-    return VaroButtonStyle(std::move(accent), std::move(pressedAccent), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = std::move(accent), .pressedAccent = std::move(pressedAccent),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 QScrollArea *pageScroll(QWidget *page)

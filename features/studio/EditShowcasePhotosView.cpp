@@ -32,8 +32,8 @@ VaroButtonStyle overlayStyle(bool full, ColorScheme scheme)
     if (!full)
         accent.setAlphaF(float(dimmedOpacity));
     const QColor clear(Qt::transparent);
-    return VaroButtonStyle(accent, std::nullopt, clear, std::nullopt, std::nullopt, 3, 24, false, true, std::nullopt,
-                           std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent, .backgroundColor = clear, .borderRadius = 3, .cornerRadius = 24,
+                            .shadowEnabled = true, .shadowRadius = 6, .shadowOffset = QPointF(0, 3)});
 }
 
 KitButton *overlayButton(const QString &symbol, bool full, const QString &name)

@@ -22,15 +22,18 @@ namespace {
 VaroButtonStyle visibilityStyle(QColor accent)
 {
     const QColor clear(Qt::transparent);
-    return VaroButtonStyle(accent, std::nullopt, clear, std::nullopt, std::nullopt, 3, 24, false, true, std::nullopt,
-                           std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent, .backgroundColor = clear, .borderRadius = 3, .cornerRadius = 24,
+                            .shadowEnabled = true, .shadowRadius = 6, .shadowOffset = QPointF(0, 3)});
 }
 
 VaroButtonStyle publishStyle(ColorScheme scheme)
 {
     const QColor accent = appPalette::hierarchyHigh().resolved(scheme);
-    return VaroButtonStyle(accent, accent, appPalette::bgOn().resolved(scheme), palette::dreamGreen(), std::nullopt, 3,
-                           globalCornerRadius, false, true, std::nullopt, std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent, .pressedAccent = accent,
+                            .backgroundColor = appPalette::bgOn().resolved(scheme),
+                            .pressedBackground = palette::dreamGreen(), .borderRadius = 3,
+                            .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 KitButton *visibilityButton(const QString &text, double padding)
