@@ -122,13 +122,7 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     const QColor low = appPalette::hierarchyLow().resolved(shownScheme());
     const QColor accent = palette().color(QPalette::Highlight);
     for (const MaterialCategory category : sortedCategories()) {
-        auto *button = new KitButton(VaroButtonStyle({.accent = low, .pressedAccent = accent,
-                                                      .backgroundColor = QColor(Qt::transparent),
-                                                      .borderRadius = rawValue(Fibonacci::xxSmall),
-                                                      .cornerRadius = 0.0, .shadowEnabled = true,
-                                                      .shadowRadius = rawValue(Fibonacci::xSmall),
-                                                      .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
-                                     bar_);
+        auto *button = new KitButton(drawerButtonStyle(low, accent), bar_);
         button->setText(shownText(title(category)));
         connect(button, &KitButton::clicked, this, [this, category] { scrollTo(category); });
         barRow->addWidget(button);
