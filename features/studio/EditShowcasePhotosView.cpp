@@ -31,9 +31,7 @@ VaroButtonStyle overlayStyle(bool full, ColorScheme scheme)
     QColor accent = appPalette::highkey().resolved(scheme);
     if (!full)
         accent.setAlphaF(float(dimmedOpacity));
-    const QColor clear(Qt::transparent);
-    return VaroButtonStyle({.accent = accent, .backgroundColor = clear, .borderRadius = 3, .cornerRadius = 24,
-                            .shadowEnabled = true, .shadowRadius = 6, .shadowOffset = QPointF(0, 3)});
+    return studio::clearRoundStyle(accent);
 }
 
 KitButton *overlayButton(const QString &symbol, bool full, const QString &name)

@@ -42,6 +42,17 @@ QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, con
     return label;
 }
 
+VaroButtonStyle clearRoundStyle(const QColor &accent)
+{
+    return VaroButtonStyle({.accent = accent,
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = 3,
+                            .cornerRadius = 24,
+                            .shadowEnabled = true,
+                            .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
+}
+
 KitButton *choiceButton(const QString &text, QWidget *parent)
 {
     const QColor clear(Qt::transparent);
