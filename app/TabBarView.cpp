@@ -27,9 +27,10 @@ using engine::MainViewMode;
 
 VaroButtonStyle tabStyle(const QColor &accent)
 {
-    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 QColor tabAccent(bool current)

@@ -57,9 +57,9 @@ VaroButtonStyle cameraButtonStyle(bool selected)
     QColor accent = selected ? appPalette::blueAccent().resolved(scheme) : appPalette::highkey().resolved(scheme);
     if (!selected)
         accent.setAlphaF(SpatialView::highkeyOpacity);
-    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           0.0, false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
-                           QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,
+                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 } // namespace

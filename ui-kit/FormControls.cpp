@@ -26,9 +26,10 @@ QLabel *label(const QString &text, TextStyle style, std::optional<QColor> color,
 
 VaroButtonStyle actionStyle(QColor accent, std::optional<QColor> pressedAccent)
 {
-    return VaroButtonStyle(accent, pressedAccent, std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = accent, .pressedAccent = pressedAccent,
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 QIcon symbolIcon(const QString &name, const QColor &color)

@@ -8,17 +8,22 @@
 #include <QPainter>
 #include <QWidget>
 
-SolButtonStyle::SolButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
-                               std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackgroundColor_,
-                               std::optional<QColor> borderColor_, double borderRadius_,
-                               std::optional<double> cornerRadius_, bool circle_, bool shadowEnabled_,
-                               std::optional<QColor> shadowColor_, std::optional<QColor> pressedShadowColor_,
-                               double shadowRadius_, QPointF shadowOffset_, bool blurBackground_, ButtonMode mode_,
-                               std::optional<double> padding_, std::optional<double> horizontalPadding_)
-    : VaroButtonStyle(accent_, pressedAccent_, backgroundColor_, pressedBackgroundColor_, borderColor_, borderRadius_,
-                      cornerRadius_, circle_, shadowEnabled_, shadowColor_, pressedShadowColor_, shadowRadius_,
-                      shadowOffset_),
-      blurBackground(blurBackground_), mode(mode_), padding(padding_), horizontalPadding(horizontalPadding_)
+SolButtonStyle::SolButtonStyle(const SolButtonFields &fields)
+    : VaroButtonStyle({.accent = fields.accent,
+                       .pressedAccent = fields.pressedAccent,
+                       .backgroundColor = fields.backgroundColor,
+                       .pressedBackground = fields.pressedBackgroundColor,
+                       .borderColor = fields.borderColor,
+                       .borderRadius = fields.borderRadius,
+                       .cornerRadius = fields.cornerRadius,
+                       .circle = fields.circle,
+                       .shadowEnabled = fields.shadowEnabled,
+                       .shadowColor = fields.shadowColor,
+                       .pressedShadowColor = fields.pressedShadowColor,
+                       .shadowRadius = fields.shadowRadius,
+                       .shadowOffset = fields.shadowOffset}),
+      blurBackground(fields.blurBackground), mode(fields.mode), padding(fields.padding),
+      horizontalPadding(fields.horizontalPadding)
 {
 }
 

@@ -5,19 +5,40 @@
 
 class QWidget;
 
+// What the Sol look adds after the label: nothing, a line, or a line and an arrow.
+enum class SolButtonMode { standard, leadingLine, centerLine, leadingLineCircle };
+
+// The named values of a Sol look, in declaration order: the Varo values, then the backdrop, the
+// mode and the padding. Any left out are absent, false, zero or standard.
+struct SolButtonFields {
+    QColor accent{};
+    std::optional<QColor> pressedAccent = std::nullopt;
+    std::optional<QColor> backgroundColor = std::nullopt;
+    std::optional<QColor> pressedBackgroundColor = std::nullopt;
+    std::optional<QColor> borderColor = std::nullopt;
+    double borderRadius = 0;
+    std::optional<double> cornerRadius = std::nullopt;
+    bool circle = false;
+    bool shadowEnabled = false;
+    std::optional<QColor> shadowColor = std::nullopt;
+    std::optional<QColor> pressedShadowColor = std::nullopt;
+    double shadowRadius = 0;
+    QPointF shadowOffset{};
+    bool blurBackground = false;
+    SolButtonMode mode = SolButtonMode::standard;
+    std::optional<double> padding = std::nullopt;
+    std::optional<double> horizontalPadding = std::nullopt;
+};
+
 // The kit's most configurable button look: the Varo look plus an optional blurred backdrop behind
 // the background, its own padding, and modes that add a line, or a line and an arrow, after the
 // label.
 class SolButtonStyle : public VaroButtonStyle {
 public:
-    enum class ButtonMode { standard, leadingLine, centerLine, leadingLineCircle };
+    using ButtonMode = SolButtonMode;
 
-    SolButtonStyle(QColor accent, std::optional<QColor> pressedAccent, std::optional<QColor> backgroundColor,
-                   std::optional<QColor> pressedBackgroundColor, std::optional<QColor> borderColor, double borderRadius,
-                   std::optional<double> cornerRadius, bool circle, bool shadowEnabled,
-                   std::optional<QColor> shadowColor, std::optional<QColor> pressedShadowColor, double shadowRadius,
-                   QPointF shadowOffset, bool blurBackground, ButtonMode mode, std::optional<double> padding,
-                   std::optional<double> horizontalPadding);
+    // The shadow colours fall back as the Varo look's do.
+    explicit SolButtonStyle(const SolButtonFields &fields);
 
     std::unique_ptr<KitButtonStyle> clone() const override { return std::make_unique<SolButtonStyle>(*this); }
     void paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const override;

@@ -7,14 +7,6 @@
 
 #include <algorithm>
 
-TeraButtonStyle::TeraButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
-                                 std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackground_,
-                                 std::optional<double> cornerRadius_, bool circle_, std::optional<ShaGlow> shaglow_)
-    : accent(accent_), pressedAccent(pressedAccent_), backgroundColor(backgroundColor_),
-      pressedBackground(pressedBackground_), cornerRadius(cornerRadius_), circle(circle_), shaglow(std::move(shaglow_))
-{
-}
-
 std::optional<QColor> TeraButtonStyle::foreground(bool pressed) const
 {
     return pressed ? pressedAccent.value_or(accent) : accent;

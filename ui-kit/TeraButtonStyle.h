@@ -3,27 +3,28 @@
 #include "ui-kit/KitButtonStyle.h"
 #include "ui-kit/ShaGlow.h"
 
+// The named values of a Tera look, in declaration order; any left out are absent or false.
+struct TeraButtonFields {
+    QColor accent{};
+    std::optional<QColor> pressedAccent = std::nullopt;
+    std::optional<QColor> backgroundColor = std::nullopt;
+    std::optional<QColor> pressedBackground = std::nullopt; // absent: clear while pressed (no fallback)
+    std::optional<double> cornerRadius = std::nullopt;
+    bool circle = false;
+    std::optional<ShaGlow> shaglow = std::nullopt; // drawn only with a backgroundColor
+};
+
 // A filled button look: accent label shrinking while pressed, optional backgrounds, circle or rounded
 // clip, and a glow when it has a background.
-class TeraButtonStyle : public KitButtonStyleValue<TeraButtonStyle> {
+class TeraButtonStyle : public KitButtonStyleValue<TeraButtonStyle>, public TeraButtonFields {
 public:
-    TeraButtonStyle(QColor accent, std::optional<QColor> pressedAccent, std::optional<QColor> backgroundColor,
-                    std::optional<QColor> pressedBackground, std::optional<double> cornerRadius, bool circle,
-                    std::optional<ShaGlow> shaglow);
+    explicit TeraButtonStyle(TeraButtonFields fields) : TeraButtonFields(std::move(fields)) {}
 
     void paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const override;
     std::optional<QColor> foreground(bool pressed) const override;
     QPainterPath hitShape(const QRectF &rect) const override;
     double reach(const QSizeF &size) const override;
     std::optional<Animation> pressAnimation() const override;
-
-    QColor accent;
-    std::optional<QColor> pressedAccent;
-    std::optional<QColor> backgroundColor;
-    std::optional<QColor> pressedBackground; // absent: clear while pressed (no fallback)
-    std::optional<double> cornerRadius;
-    bool circle;
-    std::optional<ShaGlow> shaglow; // drawn only with a backgroundColor
 };
 
 // The look of buttons whose label is a whole cell or card: a faint rounded wash while pressed, and

@@ -19,19 +19,12 @@ EffectCache &shadowCache()
 
 } // namespace
 
-VaroButtonStyle::VaroButtonStyle(QColor accent_, std::optional<QColor> pressedAccent_,
-                                 std::optional<QColor> backgroundColor_, std::optional<QColor> pressedBackground_,
-                                 std::optional<QColor> borderColor_, double borderRadius_,
-                                 std::optional<double> cornerRadius_, bool circle_, bool shadowEnabled_,
-                                 std::optional<QColor> shadowColor_, std::optional<QColor> pressedShadowColor_,
-                                 double shadowRadius_, QPointF shadowOffset_)
-    : accent(accent_), pressedAccent(pressedAccent_), backgroundColor(backgroundColor_),
-      pressedBackground(pressedBackground_), borderColor(borderColor_), borderRadius(borderRadius_),
-      cornerRadius(cornerRadius_), circle(circle_), shadowEnabled(shadowEnabled_),
-      shadowColor(shadowColor_ ? shadowColor_ : backgroundColor_),
-      pressedShadowColor(pressedShadowColor_ ? pressedShadowColor_ : shadowColor), shadowRadius(shadowRadius_),
-      shadowOffset(shadowOffset_)
+VaroButtonStyle::VaroButtonStyle(const VaroButtonFields &fields) : VaroButtonFields(fields)
 {
+    if (!shadowColor)
+        shadowColor = backgroundColor;
+    if (!pressedShadowColor)
+        pressedShadowColor = shadowColor;
 }
 
 std::optional<QColor> VaroButtonStyle::foreground(bool pressed) const

@@ -15,10 +15,11 @@ constexpr double symbolSize = 17;
 VaroButtonStyle varoFormStyle(ColorScheme scheme)
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), std::nullopt,
-                           appPalette::bgOff().resolved(scheme), appPalette::bgOn().resolved(scheme), std::nullopt,
-                           xxSmall, globalCornerRadius, false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
+    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
+                            .backgroundColor = appPalette::bgOff().resolved(scheme),
+                            .pressedBackground = appPalette::bgOn().resolved(scheme), .borderRadius = xxSmall,
+                            .cornerRadius = globalCornerRadius, .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
 
 KitButton *formButton(FormButtonLabel layout, const QString &text, const QString &symbol, QWidget *parent)

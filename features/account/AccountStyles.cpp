@@ -19,10 +19,11 @@ QFont menuFont()
 
 VaroButtonStyle menuLink(ColorScheme scheme, std::optional<QColor> accent, std::optional<QColor> pressedAccent)
 {
-    return VaroButtonStyle(accent.value_or(appPalette::hierarchyMedium().resolved(scheme)),
-                           pressedAccent.value_or(platformAccent()), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false, true,
-                           std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent.value_or(appPalette::hierarchyMedium().resolved(scheme)),
+                            .pressedAccent = pressedAccent.value_or(platformAccent()),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
 }
 
 void followScheme(KitButton &button, std::function<VaroButtonStyle(ColorScheme)> style)

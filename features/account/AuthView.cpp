@@ -43,21 +43,24 @@ QColor withOpacity(QColor color, double alpha)
 VaroButtonStyle submitStyle(ColorScheme scheme)
 {
     const double faint = opacity(Fibonacci::medium);
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), appPalette::blueAccent().resolved(scheme),
-                           withOpacity(appPalette::bgOff().resolved(scheme), faint),
-                           withOpacity(appPalette::bgOn().resolved(scheme), faint), std::nullopt,
-                           rawValue(Fibonacci::xxSmall), 0.0, false, false, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, 3));
+    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
+                            .pressedAccent = appPalette::blueAccent().resolved(scheme),
+                            .backgroundColor = withOpacity(appPalette::bgOff().resolved(scheme), faint),
+                            .pressedBackground = withOpacity(appPalette::bgOn().resolved(scheme), faint),
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
 }
 
 // The back buttons and the mode toggle: a low label on no background, rounded 24, with a shadow.
 VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 {
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme),
-                           pressedBlue ? std::optional<QColor>(appPalette::blueAccent().resolved(scheme)) : std::nullopt,
-                           std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, 3));
+    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+                            .pressedAccent = pressedBlue
+                                                 ? std::optional<QColor>(appPalette::blueAccent().resolved(scheme))
+                                                 : std::nullopt,
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 // "help" and "reset password": highkey at 0.68, the platform accent while pressed. They stand on the clip,
@@ -65,10 +68,10 @@ VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 // scheme's is near white and unreadable there.
 VaroButtonStyle linkStyle()
 {
-    return VaroButtonStyle(withOpacity(appPalette::highkey().resolved(ColorScheme::dark), 0.68),
-                           account_style::platformAccent(),
-                           std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true,
-                           std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, 3));
+    return VaroButtonStyle({.accent = withOpacity(appPalette::highkey().resolved(ColorScheme::dark), 0.68),
+                            .pressedAccent = account_style::platformAccent(),
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0, .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
 }
 
 QFont headerFont()

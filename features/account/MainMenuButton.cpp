@@ -80,14 +80,16 @@ VaroButtonStyle MainMenuButton::style(ColorScheme scheme, const std::optional<Dy
     background.setAlphaF(opacity(Fibonacci::large));
     const double xSmall = rawValue(Fibonacci::xSmall);
     if (color)
-        return VaroButtonStyle(color->resolved(scheme), appPalette::highkey().resolved(scheme), background,
-                               color->resolved(scheme), std::nullopt, rawValue(Fibonacci::xxSmall),
-                               rawValue(Fibonacci::large), false, false, std::nullopt, std::nullopt, xSmall,
-                               QPointF(0, 3));
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), appPalette::blueAccent().resolved(scheme),
-                           background, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, false, std::nullopt, std::nullopt, xSmall,
-                           QPointF(0, 3));
+        return VaroButtonStyle({.accent = color->resolved(scheme),
+                                .pressedAccent = appPalette::highkey().resolved(scheme),
+                                .backgroundColor = background, .pressedBackground = color->resolved(scheme),
+                                .borderRadius = rawValue(Fibonacci::xxSmall),
+                                .cornerRadius = rawValue(Fibonacci::large), .shadowRadius = xSmall,
+                                .shadowOffset = QPointF(0, 3)});
+    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
+                            .pressedAccent = appPalette::blueAccent().resolved(scheme), .backgroundColor = background,
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowRadius = xSmall, .shadowOffset = QPointF(0, 3)});
 }
 
 #include "moc_MainMenuButton.cpp"

@@ -150,9 +150,10 @@ VaroButtonStyle linkStyle(std::optional<double> cornerRadius)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), appPalette::hierarchyHigh().resolved(scheme),
-                           std::nullopt, std::nullopt, std::nullopt, xxSmall, cornerRadius, false, true, std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
+    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+                            .pressedAccent = appPalette::hierarchyHigh().resolved(scheme), .borderRadius = xxSmall,
+                            .cornerRadius = cornerRadius, .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
 
 std::optional<QUrl> websiteURL(const std::optional<std::string> &text)

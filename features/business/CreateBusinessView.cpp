@@ -117,9 +117,11 @@ VaroButtonStyle submitStyle()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), QApplication::palette().color(QPalette::Highlight),
-                           appPalette::bgOn().resolved(scheme), std::nullopt, std::nullopt, xxSmall, globalCornerRadius,
-                           false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
+    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+                            .pressedAccent = QApplication::palette().color(QPalette::Highlight),
+                            .backgroundColor = appPalette::bgOn().resolved(scheme), .borderRadius = xxSmall,
+                            .cornerRadius = globalCornerRadius, .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
 
 Card *card(QLayout *content)

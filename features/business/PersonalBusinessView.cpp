@@ -26,9 +26,10 @@ constexpr double storageOpacity = 0.68;
 VaroButtonStyle editStyle()
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()), std::nullopt,
-                           QColor(Qt::transparent), std::nullopt, std::nullopt, xxSmall, rawValue(Fibonacci::large),
-                           false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
+    return VaroButtonStyle({.accent = appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = xxSmall,
+                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
 
 QWidget *bar(const Business::Personal &business, Network &network)

@@ -43,13 +43,6 @@ constexpr std::array<CameraKind, 3> cameraKinds{{
     {PelmoxCameraType::thirdPersonOrthographic, "Orthographic", "perspective", "perspective", false},
 }};
 
-VaroButtonStyle iconButtonStyle(QColor accent, QColor pressedAccent, double cornerRadius)
-{
-    return VaroButtonStyle(std::move(accent), std::move(pressedAccent), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), cornerRadius, false, true, std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
-}
-
 QString formatted(const char *pattern, double value) { return QString::asprintf(pattern, value); }
 
 // "Render saved" for a file the media module has written; a tap shows it in the file manager.
@@ -110,7 +103,7 @@ void CameraDrawerView::buildHeader(QWidget *content)
     header->addWidget(cameraName_);
     header->addStretch(1);
     for (std::size_t i = 0; i < cameraKinds.size(); ++i) {
-        auto *button = new KitButton(iconButtonStyle(Qt::black, Qt::black, 0), content);
+        auto *button = new KitButton(drawerButtonStyle(Qt::black, Qt::black), content);
         button->setToolTip(QString::fromLatin1(cameraKinds[i].name));
         const PelmoxCameraType type = cameraKinds[i].type;
         connect(button, &KitButton::clicked, this,
@@ -119,7 +112,7 @@ void CameraDrawerView::buildHeader(QWidget *content)
         cameraButtons_[i] = button;
     }
     header->addStretch(1);
-    recordButton_ = new KitButton(iconButtonStyle(Qt::black, Qt::black, rawValue(Fibonacci::large)), content);
+    recordButton_ = new KitButton(drawerButtonStyle(Qt::black, Qt::black, rawValue(Fibonacci::large)), content);
     recordButton_->setToolTip(tr("Record the scene to a video"));
     connect(recordButton_, &KitButton::clicked, this, &CameraDrawerView::record);
     header->addWidget(recordButton_);
@@ -265,7 +258,7 @@ void CameraDrawerView::refresh()
         const bool selected = kind.type == graph.cameraType;
         KitButton *button = cameraButtons_[i];
         button->setButtonStyle(
-            iconButtonStyle(selected ? appPalette::blueAccent().resolved(scheme) : low, systemAccent, 0));
+            drawerButtonStyle(selected ? appPalette::blueAccent().resolved(scheme) : low, systemAccent));
         const QString icon = QString::fromLatin1(selected ? kind.selectedIcon : kind.icon);
         if (kind.art)
             button->setArt(icon, iconSide);
@@ -275,7 +268,7 @@ void CameraDrawerView::refresh()
             cameraName_->setText(tr(kind.name));
     }
     setTextColour(*cameraName_, appPalette::hierarchyHigh().resolved(scheme));
-    recordButton_->setButtonStyle(iconButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(),
+    recordButton_->setButtonStyle(drawerButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(),
                                                   rawValue(Fibonacci::large)));
     recordButton_->setSymbol(isRecording_ ? QStringLiteral("record.circle.fill") : QStringLiteral("record.circle"),
                              iconSide);

@@ -1,12 +1,26 @@
 #include "features/editing/EditingStyle.h"
 
 #include "ui-kit/AppPalette.h"
+#include "ui-kit/Fibonacci.h"
 #include "ui-kit/Typography.h"
+#include "ui-kit/VaroButtonStyle.h"
 
 #include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
 #include <QWidget>
+
+VaroButtonStyle drawerButtonStyle(QColor accent, QColor pressedAccent, double cornerRadius)
+{
+    return VaroButtonStyle({.accent = accent,
+                            .pressedAccent = pressedAccent,
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = cornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
+}
 
 void setTextColour(QWidget &widget, const QColor &colour)
 {

@@ -12,6 +12,7 @@
 class QLabel;
 class QScrollArea;
 class QWidget;
+class VaroButtonStyle;
 
 // What the editing pages share of their look.
 
@@ -21,6 +22,10 @@ inline constexpr double sliderHeight = 24;
 inline constexpr int pagePadding = 16;
 // The unit mark of the angle labels: ring above, not the degree sign.
 inline const QString ringAbove = QString(QChar(u'\u02DA'));
+
+// The look of the drawers' tabs and icon buttons: the label in accent (pressedAccent while pressed) on a clear
+// background, clipped to cornerRadius, with a soft shadow.
+VaroButtonStyle drawerButtonStyle(QColor accent, QColor pressedAccent, double cornerRadius = 0);
 
 // Colours a label's or a toggle's text.
 void setTextColour(QWidget &widget, const QColor &colour);

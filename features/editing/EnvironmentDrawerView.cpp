@@ -43,13 +43,6 @@ constexpr std::array<ModeTab, 3> modeTabs{{
 
 constexpr double tabSymbolSize = 17;
 
-VaroButtonStyle tabStyle(QColor accent, QColor pressedAccent)
-{
-    return VaroButtonStyle(std::move(accent), std::move(pressedAccent), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
-}
-
 QScrollArea *pageScroll(QWidget *page)
 {
     auto *scroll = new QScrollArea;
@@ -104,7 +97,7 @@ QWidget *EnvironmentDrawerView::makeTabBar()
     const int side = pagePadding;
     categoryRow->setContentsMargins(side, 0, side, 0);
     for (const SkyboxCategory category : CaseList<SkyboxCategory>::all) {
-        auto *button = new KitButton(tabStyle(Qt::black, Qt::black), categories);
+        auto *button = new KitButton(drawerButtonStyle(Qt::black, Qt::black), categories);
         button->setText(shownText(title(category)));
         button->setLabelPadding(QMarginsF(0, tabVerticalPadding, 0, tabVerticalPadding));
         connect(button, &KitButton::clicked, this, [this, category] { selectCategory(category); });
@@ -117,7 +110,7 @@ QWidget *EnvironmentDrawerView::makeTabBar()
     row->addWidget(categoryScroll, 1);
 
     for (std::size_t i = 0; i < modeTabs.size(); ++i) {
-        auto *button = new KitButton(tabStyle(Qt::black, Qt::black), bar);
+        auto *button = new KitButton(drawerButtonStyle(Qt::black, Qt::black), bar);
         button->setSymbol(QString::fromLatin1(modeTabs[i].symbol), tabSymbolSize);
         button->setToolTip(tr(modeTabs[i].tip));
         button->setLabelPadding(QMarginsF(0, tabVerticalPadding, side, tabVerticalPadding));
@@ -224,9 +217,9 @@ void EnvironmentDrawerView::refreshTabs()
     const QColor low = appPalette::hierarchyLow().resolved(scheme);
     const QColor accent = palette().color(QPalette::Highlight);
     for (const auto &[category, button] : categoryButtons_)
-        button->setButtonStyle(tabStyle(low, accent));
+        button->setButtonStyle(drawerButtonStyle(low, accent));
     for (std::size_t i = 0; i < modeTabs.size(); ++i)
-        modeButtons_[i]->setButtonStyle(tabStyle(modeTabs[i].mode == mode_ ? accent : low, accent));
+        modeButtons_[i]->setButtonStyle(drawerButtonStyle(modeTabs[i].mode == mode_ ? accent : low, accent));
 }
 
 #include "moc_EnvironmentDrawerView.cpp"

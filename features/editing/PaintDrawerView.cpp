@@ -122,11 +122,7 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     const QColor low = appPalette::hierarchyLow().resolved(shownScheme());
     const QColor accent = palette().color(QPalette::Highlight);
     for (const MaterialCategory category : sortedCategories()) {
-        auto *button = new KitButton(VaroButtonStyle(low, accent, QColor(Qt::transparent), std::nullopt, std::nullopt,
-                                                     rawValue(Fibonacci::xxSmall), 0.0, false, true, std::nullopt,
-                                                     std::nullopt, rawValue(Fibonacci::xSmall),
-                                                     QPointF(0, rawValue(Fibonacci::xxSmall))),
-                                     bar_);
+        auto *button = new KitButton(drawerButtonStyle(low, accent), bar_);
         button->setText(shownText(title(category)));
         connect(button, &KitButton::clicked, this, [this, category] { scrollTo(category); });
         barRow->addWidget(button);

@@ -46,9 +46,10 @@ VaroButtonStyle unitStyle(bool current, ColorScheme scheme)
 {
     const auto &accent = current ? appPalette::hierarchyHigh() : appPalette::hierarchyMedium();
     const auto &background = current ? appPalette::bgOff() : appPalette::bgOn();
-    return VaroButtonStyle(accent.resolved(scheme), std::nullopt, background.resolved(scheme),
-                           appPalette::bgOn().resolved(scheme), std::nullopt, 3, globalCornerRadius, false, true,
-                           std::nullopt, std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent.resolved(scheme), .backgroundColor = background.resolved(scheme),
+                            .pressedBackground = appPalette::bgOn().resolved(scheme), .borderRadius = 3,
+                            .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 } // namespace

@@ -39,8 +39,9 @@ Mode stepped(Mode mode, int by)
 VaroButtonStyle tabStyle(QColor accent)
 {
     const QColor clear(Qt::transparent);
-    return VaroButtonStyle(accent, studio::accentColor(), clear, std::nullopt, std::nullopt, 3, 0, false, true,
-                           std::nullopt, std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent, .pressedAccent = studio::accentColor(), .backgroundColor = clear,
+                            .borderRadius = 3, .cornerRadius = 0, .shadowEnabled = true, .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 } // namespace

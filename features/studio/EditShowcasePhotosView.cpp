@@ -31,9 +31,7 @@ VaroButtonStyle overlayStyle(bool full, ColorScheme scheme)
     QColor accent = appPalette::highkey().resolved(scheme);
     if (!full)
         accent.setAlphaF(float(dimmedOpacity));
-    const QColor clear(Qt::transparent);
-    return VaroButtonStyle(accent, std::nullopt, clear, std::nullopt, std::nullopt, 3, 24, false, true, std::nullopt,
-                           std::nullopt, 6, QPointF(0, 3));
+    return studio::clearRoundStyle(accent);
 }
 
 KitButton *overlayButton(const QString &symbol, bool full, const QString &name)

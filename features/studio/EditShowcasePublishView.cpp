@@ -19,23 +19,19 @@
 
 namespace {
 
-VaroButtonStyle visibilityStyle(QColor accent)
-{
-    const QColor clear(Qt::transparent);
-    return VaroButtonStyle(accent, std::nullopt, clear, std::nullopt, std::nullopt, 3, 24, false, true, std::nullopt,
-                           std::nullopt, 6, QPointF(0, 3));
-}
-
 VaroButtonStyle publishStyle(ColorScheme scheme)
 {
     const QColor accent = appPalette::hierarchyHigh().resolved(scheme);
-    return VaroButtonStyle(accent, accent, appPalette::bgOn().resolved(scheme), palette::dreamGreen(), std::nullopt, 3,
-                           globalCornerRadius, false, true, std::nullopt, std::nullopt, 6, QPointF(0, 3));
+    return VaroButtonStyle({.accent = accent, .pressedAccent = accent,
+                            .backgroundColor = appPalette::bgOn().resolved(scheme),
+                            .pressedBackground = palette::dreamGreen(), .borderRadius = 3,
+                            .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 KitButton *visibilityButton(const QString &text, double padding)
 {
-    auto *button = new KitButton(visibilityStyle(Qt::transparent));
+    auto *button = new KitButton(studio::clearRoundStyle(Qt::transparent));
     button->setText(text);
     button->setSymbol(QStringLiteral("circle.fill"), EditShowcasePublishView::dotSide);
     button->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::regular,
@@ -122,8 +118,8 @@ void EditShowcasePublishView::refresh()
     QColor dimmed = appPalette::hierarchyLow().resolved(scheme);
     dimmed.setAlphaF(float(dimmedOpacity));
     const bool published = editor_.showcase() && editor_.showcase()->micro.published;
-    public_->setButtonStyle(visibilityStyle(published ? studio::accentColor() : dimmed));
-    private_->setButtonStyle(visibilityStyle(published ? dimmed : studio::accentColor()));
+    public_->setButtonStyle(studio::clearRoundStyle(published ? studio::accentColor() : dimmed));
+    private_->setButtonStyle(studio::clearRoundStyle(published ? dimmed : studio::accentColor()));
     public_->setEnabled(editor_.showcase().has_value());
     private_->setEnabled(editor_.showcase().has_value());
     publish_->setButtonStyle(publishStyle(scheme));

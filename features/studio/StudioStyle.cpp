@@ -42,11 +42,23 @@ QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, con
     return label;
 }
 
+VaroButtonStyle clearRoundStyle(const QColor &accent)
+{
+    return VaroButtonStyle({.accent = accent,
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = 3,
+                            .cornerRadius = 24,
+                            .shadowEnabled = true,
+                            .shadowRadius = 6,
+                            .shadowOffset = QPointF(0, 3)});
+}
+
 KitButton *choiceButton(const QString &text, QWidget *parent)
 {
     const QColor clear(Qt::transparent);
-    auto *button = new KitButton(VaroButtonStyle(clear, std::nullopt, clear, std::nullopt, std::nullopt, 3, 0, false,
-                                                 true, std::nullopt, std::nullopt, 6, QPointF(0, 3)),
+    auto *button = new KitButton(VaroButtonStyle({.accent = clear, .backgroundColor = clear, .borderRadius = 3,
+                                                  .cornerRadius = 0, .shadowEnabled = true, .shadowRadius = 6,
+                                                  .shadowOffset = QPointF(0, 3)}),
                                  parent);
     button->setText(text);
     return button;

@@ -19,6 +19,7 @@ class QLabel;
 class QListWidget;
 class ShowcaseEditor;
 class Spatial;
+class VaroButtonStyle;
 
 // What the studio's panels share: sizes, the rounded card, kerned labels and scheme-following colours.
 namespace studio {
@@ -52,6 +53,10 @@ void setTextColor(QWidget &widget, const QColor &color);
 // A light, narrowly kerned label in a palette colour that follows the scheme.
 QLabel *kernedLabel(const QString &text, TextStyle style, FontWeight weight, const DynamicColor &color,
                     QWidget *parent = nullptr);
+
+// The look of the round overlay and visibility buttons: the label in accent on a clear background, rounded,
+// with a soft shadow.
+VaroButtonStyle clearRoundStyle(const QColor &accent);
 
 // A padded text button drawn like the tabs and unit choices: VaroButtonStyle with a soft shadow.
 KitButton *choiceButton(const QString &text, QWidget *parent = nullptr);

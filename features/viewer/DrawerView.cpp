@@ -44,9 +44,10 @@ VaroButtonStyle tabStyle(bool selected)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const QColor accent = (selected ? appPalette::blueAccent() : appPalette::hierarchyLow()).resolved(scheme);
-    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 // The tab bar's ground: the kit's blur in a continuous rounded rectangle.

@@ -96,10 +96,11 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     close_ = new KitButton(
-        VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), std::nullopt, QColor(Qt::transparent),
-                        std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false,
-                        true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
-                        QPointF(0, rawValue(Fibonacci::xxSmall))),
+        VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+                         .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                         .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                         .shadowRadius = rawValue(Fibonacci::xSmall),
+                         .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
         this);
     close_->setSymbol(QStringLiteral("xmark.circle.fill"), closeIconSide);
     close_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));

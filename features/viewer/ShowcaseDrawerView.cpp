@@ -38,17 +38,20 @@ QColor accentColor() { return QApplication::palette().color(QPalette::Highlight)
 
 VaroButtonStyle plainIconLook()
 {
-    return VaroButtonStyle(schemeColor(appPalette::hierarchyLow()), accentColor(), QColor(Qt::transparent), std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = schemeColor(appPalette::hierarchyLow()), .pressedAccent = accentColor(),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 VaroButtonStyle circularIconLook()
 {
-    return VaroButtonStyle(schemeColor(appPalette::hierarchyLow()), accentColor(), schemeColor(appPalette::bgOn()),
-                           schemeColor(appPalette::bgOff()), std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), true, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = schemeColor(appPalette::hierarchyLow()), .pressedAccent = accentColor(),
+                            .backgroundColor = schemeColor(appPalette::bgOn()),
+                            .pressedBackground = schemeColor(appPalette::bgOff()),
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
+                            .circle = true, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 KitButton *headerIconButton(const QString &symbol, const QString &name, QWidget *parent)

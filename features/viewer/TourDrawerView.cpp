@@ -28,10 +28,12 @@ namespace {
 VaroButtonStyle stepButtonStyle()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), QApplication::palette().color(QPalette::Highlight),
-                           QColor(Qt::transparent), std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                           rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
-                           rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+                            .pressedAccent = QApplication::palette().color(QPalette::Highlight),
+                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 KitButton *stepButton(const QString &symbol, const QString &name, QWidget *parent)

@@ -152,10 +152,11 @@ void solDreamButtonsPage(ColorScheme scheme, const QString &out)
     const QColor blue = palette::dreamBlue();
     using Mode = SolButtonStyle::ButtonMode;
     const auto solStyle = [&](Mode mode, bool blur = false) {
-        return SolButtonStyle(blur ? textColor(scheme) : Qt::white, std::nullopt,
-                              blur ? std::optional<QColor>(QColor(255, 255, 255, 40)) : std::optional<QColor>(blue),
-                              blue.darker(130), std::nullopt, 0, 12, false, !blur, std::nullopt, std::nullopt, 8,
-                              QPointF(0, 3), blur, mode, 10, std::nullopt);
+        return SolButtonStyle({.accent = blur ? textColor(scheme) : Qt::white,
+                               .backgroundColor = blur ? QColor(255, 255, 255, 40) : blue,
+                               .pressedBackgroundColor = blue.darker(130), .cornerRadius = 12, .shadowEnabled = !blur,
+                               .shadowRadius = 8, .shadowOffset = QPointF(0, 3), .blurBackground = blur, .mode = mode,
+                               .padding = 10});
     };
     struct Entry {
         QString title;

@@ -126,13 +126,13 @@ void buttonsPage(ColorScheme scheme, const QString &out)
         std::function<KitButton *()> make;
     };
     const std::vector<Entry> entries = {
-        {"Varo filled, corner 9", [&] { return button(VaroButtonStyle(Qt::white, std::nullopt, blue, blue.darker(130), std::nullopt, 0, 9, false, false, std::nullopt, std::nullopt, 0, {}), "Publish", "arrow.up.circle.fill"); }},
-        {"Varo outline, corner 15", [&] { return button(VaroButtonStyle(red, red.darker(140), std::nullopt, red.lighter(185), red, 2, 15, false, false, std::nullopt, std::nullopt, 0, {}), "Report", "exclamationmark.triangle.fill"); }},
-        {"Varo shadow", [&] { return button(VaroButtonStyle(Qt::white, std::nullopt, green, green.darker(120), std::nullopt, 0, 12, false, true, std::nullopt, std::nullopt, 9, QPointF(0, 3)), "Save", "bookmark.fill"); }},
-        {"Varo circle", [&] { auto *b = button(VaroButtonStyle(Qt::white, std::nullopt, red, red.darker(130), std::nullopt, 0, std::nullopt, true, false, std::nullopt, std::nullopt, 0, {}), {}, "xmark"); b->setLabelPadding(QMarginsF(12, 12, 12, 12)); return b; }},
-        {"Tera glow colour", [&] { return button(TeraButtonStyle(Qt::white, std::nullopt, blue, blue.darker(120), 12, false, ShaGlow::preset(ShaGlow::Size::large, blue, 12)), "Open showcase", "cube.fill"); }},
-        {"Tera glow dynamic", [&] { return button(TeraButtonStyle(Qt::white, std::nullopt, palette::dreamPink(), palette::dreamPink().darker(120), 12, false, ShaGlow::preset(ShaGlow::Size::medium, ShaGlow::Dynamic{}, std::nullopt)), "Share", "square.and.arrow.up"); }},
-        {"Tera no background", [&] { return button(TeraButtonStyle(blue, blue.darker(150), std::nullopt, std::nullopt, std::nullopt, false, ShaGlow::preset(ShaGlow::Size::large, blue, 9)), "Cancel"); }},
+        {"Varo filled, corner 9", [&] { return button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = blue, .pressedBackground = blue.darker(130), .cornerRadius = 9}), "Publish", "arrow.up.circle.fill"); }},
+        {"Varo outline, corner 15", [&] { return button(VaroButtonStyle({.accent = red, .pressedAccent = red.darker(140), .pressedBackground = red.lighter(185), .borderColor = red, .borderRadius = 2, .cornerRadius = 15}), "Report", "exclamationmark.triangle.fill"); }},
+        {"Varo shadow", [&] { return button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = green, .pressedBackground = green.darker(120), .cornerRadius = 12, .shadowEnabled = true, .shadowRadius = 9, .shadowOffset = QPointF(0, 3)}), "Save", "bookmark.fill"); }},
+        {"Varo circle", [&] { auto *b = button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = red, .pressedBackground = red.darker(130), .circle = true}), {}, "xmark"); b->setLabelPadding(QMarginsF(12, 12, 12, 12)); return b; }},
+        {"Tera glow colour", [&] { return button(TeraButtonStyle({.accent = Qt::white, .backgroundColor = blue, .pressedBackground = blue.darker(120), .cornerRadius = 12, .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 12)}), "Open showcase", "cube.fill"); }},
+        {"Tera glow dynamic", [&] { return button(TeraButtonStyle({.accent = Qt::white, .backgroundColor = palette::dreamPink(), .pressedBackground = palette::dreamPink().darker(120), .cornerRadius = 12, .shaglow = ShaGlow::preset(ShaGlow::Size::medium, ShaGlow::Dynamic{}, std::nullopt)}), "Share", "square.and.arrow.up"); }},
+        {"Tera no background", [&] { return button(TeraButtonStyle({.accent = blue, .pressedAccent = blue.darker(150), .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 9)}), "Cancel"); }},
         {"Tera cell", [&] { auto *b = button(TeraButtonCellStyle(15), "A cell row", "house.fill"); b->setMinimumWidth(220); return b; }},
     };
     int row = 0;

@@ -50,13 +50,14 @@ QImage draw(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Colo
 
 QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
 
-VaroButtonStyle varo(std::optional<QColor> pressedAccent = std::nullopt, std::optional<QColor> backgroundColor = std::nullopt,
-                     std::optional<QColor> pressedBackground = std::nullopt, std::optional<QColor> borderColor = std::nullopt,
-                     std::optional<double> cornerRadius = std::nullopt, bool circle = false, bool shadow = false,
-                     std::optional<QColor> shadowColor = std::nullopt, std::optional<QColor> pressedShadow = std::nullopt)
+// A Varo style in accent, with a 4-point outline width and a 4-point shadow 6 below; fields sets the rest.
+VaroButtonStyle varo(VaroButtonFields fields = {})
 {
-    return VaroButtonStyle(accent, pressedAccent, backgroundColor, pressedBackground, borderColor, 4, cornerRadius, circle,
-                           shadow, shadowColor, pressedShadow, 4, QPointF(0, 6));
+    fields.accent = accent;
+    fields.borderRadius = 4;
+    fields.shadowRadius = 4;
+    fields.shadowOffset = QPointF(0, 6);
+    return VaroButtonStyle(fields);
 }
 
 } // namespace
@@ -65,14 +66,15 @@ TEST(VaroButtonStyle, PressedColoursAndTheirFallbacks)
 {
     // Without a pressed accent the label keeps the accent; with one it changes.
     EXPECT_EQ(at(draw(varo(), true), 100, 70), accent);
-    EXPECT_EQ(at(draw(varo(pressedAccentColor), true), 100, 70), pressedAccentColor);
-    EXPECT_EQ(at(draw(varo(pressedAccentColor), false), 100, 70), accent);
+    EXPECT_EQ(at(draw(varo({.pressedAccent = pressedAccentColor}), true), 100, 70), pressedAccentColor);
+    EXPECT_EQ(at(draw(varo({.pressedAccent = pressedAccentColor}), false), 100, 70), accent);
 
     // The background turns clear while pressed when no pressed background is given.
-    const auto withBackground = varo(std::nullopt, background);
+    const auto withBackground = varo({.backgroundColor = background});
     EXPECT_EQ(at(draw(withBackground, false), 65, 55), background);
     EXPECT_EQ(alphaAt(draw(withBackground, true), 65, 55), 0);
-    EXPECT_EQ(at(draw(varo(std::nullopt, background, Qt::blue), true), 65, 55), QColor(Qt::blue));
+    EXPECT_EQ(at(draw(varo({.backgroundColor = background, .pressedBackground = Qt::blue}), true), 65, 55),
+              QColor(Qt::blue));
 }
 
 TEST(VaroButtonStyle, ShrinksTheLabelWhilePressed)
@@ -85,12 +87,12 @@ TEST(VaroButtonStyle, ShrinksTheLabelWhilePressed)
 
 TEST(VaroButtonStyle, OutlineOnlyWithACornerRadius)
 {
-    const QImage noRadius = draw(varo(std::nullopt, std::nullopt, std::nullopt, border), false);
+    const QImage noRadius = draw(varo({.borderColor = border}), false);
     EXPECT_EQ(alphaAt(noRadius, 100, 50), 0);
     EXPECT_EQ(alphaAt(noRadius, 60, 70), 0);
     EXPECT_EQ(alphaAt(noRadius, 60, 50), 0);
 
-    const QImage outlined = draw(varo(std::nullopt, std::nullopt, std::nullopt, border, 9), false);
+    const QImage outlined = draw(varo({.borderColor = border, .cornerRadius = 9}), false);
     EXPECT_EQ(at(outlined, 100, 50), border); // the inner half of the stroke
     EXPECT_EQ(at(outlined, 60, 70), border);
     EXPECT_EQ(alphaAt(outlined, 100, 49), 0); // the outer half is clipped away
@@ -100,7 +102,7 @@ TEST(VaroButtonStyle, OutlineOnlyWithACornerRadius)
 
 TEST(VaroButtonStyle, CircleAndRoundedClipsBothApplyAndCutTheOutline)
 {
-    const auto style = varo(std::nullopt, background, std::nullopt, border, 9, true);
+    const auto style = varo({.backgroundColor = background, .borderColor = border, .cornerRadius = 9, .circle = true});
     const QImage image = draw(style, false);
     EXPECT_EQ(alphaAt(image, 75, 70), 0);      // outside the 40-point circle
     EXPECT_EQ(at(image, 100, 85), background); // inside it
@@ -112,12 +114,15 @@ TEST(VaroButtonStyle, CircleAndRoundedClipsBothApplyAndCutTheOutline)
 
 TEST(VaroButtonStyle, ShadowColoursResolveAtConstruction)
 {
-    EXPECT_EQ(varo(std::nullopt, background).shadowColor, background);
-    EXPECT_EQ(varo(std::nullopt, background).pressedShadowColor, background);
+    EXPECT_EQ(varo({.backgroundColor = background}).shadowColor, background);
+    EXPECT_EQ(varo({.backgroundColor = background}).pressedShadowColor, background);
     EXPECT_EQ(varo().shadowColor, std::nullopt);
-    EXPECT_EQ(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true, Qt::red).pressedShadowColor,
+    EXPECT_EQ(varo({.backgroundColor = background, .shadowEnabled = true, .shadowColor = Qt::red}).pressedShadowColor,
               QColor(Qt::red));
-    EXPECT_EQ(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true, Qt::red, Qt::blue)
+    EXPECT_EQ(varo({.backgroundColor = background,
+                    .shadowEnabled = true,
+                    .shadowColor = Qt::red,
+                    .pressedShadowColor = Qt::blue})
                   .pressedShadowColor,
               QColor(Qt::blue));
 }
@@ -125,34 +130,32 @@ TEST(VaroButtonStyle, ShadowColoursResolveAtConstruction)
 TEST(VaroButtonStyle, ShadowDrawnOnlyWhenEnabledAndColoured)
 {
     // Below the button, inside the shadow's 6-point offset.
-    const QImage shadowed = draw(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true), false);
+    const QImage shadowed = draw(varo({.backgroundColor = background, .shadowEnabled = true}), false);
     EXPECT_GT(alphaAt(shadowed, 100, 93), 60);
     EXPECT_GT(qRed(shadowed.pixel(100, 93)), qBlue(shadowed.pixel(100, 93))); // in the background's colour
-    EXPECT_EQ(alphaAt(draw(varo(std::nullopt, background), false), 100, 93), 0);
+    EXPECT_EQ(alphaAt(draw(varo({.backgroundColor = background}), false), 100, 93), 0);
     // No colour at all: no shadow, not even under the label.
-    EXPECT_EQ(alphaAt(draw(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true), false),
-                      100, 78),
-              0);
+    EXPECT_EQ(alphaAt(draw(varo({.shadowEnabled = true}), false), 100, 78), 0);
     // Room around the button only for a shadow that is drawn.
-    EXPECT_EQ(varo(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 0);
-    EXPECT_GT(varo(std::nullopt, background, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 6);
+    EXPECT_EQ(varo({.shadowEnabled = true}).reach(body.size()), 0);
+    EXPECT_GT(varo({.backgroundColor = background, .shadowEnabled = true}).reach(body.size()), 6);
     // A clear background gives a clear shadow: nothing to draw, no room taken.
     const QColor clear(Qt::transparent);
-    EXPECT_EQ(varo(std::nullopt, clear, std::nullopt, std::nullopt, std::nullopt, false, true).reach(body.size()), 0);
-    EXPECT_GT(varo(std::nullopt, clear, std::nullopt, std::nullopt, std::nullopt, false, true, std::nullopt, Qt::red)
-                  .reach(body.size()),
+    EXPECT_EQ(varo({.backgroundColor = clear, .shadowEnabled = true}).reach(body.size()), 0);
+    EXPECT_GT(varo({.backgroundColor = clear, .shadowEnabled = true, .pressedShadowColor = Qt::red}).reach(body.size()),
               6)
         << "a visible pressed shadow still needs room";
 }
 
 TEST(TeraButtonStyle, PressedLookAndClip)
 {
-    const TeraButtonStyle plain(accent, std::nullopt, background, std::nullopt, std::nullopt, false, std::nullopt);
+    const TeraButtonStyle plain({.accent = accent, .backgroundColor = background});
     EXPECT_EQ(at(draw(plain, true), 100, 70), accent);
     EXPECT_EQ(alphaAt(draw(plain, true), 65, 55), 0);
     EXPECT_EQ(at(draw(plain, false), 65, 55), background);
 
-    const TeraButtonStyle circle(accent, pressedAccentColor, background, Qt::blue, std::nullopt, true, std::nullopt);
+    const TeraButtonStyle circle({.accent = accent, .pressedAccent = pressedAccentColor,
+                                  .backgroundColor = background, .pressedBackground = Qt::blue, .circle = true});
     EXPECT_EQ(at(draw(circle, true), 100, 70), pressedAccentColor);
     EXPECT_EQ(alphaAt(draw(circle, false), 65, 55), 0);
     // The clickable area of a circle is the circle, not the rectangle.
@@ -163,8 +166,8 @@ TEST(TeraButtonStyle, PressedLookAndClip)
 TEST(TeraButtonStyle, GlowOnlyWithABackground)
 {
     const ShaGlow glow = ShaGlow::preset(ShaGlow::Size::large, QColor(Qt::black), 9);
-    const TeraButtonStyle bare(accent, std::nullopt, std::nullopt, std::nullopt, 9, false, glow);
-    const TeraButtonStyle filled(accent, std::nullopt, background, std::nullopt, 9, false, glow);
+    const TeraButtonStyle bare({.accent = accent, .cornerRadius = 9, .shaglow = glow});
+    const TeraButtonStyle filled({.accent = accent, .backgroundColor = background, .cornerRadius = 9, .shaglow = glow});
     EXPECT_EQ(alphaAt(draw(bare, false), 100, 94), 0);
     EXPECT_GT(alphaAt(draw(filled, false), 100, 94), 30);
     EXPECT_EQ(bare.reach(body.size()), 0);
@@ -194,8 +197,8 @@ protected:
 
 TEST_F(KitButtonTest, PressDrawsThePressedLookAndColoursChildren)
 {
-    KitButton button(VaroButtonStyle(accent, pressedAccentColor, background, Qt::blue, std::nullopt, 0, std::nullopt, false,
-                                     false, std::nullopt, std::nullopt, 0, {}));
+    KitButton button(VaroButtonStyle({.accent = accent, .pressedAccent = pressedAccentColor,
+                                      .backgroundColor = background, .pressedBackground = Qt::blue}));
     auto *child = new QLabel(QStringLiteral("cell text"), &button);
     button.resize(120, 40);
     button.show();
@@ -231,8 +234,8 @@ TEST_F(KitButtonTest, ChildrenDrawInTheTextColourTheyWereGiven)
 
 TEST_F(KitButtonTest, ShadowRoomTakesNoClicks)
 {
-    KitButton button(VaroButtonStyle(accent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false,
-                                     true, std::nullopt, std::nullopt, 6, QPointF(0, 3)));
+    KitButton button(VaroButtonStyle({.accent = accent, .backgroundColor = background, .shadowEnabled = true,
+                                      .shadowRadius = 6, .shadowOffset = QPointF(0, 3)}));
     button.resize(160, 80);
     button.show();
     const QRectF inner = button.bodyRect();
@@ -259,7 +262,7 @@ TEST_F(KitButtonTest, CellTakesClicksOnItsTransparentPartsButNotItsCorners)
 
 TEST_F(KitButtonTest, TeraPressSpringsToFullAndBack)
 {
-    KitButton button(TeraButtonStyle(accent, std::nullopt, background, std::nullopt, 9, false, std::nullopt));
+    KitButton button(TeraButtonStyle({.accent = accent, .backgroundColor = background, .cornerRadius = 9}));
     button.resize(120, 40);
     button.show();
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
@@ -272,7 +275,7 @@ TEST_F(KitButtonTest, TeraPressSpringsToFullAndBack)
 TEST(TeraButtonStyleTest, PressSpringOvershootsBeforeSettling)
 {
     const auto animation =
-        TeraButtonStyle(accent, std::nullopt, background, std::nullopt, 9, false, std::nullopt).pressAnimation();
+        TeraButtonStyle({.accent = accent, .backgroundColor = background, .cornerRadius = 9}).pressAnimation();
     ASSERT_TRUE(animation.has_value());
     ManualScheduler clock;
     AnimatedValue amount(0, nullptr, clock);

@@ -38,8 +38,8 @@ SolButtonStyle sol(SolButtonStyle::ButtonMode mode, std::optional<double> paddin
                    std::optional<double> horizontalPadding = std::nullopt, std::optional<QColor> background = std::nullopt,
                    bool blur = false)
 {
-    return SolButtonStyle(styleAccent, std::nullopt, background, std::nullopt, std::nullopt, 0, std::nullopt, false, false,
-                          std::nullopt, std::nullopt, 0, {}, blur, mode, padding, horizontalPadding);
+    return SolButtonStyle({.accent = styleAccent, .backgroundColor = background, .blurBackground = blur, .mode = mode,
+                           .padding = padding, .horizontalPadding = horizontalPadding});
 }
 
 } // namespace

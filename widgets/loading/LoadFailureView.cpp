@@ -15,8 +15,8 @@ namespace {
 VaroButtonStyle retryStyle(const QPalette &palette)
 {
     const QColor accent = palette.color(QPalette::WindowText);
-    return VaroButtonStyle(accent, std::nullopt, std::nullopt, std::nullopt, accent, rawValue(Fibonacci::xxxSmall),
-                           rawValue(Fibonacci::medium), false, false, std::nullopt, std::nullopt, 0, QPointF());
+    return VaroButtonStyle({.accent = accent, .borderColor = accent, .borderRadius = rawValue(Fibonacci::xxxSmall),
+                            .cornerRadius = rawValue(Fibonacci::medium)});
 }
 
 } // namespace

@@ -63,8 +63,10 @@ void DocumentOverlay::showClosable(QWidget *document, bool closeButton)
         return;
 
     const ColorSet &colors = engine_.colors();
-    closeButton_ = new KitButton(TeraButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn, colors.bgOff,
-                                                 std::nullopt, true, std::nullopt),
+    closeButton_ = new KitButton(TeraButtonStyle({.accent = colors.hierarchyHigh,
+                                                  .pressedAccent = colors.hierarchyLow,
+                                                  .backgroundColor = colors.bgOn, .pressedBackground = colors.bgOff,
+                                                  .circle = true}),
                                  this);
     closeButton_->setSymbol(QStringLiteral("xmark"), rawValue(Fibonacci::medium));
     closeButton_->setLabelPadding(QMarginsF(9, 9, 9, 9));

@@ -41,11 +41,13 @@ NotificationView::NotificationView(const InterfaceEngine &engine, NotificationIt
     row->addLayout(texts, 1);
 
     if (item_.notificationType == NotificationItem::NotificationType::error) {
-        copyButton_ = new KitButton(VaroButtonStyle(colors.hierarchyLow, std::nullopt, QColor(Qt::transparent),
-                                                    std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
-                                                    rawValue(Fibonacci::large), false, true, std::nullopt,
-                                                    std::nullopt, rawValue(Fibonacci::xSmall),
-                                                    QPointF(0, rawValue(Fibonacci::xxSmall))),
+        copyButton_ = new KitButton(VaroButtonStyle({.accent = colors.hierarchyLow,
+                                                     .backgroundColor = QColor(Qt::transparent),
+                                                     .borderRadius = rawValue(Fibonacci::xxSmall),
+                                                     .cornerRadius = rawValue(Fibonacci::large),
+                                                     .shadowEnabled = true,
+                                                     .shadowRadius = rawValue(Fibonacci::xSmall),
+                                                     .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
                                     this);
         copyButton_->setSymbol(QStringLiteral("doc.on.doc"), typography::pixelSize(TextStyle::headline));
         copyButton_->setLabelPadding(QMarginsF(padding, padding, padding, padding) / 2);

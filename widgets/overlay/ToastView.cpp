@@ -92,11 +92,13 @@ QString ToastView::text() const { return entry_ ? entry_->text() : QString(); }
 KitButton *ToastView::addButton(const InterfaceEngine &engine, const QString &title, void (ToastView::*action)() const)
 {
     const ColorSet &colors = engine.colors();
-    auto *button = new KitButton(VaroButtonStyle(colors.hierarchyHigh, colors.hierarchyLow, colors.bgOn, colors.bgOff,
-                                                 std::nullopt, rawValue(Fibonacci::xxSmall),
-                                                 rawValue(Fibonacci::medium), false, true, std::nullopt,
-                                                 std::nullopt, rawValue(Fibonacci::xSmall),
-                                                 QPointF(0, rawValue(Fibonacci::xxSmall))),
+    auto *button = new KitButton(VaroButtonStyle({.accent = colors.hierarchyHigh,
+                                                  .pressedAccent = colors.hierarchyLow,
+                                                  .backgroundColor = colors.bgOn, .pressedBackground = colors.bgOff,
+                                                  .borderRadius = rawValue(Fibonacci::xxSmall),
+                                                  .cornerRadius = rawValue(Fibonacci::medium), .shadowEnabled = true,
+                                                  .shadowRadius = rawValue(Fibonacci::xSmall),
+                                                  .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
                                  this);
     button->setText(title);
     button->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,

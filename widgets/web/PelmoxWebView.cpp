@@ -36,10 +36,10 @@ ColorScheme scheme()
 
 VaroButtonStyle toolbarButtonStyle()
 {
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme()), std::nullopt, std::nullopt, std::nullopt,
-                           std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false, true,
-                           std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
-                           QPointF(0, rawValue(Fibonacci::xxSmall)));
+    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme()),
+                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 KitButton *toolbarButton(const QString &symbol, const QString &toolTip)
