@@ -6,7 +6,7 @@
 #include "app/Engine.h"
 #include "app/Network.h"
 #include "tests/OrvAuth/MemorySecretStore.h"
-#include "app/UploadModule.h"
+#include "client-media/UploadModule.h"
 #include "app/Uploader.h"
 
 #include "OrvCore/SettingsStore.h"
@@ -21,6 +21,7 @@
 namespace {
 
 using Uploads = Network::Uploads;
+using OrvMedia::UploadModule;
 
 const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
 

@@ -4,7 +4,7 @@
 #include "app/Uploader.h"
 #include "features/business/UserView.h"
 #include "client-media/views/OrvMediaMain.h"
-#include "client-media/views/UploadItemView.h"
+#include "client-media/views/JobRowView.h"
 #include "OrvCore/UrmCore/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 
