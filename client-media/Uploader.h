@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as the media package's generic upload job; nothing in the program uses it yet.
+
 #include "client-media/UploadJob.h"
 
 #include "client-records/UrmMedia.h"

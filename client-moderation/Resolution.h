@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for coding moderators' resolutions of reports; nothing in the program uses it yet.
+
 #include "client-moderation/ResolutionType.h"
 
 #include "client-records/UserRepresentable.h"

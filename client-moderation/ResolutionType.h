@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for coding what a moderator did with a report; nothing in the program uses it yet.
+
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
 #include "OrvCore/UrmCore/RecordEquality.h"
 

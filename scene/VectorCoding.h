@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for records that store scene vectors; nothing in the program uses it yet.
+
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <glm/gtc/type_ptr.hpp>

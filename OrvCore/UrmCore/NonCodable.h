@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for records that carry a run-time field they never code; nothing in the program uses it yet.
+
 #include "OrvCore/UrmCore/JsonCodingFwd.h"
 
 #include <optional>
