@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for the transform handles; nothing in the program uses it yet.
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

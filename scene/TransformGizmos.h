@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for moving, rotating and scaling nodes by hand; nothing in the program uses it yet.
+
 #include "platform/scene/Node.h"
 
 #include <QObject>

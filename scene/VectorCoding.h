@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for records that store scene vectors; nothing in the program uses it yet.
+
 #include "foundation/coding/JsonCodingFwd.h"
 
 #include <glm/gtc/type_ptr.hpp>

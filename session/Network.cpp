@@ -829,7 +829,7 @@ void Network::loadRemoteModel(const QUrl &url)
                         return;
                     }
                     if (!result.unpackedNow)
-                        consoleLine(QStringLiteral("Retrieving file from duvu cache"));
+                        consoleLine(QStringLiteral("Retrieving file from model cache"));
                     self->handOffModel(url, result.folder, result.unpackedNow);
                 });
         },

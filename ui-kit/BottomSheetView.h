@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as the kit's own bottom sheet; nothing in the program uses it yet.
+
 #include "ui-kit/AnimatedValue.h"
 
 #include <QWidget>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for conditional building in one expression; nothing in the program uses it yet.
+
 #include <optional>
 #include <utility>
 

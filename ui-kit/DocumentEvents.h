@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for paging documents and following browser pages; nothing in the program uses it yet.
+
 // Paging a document.
 enum class PageEvent { nextpage, prevPage };
 

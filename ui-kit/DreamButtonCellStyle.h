@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as part of the kit's Dream family; nothing in the program uses it yet.
+
 #include "ui-kit/TeraButtonStyle.h"
 
 // The Dream look of cell-like buttons: the cell wash of the Tera family, and while pressed the label

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as part of the kit's Dream family; nothing in the program uses it yet.
+
 #include "ui-kit/KitButtonStyle.h"
 
 // The Dream look of round buttons: the padded label on a circle of the label's colour; no press

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as part of the kit's Dream family; nothing in the program uses it yet.
+
 #include "platform/runtime/Scheduler.h"
 
 #include <QObject>

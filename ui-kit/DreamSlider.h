@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as part of the kit's Dream family; nothing in the program uses it yet.
+
 #include "ui-kit/AnimatedValue.h"
 #include "ui-kit/KitSlider.h"
 

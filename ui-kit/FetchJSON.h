@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for one-call JSON downloads; nothing in the program uses it yet.
+
 #include "foundation/coding/JsonCoding.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for animating widgets as they appear; nothing in the program uses it yet.
+
 #include "platform/runtime/Scheduler.h"
 #include "ui-kit/Animation.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for press and release callbacks on any widget; nothing in the program uses it yet.
+
 #include <QObject>
 
 #include <functional>

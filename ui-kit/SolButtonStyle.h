@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as one of the kit's button styles; nothing in the program uses it yet.
+
 #include "ui-kit/GlobalLayout.h"
 #include "ui-kit/VaroButtonStyle.h"
 

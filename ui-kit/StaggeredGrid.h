@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as one of the kit's grid containers; nothing in the program uses it yet.
+
 #include <QScrollArea>
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as the kit's slide-to-confirm control; nothing in the program uses it yet.
+
 #include "platform/runtime/Scheduler.h"
 #include "ui-kit/AnimatedValue.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for rendering a widget off screen; nothing in the program uses it yet.
+
 #include <QImage>
 
 class QWidget;

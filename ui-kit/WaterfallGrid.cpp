@@ -19,7 +19,7 @@ WaterfallGrid::WaterfallGrid(QWidget *parent) : QWidget(parent)
     connect(&progress_, &AnimatedValue::valueChanged, this, &WaterfallGrid::place);
 }
 
-void WaterfallGrid::setGridStyle(const GridSyle &style)
+void WaterfallGrid::setGridStyle(const GridStyle &style)
 {
     style_ = style;
     measured_.clear();

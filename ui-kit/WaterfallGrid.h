@@ -1,8 +1,10 @@
 #pragma once
 
+// Kept as one of the kit's grid containers; nothing in the program uses it yet.
+
 #include "platform/runtime/CoalescedCall.h"
 #include "ui-kit/AnimatedValue.h"
-#include "ui-kit/GridSyle.h"
+#include "ui-kit/GridStyle.h"
 #include "ui-kit/WaterfallLayout.h"
 
 #include <QWidget>
@@ -19,7 +21,7 @@ class WaterfallGrid : public QWidget {
 public:
     explicit WaterfallGrid(QWidget *parent = nullptr);
 
-    void setGridStyle(const GridSyle &style);
+    void setGridStyle(const GridStyle &style);
     void setScrollOptions(const ScrollOptions &options);
 
     // Adds an item at the end (the grid takes it); an id already present is replaced.
@@ -56,7 +58,7 @@ private:
     void place();
     QSizeF measure(QWidget &item, double cross) const;
 
-    GridSyle style_;
+    GridStyle style_;
     ScrollOptions scrollOptions_;
     std::vector<Item> items_;
     waterfall::Offsets offsets_;

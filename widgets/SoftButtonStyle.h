@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for the soft style; nothing in the program uses it yet.
+
 #include "ui-kit/KitButtonStyle.h"
 
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as a second way of showing search results on a map; nothing in the program uses it yet.
+
 #include "records/SearchResult.h"
 
 #include "platform/map/Coordinate.h"

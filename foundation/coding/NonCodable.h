@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for records that carry a run-time field they never code; nothing in the program uses it yet.
+
 #include "foundation/coding/JsonCodingFwd.h"
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for looking image filters up by name; nothing in the program uses it yet.
+
 #include <QImage>
 #include <QStringView>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for exporting an asset as a USDZ file; nothing in the program uses it yet.
+
 #include <QString>
 
 #include <functional>

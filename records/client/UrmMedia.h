@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for the media package's generic records; nothing in the program uses it yet.
+
 #include "records/client/StoredMedia.h"
 #include "records/client/UrmMediaType.h"
 

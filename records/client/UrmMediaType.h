@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for the media package's generic records; nothing in the program uses it yet.
+
 #include "records/client/ServerEnumName.h"
 
 #include "foundation/coding/JsonCodingFwd.h"

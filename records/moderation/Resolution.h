@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for coding moderators' resolutions of reports; nothing in the program uses it yet.
+
 #include "records/moderation/ResolutionType.h"
 
 #include "records/client/UserRepresentable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for coding what a moderator did with a report; nothing in the program uses it yet.
+
 #include "foundation/coding/JsonCodingFwd.h"
 #include "foundation/coding/RecordEquality.h"
 

@@ -50,7 +50,7 @@ struct AssetModule::Unpacked {
         out.folder = std::move(folder);
         out.dropPoint = dropPoint;
         if (const auto failure = archive::ZipExtractor().extract(out.package, out.folder)) {
-            consoleLine(QStringLiteral("duvu decompression failed with error: ") + failure->message);
+            consoleLine(QStringLiteral("Model decompression failed with error: ") + failure->message);
             return out.failed(failure->message);
         }
         const QStringList objs = QDir(out.folder).entryList({QStringLiteral("*.obj")},

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept for saving a finished recording into the video library; nothing in the program uses it yet.
+
 #include <QUrl>
 
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as the media package's generic upload job; nothing in the program uses it yet.
+
 #include "service/media/UploadJob.h"
 
 #include "records/client/UrmMedia.h"

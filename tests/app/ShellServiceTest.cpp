@@ -4,7 +4,7 @@
 #include "session/Uploader.h"
 #include "features/account/UserView.h"
 #include "widgets/media/OrvMediaMain.h"
-#include "widgets/media/UploadItemView.h"
+#include "widgets/media/JobRowView.h"
 #include "foundation/coding/JsonCoding.h"
 #include "ui-kit/KitButton.h"
 

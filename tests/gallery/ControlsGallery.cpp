@@ -218,7 +218,7 @@ void containersPage(ColorScheme scheme, const QString &out)
     grid->setSpacing(18);
 
     auto *waterfall = new WaterfallGrid;
-    waterfall->setGridStyle(GridSyle::make(3, 8, QMarginsF(), std::nullopt));
+    waterfall->setGridStyle(GridStyle::make(3, 8, QMarginsF(), std::nullopt));
     waterfall->setFixedSize(360, 330);
     const int heights[] = {120, 70, 150, 90, 60, 110, 80, 130, 50};
     for (int i = 0; i < 9; ++i)

@@ -5,7 +5,7 @@
 #include "widgets/media/IndicatorBar.h"
 #include "widgets/media/CompressorItemView.h"
 #include "service/media/TransferJob.h"
-#include "widgets/media/UploadItemView.h"
+#include "widgets/media/JobRowView.h"
 #include "tests/gallery/GalleryApp.h"
 #include "tests/gallery/GalleryPage.h"
 #include "tests/gallery/GallerySchemes.h"
@@ -247,8 +247,8 @@ void progressPage(ColorScheme scheme, const QString &out)
         page.grid->addWidget(view, row, 1);
     };
     const std::size_t first = jobs.size() - 3;
-    add("upload", new UploadItemView(*jobs[first]), 0);
-    add("upload, failed", new UploadItemView(*jobs[first + 1]), 1);
+    add("upload", new JobRowView(*jobs[first], JobRowSettings::upload()), 0);
+    add("upload, failed", new JobRowView(*jobs[first + 1], JobRowSettings::upload()), 1);
     add("compression", new CompressorItemView(*jobs[first + 2]), 2);
     auto *bar = new IndicatorBar(appPalette::blueAccent().resolved(scheme));
     bar->setProgress(0.425);

@@ -6,7 +6,7 @@
 #include "session/Engine.h"
 #include "session/Network.h"
 #include "tests/service/account/MemorySecretStore.h"
-#include "session/UploadModule.h"
+#include "service/media/UploadModule.h"
 #include "session/Uploader.h"
 
 #include "foundation/SettingsStore.h"
@@ -21,6 +21,7 @@
 namespace {
 
 using Uploads = Network::Uploads;
+using OrvMedia::UploadModule;
 
 const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
 

@@ -64,11 +64,11 @@ TEST(WaterfallLayout, TiesDirectionsAndRepeatedIds)
     EXPECT_TRUE(waterfall::calculateAlignmentGuides(3, 8, true, {}).isEmpty());
 }
 
-TEST(GridSyle, CountsAreAtLeastOne)
+TEST(GridStyle, CountsAreAtLeastOne)
 {
-    EXPECT_EQ(GridSyle::make(0, 8, {}, std::nullopt).columnsInLandscape.value, 1);
-    EXPECT_EQ(GridSyle::make(-3, 8, {}, std::nullopt).columnsInPortrait.value, 1);
-    const GridSyle both = GridSyle::make(2, 4, 8, {}, std::nullopt);
+    EXPECT_EQ(GridStyle::make(0, 8, {}, std::nullopt).columnsInLandscape.value, 1);
+    EXPECT_EQ(GridStyle::make(-3, 8, {}, std::nullopt).columnsInPortrait.value, 1);
+    const GridStyle both = GridStyle::make(2, 4, 8, {}, std::nullopt);
     EXPECT_EQ(both.columnsInPortrait.value, 2);
     EXPECT_EQ(both.columnsInLandscape.value, 4);
     EXPECT_FALSE((ScrollOptions{Qt::Horizontal | Qt::Vertical, true}.isVertical()));
@@ -77,7 +77,7 @@ TEST(GridSyle, CountsAreAtLeastOne)
 TEST(WaterfallGrid, ItemsAppearInPlaceFirstAndAnimateLater)
 {
     WaterfallGrid grid;
-    grid.setGridStyle(GridSyle::make(2, 8, QMarginsF(), Animation::linear(0.2)));
+    grid.setGridStyle(GridStyle::make(2, 8, QMarginsF(), Animation::linear(0.2)));
     grid.resize(400, 600);
     grid.show();
     QSignalSpy laidOut(&grid, &WaterfallGrid::laidOut);
@@ -109,7 +109,7 @@ TEST(WaterfallGrid, ItemsAppearInPlaceFirstAndAnimateLater)
 TEST(WaterfallGrid, PaddingAndResizeUseTheLatestSizes)
 {
     WaterfallGrid grid;
-    grid.setGridStyle(GridSyle::make(3, 10, QMarginsF(10, 5, 10, 5), std::nullopt));
+    grid.setGridStyle(GridStyle::make(3, 10, QMarginsF(10, 5, 10, 5), std::nullopt));
     grid.resize(400, 600);
     grid.show();
     QSignalSpy laidOut(&grid, &WaterfallGrid::laidOut);

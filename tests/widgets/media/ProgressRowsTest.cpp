@@ -1,7 +1,7 @@
 #include "widgets/media/IndicatorBar.h"
 #include "widgets/media/CompressorItemView.h"
 #include "service/media/TransferJob.h"
-#include "widgets/media/UploadItemView.h"
+#include "widgets/media/JobRowView.h"
 
 #include <QLayout>
 
@@ -55,7 +55,7 @@ TEST(JobRowView, PercentTextsFillAndFailure)
         {TransferJob::failedProgress, "Failed", "Failed", 0},
     };
     FixtureJob job;
-    UploadItemView upload(job);
+    JobRowView upload(job, JobRowSettings::upload());
     CompressorItemView compression(job);
     for (JobRowView *row : std::initializer_list<JobRowView *>{&upload, &compression}) {
         row->resize(300, 120);
@@ -73,7 +73,7 @@ TEST(JobRowView, PercentTextsFillAndFailure)
 TEST(JobRowView, UploadImagesAreCappedAtSixtyPoints)
 {
     FixtureJob job;
-    UploadItemView upload(job);
+    JobRowView upload(job, JobRowSettings::upload());
     CompressorItemView compression(job);
     EXPECT_FALSE(upload.imageSize().has_value());
     job.set(0.5, tallImage());

@@ -1,5 +1,7 @@
 #pragma once
 
+// Kept as one of the kit's grid containers; nothing in the program uses it yet.
+
 #include "ui-kit/Animation.h"
 
 #include <QMarginsF>
@@ -15,7 +17,7 @@ struct PositiveNumber {
 
 // The look of a waterfall grid: column counts, the gap between columns and between the items of a
 // column, the padding put around every item, and the animation of re-layouts once it has loaded.
-struct GridSyle {
+struct GridStyle {
     PositiveNumber columnsInPortrait{2}; // carried with the style; the grid lays out columnsInLandscape
     PositiveNumber columnsInLandscape{2};
     double spacing = 8;
@@ -23,11 +25,11 @@ struct GridSyle {
     std::optional<Animation> animation = Animation::standard();
 
     // Both counts from one, each raised to at least 1.
-    static GridSyle make(int columns, double spacing, QMarginsF padding, std::optional<Animation> animation)
+    static GridStyle make(int columns, double spacing, QMarginsF padding, std::optional<Animation> animation)
     {
         return make(columns, columns, spacing, padding, std::move(animation));
     }
-    static GridSyle make(int columnsInPortrait, int columnsInLandscape, double spacing, QMarginsF padding,
+    static GridStyle make(int columnsInPortrait, int columnsInLandscape, double spacing, QMarginsF padding,
                          std::optional<Animation> animation)
     {
         return {PositiveNumber(columnsInPortrait), PositiveNumber(columnsInLandscape), spacing, padding,
