@@ -15,8 +15,8 @@ constexpr double symbolSize = 17;
 VaroButtonStyle varoFormStyle(ColorScheme scheme)
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), std::nullopt,
-                           appPalette::bgOff().resolved(scheme), appPalette::bgOn().resolved(scheme), std::nullopt,
+    return VaroButtonStyle(app_palette::hierarchyMedium().resolved(scheme), std::nullopt,
+                           app_palette::bgOff().resolved(scheme), app_palette::bgOn().resolved(scheme), std::nullopt,
                            xxSmall, globalCornerRadius, false, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
 }

@@ -19,7 +19,7 @@ QFont menuFont()
 
 VaroButtonStyle menuLink(ColorScheme scheme, std::optional<QColor> accent, std::optional<QColor> pressedAccent)
 {
-    return VaroButtonStyle(accent.value_or(appPalette::hierarchyMedium().resolved(scheme)),
+    return VaroButtonStyle(accent.value_or(app_palette::hierarchyMedium().resolved(scheme)),
                            pressedAccent.value_or(platformAccent()), QColor(Qt::transparent), std::nullopt,
                            std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false, true,
                            std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, 3));

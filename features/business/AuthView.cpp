@@ -43,9 +43,9 @@ QColor withOpacity(QColor color, double alpha)
 VaroButtonStyle submitStyle(ColorScheme scheme)
 {
     const double faint = opacity(Fibonacci::medium);
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), appPalette::blueAccent().resolved(scheme),
-                           withOpacity(appPalette::bgOff().resolved(scheme), faint),
-                           withOpacity(appPalette::bgOn().resolved(scheme), faint), std::nullopt,
+    return VaroButtonStyle(app_palette::hierarchyMedium().resolved(scheme), app_palette::blueAccent().resolved(scheme),
+                           withOpacity(app_palette::bgOff().resolved(scheme), faint),
+                           withOpacity(app_palette::bgOn().resolved(scheme), faint), std::nullopt,
                            rawValue(Fibonacci::xxSmall), 0.0, false, false, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, 3));
 }
@@ -53,8 +53,8 @@ VaroButtonStyle submitStyle(ColorScheme scheme)
 // The back buttons and the mode toggle: a low label on no background, rounded 24, with a shadow.
 VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 {
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme),
-                           pressedBlue ? std::optional<QColor>(appPalette::blueAccent().resolved(scheme)) : std::nullopt,
+    return VaroButtonStyle(app_palette::hierarchyLow().resolved(scheme),
+                           pressedBlue ? std::optional<QColor>(app_palette::blueAccent().resolved(scheme)) : std::nullopt,
                            std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
                            rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, 3));
@@ -65,7 +65,7 @@ VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 // scheme's is near white and unreadable there.
 VaroButtonStyle linkStyle()
 {
-    return VaroButtonStyle(withOpacity(appPalette::highkey().resolved(ColorScheme::dark), 0.68),
+    return VaroButtonStyle(withOpacity(app_palette::highkey().resolved(ColorScheme::dark), 0.68),
                            account_style::platformAccent(),
                            std::nullopt, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true,
                            std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, 3));
@@ -88,20 +88,20 @@ QLabel *headerLabel(const QString &text)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    account_style::followScheme(*label, appPalette::hierarchyLow());
+    account_style::followScheme(*label, app_palette::hierarchyLow());
     return label;
 }
 
 // The card's fields: title 3, regular, hierarchyMedium.
 VaroTextFieldStyle fieldStyle(ColorScheme scheme)
 {
-    return VaroTextFieldStyle{TextStyle::title3, FontWeight::regular, appPalette::hierarchyMedium().resolved(scheme)};
+    return VaroTextFieldStyle{TextStyle::title3, FontWeight::regular, app_palette::hierarchyMedium().resolved(scheme)};
 }
 
 // The code field: title, medium, hierarchyHigh.
 VaroTextFieldStyle codeFieldStyle(ColorScheme scheme)
 {
-    return VaroTextFieldStyle{TextStyle::title, FontWeight::medium, appPalette::hierarchyHigh().resolved(scheme)};
+    return VaroTextFieldStyle{TextStyle::title, FontWeight::medium, app_palette::hierarchyHigh().resolved(scheme)};
 }
 
 QLineEdit *textField(const QString &placeholder, QLineEdit::EchoMode echo = QLineEdit::Normal,
@@ -136,7 +136,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), withOpacity(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
+        QPainter(this).fillRect(rect(), withOpacity(app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
                                                     opacity(Fibonacci::medium)));
     }
 };
@@ -183,7 +183,7 @@ private:
     void paintPicture(QPainter &painter) const
     {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+        painter.fillRect(rect(), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         const QImage &shown = player_->isVisible() ? player_->currentFrame() : still_;
         if (shown.isNull())
             return;
@@ -457,8 +457,8 @@ void AuthView::paintToggle()
     const auto paint = [scheme](QLabel &label, bool chosen) {
         QPalette palette = label.palette();
         // Inside the button the labels draw in ButtonText.
-        palette.setColor(QPalette::ButtonText, chosen ? appPalette::hierarchyHigh().resolved(scheme)
-                                                      : withOpacity(appPalette::hierarchyLow().resolved(scheme), 0.5));
+        palette.setColor(QPalette::ButtonText, chosen ? app_palette::hierarchyHigh().resolved(scheme)
+                                                      : withOpacity(app_palette::hierarchyLow().resolved(scheme), 0.5));
         label.setPalette(palette);
     };
     paint(*createLabel_, registering);
@@ -580,7 +580,7 @@ void AuthView::requestCode()
                 tr("Password Code Sent"),
                 tr("If an account with this email exists, you will receive a code in your inbox."),
                 QStringLiteral("envelope.badge"),
-                appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
                 NotificationItem::NotificationType::notification,
                 {}});
             self->setMode_(AuthMode::requestPasswordReset);
@@ -615,7 +615,7 @@ void AuthView::resetPassword()
             self->engine_.notify(NotificationItem{
                 tr("Your password has been reset"), tr("Please log in with your new password."),
                 QStringLiteral("checkmark.circle"),
-                appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
                 NotificationItem::NotificationType::notification, {}});
             self->setMode_(AuthMode::login);
         });

@@ -29,7 +29,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor disc = appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme());
+        QColor disc = app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme());
         disc.setAlphaF(2 * opacity(Fibonacci::large));
         painter.setPen(Qt::NoPen);
         painter.setBrush(disc);
@@ -76,15 +76,15 @@ QString MainMenuButton::title() const
 
 VaroButtonStyle MainMenuButton::style(ColorScheme scheme, const std::optional<DynamicColor> &color)
 {
-    QColor background = appPalette::bgOn().resolved(scheme);
+    QColor background = app_palette::bgOn().resolved(scheme);
     background.setAlphaF(opacity(Fibonacci::large));
     const double xSmall = rawValue(Fibonacci::xSmall);
     if (color)
-        return VaroButtonStyle(color->resolved(scheme), appPalette::highkey().resolved(scheme), background,
+        return VaroButtonStyle(color->resolved(scheme), app_palette::highkey().resolved(scheme), background,
                                color->resolved(scheme), std::nullopt, rawValue(Fibonacci::xxSmall),
                                rawValue(Fibonacci::large), false, false, std::nullopt, std::nullopt, xSmall,
                                QPointF(0, 3));
-    return VaroButtonStyle(appPalette::hierarchyMedium().resolved(scheme), appPalette::blueAccent().resolved(scheme),
+    return VaroButtonStyle(app_palette::hierarchyMedium().resolved(scheme), app_palette::blueAccent().resolved(scheme),
                            background, std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
                            rawValue(Fibonacci::large), false, false, std::nullopt, std::nullopt, xSmall,
                            QPointF(0, 3));

@@ -26,7 +26,7 @@ constexpr double storageOpacity = 0.68;
 VaroButtonStyle editStyle()
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle(appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()), std::nullopt,
+    return VaroButtonStyle(app_palette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()), std::nullopt,
                            QColor(Qt::transparent), std::nullopt, std::nullopt, xxSmall, rawValue(Fibonacci::large),
                            false, true, std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall), QPointF(0, xxSmall));
 }
@@ -39,7 +39,7 @@ QWidget *bar(const Business::Personal &business, Network &network)
     row->addStretch(1);
     auto *stack = new QVBoxLayout;
     stack->setSpacing(0);
-    QColor storageColor = appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
+    QColor storageColor = app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
     storageColor.setAlphaF(storageOpacity);
     auto *storage = new QLabel(PersonalBusinessView::storageText(business));
     storage->setObjectName(QStringLiteral("storage"));

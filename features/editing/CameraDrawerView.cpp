@@ -256,7 +256,7 @@ void CameraDrawerView::setRecording(bool recording)
 void CameraDrawerView::refresh()
 {
     const ColorScheme scheme = shownScheme();
-    const QColor low = appPalette::hierarchyLow().resolved(scheme);
+    const QColor low = app_palette::hierarchyLow().resolved(scheme);
     const QColor systemAccent = palette().color(QPalette::Highlight);
     const SceneGraph &graph = spatial_.graph();
 
@@ -265,7 +265,7 @@ void CameraDrawerView::refresh()
         const bool selected = kind.type == graph.cameraType;
         KitButton *button = cameraButtons_[i];
         button->setButtonStyle(
-            iconButtonStyle(selected ? appPalette::blueAccent().resolved(scheme) : low, systemAccent, 0));
+            iconButtonStyle(selected ? app_palette::blueAccent().resolved(scheme) : low, systemAccent, 0));
         const QString icon = QString::fromLatin1(selected ? kind.selectedIcon : kind.icon);
         if (kind.art)
             button->setArt(icon, iconSide);
@@ -274,7 +274,7 @@ void CameraDrawerView::refresh()
         if (selected)
             cameraName_->setText(tr(kind.name));
     }
-    setTextColour(*cameraName_, appPalette::hierarchyHigh().resolved(scheme));
+    setTextColour(*cameraName_, app_palette::hierarchyHigh().resolved(scheme));
     recordButton_->setButtonStyle(iconButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(),
                                                   rawValue(Fibonacci::large)));
     recordButton_->setSymbol(isRecording_ ? QStringLiteral("record.circle.fill") : QStringLiteral("record.circle"),
@@ -292,7 +292,7 @@ void CameraDrawerView::refresh()
         this->row(row)->setVisible(depth);
     row(Row::clippingElevation)->setVisible(clippingPlane_->isChecked());
     for (QCheckBox *toggle : {depthOfField_, clippingPlane_})
-        setTextColour(*toggle, appPalette::hierarchyHigh().resolved(scheme));
+        setTextColour(*toggle, app_palette::hierarchyHigh().resolved(scheme));
 }
 
 #include "moc_CameraDrawerView.cpp"

@@ -28,8 +28,8 @@ VaroButtonStyle visibilityStyle(QColor accent)
 
 VaroButtonStyle publishStyle(ColorScheme scheme)
 {
-    const QColor accent = appPalette::hierarchyHigh().resolved(scheme);
-    return VaroButtonStyle(accent, accent, appPalette::bgOn().resolved(scheme), palette::dreamGreen(), std::nullopt, 3,
+    const QColor accent = app_palette::hierarchyHigh().resolved(scheme);
+    return VaroButtonStyle(accent, accent, app_palette::bgOn().resolved(scheme), palette::dreamGreen(), std::nullopt, 3,
                            globalCornerRadius, false, true, std::nullopt, std::nullopt, 6, QPointF(0, 3));
 }
 
@@ -119,7 +119,7 @@ void EditShowcasePublishView::confirmPublish()
 void EditShowcasePublishView::refresh()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    QColor dimmed = appPalette::hierarchyLow().resolved(scheme);
+    QColor dimmed = app_palette::hierarchyLow().resolved(scheme);
     dimmed.setAlphaF(float(dimmedOpacity));
     const bool published = editor_.showcase() && editor_.showcase()->micro.published;
     public_->setButtonStyle(visibilityStyle(published ? studio::accentColor() : dimmed));

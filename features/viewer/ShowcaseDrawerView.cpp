@@ -38,15 +38,15 @@ QColor accentColor() { return QApplication::palette().color(QPalette::Highlight)
 
 VaroButtonStyle plainIconLook()
 {
-    return VaroButtonStyle(schemeColor(appPalette::hierarchyLow()), accentColor(), QColor(Qt::transparent), std::nullopt,
+    return VaroButtonStyle(schemeColor(app_palette::hierarchyLow()), accentColor(), QColor(Qt::transparent), std::nullopt,
                            std::nullopt, rawValue(Fibonacci::xxSmall), 0.0, false, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
 }
 
 VaroButtonStyle circularIconLook()
 {
-    return VaroButtonStyle(schemeColor(appPalette::hierarchyLow()), accentColor(), schemeColor(appPalette::bgOn()),
-                           schemeColor(appPalette::bgOff()), std::nullopt, rawValue(Fibonacci::xxSmall),
+    return VaroButtonStyle(schemeColor(app_palette::hierarchyLow()), accentColor(), schemeColor(app_palette::bgOn()),
+                           schemeColor(app_palette::bgOff()), std::nullopt, rawValue(Fibonacci::xxSmall),
                            rawValue(Fibonacci::large), true, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
 }
@@ -184,7 +184,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(defaultSpacing);
     titleRow->addWidget(recordText(QString::fromStdString(micro.title), kerned(TextStyle::title, FontWeight::regular),
-                                   appPalette::hierarchyHigh()),
+                                   app_palette::hierarchyHigh()),
                         1, Qt::AlignTop);
     titleRow->addWidget(bookmark_, 0, Qt::AlignTop);
     titleRow->addWidget(share_, 0, Qt::AlignTop);
@@ -221,7 +221,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     auto *right = new QVBoxLayout;
     right->setSpacing(defaultSpacing);
     right->addWidget(recordText(tr("Building Information"), kerned(TextStyle::body, FontWeight::thin),
-                                appPalette::hierarchyLow()));
+                                app_palette::hierarchyLow()));
     right->addWidget(new ShowcaseFactsView(micro, ShowcaseFactsView::Arrangement::vertical, page));
     right->addStretch();
     auto *businessRow = new QHBoxLayout;
@@ -260,7 +260,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     }
 
     column->addWidget(recordText(QString::fromStdString(micro.description.value_or(std::string())),
-                                 kerned(TextStyle::body, FontWeight::regular), appPalette::hierarchyLow()));
+                                 kerned(TextStyle::body, FontWeight::regular), app_palette::hierarchyLow()));
 
     if (const std::optional<geo::Coordinate> place = positionOf(micro.coordinates)) {
         map_ = new SinglePinView(*place, page);

@@ -28,7 +28,7 @@ namespace {
 VaroButtonStyle stepButtonStyle()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme), QApplication::palette().color(QPalette::Highlight),
+    return VaroButtonStyle(app_palette::hierarchyLow().resolved(scheme), QApplication::palette().color(QPalette::Highlight),
                            QColor(Qt::transparent), std::nullopt, std::nullopt, rawValue(Fibonacci::xxSmall),
                            rawValue(Fibonacci::large), false, true, std::nullopt, std::nullopt,
                            rawValue(Fibonacci::xSmall), QPointF(0, rawValue(Fibonacci::xxSmall)));
@@ -178,7 +178,7 @@ QColor TourDrawerView::cellColor(const TourItem &stop) const
 {
     if (currentTourItem_ && stop == *currentTourItem_)
         return QApplication::palette().color(QPalette::Highlight);
-    return appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
+    return app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
 }
 
 void TourDrawerView::markCells()

@@ -36,7 +36,7 @@ ColorScheme scheme()
 
 VaroButtonStyle toolbarButtonStyle()
 {
-    return VaroButtonStyle(appPalette::hierarchyLow().resolved(scheme()), std::nullopt, std::nullopt, std::nullopt,
+    return VaroButtonStyle(app_palette::hierarchyLow().resolved(scheme()), std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt, rawValue(Fibonacci::xxSmall), rawValue(Fibonacci::large), false, true,
                            std::nullopt, std::nullopt, rawValue(Fibonacci::xSmall),
                            QPointF(0, rawValue(Fibonacci::xxSmall)));
@@ -121,7 +121,7 @@ void PelmoxWebView::applyScheme()
     store_.webView()->page()->setBackgroundColor(back);
     for (KitButton *button : {close_, back_, forward_})
         button->setButtonStyle(toolbarButtonStyle());
-    QColor titleColor = appPalette::hierarchyLow().resolved(current);
+    QColor titleColor = app_palette::hierarchyLow().resolved(current);
     titleColor.setAlphaF(titleColor.alphaF() * titleOpacity);
     QPalette palette = title_->palette();
     palette.setColor(QPalette::WindowText, titleColor);
