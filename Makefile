@@ -15,8 +15,11 @@ test: build
 deps:
 	bash scripts/install-deps
 
+# CMake options for the build folder, e.g. CMAKE_OPTIONS=-DPELMOX_WERROR=ON as .ci/run passes.
+CMAKE_OPTIONS ?=
+
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -46,7 +46,7 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
         *this, network_,
         OrvMediaMain::Style{
             TextStyle::title2,
-            [] { return appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
+            [] { return app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
             JobRowSettings::upload(), globalCornerRadius});
 
     connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
@@ -58,7 +58,7 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
 void ContentView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.fillRect(rect(), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
 }
 
 ContentView::~ContentView() = default;

@@ -83,16 +83,16 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::applyColorScheme()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    const QColor background = appPalette::bgOff().resolved(scheme);
-    const QColor raised = appPalette::bgOn().resolved(scheme);
-    const QColor text = appPalette::hierarchyHigh().resolved(scheme);
+    const QColor background = app_palette::bgOff().resolved(scheme);
+    const QColor raised = app_palette::bgOn().resolved(scheme);
+    const QColor text = app_palette::hierarchyHigh().resolved(scheme);
     QPalette colors = palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
         colors.setColor(role, background);
     colors.setColor(QPalette::Base, raised);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colors.setColor(role, text);
-    colors.setColor(QPalette::Highlight, appPalette::blueAccent().resolved(scheme));
+    colors.setColor(QPalette::Highlight, app_palette::blueAccent().resolved(scheme));
     setPalette(colors);
 }
 

@@ -121,7 +121,7 @@ void NavigationStackView::paintEvent(QPaintEvent *)
     if (!page_)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.fillRect(rect(), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
 }
 
 void NavigationStackView::resizeEvent(QResizeEvent *event)

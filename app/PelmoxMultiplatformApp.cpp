@@ -33,7 +33,7 @@ Spatial::Modules sceneModules()
     Spatial::Modules modules;
     modules.camera = std::make_unique<CameraModule>();
     modules.context = std::make_unique<ContextModule>(
-        appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
+        app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
     modules.model = std::make_unique<ModelModule>();
     modules.environment = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled());
     modules.materials = std::make_unique<MaterialsModule>();

@@ -37,8 +37,8 @@ QColor tabAccent(bool current)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     if (current)
-        return appPalette::blueAccent().resolved(scheme);
-    QColor dimmed = appPalette::hierarchyLow().resolved(scheme);
+        return app_palette::blueAccent().resolved(scheme);
+    QColor dimmed = app_palette::hierarchyLow().resolved(scheme);
     dimmed.setAlphaF(dimmed.alphaF() * TabBarView::dimmedOpacity);
     return dimmed;
 }

@@ -35,22 +35,22 @@ namespace fs = std::filesystem;
 
 class Writer {
 public:
-    void text(std::string_view s) { m_out += s; }
+    void text(std::string_view s) { out_ += s; }
     void number(double v)
     {
         char buffer[32];
-        m_out += ' ';
-        m_out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        out_ += ' ';
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
     }
     void corner(long long v)
     {
         const std::string i = std::to_string(v);
-        m_out += ' ' + i + '/' + i + '/' + i;
+        out_ += ' ' + i + '/' + i + '/' + i;
     }
-    void save(const fs::path &path) const { std::ofstream(path, std::ios::binary) << m_out; }
+    void save(const fs::path &path) const { std::ofstream(path, std::ios::binary) << out_; }
 
 private:
-    std::string m_out;
+    std::string out_;
 };
 
 // A grid of (columns x rows) quads: its vertices with texture coordinates and normals, from index `base`.

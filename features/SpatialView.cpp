@@ -54,7 +54,7 @@ protected:
 VaroButtonStyle cameraButtonStyle(bool selected)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    QColor accent = selected ? appPalette::blueAccent().resolved(scheme) : appPalette::highkey().resolved(scheme);
+    QColor accent = selected ? app_palette::blueAccent().resolved(scheme) : app_palette::highkey().resolved(scheme);
     if (!selected)
         accent.setAlphaF(SpatialView::highkeyOpacity);
     return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,

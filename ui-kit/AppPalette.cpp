@@ -1,6 +1,6 @@
 #include "ui-kit/AppPalette.h"
 
-namespace appPalette {
+namespace app_palette {
 
 #define PELMOX_APP_COLOR(name, light, dark)                                                             \
     const DynamicColor &name()                                                                         \
@@ -19,4 +19,4 @@ PELMOX_APP_COLOR(highkey, 0xF7F7FA, 0x3A3A3C)
 
 #undef PELMOX_APP_COLOR
 
-} // namespace appPalette
+} // namespace app_palette

@@ -11,7 +11,7 @@ struct DynamicColor {
     const QColor &resolved(ColorScheme scheme) const { return scheme == ColorScheme::dark ? dark : light; }
 };
 
-namespace appPalette {
+namespace app_palette {
 const DynamicColor &blueAccent();
 const DynamicColor &hierarchyHigh();
 const DynamicColor &hierarchyMedium();
@@ -19,4 +19,4 @@ const DynamicColor &hierarchyLow();
 const DynamicColor &bgOff();
 const DynamicColor &bgOn();
 const DynamicColor &highkey();
-} // namespace appPalette
+} // namespace app_palette

@@ -41,7 +41,7 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, Style style,
     logo_->setContentMode(imaging::RemoteImage::ContentMode::fill);
     logo_->setPurgeable(true);
     logo_->setPlaceholder(new SymbolView(QStringLiteral("building.2.crop.circle.fill"), side,
-                                         appPalette::hierarchyLow().resolved(scheme)));
+                                         app_palette::hierarchyLow().resolved(scheme)));
     // RemoteImage refuses anything but http and https and keeps the placeholder.
     logo_->setUrl(QUrl(QString::fromStdString(business.profilePicURL.value_or(std::string()))));
     ClipEffect::apply(*logo_, side / 2.0);
@@ -49,11 +49,11 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, Style style,
     displayName_ =
         text(QString::fromStdString(business.displayName),
              typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
-             (style.mediumName ? appPalette::hierarchyMedium() : appPalette::hierarchyHigh()).resolved(scheme));
+             (style.mediumName ? app_palette::hierarchyMedium() : app_palette::hierarchyHigh()).resolved(scheme));
     legalName_ = text(QString::fromStdString(business.legalName.value_or(std::string())),
                       typography::kernedFont(typography::systemFont(TextStyle::subheadline, FontDesign::standard),
                                              FontWeight::light, KerningLevel::narrow),
-                      appPalette::hierarchyLow().resolved(scheme));
+                      app_palette::hierarchyLow().resolved(scheme));
     legalName_->setVisible(business.legalName.has_value());
 
     auto *names = new QVBoxLayout;

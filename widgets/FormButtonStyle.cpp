@@ -15,9 +15,9 @@ constexpr double symbolSize = 17;
 VaroButtonStyle varoFormStyle(ColorScheme scheme)
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
-                            .backgroundColor = appPalette::bgOff().resolved(scheme),
-                            .pressedBackground = appPalette::bgOn().resolved(scheme), .borderRadius = xxSmall,
+    return VaroButtonStyle({.accent = app_palette::hierarchyMedium().resolved(scheme),
+                            .backgroundColor = app_palette::bgOff().resolved(scheme),
+                            .pressedBackground = app_palette::bgOn().resolved(scheme), .borderRadius = xxSmall,
                             .cornerRadius = globalCornerRadius, .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }

@@ -12,10 +12,10 @@ QColor pick(const SchemeColor &color, ColorScheme scheme)
     return scheme == ColorScheme::light ? color.light : color.dark;
 }
 
-const SchemeColor mainColors{softColor::fromRgb(236, 240, 243), softColor::fromRgb(48, 49, 53)};
-const SchemeColor secondaryColors{softColor::fromRgb(123, 128, 140), softColor::fromRgb(232, 232, 232)};
-const SchemeColor darkShadowColors{softColor::fromRgb(209, 217, 230), softColor::fromRgb(35, 35, 35)};
-const SchemeColor lightShadowColors{softColor::fromRgb(255, 255, 255), softColor::fromRgb(62, 63, 70)};
+const SchemeColor mainColors{soft_color::fromRgb(236, 240, 243), soft_color::fromRgb(48, 49, 53)};
+const SchemeColor secondaryColors{soft_color::fromRgb(123, 128, 140), soft_color::fromRgb(232, 232, 232)};
+const SchemeColor darkShadowColors{soft_color::fromRgb(209, 217, 230), soft_color::fromRgb(35, 35, 35)};
+const SchemeColor lightShadowColors{soft_color::fromRgb(255, 255, 255), soft_color::fromRgb(62, 63, 70)};
 
 } // namespace
 
@@ -30,7 +30,7 @@ QColor Neumorphic::secondaryColor() const { return pick(secondaryColors, colorSc
 QColor Neumorphic::darkShadowColor() const { return pick(darkShadowColors, colorScheme); }
 QColor Neumorphic::lightShadowColor() const { return pick(lightShadowColors, colorScheme); }
 
-namespace softColor {
+namespace soft_color {
 
 QColor fromHex(quint32 hex, double alpha)
 {
@@ -42,4 +42,4 @@ QColor fromRgb(int red, int green, int blue, double alpha)
     return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0), float(alpha));
 }
 
-} // namespace softColor
+} // namespace soft_color

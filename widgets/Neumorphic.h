@@ -19,9 +19,9 @@ struct Neumorphic {
     QColor lightShadowColor() const;
 };
 
-namespace softColor {
+namespace soft_color {
 // 0xRRGGBB; bits above 23 are ignored, alpha is used as given.
 QColor fromHex(quint32 hex, double alpha = 1);
 // Components on the 0 to 255 scale, not clamped.
 QColor fromRgb(int red, int green, int blue, double alpha = 1);
-} // namespace softColor
+} // namespace soft_color

@@ -44,12 +44,12 @@ KitButton *resultRow(const geo::Place &place)
     lines->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
     lines->setSpacing(0);
     lines->addWidget(line(QString::fromStdString(place.name), TextStyle::headline, FontWeight::regular,
-                          appPalette::hierarchyHigh()));
+                          app_palette::hierarchyHigh()));
     if (const auto &address = place.postalAddress) {
         lines->addWidget(line(QString::fromStdString(address->street), TextStyle::body, FontWeight::light,
-                              appPalette::hierarchyLow()));
+                              app_palette::hierarchyLow()));
         lines->addWidget(line(QString::fromStdString(address->city + " " + address->state), TextStyle::body,
-                              FontWeight::light, appPalette::hierarchyLow()));
+                              FontWeight::light, app_palette::hierarchyLow()));
     }
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return row;
@@ -93,7 +93,7 @@ SelectLocationView::SelectLocationView(std::optional<geo::Coordinate> existingLo
 
     field_->setPlaceholderText(tr("search"));
     VaroTextFieldStyle{TextStyle::headline, FontWeight::regular,
-                       appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme())}
+                       app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme())}
         .apply(*field_);
     connect(field_, &QLineEdit::returnPressed, this, [this] { controller_->search(field_->text(), region_); });
 

@@ -49,7 +49,7 @@ ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangemen
 {
     setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    palette.setColor(QPalette::WindowText, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
     setPalette(palette);
     QStringList labels;
     for (const ShowcaseFact &fact : facts_)

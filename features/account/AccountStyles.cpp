@@ -19,7 +19,7 @@ QFont menuFont()
 
 VaroButtonStyle menuLink(ColorScheme scheme, std::optional<QColor> accent, std::optional<QColor> pressedAccent)
 {
-    return VaroButtonStyle({.accent = accent.value_or(appPalette::hierarchyMedium().resolved(scheme)),
+    return VaroButtonStyle({.accent = accent.value_or(app_palette::hierarchyMedium().resolved(scheme)),
                             .pressedAccent = pressedAccent.value_or(platformAccent()),
                             .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
                             .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,

@@ -43,10 +43,10 @@ QColor withOpacity(QColor color, double alpha)
 VaroButtonStyle submitStyle(ColorScheme scheme)
 {
     const double faint = opacity(Fibonacci::medium);
-    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
-                            .pressedAccent = appPalette::blueAccent().resolved(scheme),
-                            .backgroundColor = withOpacity(appPalette::bgOff().resolved(scheme), faint),
-                            .pressedBackground = withOpacity(appPalette::bgOn().resolved(scheme), faint),
+    return VaroButtonStyle({.accent = app_palette::hierarchyMedium().resolved(scheme),
+                            .pressedAccent = app_palette::blueAccent().resolved(scheme),
+                            .backgroundColor = withOpacity(app_palette::bgOff().resolved(scheme), faint),
+                            .pressedBackground = withOpacity(app_palette::bgOn().resolved(scheme), faint),
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
 }
@@ -54,9 +54,9 @@ VaroButtonStyle submitStyle(ColorScheme scheme)
 // The back buttons and the mode toggle: a low label on no background, rounded 24, with a shadow.
 VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 {
-    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+    return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                             .pressedAccent = pressedBlue
-                                                 ? std::optional<QColor>(appPalette::blueAccent().resolved(scheme))
+                                                 ? std::optional<QColor>(app_palette::blueAccent().resolved(scheme))
                                                  : std::nullopt,
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
                             .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
@@ -68,7 +68,7 @@ VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
 // scheme's is near white and unreadable there.
 VaroButtonStyle linkStyle()
 {
-    return VaroButtonStyle({.accent = withOpacity(appPalette::highkey().resolved(ColorScheme::dark), 0.68),
+    return VaroButtonStyle({.accent = withOpacity(app_palette::highkey().resolved(ColorScheme::dark), 0.68),
                             .pressedAccent = account_style::platformAccent(),
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0, .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
@@ -91,20 +91,20 @@ QLabel *headerLabel(const QString &text)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    account_style::followScheme(*label, appPalette::hierarchyLow());
+    account_style::followScheme(*label, app_palette::hierarchyLow());
     return label;
 }
 
 // The card's fields: title 3, regular, hierarchyMedium.
 VaroTextFieldStyle fieldStyle(ColorScheme scheme)
 {
-    return VaroTextFieldStyle{TextStyle::title3, FontWeight::regular, appPalette::hierarchyMedium().resolved(scheme)};
+    return VaroTextFieldStyle{TextStyle::title3, FontWeight::regular, app_palette::hierarchyMedium().resolved(scheme)};
 }
 
 // The code field: title, medium, hierarchyHigh.
 VaroTextFieldStyle codeFieldStyle(ColorScheme scheme)
 {
-    return VaroTextFieldStyle{TextStyle::title, FontWeight::medium, appPalette::hierarchyHigh().resolved(scheme)};
+    return VaroTextFieldStyle{TextStyle::title, FontWeight::medium, app_palette::hierarchyHigh().resolved(scheme)};
 }
 
 QLineEdit *textField(const QString &placeholder, QLineEdit::EchoMode echo = QLineEdit::Normal,
@@ -139,7 +139,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), withOpacity(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
+        QPainter(this).fillRect(rect(), withOpacity(app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
                                                     opacity(Fibonacci::medium)));
     }
 };
@@ -186,7 +186,7 @@ private:
     void paintPicture(QPainter &painter) const
     {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+        painter.fillRect(rect(), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         const QImage &shown = player_->isVisible() ? player_->currentFrame() : still_;
         if (shown.isNull())
             return;
@@ -460,8 +460,8 @@ void AuthView::paintToggle()
     const auto paint = [scheme](QLabel &label, bool chosen) {
         QPalette palette = label.palette();
         // Inside the button the labels draw in ButtonText.
-        palette.setColor(QPalette::ButtonText, chosen ? appPalette::hierarchyHigh().resolved(scheme)
-                                                      : withOpacity(appPalette::hierarchyLow().resolved(scheme), 0.5));
+        palette.setColor(QPalette::ButtonText, chosen ? app_palette::hierarchyHigh().resolved(scheme)
+                                                      : withOpacity(app_palette::hierarchyLow().resolved(scheme), 0.5));
         label.setPalette(palette);
     };
     paint(*createLabel_, registering);
@@ -583,7 +583,7 @@ void AuthView::requestCode()
                 tr("Password Code Sent"),
                 tr("If an account with this email exists, you will receive a code in your inbox."),
                 QStringLiteral("envelope.badge"),
-                appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
                 NotificationItem::NotificationType::notification,
                 {}});
             self->setMode_(AuthMode::requestPasswordReset);
@@ -618,7 +618,7 @@ void AuthView::resetPassword()
             self->engine_.notify(NotificationItem{
                 tr("Your password has been reset"), tr("Please log in with your new password."),
                 QStringLiteral("checkmark.circle"),
-                appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
                 NotificationItem::NotificationType::notification, {}});
             self->setMode_(AuthMode::login);
         });

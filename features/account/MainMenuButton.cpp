@@ -29,7 +29,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor disc = appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme());
+        QColor disc = app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme());
         disc.setAlphaF(2 * opacity(Fibonacci::large));
         painter.setPen(Qt::NoPen);
         painter.setBrush(disc);
@@ -76,18 +76,18 @@ QString MainMenuButton::title() const
 
 VaroButtonStyle MainMenuButton::style(ColorScheme scheme, const std::optional<DynamicColor> &color)
 {
-    QColor background = appPalette::bgOn().resolved(scheme);
+    QColor background = app_palette::bgOn().resolved(scheme);
     background.setAlphaF(opacity(Fibonacci::large));
     const double xSmall = rawValue(Fibonacci::xSmall);
     if (color)
         return VaroButtonStyle({.accent = color->resolved(scheme),
-                                .pressedAccent = appPalette::highkey().resolved(scheme),
+                                .pressedAccent = app_palette::highkey().resolved(scheme),
                                 .backgroundColor = background, .pressedBackground = color->resolved(scheme),
                                 .borderRadius = rawValue(Fibonacci::xxSmall),
                                 .cornerRadius = rawValue(Fibonacci::large), .shadowRadius = xSmall,
                                 .shadowOffset = QPointF(0, 3)});
-    return VaroButtonStyle({.accent = appPalette::hierarchyMedium().resolved(scheme),
-                            .pressedAccent = appPalette::blueAccent().resolved(scheme), .backgroundColor = background,
+    return VaroButtonStyle({.accent = app_palette::hierarchyMedium().resolved(scheme),
+                            .pressedAccent = app_palette::blueAccent().resolved(scheme), .backgroundColor = background,
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
                             .shadowRadius = xSmall, .shadowOffset = QPointF(0, 3)});
 }

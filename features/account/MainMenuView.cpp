@@ -251,7 +251,7 @@ void MainMenuView::rebuildLeading()
             picture->setContentMode(imaging::RemoteImage::ContentMode::fill);
             picture->setCornerRadius(side / 2.0);
             picture->setPlaceholder(new SymbolView(QStringLiteral("person.crop.circle.fill"), side,
-                                                   appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
+                                                   app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
             if (user->micro.profilePicURL)
                 picture->setUrl(QUrl(QString::fromStdString(*user->micro.profilePicURL), QUrl::StrictMode));
             auto *name = new QLabel(engine::fullName(user->micro));
@@ -260,7 +260,7 @@ void MainMenuView::rebuildLeading()
             name->setAttribute(Qt::WA_TransparentForMouseEvents);
             name->setFont(typography::kernedFont(typography::systemFont(TextStyle::headline, FontDesign::standard),
                                                  FontWeight::medium, KerningLevel::narrow));
-            account_style::followScheme(*name, appPalette::hierarchyHigh());
+            account_style::followScheme(*name, app_palette::hierarchyHigh());
             label->addWidget(picture);
             label->addWidget(name);
         }
@@ -270,8 +270,8 @@ void MainMenuView::rebuildLeading()
     }
 
     const bool onViewedShowcase = kind == PageKind::showcaseView;
-    const DynamicColor titleColor = onViewedShowcase ? DynamicColor{Qt::white, Qt::white} : appPalette::hierarchyHigh();
-    const DynamicColor subtitleColor = onViewedShowcase ? appPalette::highkey() : appPalette::hierarchyLow();
+    const DynamicColor titleColor = onViewedShowcase ? DynamicColor{Qt::white, Qt::white} : app_palette::hierarchyHigh();
+    const DynamicColor subtitleColor = onViewedShowcase ? app_palette::highkey() : app_palette::hierarchyLow();
     back_ = new KitButton(account_style::menuLink(ColorSchemeProvider::shared().scheme()));
     account_style::followScheme(*back_, [titleColor](ColorScheme scheme) {
         return account_style::menuLink(scheme, titleColor.resolved(scheme));
@@ -380,7 +380,7 @@ void MainMenuView::buildPanel()
     account->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     const auto tintAccount = [account](ColorScheme scheme) {
         QPalette palette = account->palette();
-        palette.setColor(QPalette::ButtonText, appPalette::hierarchyMedium().resolved(scheme));
+        palette.setColor(QPalette::ButtonText, app_palette::hierarchyMedium().resolved(scheme));
         account->setPalette(palette);
     };
     tintAccount(ColorSchemeProvider::shared().scheme());

@@ -18,7 +18,7 @@ SignInPromptView::SignInPromptView(Network &network, QWidget *parent)
     message->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    account_style::followScheme(*message, appPalette::hierarchyMedium());
+    account_style::followScheme(*message, app_palette::hierarchyMedium());
     connect(signIn_, &QAbstractButton::clicked, &network, &Network::showSignIn);
 
     auto *column = new QVBoxLayout(this);

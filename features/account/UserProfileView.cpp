@@ -50,10 +50,10 @@ KitButton *teamButton(const BusinessTeamMember::Global &membership, Network &net
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     names->addWidget(text(QString::fromStdString(membership.business.displayName),
-                          kerned(TextStyle::title3, FontWeight::regular), appPalette::hierarchyMedium()));
+                          kerned(TextStyle::title3, FontWeight::regular), app_palette::hierarchyMedium()));
     names->addWidget(text(QString::fromLatin1(json_coding::caseName(membership.role)),
                           kerned(TextStyle::headline, FontWeight::medium),
-                          appPalette::hierarchyMedium()));
+                          app_palette::hierarchyMedium()));
     row->addLayout(names);
     button->setEnabled(membership.business.id.has_value());
     QObject::connect(button, &KitButton::clicked, button, [network = QPointer(&network), id = membership.business.id] {
@@ -90,10 +90,10 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     names->addWidget(text(username(user.micro), kerned(rawValue(Fibonacci::xLarge), FontWeight::regular),
-                          appPalette::hierarchyHigh()));
+                          app_palette::hierarchyHigh()));
     names->addWidget(text(QString::fromStdString(user.micro.firstName.value_or(std::string())) + u' '
                               + QString::fromStdString(user.micro.lastName.value_or(std::string())),
-                          kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow()));
+                          kerned(TextStyle::title, FontWeight::light), app_palette::hierarchyLow()));
     website_ = new KitButton(linkStyle(rawValue(Fibonacci::large)));
     website_->setText(QString::fromStdString(user.micro.websiteURL.value_or(std::string())));
     website_->setFont(kerned(TextStyle::headline, FontWeight::thin));
@@ -107,11 +107,11 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
 
     const qint64 saved = user.savedShowcases ? qint64(user.savedShowcases->size()) : 0;
     savedCount_ = text(QString::asprintf("%lld", saved), kerned(TextStyle::title, FontWeight::light),
-                       appPalette::hierarchyHigh());
+                       app_palette::hierarchyHigh());
     auto *count = new QWidget;
     auto *countStack = new QVBoxLayout(count);
     countStack->addWidget(savedCount_, 0, Qt::AlignHCenter);
-    countStack->addWidget(text(tr("saved showcases"), kerned(TextStyle::body, FontWeight::light), appPalette::hierarchyLow()),
+    countStack->addWidget(text(tr("saved showcases"), kerned(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()),
                           0, Qt::AlignHCenter);
 
     auto *header = new QHBoxLayout;
@@ -129,7 +129,7 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
 
     // Report and block need someone signed in, and make no sense on one's own profile.
     if (signedIn && !isOwnProfile()) {
-        menuButton_ = new KitButton(form_controls::actionStyle(withOpacity(appPalette::hierarchyLow(), menuOpacity)));
+        menuButton_ = new KitButton(form_controls::actionStyle(withOpacity(app_palette::hierarchyLow(), menuOpacity)));
         menuButton_->setSymbol(QStringLiteral("ellipsis.circle.fill"), typography::pixelSize(TextStyle::title3));
         menuButton_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
         menuButton_->setToolTip(tr("Report or block this user"));
@@ -150,7 +150,7 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
         auto *teams = new QWidget;
         auto *teamsColumn = new QVBoxLayout(teams);
         teamsColumn->setContentsMargins(0, 0, 0, 0);
-        QLabel *heading = text(tr("Teams"), kerned(TextStyle::headline, FontWeight::light), appPalette::hierarchyLow());
+        QLabel *heading = text(tr("Teams"), kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow());
         heading->setContentsMargins(defaultPadding, 0, defaultPadding, 0);
         teamsColumn->addWidget(heading);
         auto *strip = new QWidget;
@@ -170,7 +170,7 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
     auto *savedColumn = new QVBoxLayout(savedSection);
     savedColumn->setContentsMargins(0, 0, 0, 0);
     QLabel *savedTitle = text(tr("Saved Showcases"), kerned(rawValue(Fibonacci::xLarge), FontWeight::regular),
-                              appPalette::hierarchyHigh());
+                              app_palette::hierarchyHigh());
     savedTitle->setContentsMargins(xxLarge, defaultPadding, xxLarge, defaultPadding);
     savedColumn->addWidget(savedTitle);
     std::vector<Showcase::Global> showcases;
@@ -208,7 +208,7 @@ void UserProfileView::setRedacted(bool redacted)
 QMenu *UserProfileView::makeMenu()
 {
     auto *menu = new QMenu(this);
-    const QColor color = appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
+    const QColor color = app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
     auto entry = [&](const char *symbol, const QString &title, void (UserProfileView::*action)()) {
         QAction *item = menu->addAction(form_controls::symbolIcon(QString::fromLatin1(symbol), color), title);
         connect(item, &QAction::triggered, this, action);

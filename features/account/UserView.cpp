@@ -32,7 +32,7 @@ UserView::UserView(engine::Loader<User::Global> loader, Network &network, Engine
                 if (!notice.isEmpty()) {
                     profile->setRedacted(true);
                     auto *label =
-                        text(notice, kerned(TextStyle::title2, FontWeight::regular), appPalette::hierarchyHigh());
+                        text(notice, kerned(TextStyle::title2, FontWeight::regular), app_palette::hierarchyHigh());
                     label->setObjectName(QStringLiteral("notice"));
                     stack->addWidget(label, 0, 0, Qt::AlignCenter);
                 }

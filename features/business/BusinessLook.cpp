@@ -45,7 +45,7 @@ protected:
         }
         // Without the art: a plain disc in the tint.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tint_.value_or(appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
+        painter.setBrush(tint_.value_or(app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 
@@ -77,7 +77,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+        painter.setBrush(app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
         painter.setPen(color_);
         painter.drawText(rect(), Qt::AlignCenter, text_);
@@ -124,7 +124,7 @@ imaging::RemoteImage *circlePicture(const std::optional<std::string> &url, int s
 
 QWidget *symbol(const QString &name, int side)
 {
-    auto *view = new SymbolView(name, side, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    auto *view = new SymbolView(name, side, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
     view->setFixedSize(side, side);
     return view;
 }
@@ -136,7 +136,7 @@ QWidget *matrixCircle(int side, std::optional<QColor> tint)
 
 void addPicturePrompt(QHBoxLayout &row, int side)
 {
-    const QColor low = appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
+    const QColor low = app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
     QColor tint = low;
     tint.setAlphaF(promptOpacity);
     row.addWidget(matrixCircle(side, tint));
@@ -150,8 +150,8 @@ VaroButtonStyle linkStyle(std::optional<double> cornerRadius)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
-                            .pressedAccent = appPalette::hierarchyHigh().resolved(scheme), .borderRadius = xxSmall,
+    return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
+                            .pressedAccent = app_palette::hierarchyHigh().resolved(scheme), .borderRadius = xxSmall,
                             .cornerRadius = cornerRadius, .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
@@ -173,7 +173,7 @@ QLineEdit *lineField(const QString &placeholder, TextStyle style, FontWeight wei
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     VaroTextFieldStyle{style, weight, color.resolved(scheme)}.apply(*line);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::PlaceholderText, appPalette::hierarchyLow().resolved(scheme));
+    palette.setColor(QPalette::PlaceholderText, app_palette::hierarchyLow().resolved(scheme));
     line->setPalette(palette);
     return line;
 }
@@ -224,7 +224,7 @@ void Card::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.setBrush(app_palette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
     painter.drawPath(kit::continuousRoundedRect(QRectF(rect()), globalCornerRadius));
 }
 

@@ -25,9 +25,9 @@ BusinessMetaView::BusinessMetaView(const Business::Micro &business, Network &net
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     displayName_ = text(QString::fromStdString(business.displayName), kerned(TextStyle::title, FontWeight::regular),
-                        appPalette::hierarchyHigh());
+                        app_palette::hierarchyHigh());
     legalName_ = text(QString::fromStdString(business.legalName.value_or(std::string())),
-                      kerned(TextStyle::headline, FontWeight::regular), appPalette::hierarchyLow());
+                      kerned(TextStyle::headline, FontWeight::regular), app_palette::hierarchyLow());
     website_ = new KitButton(linkStyle(std::nullopt));
     website_->setText(QString::fromStdString(business.websiteURL.value_or(std::string())));
     website_->setFont(kerned(TextStyle::body, FontWeight::regular));

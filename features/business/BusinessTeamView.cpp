@@ -32,9 +32,9 @@ KitButton *memberButton(const BusinessTeamMember::Global &member, Network &netwo
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     names->addWidget(text(QString::fromStdString(member.user.username), kerned(TextStyle::title3, FontWeight::regular),
-                          appPalette::hierarchyMedium()));
+                          app_palette::hierarchyMedium()));
     names->addWidget(text(QString::fromLatin1(json_coding::caseName(member.role)),
-                          kerned(TextStyle::headline, FontWeight::regular), appPalette::hierarchyLow()));
+                          kerned(TextStyle::headline, FontWeight::regular), app_palette::hierarchyLow()));
     row->addLayout(names);
     // A member whose user has no identity has no profile to open.
     button->setEnabled(member.user.id.has_value());
@@ -53,7 +53,7 @@ BusinessTeamView::BusinessTeamView(const std::vector<BusinessTeamMember::Global>
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(text(tr("team members"), kerned(TextStyle::headline, FontWeight::light), appPalette::hierarchyLow()));
+    column->addWidget(text(tr("team members"), kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow()));
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);

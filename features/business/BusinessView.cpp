@@ -42,7 +42,7 @@ public:
         setFont(descriptionFont());
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText,
-                         appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()));
+                         app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()));
         setPalette(palette);
         setMaximumHeight(limit(lines));
         setCursor(Qt::PointingHandCursor);
@@ -125,7 +125,7 @@ BusinessView::BusinessView(Business::Global business, bool allowEdit, Network &n
 
     const int xxLarge = int(rawValue(Fibonacci::xxLarge));
     showcasesHeader_ =
-        text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
+        text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light), app_palette::hierarchyLow());
     showcasesHeader_->setContentsMargins(xxLarge, xxLarge, xxLarge, xxLarge);
     column->addWidget(showcasesHeader_);
     if (business_.showcases) {

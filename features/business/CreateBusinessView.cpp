@@ -68,14 +68,14 @@ int graphemeCount(const QString &text)
 
 QLabel *prompt(const QString &string)
 {
-    QLabel *label = text(string, kerned(TextStyle::headline, FontWeight::light), appPalette::hierarchyLow());
+    QLabel *label = text(string, kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow());
     label->setWordWrap(true);
     return label;
 }
 
 QLineEdit *field(const QString &placeholder)
 {
-    return lineField(placeholder, TextStyle::title3, FontWeight::regular, appPalette::hierarchyMedium());
+    return lineField(placeholder, TextStyle::title3, FontWeight::regular, app_palette::hierarchyMedium());
 }
 
 // Optional text fields store an emptied text as absent.
@@ -103,13 +103,13 @@ QString rgba(const QColor &color)
 QPlainTextEdit *editor(int minimumHeight, std::optional<QColor> background)
 {
     auto *edit = new QPlainTextEdit;
-    styleEditor(*edit, appPalette::hierarchyMedium(), background);
+    styleEditor(*edit, app_palette::hierarchyMedium(), background);
     edit->setMinimumHeight(minimumHeight);
     edit->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: none; border-radius: %1px; background-color: %2; color: %3; }")
             .arg(int(globalSmallCornerRadius))
             .arg(rgba(background.value_or(QColor(Qt::transparent))))
-            .arg(rgba(appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()))));
+            .arg(rgba(app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme()))));
     return edit;
 }
 
@@ -117,9 +117,9 @@ VaroButtonStyle submitStyle()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+    return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                             .pressedAccent = QApplication::palette().color(QPalette::Highlight),
-                            .backgroundColor = appPalette::bgOn().resolved(scheme), .borderRadius = xxSmall,
+                            .backgroundColor = app_palette::bgOn().resolved(scheme), .borderRadius = xxSmall,
                             .cornerRadius = globalCornerRadius, .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
 }
@@ -143,12 +143,12 @@ CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget
 QWidget *CreateBusinessView::makeForm()
 {
     // The entries live in createData_ and profilePic_; the controls are made from them.
-    auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light), appPalette::hierarchyLow());
+    auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light), app_palette::hierarchyLow());
 
     auto *intro = text(tr("Pelmox gives businesses a suite of professional tools enabling them to market their brands, "
                           "impress their clients, and sell their products.\n\nLeave your information below to submit "
                           "your business for approval."),
-                       kerned(TextStyle::body, FontWeight::light), appPalette::hierarchyLow());
+                       kerned(TextStyle::body, FontWeight::light), app_palette::hierarchyLow());
     intro->setWordWrap(true);
     auto *introLayout = new QVBoxLayout;
     introLayout->addWidget(intro);

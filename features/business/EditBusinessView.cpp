@@ -104,10 +104,10 @@ QWidget *EditBusinessView::makeForm()
     pictureButton_ = new MediaSelectionMenu([this](MediaSelectionCompletionType) { choosePicture(); }, pictureLabel);
     pictureButton_->setToolTip(tr("Change the business's picture"));
 
-    displayName_ = lineField(tr("display name"), TextStyle::title, FontWeight::regular, appPalette::hierarchyHigh());
-    legalName_ = lineField(tr("legal name"), TextStyle::headline, FontWeight::light, appPalette::hierarchyHigh());
+    displayName_ = lineField(tr("display name"), TextStyle::title, FontWeight::regular, app_palette::hierarchyHigh());
+    legalName_ = lineField(tr("legal name"), TextStyle::headline, FontWeight::light, app_palette::hierarchyHigh());
     website_ = lineField(shareAddress(QString::fromStdString(micro.displayName)), TextStyle::body, FontWeight::regular,
-                     appPalette::hierarchyLow());
+                     app_palette::hierarchyLow());
     bindLineEdit(*displayName_, {[this] { return QString::fromStdString(loader_->value()->micro.displayName); },
                                  [this](const QString &text) {
                                      edit([&](Business::Micro &m) { m.displayName = text.toStdString(); });
@@ -135,7 +135,7 @@ QWidget *EditBusinessView::makeForm()
 
     // Description: an absent one shows an empty editor and stays absent until typed in.
     description_ = new QPlainTextEdit(QString::fromStdString(micro.description.value_or(std::string())));
-    styleEditor(*description_, appPalette::hierarchyMedium());
+    styleEditor(*description_, app_palette::hierarchyMedium());
     description_->setMinimumHeight(editorMinimumHeight);
     description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {
@@ -148,7 +148,7 @@ QWidget *EditBusinessView::makeForm()
     ClipEffect::apply(*descriptionBox, globalSmallCornerRadius);
     auto *descriptionStack = new QVBoxLayout;
     descriptionStack->addWidget(
-        text(tr("description"), kerned(TextStyle::body, FontWeight::light), appPalette::hierarchyLow()));
+        text(tr("description"), kerned(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()));
     descriptionStack->addWidget(descriptionBox);
 
     // The map starts on the stored position when it reads as one; each pick replaces it.

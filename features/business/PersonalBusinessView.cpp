@@ -26,7 +26,7 @@ constexpr double storageOpacity = 0.68;
 VaroButtonStyle editStyle()
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
-    return VaroButtonStyle({.accent = appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()),
+    return VaroButtonStyle({.accent = app_palette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()),
                             .backgroundColor = QColor(Qt::transparent), .borderRadius = xxSmall,
                             .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
@@ -40,7 +40,7 @@ QWidget *bar(const Business::Personal &business, Network &network)
     row->addStretch(1);
     auto *stack = new QVBoxLayout;
     stack->setSpacing(0);
-    QColor storageColor = appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
+    QColor storageColor = app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
     storageColor.setAlphaF(storageOpacity);
     auto *storage = new QLabel(PersonalBusinessView::storageText(business));
     storage->setObjectName(QStringLiteral("storage"));

@@ -40,12 +40,12 @@ AnnouncementCellView::AnnouncementCellView(Announcement announcement, double cor
     title_ = discovery_text::label(
         QString::fromStdString(announcement_.title),
         Look{captionFont(typography::systemFont(TextStyle::title, FontDesign::standard), FontWeight::regular),
-             appPalette::hierarchyHigh(), textLines},
+             app_palette::hierarchyHigh(), textLines},
         band_);
     subtitle_ = discovery_text::label(
         QString::fromStdString(announcement_.subtitle),
         Look{captionFont(typography::systemFont(TextStyle::headline, FontDesign::standard), FontWeight::regular),
-             appPalette::hierarchyLow(), textLines},
+             app_palette::hierarchyLow(), textLines},
         band_);
     auto *texts = new QVBoxLayout(band_);
     texts->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
@@ -58,7 +58,7 @@ AnnouncementCellView::AnnouncementCellView(Announcement announcement, double cor
             kit::monthDayString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime()),
             Look{typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
                                         KerningLevel::narrow),
-                 appPalette::hierarchyLow()},
+                 app_palette::hierarchyLow()},
             band_);
         texts->addWidget(date_);
     }
@@ -76,7 +76,7 @@ void AnnouncementCellView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.setBrush(app_palette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
 }
 

@@ -45,7 +45,7 @@ QWidget *featuredHeader()
     font.setPixelSize(int(headerFontSize));
     auto *header = discovery_text::label(QObject::tr("Featured Showcases"),
                                          {typography::kernedFont(font, FontWeight::regular, KerningLevel::narrow),
-                                          appPalette::hierarchyHigh()});
+                                          app_palette::hierarchyHigh()});
     header->setContentsMargins(int(cellSpace), defaultSpacing, 0, defaultSpacing);
     return header;
 }

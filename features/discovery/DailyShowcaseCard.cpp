@@ -61,11 +61,11 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
         QString::fromStdString(showcase.micro.title),
         Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle, FontDesign::standard),
                                     FontWeight::regular, KerningLevel::narrow),
-             appPalette::hierarchyHigh()});
+             app_palette::hierarchyHigh()});
     auto *label = discovery_text::label(
         tr("Showcase of the Day"),
         Look{typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
-             appPalette::hierarchyLow()});
+             app_palette::hierarchyLow()});
     auto *business = new BusinessCellView(showcase.business);
     business->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *column = new QVBoxLayout(caption_);

@@ -30,7 +30,7 @@ QLabel *emptyLabel()
                                           KerningLevel::narrow));
     const auto colour = [label](ColorScheme scheme) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(scheme));
+        palette.setColor(QPalette::WindowText, app_palette::hierarchyLow().resolved(scheme));
         label->setPalette(palette);
     };
     colour(ColorSchemeProvider::shared().scheme());

@@ -23,8 +23,8 @@ GreetingCard::GreetingCard(const QString &timeOfDay, const QString &firstName, Q
     : QWidget(parent), slot_(new QWidget(this))
 {
     greeting_ = discovery_text::label(tr("Good ") + timeOfDay + QStringLiteral(", ") + firstName,
-                                      Look{greetingFont(), appPalette::hierarchyHigh()});
-    auto *subtitle = discovery_text::label(tr("Let's jump in to something."), Look{subtitleFont(), appPalette::hierarchyLow()});
+                                      Look{greetingFont(), app_palette::hierarchyHigh()});
+    auto *subtitle = discovery_text::label(tr("Let's jump in to something."), Look{subtitleFont(), app_palette::hierarchyLow()});
     auto *slotLayout = new QVBoxLayout(slot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ void GreetingCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.setBrush(app_palette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
     painter.drawRoundedRect(QRectF(rect()), globalCornerRadius, globalCornerRadius);
 }
 

@@ -48,12 +48,12 @@ LargeShowcaseCellView::LargeShowcaseCellView(Showcase::Micro showcase, MacSizeCl
                                    Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle,
                                                                                       FontDesign::standard),
                                                                FontWeight::regular, KerningLevel::narrow),
-                                        appPalette::hierarchyHigh(), 1});
+                                        app_palette::hierarchyHigh(), 1});
     businessLine_ = discovery_text::label(QStringLiteral("By ") + QString::fromStdString(business.displayName),
                                           Look{cardFont(TextStyle::headline, FontWeight::light),
-                                               appPalette::hierarchyMedium()});
+                                               app_palette::hierarchyMedium()});
     legalName_ = discovery_text::label(QString::fromStdString(business.legalName.value_or(std::string())),
-                                       Look{cardFont(TextStyle::body, FontWeight::light), appPalette::hierarchyLow()});
+                                       Look{cardFont(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()});
     businessLine_->setAlignment(Qt::AlignRight);
     legalName_->setAlignment(Qt::AlignRight);
 
@@ -103,14 +103,14 @@ void LargeShowcaseCellView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.setBrush(app_palette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
     painter.drawRoundedRect(QRectF(rect()), globalCornerRadius, globalCornerRadius);
 }
 
 QMenu *LargeShowcaseCellView::makeContextMenu()
 {
     auto *menu = new QMenu(this);
-    const QColor iconColor = appPalette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme());
+    const QColor iconColor = app_palette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme());
     const auto entry = [&](const QString &symbol, const QString &text, auto action) {
         QAction *added = menu->addAction(form_controls::symbolIcon(symbol, iconColor), text);
         connect(added, &QAction::triggered, this, action);

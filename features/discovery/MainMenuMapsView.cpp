@@ -27,7 +27,7 @@ protected:
         outside = outside.subtracted(kit::continuousRoundedRect(rect(), globalCornerRadius));
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(outside, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+        painter.fillPath(outside, app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
     }
 };
 

@@ -58,7 +58,7 @@ void PinThumbnail::compose()
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setClipPath(kit::inscribedCircle(disc));
         if (picture_.isNull()) {
-            p.fillRect(disc, appPalette::bgOn().resolved(scheme));
+            p.fillRect(disc, app_palette::bgOn().resolved(scheme));
         } else {
             // Filled: the picture covers the disc, its overflow cut off.
             QSizeF size = picture_.deviceIndependentSize();

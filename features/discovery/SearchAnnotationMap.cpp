@@ -43,7 +43,7 @@ void SearchAnnotationMap::setAnnotations(std::vector<SearchAnnotation> annotatio
     annotations_ = std::move(annotations);
     map_->removeAllPins();
     pinResults_.clear();
-    const QColor accent = appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
+    const QColor accent = app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme());
     const geo::CalloutButton button{form_controls::symbolIcon(QString::fromLatin1(calloutSymbol), accent),
                                     QStringLiteral("view pin")};
     std::vector<geo::Coordinate> places;

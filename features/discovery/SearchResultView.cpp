@@ -40,8 +40,8 @@ QUrl SearchResultView::thumbnailURL(const SearchResult &result)
 
 SearchResultView::SearchResultView(const SearchResult &result, QWidget *parent)
     : QWidget(parent),
-      title_(hitLine(title(result), TextStyle::headline, FontWeight::regular, appPalette::hierarchyHigh())),
-      subtitle_(hitLine(subtitle(result), TextStyle::body, FontWeight::light, appPalette::hierarchyLow()))
+      title_(hitLine(title(result), TextStyle::headline, FontWeight::regular, app_palette::hierarchyHigh())),
+      subtitle_(hitLine(subtitle(result), TextStyle::body, FontWeight::light, app_palette::hierarchyLow()))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

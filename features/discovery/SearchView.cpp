@@ -28,7 +28,7 @@ SearchView::SearchView(Network &network, QWidget *parent)
     field_->setPlaceholderText(tr("Search"));
     field_->setAccessibleName(tr("Search"));
     const auto styleField = [this](ColorScheme scheme) {
-        VaroTextFieldStyle{TextStyle::headline, FontWeight::medium, appPalette::hierarchyHigh().resolved(scheme)}
+        VaroTextFieldStyle{TextStyle::headline, FontWeight::medium, app_palette::hierarchyHigh().resolved(scheme)}
             .apply(*field_);
     };
     styleField(ColorSchemeProvider::shared().scheme());
@@ -47,7 +47,7 @@ SearchView::SearchView(Network &network, QWidget *parent)
                                                FontWeight::light, KerningLevel::narrow));
     const auto styleNote = [this](ColorScheme scheme) {
         QPalette colours = noResults_->palette();
-        colours.setColor(QPalette::WindowText, appPalette::hierarchyLow().resolved(scheme));
+        colours.setColor(QPalette::WindowText, app_palette::hierarchyLow().resolved(scheme));
         noResults_->setPalette(colours);
     };
     styleNote(ColorSchemeProvider::shared().scheme());

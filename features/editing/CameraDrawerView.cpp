@@ -249,7 +249,7 @@ void CameraDrawerView::setRecording(bool recording)
 void CameraDrawerView::refresh()
 {
     const ColorScheme scheme = shownScheme();
-    const QColor low = appPalette::hierarchyLow().resolved(scheme);
+    const QColor low = app_palette::hierarchyLow().resolved(scheme);
     const QColor systemAccent = palette().color(QPalette::Highlight);
     const SceneGraph &graph = spatial_.graph();
 
@@ -258,7 +258,7 @@ void CameraDrawerView::refresh()
         const bool selected = kind.type == graph.cameraType;
         KitButton *button = cameraButtons_[i];
         button->setButtonStyle(
-            drawerButtonStyle(selected ? appPalette::blueAccent().resolved(scheme) : low, systemAccent));
+            drawerButtonStyle(selected ? app_palette::blueAccent().resolved(scheme) : low, systemAccent));
         const QString icon = QString::fromLatin1(selected ? kind.selectedIcon : kind.icon);
         if (kind.art)
             button->setArt(icon, iconSide);
@@ -267,7 +267,7 @@ void CameraDrawerView::refresh()
         if (selected)
             cameraName_->setText(tr(kind.name));
     }
-    setTextColour(*cameraName_, appPalette::hierarchyHigh().resolved(scheme));
+    setTextColour(*cameraName_, app_palette::hierarchyHigh().resolved(scheme));
     recordButton_->setButtonStyle(drawerButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(),
                                                   rawValue(Fibonacci::large)));
     recordButton_->setSymbol(isRecording_ ? QStringLiteral("record.circle.fill") : QStringLiteral("record.circle"),
@@ -285,7 +285,7 @@ void CameraDrawerView::refresh()
         this->row(row)->setVisible(depth);
     row(Row::clippingElevation)->setVisible(clippingPlane_->isChecked());
     for (QCheckBox *toggle : {depthOfField_, clippingPlane_})
-        setTextColour(*toggle, appPalette::hierarchyHigh().resolved(scheme));
+        setTextColour(*toggle, app_palette::hierarchyHigh().resolved(scheme));
 }
 
 #include "moc_CameraDrawerView.cpp"

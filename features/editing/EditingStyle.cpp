@@ -46,7 +46,7 @@ QLabel *emptyCatalogueText(const QString &text)
     label->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
     label->setFont(
         typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
-    setTextColour(*label, appPalette::hierarchyLow().resolved(shownScheme()));
+    setTextColour(*label, app_palette::hierarchyLow().resolved(shownScheme()));
     return label;
 }
 

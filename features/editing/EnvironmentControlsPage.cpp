@@ -119,7 +119,7 @@ void EnvironmentControlsPage::refresh()
     }
     warning_->setVisible(reflecting);
     const ColorScheme scheme = shownScheme();
-    setTextColour(*reflections_, appPalette::hierarchyHigh().resolved(scheme));
+    setTextColour(*reflections_, app_palette::hierarchyHigh().resolved(scheme));
     setTextColour(*warning_, palette::dreamRed());
 }
 

@@ -200,7 +200,7 @@ void EnvironmentDrawerView::rebuildCatalogue()
         auto *header = new QLabel(shownText(title(group.category)));
         header->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
                                                KerningLevel::narrow));
-        setTextColour(*header, appPalette::hierarchyMedium().resolved(scheme));
+        setTextColour(*header, app_palette::hierarchyMedium().resolved(scheme));
         const std::vector<SkyboxData::Micro> skies = group.data;
         sections.push_back({header, int(skies.size()),
                             [titleHeight](int, double width) { return width + titleHeight; },
@@ -214,7 +214,7 @@ void EnvironmentDrawerView::rebuildCatalogue()
 void EnvironmentDrawerView::refreshTabs()
 {
     const ColorScheme scheme = shownScheme();
-    const QColor low = appPalette::hierarchyLow().resolved(scheme);
+    const QColor low = app_palette::hierarchyLow().resolved(scheme);
     const QColor accent = palette().color(QPalette::Highlight);
     for (const auto &[category, button] : categoryButtons_)
         button->setButtonStyle(drawerButtonStyle(low, accent));

@@ -51,7 +51,7 @@ FurnitureCell::FurnitureCell(FurnitureData::Micro item, DownloadRegistry &regist
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
                                            KerningLevel::narrow));
-    setTextColour(*title_, appPalette::hierarchyLow().resolved(shownScheme()));
+    setTextColour(*title_, app_palette::hierarchyLow().resolved(shownScheme()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

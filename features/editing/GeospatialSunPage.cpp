@@ -115,7 +115,7 @@ void GeospatialSunPage::applyPlace(const geo::Place &place)
 
 void GeospatialSunPage::applyScheme()
 {
-    setTextColour(*placeName_, appPalette::hierarchyHigh().resolved(shownScheme()));
+    setTextColour(*placeName_, app_palette::hierarchyHigh().resolved(shownScheme()));
 }
 
 #include "moc_GeospatialSunPage.cpp"

@@ -43,8 +43,8 @@ MaterialCell::Look MaterialCell::Look::shown()
     look.titleFont = typography::kernedFont(typography::systemFont(TextStyle::callout, FontDesign::standard),
                                             FontWeight::light, KerningLevel::narrow);
     look.titleHeight = QFontMetrics(look.titleFont).lineSpacing();
-    look.titleColour = appPalette::hierarchyMedium().resolved(scheme);
-    look.placeholderColour = appPalette::hierarchyLow().resolved(scheme);
+    look.titleColour = app_palette::hierarchyMedium().resolved(scheme);
+    look.placeholderColour = app_palette::hierarchyLow().resolved(scheme);
     return look;
 }
 
@@ -119,7 +119,7 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     auto *barRow = new QHBoxLayout(bar_);
     const int side = pagePadding;
     barRow->setContentsMargins(side, 0, side, 0);
-    const QColor low = appPalette::hierarchyLow().resolved(shownScheme());
+    const QColor low = app_palette::hierarchyLow().resolved(shownScheme());
     const QColor accent = palette().color(QPalette::Highlight);
     for (const MaterialCategory category : sortedCategories()) {
         auto *button = new KitButton(drawerButtonStyle(low, accent), bar_);
@@ -195,7 +195,7 @@ void PaintDrawerView::rebuild()
         auto *header = new QLabel(shownText(title(group.category)));
         header->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
                                                KerningLevel::narrow));
-        setTextColour(*header, appPalette::hierarchyMedium().resolved(shownScheme()));
+        setTextColour(*header, app_palette::hierarchyMedium().resolved(shownScheme()));
         const std::vector<MaterialData::Micro> materials = group.data;
         sections.push_back({header, int(materials.size()),
                             [this](int, double width) { return cellLook_.cellHeight(width); },

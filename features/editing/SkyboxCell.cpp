@@ -74,7 +74,7 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     auto *remote = new imaging::RemoteImage(this);
     remote->setContentMode(imaging::RemoteImage::ContentMode::fill);
     remote->setPlaceholder(new SymbolView(QStringLiteral("photo"), badgeSide,
-                                          appPalette::hierarchyLow().resolved(scheme)));
+                                          app_palette::hierarchyLow().resolved(scheme)));
     remote->setUrl(recordAddress(skybox_.imageURL));
     remote->setAttribute(Qt::WA_TransparentForMouseEvents);
     ClipEffect::apply(*remote, globalCornerRadius);
@@ -102,7 +102,7 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     title_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title_->setFont(typography::kernedFont(typography::systemFont(TextStyle::callout, FontDesign::standard),
                                            FontWeight::light, KerningLevel::narrow));
-    setTextColour(*title_, appPalette::hierarchyMedium().resolved(scheme));
+    setTextColour(*title_, app_palette::hierarchyMedium().resolved(scheme));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

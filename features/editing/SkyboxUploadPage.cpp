@@ -108,7 +108,7 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     const ColorScheme colours = shownScheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, 0, pagePadding, int(bottomPadding));
-    column->addWidget(styledLabel(tr("Create a skybox"), TextStyle::title, appPalette::hierarchyLow().resolved(colours), this));
+    column->addWidget(styledLabel(tr("Create a skybox"), TextStyle::title, app_palette::hierarchyLow().resolved(colours), this));
 
     backgroundPicker_ = formButton(FormButtonLabel::centredIconAndText, tr("Upload Skybox"),
                                    QStringLiteral("arrow.up.circle.fill"), this);
@@ -135,7 +135,7 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     });
     form->addWidget(title_);
 
-    const QColor low = appPalette::hierarchyLow().resolved(colours);
+    const QColor low = app_palette::hierarchyLow().resolved(colours);
     auto *categoryRow = new QHBoxLayout;
     categoryRow->addWidget(styledLabel(tr("Category: "), TextStyle::title3, low, panel));
     category_ = menuButton(panel);
@@ -295,13 +295,13 @@ void SkyboxUploadPage::applyScheme()
 {
     const ColorScheme colours = shownScheme();
     panel_->setStyleSheet(QStringLiteral("#skyboxFormPanel { background: %1; border-radius: %2px; }")
-                              .arg(appPalette::bgOff().resolved(colours).name(QColor::HexArgb))
+                              .arg(app_palette::bgOff().resolved(colours).name(QColor::HexArgb))
                               .arg(globalCornerRadius));
-    const QColor high = appPalette::hierarchyHigh().resolved(colours);
+    const QColor high = app_palette::hierarchyHigh().resolved(colours);
     // Inside the styled panel the field takes a style sheet, not the palette's base.
     title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(high.name()));
     QPalette field = title_->palette();
-    field.setColor(QPalette::PlaceholderText, appPalette::hierarchyLow().resolved(colours));
+    field.setColor(QPalette::PlaceholderText, app_palette::hierarchyLow().resolved(colours));
     title_->setPalette(field);
     for (QWidget *menu : {static_cast<QWidget *>(category_), static_cast<QWidget *>(visibility_),
                           static_cast<QWidget *>(owner_)})

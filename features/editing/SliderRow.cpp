@@ -40,7 +40,7 @@ void ResetLabel::mouseReleaseEvent(QMouseEvent *event)
 SliderRow::SliderRow(Range range, Binding binding, QWidget *parent)
     : QWidget(parent), binding_(std::move(binding)), label_(new ResetLabel(this)),
       slider_(new VaroSlider(Qt::AlignLeft | Qt::AlignVCenter, range.min, range.max,
-                             filled([] { return appPalette::blueAccent().resolved(shownScheme()); }),
+                             filled([] { return app_palette::blueAccent().resolved(shownScheme()); }),
                              filled([] { return BlurView::tint(shownScheme()); }), rawValue(Fibonacci::small), this))
 {
     slider_->setFixedHeight(int(sliderHeight));
@@ -77,7 +77,7 @@ void SliderRow::refresh()
 
 void SliderRow::applyScheme()
 {
-    setTextColour(*label_, appPalette::hierarchyLow().resolved(shownScheme()));
+    setTextColour(*label_, app_palette::hierarchyLow().resolved(shownScheme()));
     slider_->update();
 }
 

@@ -44,10 +44,10 @@ constexpr double sliderCornerRadius = 9;
 
 VaroButtonStyle unitStyle(bool current, ColorScheme scheme)
 {
-    const auto &accent = current ? appPalette::hierarchyHigh() : appPalette::hierarchyMedium();
-    const auto &background = current ? appPalette::bgOff() : appPalette::bgOn();
+    const auto &accent = current ? app_palette::hierarchyHigh() : app_palette::hierarchyMedium();
+    const auto &background = current ? app_palette::bgOff() : app_palette::bgOn();
     return VaroButtonStyle({.accent = accent.resolved(scheme), .backgroundColor = background.resolved(scheme),
-                            .pressedBackground = appPalette::bgOn().resolved(scheme), .borderRadius = 3,
+                            .pressedBackground = app_palette::bgOn().resolved(scheme), .borderRadius = 3,
                             .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
                             .shadowOffset = QPointF(0, 3)});
 }
@@ -62,7 +62,7 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new DividerView(engine));
     column->addWidget(studio::kernedLabel(tr("Convert Model Units"), TextStyle::headline, FontWeight::light,
-                                          appPalette::hierarchyLow()));
+                                          app_palette::hierarchyLow()));
 
     auto *units = new QWidget;
     auto *unitRow = new QHBoxLayout(units);
@@ -91,11 +91,11 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
 
     auto *offsetRow = new QHBoxLayout;
     offsetRow->addWidget(studio::kernedLabel(tr("Ground Plane Offset:"), TextStyle::headline, FontWeight::light,
-                                             appPalette::hierarchyLow()));
+                                             app_palette::hierarchyLow()));
     field_->setPlaceholderText(QStringLiteral("0"));
     field_->setAccessibleName(tr("Ground Plane Offset"));
     studio::followScheme(field_, [this](ColorScheme scheme) {
-        VaroTextFieldStyle{TextStyle::headline, FontWeight::regular, appPalette::hierarchyMedium().resolved(scheme)}
+        VaroTextFieldStyle{TextStyle::headline, FontWeight::regular, app_palette::hierarchyMedium().resolved(scheme)}
             .apply(*field_);
     });
     field_->setMaximumWidth(96);
@@ -107,19 +107,19 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
     });
     offsetRow->addWidget(field_);
     offsetRow->addWidget(studio::kernedLabel(tr("meters"), TextStyle::headline, FontWeight::light,
-                                             appPalette::hierarchyLow()));
+                                             app_palette::hierarchyLow()));
     offsetRow->addStretch();
     column->addLayout(offsetRow);
 
     slider_ = new VaroSlider(
         Qt::AlignLeft, -offsetLimit, offsetLimit,
         [](QPainter &painter, const QRectF &rect) {
-            painter.fillRect(rect, appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
+            painter.fillRect(rect, app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()));
         },
         // The track in the page colour, which stands out from the card in either scheme (a material tint does
         // not in the light one).
         [](QPainter &painter, const QRectF &rect) {
-            painter.fillRect(rect, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+            painter.fillRect(rect, app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
         },
         sliderCornerRadius);
     slider_->setFixedHeight(int(sliderHeight));

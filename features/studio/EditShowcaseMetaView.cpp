@@ -113,10 +113,10 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(studio::kernedLabel(tr("Information"), TextStyle::headline, FontWeight::light,
-                                          appPalette::hierarchyLow()));
+                                          app_palette::hierarchyLow()));
     title_->setPlaceholderText(tr("Showcase Title"));
     title_->setAccessibleName(title_->placeholderText());
-    styleField(*title_, TextStyle::title, FontWeight::semibold, appPalette::hierarchyHigh());
+    styleField(*title_, TextStyle::title, FontWeight::semibold, app_palette::hierarchyHigh());
     column->addWidget(title_);
     required_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light,
                                               KerningLevel::narrow));
@@ -126,11 +126,11 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     column->addWidget(required_);
     website_->setPlaceholderText(tr("Showcase Website URL"));
     website_->setAccessibleName(website_->placeholderText());
-    styleField(*website_, TextStyle::body, FontWeight::light, appPalette::hierarchyLow());
+    styleField(*website_, TextStyle::body, FontWeight::light, app_palette::hierarchyLow());
     column->addWidget(website_);
     column->addSpacing(defaultPadding);
 
-    column->addWidget(studio::kernedLabel(tr("Description"), TextStyle::body, FontWeight::thin, appPalette::hierarchyLow()));
+    column->addWidget(studio::kernedLabel(tr("Description"), TextStyle::body, FontWeight::thin, app_palette::hierarchyLow()));
     description_->setMinimumHeight(descriptionMinHeight);
     description_->setMaximumHeight(descriptionMaxHeight);
     description_->setAccessibleName(tr("Description"));
@@ -138,14 +138,14 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     ClipEffect::apply(*description_, smallCornerRadius);
     studio::followScheme(description_, [this](ColorScheme scheme) {
         QPalette palette = description_->palette();
-        palette.setColor(QPalette::Base, appPalette::bgOff().resolved(scheme));
-        palette.setColor(QPalette::Text, appPalette::hierarchyLow().resolved(scheme));
+        palette.setColor(QPalette::Base, app_palette::bgOff().resolved(scheme));
+        palette.setColor(QPalette::Text, app_palette::hierarchyLow().resolved(scheme));
         description_->setPalette(palette);
     });
     column->addWidget(description_);
     column->addSpacing(defaultPadding);
     column->addWidget(studio::kernedLabel(tr("Building Information"), TextStyle::body, FontWeight::thin,
-                                          appPalette::hierarchyLow()));
+                                          app_palette::hierarchyLow()));
 
     auto *building = new QHBoxLayout;
     auto *factsColumn = new QVBoxLayout;
@@ -156,17 +156,17 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
         studio::followScheme(icon, [icon, art = QString::fromLatin1(row.art)](ColorScheme scheme) {
             icon->setPixmap(QPixmap::fromImage(template_art::image(
                 art, QSizeF(studio::editorIconSize, studio::editorIconSize), icon->devicePixelRatioF(),
-                appPalette::hierarchyLow().resolved(scheme))));
+                app_palette::hierarchyLow().resolved(scheme))));
         });
         header->addWidget(icon);
         header->addWidget(studio::kernedLabel(tr(row.label), TextStyle::title3, FontWeight::regular,
-                                              appPalette::hierarchyLow()));
+                                              app_palette::hierarchyLow()));
         header->addStretch();
         factsColumn->addLayout(header);
         auto *field = new QLineEdit;
         field->setPlaceholderText(tr(row.example));
         field->setAccessibleName(tr(row.label));
-        styleField(*field, TextStyle::title, FontWeight::regular, appPalette::hierarchyMedium());
+        styleField(*field, TextStyle::title, FontWeight::regular, app_palette::hierarchyMedium());
         const Fact fact = row.fact;
         connect(field, &QLineEdit::editingFinished, this, [this, field, fact] {
             if (!editor_.showcase())

@@ -52,7 +52,7 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
       engine_(engine),
       network_(network),
       tabRow_(new QScrollArea),
-      title_(studio::kernedLabel(QString(), TextStyle::title, FontWeight::light, appPalette::hierarchyLow())),
+      title_(studio::kernedLabel(QString(), TextStyle::title, FontWeight::light, app_palette::hierarchyLow())),
       shownMode_(editor.mode())
 {
     // The row keeps the size its tabs ask for as the current one's weight changes; at the panel's full width every
@@ -122,7 +122,7 @@ QWidget *EditShowcasePanel::makeStepView()
         if (!editor_.isCreating()) {
             auto *text = studio::kernedLabel(
                 tr("Models can only be changed on initial creation and cannot be edited afterward"), TextStyle::headline,
-                FontWeight::light, appPalette::hierarchyLow());
+                FontWeight::light, app_palette::hierarchyLow());
             return text;
         }
         auto *view = new QWidget;
@@ -133,7 +133,7 @@ QWidget *EditShowcasePanel::makeStepView()
         auto *adjustments = new QVBoxLayout(adjustments_);
         adjustments->setContentsMargins(0, 0, 0, 0);
         adjustments->addWidget(studio::kernedLabel(tr("Spatial Adjustments"), TextStyle::title, FontWeight::light,
-                                                   appPalette::hierarchyLow()));
+                                                   app_palette::hierarchyLow()));
         adjustments->addWidget(new studio::StudioCard(new EditShowcaseGroundPlaneView(editor_)));
         column->addWidget(adjustments_);
         return view;
@@ -178,7 +178,7 @@ void EditShowcasePanel::refresh()
     for (Mode step : ShowcaseEditor::allModes) {
         const bool current = step == editor_.mode();
         KitButton *button = tab(step);
-        button->setButtonStyle(tabStyle(current ? studio::accentColor() : appPalette::hierarchyLow().resolved(scheme)));
+        button->setButtonStyle(tabStyle(current ? studio::accentColor() : app_palette::hierarchyLow().resolved(scheme)));
         button->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard,
                                                current ? FontWeight::medium : FontWeight::light, KerningLevel::narrow));
     }

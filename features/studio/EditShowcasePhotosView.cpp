@@ -28,7 +28,7 @@ constexpr double dimmedOpacity = 0.68;
 
 VaroButtonStyle overlayStyle(bool full, ColorScheme scheme)
 {
-    QColor accent = appPalette::highkey().resolved(scheme);
+    QColor accent = app_palette::highkey().resolved(scheme);
     if (!full)
         accent.setAlphaF(float(dimmedOpacity));
     return studio::clearRoundStyle(accent);
@@ -77,7 +77,7 @@ EditShowcasePhotosView::EditShowcasePhotosView(ShowcaseEditor &editor, Engine &e
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(studio::kernedLabel(tr("Photos"), TextStyle::headline, FontWeight::regular,
-                                          appPalette::hierarchyLow()));
+                                          app_palette::hierarchyLow()));
     layout->addWidget(snapshot_, 0, Qt::AlignHCenter);
     connect(snapshot_, &QAbstractButton::clicked, this, &EditShowcasePhotosView::takeSnapshot);
 

@@ -21,9 +21,9 @@ namespace {
 
 VaroButtonStyle publishStyle(ColorScheme scheme)
 {
-    const QColor accent = appPalette::hierarchyHigh().resolved(scheme);
+    const QColor accent = app_palette::hierarchyHigh().resolved(scheme);
     return VaroButtonStyle({.accent = accent, .pressedAccent = accent,
-                            .backgroundColor = appPalette::bgOn().resolved(scheme),
+                            .backgroundColor = app_palette::bgOn().resolved(scheme),
                             .pressedBackground = palette::dreamGreen(), .borderRadius = 3,
                             .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
                             .shadowOffset = QPointF(0, 3)});
@@ -115,7 +115,7 @@ void EditShowcasePublishView::confirmPublish()
 void EditShowcasePublishView::refresh()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    QColor dimmed = appPalette::hierarchyLow().resolved(scheme);
+    QColor dimmed = app_palette::hierarchyLow().resolved(scheme);
     dimmed.setAlphaF(float(dimmedOpacity));
     const bool published = editor_.showcase() && editor_.showcase()->micro.published;
     public_->setButtonStyle(studio::clearRoundStyle(published ? studio::accentColor() : dimmed));

@@ -129,7 +129,7 @@ void EditShowcaseSpatialView::refresh()
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const auto target = Target(i);
-        const QColor color = (chosen(editor_.modelData(), target) ? appPalette::hierarchyLow() : appPalette::hierarchyHigh())
+        const QColor color = (chosen(editor_.modelData(), target) ? app_palette::hierarchyLow() : app_palette::hierarchyHigh())
                                  .resolved(scheme);
         studio::showSymbol(*rows_[i].icon, rowSymbol(target), rowIconSide, color);
         studio::setTextColor(*rows_[i].text, color);

@@ -44,7 +44,7 @@ QWidget *thumbnail(const TourItem &stop, qreal devicePixelRatio)
         label->setPixmap(studio::roundedSquare(local->image(), side, globalCornerRadius, devicePixelRatio));
     } else {
         studio::showSymbol(*label, QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), rowSymbolSide,
-                           appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+                           app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
     }
     return label;
 }
@@ -56,12 +56,12 @@ QWidget *tourRow(const TourItem &stop, qreal devicePixelRatio)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(thumbnail(stop, devicePixelRatio), 0, Qt::AlignTop);
     auto *title = studio::kernedLabel(QString::fromStdString(stop.title), TextStyle::headline, FontWeight::semibold,
-                                      appPalette::hierarchyMedium());
+                                      app_palette::hierarchyMedium());
     title->setContentsMargins(titlePadding, titlePadding, titlePadding, titlePadding);
     layout->addWidget(title, 0, Qt::AlignTop);
     if (stop.description)
         layout->addWidget(studio::kernedLabel(QString::fromStdString(*stop.description), TextStyle::body,
-                                              FontWeight::regular, appPalette::hierarchyLow()),
+                                              FontWeight::regular, app_palette::hierarchyLow()),
                           0, Qt::AlignTop);
     layout->addStretch();
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -83,11 +83,11 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
     entryRow->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout;
     column->addWidget(studio::kernedLabel(tr("Add Tour Waypoint"), TextStyle::title3, FontWeight::light,
-                                          appPalette::hierarchyMedium()));
+                                          app_palette::hierarchyMedium()));
     titleField_->setPlaceholderText(tr("Enter Title"));
     titleField_->setAccessibleName(tr("Waypoint Title"));
     studio::followScheme(titleField_, [this](ColorScheme scheme) {
-        VaroTextFieldStyle{TextStyle::title, FontWeight::regular, appPalette::hierarchyHigh().resolved(scheme)}
+        VaroTextFieldStyle{TextStyle::title, FontWeight::regular, app_palette::hierarchyHigh().resolved(scheme)}
             .apply(*titleField_);
     });
     column->addWidget(titleField_);

@@ -160,7 +160,7 @@ void StudioCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), globalCornerRadius, globalCornerRadius);
-    painter.fillPath(card, appPalette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
+    painter.fillPath(card, app_palette::bgOn().resolved(ColorSchemeProvider::shared().scheme()));
 }
 
 } // namespace studio

@@ -43,7 +43,7 @@ constexpr TabLook tabLooks[] = {
 VaroButtonStyle tabStyle(bool selected)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    const QColor accent = (selected ? appPalette::blueAccent() : appPalette::hierarchyLow()).resolved(scheme);
+    const QColor accent = (selected ? app_palette::blueAccent() : app_palette::hierarchyLow()).resolved(scheme);
     return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall),
                             .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall),
@@ -69,7 +69,7 @@ DrawerView::DrawerView(Engine &engine, Network &network, Spatial &spatial, engin
                        QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), spatial_(spatial), showcase_(std::move(showcase)),
       tabBar_(new QWidget(this)), tabBackdrop_(new TabBackdrop(tabBar_)), tabRow_(new QWidget(tabBar_)),
-      progress_(new IndicatorBar(appPalette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()), tabBar_)),
+      progress_(new IndicatorBar(app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()), tabBar_)),
       sheetArea_(new QWidget(this))
 {
     sheetArea_->lower();

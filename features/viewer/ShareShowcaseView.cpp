@@ -96,7 +96,7 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     close_ = new KitButton(
-        VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+        VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                          .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
                          .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
                          .shadowRadius = rawValue(Fibonacci::xSmall),
@@ -111,7 +111,7 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     auto *header = new QHBoxLayout;
     header->setSpacing(defaultSpacing);
     header->addWidget(new IconView(QStringLiteral("PelmoxIcon"), iconSide, this));
-    header->addWidget(styledText(tr("Share"), TextStyle::headline, appPalette::hierarchyLow(), this));
+    header->addWidget(styledText(tr("Share"), TextStyle::headline, app_palette::hierarchyLow(), this));
     header->addStretch();
     header->addWidget(close_);
 
@@ -120,11 +120,11 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     column->setSpacing(defaultSpacing);
     column->addLayout(header);
     column->addWidget(
-        styledText(QString::fromStdString(showcase.micro.title), TextStyle::largeTitle, appPalette::hierarchyHigh(), this));
+        styledText(QString::fromStdString(showcase.micro.title), TextStyle::largeTitle, app_palette::hierarchyHigh(), this));
 
     if (!link_) {
         column->addWidget(
-            styledText(tr("This showcase has no link yet."), TextStyle::body, appPalette::hierarchyMedium(), this));
+            styledText(tr("This showcase has no link yet."), TextStyle::body, app_palette::hierarchyMedium(), this));
         return;
     }
     code_ = new QRView(*link_, engine, this);
@@ -132,7 +132,7 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     code_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     linkText_ = new LinkText(*link_, this);
     QPalette palette = linkText_->palette();
-    palette.setColor(QPalette::Text, appPalette::hierarchyMedium().resolved(scheme));
+    palette.setColor(QPalette::Text, app_palette::hierarchyMedium().resolved(scheme));
     palette.setColor(QPalette::Base, Qt::transparent);
     linkText_->setPalette(palette);
     column->addWidget(code_, 1, Qt::AlignHCenter);

@@ -38,7 +38,7 @@ QColor accentColor() { return QApplication::palette().color(QPalette::Highlight)
 
 VaroButtonStyle plainIconLook()
 {
-    return VaroButtonStyle({.accent = schemeColor(appPalette::hierarchyLow()), .pressedAccent = accentColor(),
+    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()), .pressedAccent = accentColor(),
                             .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
                             .cornerRadius = 0.0, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
@@ -46,9 +46,9 @@ VaroButtonStyle plainIconLook()
 
 VaroButtonStyle circularIconLook()
 {
-    return VaroButtonStyle({.accent = schemeColor(appPalette::hierarchyLow()), .pressedAccent = accentColor(),
-                            .backgroundColor = schemeColor(appPalette::bgOn()),
-                            .pressedBackground = schemeColor(appPalette::bgOff()),
+    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()), .pressedAccent = accentColor(),
+                            .backgroundColor = schemeColor(app_palette::bgOn()),
+                            .pressedBackground = schemeColor(app_palette::bgOff()),
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
                             .circle = true, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
@@ -187,7 +187,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(defaultSpacing);
     titleRow->addWidget(recordText(QString::fromStdString(micro.title), kerned(TextStyle::title, FontWeight::regular),
-                                   appPalette::hierarchyHigh()),
+                                   app_palette::hierarchyHigh()),
                         1, Qt::AlignTop);
     titleRow->addWidget(bookmark_, 0, Qt::AlignTop);
     titleRow->addWidget(share_, 0, Qt::AlignTop);
@@ -224,7 +224,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     auto *right = new QVBoxLayout;
     right->setSpacing(defaultSpacing);
     right->addWidget(recordText(tr("Building Information"), kerned(TextStyle::body, FontWeight::thin),
-                                appPalette::hierarchyLow()));
+                                app_palette::hierarchyLow()));
     right->addWidget(new ShowcaseFactsView(micro, ShowcaseFactsView::Arrangement::vertical, page));
     right->addStretch();
     auto *businessRow = new QHBoxLayout;
@@ -263,7 +263,7 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     }
 
     column->addWidget(recordText(QString::fromStdString(micro.description.value_or(std::string())),
-                                 kerned(TextStyle::body, FontWeight::regular), appPalette::hierarchyLow()));
+                                 kerned(TextStyle::body, FontWeight::regular), app_palette::hierarchyLow()));
 
     if (const std::optional<geo::Coordinate> place = positionOf(micro.coordinates)) {
         map_ = new SinglePinView(*place, page);

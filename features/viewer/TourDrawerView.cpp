@@ -28,7 +28,7 @@ namespace {
 VaroButtonStyle stepButtonStyle()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme),
+    return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                             .pressedAccent = QApplication::palette().color(QPalette::Highlight),
                             .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
                             .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
@@ -180,7 +180,7 @@ QColor TourDrawerView::cellColor(const TourItem &stop) const
 {
     if (currentTourItem_ && stop == *currentTourItem_)
         return QApplication::palette().color(QPalette::Highlight);
-    return appPalette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
+    return app_palette::hierarchyMedium().resolved(ColorSchemeProvider::shared().scheme());
 }
 
 void TourDrawerView::markCells()

@@ -110,7 +110,7 @@ void TourItemCell::drawPicture(QPainter &painter, int side) const
         const int symbol = int(std::ceil(symbolSide));
         const QRectF square((side - symbol) / 2, (side - symbol) / 2, symbol, symbol);
         symbols::paint(painter, square, QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), symbolSide,
-                       FontWeight::regular, appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+                       FontWeight::regular, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
         return;
     }
     // Filled: the picture covers the square, aspect ratio kept, its overflow cut off.

@@ -28,16 +28,16 @@ constexpr std::uint16_t paddingField = 0xa11c;              // extra field that 
 bool AlignedStoredZip::add(QByteArrayView name, QByteArrayView data)
 {
     constexpr quint64 limit = std::numeric_limits<std::uint32_t>::max();
-    if (m_entries == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff ||
-        quint64(m_bytes.size() + m_directory.size() + 2 * (data.size() + name.size()) + 76 + 2 * m_alignment)
+    if (entries_ == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff ||
+        quint64(bytes_.size() + directory_.size() + 2 * (data.size() + name.size()) + 76 + 2 * alignment_)
             > limit)
         return false;
     const std::uint32_t crc =
         std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
-    const std::uint32_t offset = std::uint32_t(m_bytes.size());
-    std::uint32_t padding = (m_alignment - (offset + 30 + std::uint32_t(name.size())) % m_alignment) % m_alignment;
+    const std::uint32_t offset = std::uint32_t(bytes_.size());
+    std::uint32_t padding = (alignment_ - (offset + 30 + std::uint32_t(name.size())) % alignment_) % alignment_;
     if (padding > 0 && padding < 4) // an extra field needs at least its 4-byte header
-        padding += m_alignment;
+        padding += alignment_;
 
     auto header = [&](QByteArray &out, bool central) {
         put32(out, central ? 0x02014b50 : 0x04034b50);
@@ -62,34 +62,34 @@ bool AlignedStoredZip::add(QByteArrayView name, QByteArrayView data)
         }
         out.append(name);
     };
-    header(m_bytes, false);
+    header(bytes_, false);
     if (padding > 0) {
-        put16(m_bytes, paddingField);
-        put16(m_bytes, padding - 4);
-        m_bytes.append(qsizetype(padding - 4), '\0');
+        put16(bytes_, paddingField);
+        put16(bytes_, padding - 4);
+        bytes_.append(qsizetype(padding - 4), '\0');
     }
-    m_bytes.append(data);
-    header(m_directory, true);
-    ++m_entries;
+    bytes_.append(data);
+    header(directory_, true);
+    ++entries_;
     return true;
 }
 
 QByteArray AlignedStoredZip::finish()
 {
-    const std::uint32_t directoryOffset = std::uint32_t(m_bytes.size());
-    QByteArray out = std::move(m_bytes);
-    out.append(m_directory);
+    const std::uint32_t directoryOffset = std::uint32_t(bytes_.size());
+    QByteArray out = std::move(bytes_);
+    out.append(directory_);
     put32(out, 0x06054b50);
     put16(out, 0); // this disk
     put16(out, 0); // directory's disk
-    put16(out, m_entries);
-    put16(out, m_entries);
-    put32(out, std::uint32_t(m_directory.size()));
+    put16(out, entries_);
+    put16(out, entries_);
+    put32(out, std::uint32_t(directory_.size()));
     put32(out, directoryOffset);
     put16(out, 0); // comment
-    m_bytes.clear();
-    m_directory.clear();
-    m_entries = 0;
+    bytes_.clear();
+    directory_.clear();
+    entries_ = 0;
     return out;
 }
 

@@ -12,17 +12,17 @@ namespace archive {
 // read in place by memory mapping need. Names must already be safe entry paths.
 class AlignedStoredZip {
 public:
-    explicit AlignedStoredZip(std::uint32_t alignment) : m_alignment(alignment) {}
+    explicit AlignedStoredZip(std::uint32_t alignment) : alignment_(alignment) {}
 
     // False, adding nothing, when the archive would need ZIP64.
     bool add(QByteArrayView name, QByteArrayView data);
     QByteArray finish();
 
 private:
-    std::uint32_t m_alignment;
-    QByteArray m_bytes;
-    QByteArray m_directory;
-    std::uint16_t m_entries = 0;
+    std::uint32_t alignment_;
+    QByteArray bytes_;
+    QByteArray directory_;
+    std::uint16_t entries_ = 0;
 };
 
 } // namespace archive

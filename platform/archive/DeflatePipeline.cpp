@@ -50,79 +50,79 @@ DeflatePipeline::Block deflateBlock(const QByteArray &input, const QByteArray &d
 } // namespace
 
 DeflatePipeline::DeflatePipeline(std::vector<Input> inputs, int level, int parallelism)
-    : m_inputs(std::move(inputs)), m_level(level), m_window(size_t(std::max(2, parallelism * 2)))
+    : inputs_(std::move(inputs)), level_(level), window_(size_t(std::max(2, parallelism * 2)))
 {
 }
 
 DeflatePipeline::Block DeflatePipeline::next(size_t index)
 {
     fill();
-    if (m_pending.empty() || m_pending.front().index != index)
+    if (pending_.empty() || pending_.front().index != index)
         return failed(QStringLiteral("Files were read out of order"));
-    Block block = m_pending.front().block.get();
-    m_pending.pop_front();
+    Block block = pending_.front().block.get();
+    pending_.pop_front();
     fill();
     return block;
 }
 
 void DeflatePipeline::fill()
 {
-    while (m_pending.size() < m_window && m_reading < m_inputs.size())
+    while (pending_.size() < window_ && reading_ < inputs_.size())
         readAhead();
 }
 
 void DeflatePipeline::readAhead()
 {
-    const Input &input = m_inputs[m_reading];
-    const size_t index = m_reading;
+    const Input &input = inputs_[reading_];
+    const size_t index = reading_;
     auto enqueueReady = [&](Block block) {
         std::promise<Block> ready;
         ready.set_value(std::move(block));
-        m_pending.push_back({index, ready.get_future()});
+        pending_.push_back({index, ready.get_future()});
     };
 
-    if (!m_file.isOpen()) {
-        m_file.setFileName(input.path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            enqueueReady(failed(QStringLiteral("Could not read %1: %2").arg(input.path, m_file.errorString())));
+    if (!file_.isOpen()) {
+        file_.setFileName(input.path);
+        if (!file_.open(QIODevice::ReadOnly)) {
+            enqueueReady(failed(QStringLiteral("Could not read %1: %2").arg(input.path, file_.errorString())));
             skipToNextInput();
             return;
         }
     }
 
-    const qint64 wanted = std::min(blockSize, input.size - m_readBytes);
+    const qint64 wanted = std::min(blockSize, input.size - readBytes_);
     QByteArray data(qsizetype(wanted), Qt::Uninitialized);
-    const qint64 got = m_file.read(data.data(), wanted);
+    const qint64 got = file_.read(data.data(), wanted);
     if (got < 0) {
-        enqueueReady(failed(QStringLiteral("Could not read %1: %2").arg(input.path, m_file.errorString())));
+        enqueueReady(failed(QStringLiteral("Could not read %1: %2").arg(input.path, file_.errorString())));
         skipToNextInput();
         return;
     }
-    m_readBytes += got;
-    const bool last = m_readBytes == input.size;
+    readBytes_ += got;
+    const bool last = readBytes_ == input.size;
     char probe;
-    if (got < wanted || (last && m_file.read(&probe, 1) != 0)) {
+    if (got < wanted || (last && file_.read(&probe, 1) != 0)) {
         enqueueReady(failed(QStringLiteral("%1 changed while it was being archived").arg(input.path)));
         skipToNextInput();
         return;
     }
 
-    QByteArray dictionary = m_dictionary;
+    QByteArray dictionary = dictionary_;
     // A copy of its own: the block itself goes to another thread.
-    m_dictionary = QByteArray(data.constData() + std::max<qsizetype>(0, data.size() - dictionarySize),
+    dictionary_ = QByteArray(data.constData() + std::max<qsizetype>(0, data.size() - dictionarySize),
                               std::min<qsizetype>(data.size(), dictionarySize));
-    m_pending.push_back({index, std::async(std::launch::async, deflateBlock, std::move(data),
-                                           std::move(dictionary), last, m_level)});
+    pending_.push_back({index, std::async(std::launch::async, deflateBlock, std::move(data),
+                                           std::move(dictionary), last, level_)});
     if (last)
         skipToNextInput();
 }
 
 void DeflatePipeline::skipToNextInput()
 {
-    m_file.close();
-    m_readBytes = 0;
-    m_dictionary.clear();
-    ++m_reading;
+    file_.close();
+    readBytes_ = 0;
+    dictionary_.clear();
+    ++reading_;
 }
 
 DeflatePipeline::Block DeflatePipeline::failed(QString error)

@@ -46,14 +46,14 @@ private:
     void skipToNextInput();
     static Block failed(QString error);
 
-    const std::vector<Input> m_inputs;
-    const int m_level;
-    const size_t m_window;
-    std::deque<Pending> m_pending;
-    size_t m_reading = 0;   // the input being read ahead
-    QFile m_file;
-    qint64 m_readBytes = 0;
-    QByteArray m_dictionary;
+    const std::vector<Input> inputs_;
+    const int level_;
+    const size_t window_;
+    std::deque<Pending> pending_;
+    size_t reading_ = 0;   // the input being read ahead
+    QFile file_;
+    qint64 readBytes_ = 0;
+    QByteArray dictionary_;
 };
 
 } // namespace archive

@@ -22,31 +22,31 @@ constexpr qint64 bufferSize = 1 << 20;
 
 ParallelExtraction::ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
                                        const ZipExtractor::Limits &limits, ProgressReporter &progress)
-    : m_archivePath(archivePath), m_folder(folder), m_plan(plan), m_limits(limits), m_progress(progress)
+    : archivePath_(archivePath), folder_(folder), plan_(plan), limits_(limits), progress_(progress)
 {
 }
 
 std::optional<ArchiveError> ParallelExtraction::run()
 {
-    const size_t threads = std::clamp<size_t>(size_t(QThread::idealThreadCount()), 1, m_plan.files.size());
+    const size_t threads = std::clamp<size_t>(size_t(QThread::idealThreadCount()), 1, plan_.files.size());
     std::vector<std::future<void>> helpers;
     for (size_t i = 1; i < threads; ++i)
         helpers.push_back(std::async(std::launch::async, [this] { work(); }));
     work();
     for (auto &helper : helpers)
         helper.get();
-    return m_failure;
+    return failure_;
 }
 
 void ParallelExtraction::work()
 {
     int openError = 0;
-    ZipHandle zip = openZip(m_archivePath, ZIP_RDONLY, openError);
+    ZipHandle zip = openZip(archivePath_, ZIP_RDONLY, openError);
     if (!zip)
-        return fail(unreadableArchive(m_archivePath, openError));
+        return fail(unreadableArchive(archivePath_, openError));
     std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    for (size_t next = m_next++; next < m_plan.files.size() && !m_failed; next = m_next++) {
-        if (auto error = extractFile(zip.get(), m_plan.files[next], buffer.get()))
+    for (size_t next = next_++; next < plan_.files.size() && !failed_; next = next_++) {
+        if (auto error = extractFile(zip.get(), plan_.files[next], buffer.get()))
             return fail(std::move(*error));
     }
 }
@@ -57,13 +57,13 @@ std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const Ex
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, entry.index, 0), &zip_fclose);
     if (!file)
         return entryError(Kind::corruptEntry, entry.path, zipErrorText(zip_get_error(zip)));
-    QFile out(m_folder + u'/' + entry.path);
+    QFile out(folder_ + u'/' + entry.path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return writeFailed(out);
 
     quint64 written = 0;
     for (;;) {
-        if (m_failed || m_progress.stopRequested())
+        if (failed_ || progress_.stopRequested())
             return std::nullopt;
         const zip_int64_t count = zip_fread(file.get(), buffer, bufferSize);
         if (count < 0) {
@@ -78,11 +78,11 @@ std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const Ex
         written += quint64(count);
         if (written > entry.size)
             return entryError(Kind::corruptEntry, entry.path, QStringLiteral("holds more data than it declares"));
-        if (m_totalWritten.fetch_add(quint64(count)) + quint64(count) > m_limits.maxTotalBytes)
-            return tooLargeError(m_limits.maxTotalBytes);
+        if (totalWritten_.fetch_add(quint64(count)) + quint64(count) > limits_.maxTotalBytes)
+            return tooLargeError(limits_.maxTotalBytes);
         if (out.write(buffer, count) != count)
             return writeFailed(out);
-        m_progress.advance(quint64(count));
+        progress_.advance(quint64(count));
     }
     if (written != entry.size)
         return entryError(Kind::corruptEntry, entry.path, QStringLiteral("holds less data than it declares"));
@@ -99,10 +99,10 @@ ArchiveError ParallelExtraction::writeFailed(const QFile &file)
 
 void ParallelExtraction::fail(ArchiveError error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_failure)
-        m_failure = std::move(error);
-    m_failed = true;
+    std::lock_guard lock(mutex_);
+    if (!failure_)
+        failure_ = std::move(error);
+    failed_ = true;
 }
 
 } // namespace archive

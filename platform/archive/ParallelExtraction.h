@@ -29,16 +29,16 @@ private:
     static ArchiveError writeFailed(const QFile &file);
     void fail(ArchiveError error);
 
-    const QString &m_archivePath;
-    const QString &m_folder;
-    const ExtractionPlan &m_plan;
-    const ZipExtractor::Limits &m_limits;
-    ProgressReporter &m_progress;
-    std::atomic<size_t> m_next{0};
-    std::atomic<quint64> m_totalWritten{0};
-    std::atomic<bool> m_failed{false};
-    std::mutex m_mutex;
-    std::optional<ArchiveError> m_failure;
+    const QString &archivePath_;
+    const QString &folder_;
+    const ExtractionPlan &plan_;
+    const ZipExtractor::Limits &limits_;
+    ProgressReporter &progress_;
+    std::atomic<size_t> next_{0};
+    std::atomic<quint64> totalWritten_{0};
+    std::atomic<bool> failed_{false};
+    std::mutex mutex_;
+    std::optional<ArchiveError> failure_;
 };
 
 } // namespace archive

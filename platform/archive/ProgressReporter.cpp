@@ -5,18 +5,18 @@
 namespace archive {
 
 ProgressReporter::ProgressReporter(const TaskControl &control, quint64 totalBytes)
-    : m_control(control), m_total(totalBytes)
+    : control_(control), total_(totalBytes)
 {
 }
 
 void ProgressReporter::advance(quint64 bytes)
 {
-    const quint64 done = m_done.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    if (m_total == 0)
+    const quint64 done = done_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (total_ == 0)
         return;
     // Completion is only reported by finish(): a source that grew must not look done early.
-    const auto permille = int(double(std::min(done, m_total)) / double(m_total) * (steps - 1));
-    if (permille > m_reported.load(std::memory_order_relaxed))
+    const auto permille = int(double(std::min(done, total_)) / double(total_) * (steps - 1));
+    if (permille > reported_.load(std::memory_order_relaxed))
         report(permille);
 }
 
@@ -27,13 +27,13 @@ void ProgressReporter::finish()
 
 void ProgressReporter::report(int permille)
 {
-    if (!m_control.progress)
+    if (!control_.progress)
         return;
-    std::lock_guard lock(m_reportMutex);
-    if (permille <= m_reported.load(std::memory_order_relaxed))
+    std::lock_guard lock(reportMutex_);
+    if (permille <= reported_.load(std::memory_order_relaxed))
         return;
-    m_reported.store(permille, std::memory_order_relaxed);
-    m_control.progress(double(permille) / steps);
+    reported_.store(permille, std::memory_order_relaxed);
+    control_.progress(double(permille) / steps);
 }
 
 } // namespace archive

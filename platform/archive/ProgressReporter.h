@@ -19,17 +19,17 @@ public:
     void advance(quint64 bytes);
     // Reports completion (1).
     void finish();
-    bool stopRequested() const { return m_control.stop.stop_requested(); }
+    bool stopRequested() const { return control_.stop.stop_requested(); }
 
 private:
     void report(int permille);
 
     static constexpr int steps = 1000;
-    const TaskControl &m_control;
-    const quint64 m_total;
-    std::atomic<quint64> m_done{0};
-    std::atomic<int> m_reported{-1};
-    std::mutex m_reportMutex;
+    const TaskControl &control_;
+    const quint64 total_;
+    std::atomic<quint64> done_{0};
+    std::atomic<int> reported_{-1};
+    std::mutex reportMutex_;
 };
 
 } // namespace archive

@@ -45,9 +45,9 @@ std::optional<ArchiveError> checkFreeSpace(quint64 totalBytes, const QString &fo
 
 } // namespace
 
-ZipExtractor::ZipExtractor() : m_limits{} {}
+ZipExtractor::ZipExtractor() : limits_{} {}
 
-ZipExtractor::ZipExtractor(Limits limits) : m_limits(limits) {}
+ZipExtractor::ZipExtractor(Limits limits) : limits_(limits) {}
 
 std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, const QString &destination,
                                                   const TaskControl &control) const
@@ -60,10 +60,10 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
     if (!zip)
         return unreadableArchive(archivePath, openError);
     ExtractionPlan plan;
-    if (auto error = ExtractionPlan::make(zip.get(), m_limits, plan))
+    if (auto error = ExtractionPlan::make(zip.get(), limits_, plan))
         return error;
     zip.reset();
-    if (auto error = checkExpansion(plan.totalBytes, QFileInfo(archivePath).size(), m_limits))
+    if (auto error = checkExpansion(plan.totalBytes, QFileInfo(archivePath).size(), limits_))
         return error;
 
     const QFileInfo target(destination);
@@ -83,7 +83,7 @@ std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, co
 
     ProgressReporter progress(control, plan.totalBytes);
     if (!plan.files.empty()) {
-        if (auto error = ParallelExtraction(archivePath, folder.path(), plan, m_limits, progress).run())
+        if (auto error = ParallelExtraction(archivePath, folder.path(), plan, limits_, progress).run())
             return error;
     }
     if (progress.stopRequested())

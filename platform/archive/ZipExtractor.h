@@ -33,7 +33,7 @@ public:
                                         const TaskControl &control = {}) const;
 
 private:
-    Limits m_limits;
+    Limits limits_;
 };
 
 } // namespace archive

@@ -33,16 +33,16 @@ private:
     zip_int64_t stat(zip_stat_t *stat) const;
     zip_int64_t fail(int code, const QString &failure);
 
-    WriteSession &m_session;
-    const size_t m_index;
-    const qint64 m_size;
-    const time_t m_modified;
-    DeflatePipeline::Block m_block;
-    qsizetype m_offset = 0;
-    bool m_started = false;
-    bool m_done = false;
-    quint32 m_crc = 0;
-    zip_error_t m_error;
+    WriteSession &session_;
+    const size_t index_;
+    const qint64 size_;
+    const time_t modified_;
+    DeflatePipeline::Block block_;
+    qsizetype offset_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+    quint32 crc_ = 0;
+    zip_error_t error_;
 };
 
 } // namespace archive

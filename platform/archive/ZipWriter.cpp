@@ -149,7 +149,7 @@ std::optional<ArchiveError> writeArchive(const QString &path, const QString &des
 } // namespace
 
 ZipWriter::ZipWriter(QString destination, ExistingDestination existing)
-    : m_destination(std::move(destination)), m_existing(existing)
+    : destination_(std::move(destination)), existing_(existing)
 {
 }
 
@@ -181,11 +181,11 @@ std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &en
         std::optional<ArchiveError> failure;
         if (planned.empty()) {
             if (temporary.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive || !temporary.flush())
-                failure = writeFailed(m_destination, writeFailureReason(temporary));
+                failure = writeFailed(destination_, writeFailureReason(temporary));
             temporary.close();
         } else {
             temporary.close();
-            failure = writeArchive(temporary.fileName(), m_destination, planned, std::move(files), progress);
+            failure = writeArchive(temporary.fileName(), destination_, planned, std::move(files), progress);
         }
         if (!failure && progress.stopRequested())
             failure = cancelled();
@@ -209,12 +209,12 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
         names.insert(*name);
         if (!zip.add(name->toUtf8(), entry.data))
             return ArchiveError{Kind::tooLarge, QStringLiteral("%1 would be too large for a ZIP archive without ZIP64")
-                                                    .arg(m_destination)};
+                                                    .arg(destination_)};
     }
     const QByteArray bytes = zip.finish();
     return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {
         if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-            return writeFailed(m_destination, writeFailureReason(temporary));
+            return writeFailed(destination_, writeFailureReason(temporary));
         temporary.close();
         return std::nullopt;
     });
@@ -223,18 +223,18 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
 std::optional<ArchiveError> ZipWriter::writeInPlace(
     const std::function<std::optional<ArchiveError>(QTemporaryFile &temporary)> &write) const
 {
-    if (m_existing == ExistingDestination::refuse && pathTaken(m_destination))
-        return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(m_destination)};
+    if (existing_ == ExistingDestination::refuse && pathTaken(destination_))
+        return ArchiveError{Kind::destinationExists, QStringLiteral("%1 already exists").arg(destination_)};
 
-    QTemporaryFile temporary(temporarySiblingTemplate(m_destination, libzipTemporarySuffix));
+    QTemporaryFile temporary(temporarySiblingTemplate(destination_, libzipTemporarySuffix));
     if (!temporary.open())
-        return writeFailed(m_destination, writeFailureReason(temporary));
+        return writeFailed(destination_, writeFailureReason(temporary));
     if (auto error = write(temporary))
         return error;
     // The archive is a file like any other the program writes: its mode follows the umask.
     if (!temporary.setPermissions(newFilePermissions()))
-        return writeFailed(m_destination, temporary.errorString());
-    return moveIntoPlace(temporary.fileName(), m_destination, m_existing);
+        return writeFailed(destination_, temporary.errorString());
+    return moveIntoPlace(temporary.fileName(), destination_, existing_);
 }
 
 } // namespace archive

@@ -49,8 +49,8 @@ private:
     std::optional<ArchiveError> writeInPlace(
         const std::function<std::optional<ArchiveError>(QTemporaryFile &temporary)> &write) const;
 
-    QString m_destination;
-    ExistingDestination m_existing;
+    QString destination_;
+    ExistingDestination existing_;
 };
 
 } // namespace archive

@@ -3,12 +3,12 @@
 namespace asset {
 
 AssetError::AssetError(std::filesystem::path file, std::size_t line, std::string message)
-    : m_file(std::move(file)), m_line(line), m_message(std::move(message))
+    : file_(std::move(file)), line_(line), message_(std::move(message))
 {
-    m_text = m_file.string();
-    if (m_line > 0)
-        m_text += ":" + std::to_string(m_line);
-    m_text += ": " + m_message;
+    text_ = file_.string();
+    if (line_ > 0)
+        text_ += ":" + std::to_string(line_);
+    text_ += ": " + message_;
 }
 
 AssetError::AssetError(std::filesystem::path file, std::string message)

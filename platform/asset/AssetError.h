@@ -14,19 +14,19 @@ public:
     AssetError(std::filesystem::path file, std::size_t line, std::string message);
     AssetError(std::filesystem::path file, std::string message);
 
-    const std::filesystem::path &file() const { return m_file; }
-    std::size_t line() const { return m_line; } // 0 when the error is not about a line
-    const std::string &message() const { return m_message; }
+    const std::filesystem::path &file() const { return file_; }
+    std::size_t line() const { return line_; } // 0 when the error is not about a line
+    const std::string &message() const { return message_; }
 
-    const char *what() const noexcept override { return m_text.c_str(); }
+    const char *what() const noexcept override { return text_.c_str(); }
     void raise() const override { throw *this; }
     AssetError *clone() const override { return new AssetError(*this); }
 
 private:
-    std::filesystem::path m_file;
-    std::size_t m_line = 0;
-    std::string m_message;
-    std::string m_text;
+    std::filesystem::path file_;
+    std::size_t line_ = 0;
+    std::string message_;
+    std::string text_;
 };
 
 } // namespace asset

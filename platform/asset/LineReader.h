@@ -13,59 +13,59 @@ namespace asset {
 class LineReader {
 public:
     explicit LineReader(std::string_view text, std::size_t firstLine = 1)
-        : m_pos(text.data()), m_end(text.data() + text.size()), m_nextNumber(firstLine)
+        : pos_(text.data()), end_(text.data() + text.size()), nextNumber_(firstLine)
     {
     }
 
     bool next()
     {
-        if (m_pos == m_end)
+        if (pos_ == end_)
             return false;
-        m_number = m_nextNumber;
+        number_ = nextNumber_;
         std::string_view physical = takePhysicalLine();
         if (!isContinued(physical)) {
-            m_line = physical;
+            line_ = physical;
             return true;
         }
-        m_joined.clear();
-        while (isContinued(physical) && m_pos != m_end) {
-            m_joined.append(physical.data(), physical.size() - 1);
-            m_joined.push_back(' ');
+        joined_.clear();
+        while (isContinued(physical) && pos_ != end_) {
+            joined_.append(physical.data(), physical.size() - 1);
+            joined_.push_back(' ');
             physical = takePhysicalLine();
         }
         if (isContinued(physical))
             physical.remove_suffix(1); // a continuation at the end of the text continues into nothing
-        m_joined.append(physical);
-        m_line = m_joined;
+        joined_.append(physical);
+        line_ = joined_;
         return true;
     }
 
-    std::string_view line() const { return m_line; }
-    std::size_t lineNumber() const { return m_number; }
+    std::string_view line() const { return line_; }
+    std::size_t lineNumber() const { return number_; }
     // The number the next logical line will carry: one past the last physical line read.
-    std::size_t nextLineNumber() const { return m_nextNumber; }
+    std::size_t nextLineNumber() const { return nextNumber_; }
 
     static bool isContinued(std::string_view physical) { return !physical.empty() && physical.back() == '\\'; }
 
 private:
     std::string_view takePhysicalLine()
     {
-        const char *start = m_pos;
-        const void *newline = std::memchr(start, '\n', std::size_t(m_end - start));
-        const char *stop = newline ? static_cast<const char *>(newline) : m_end;
-        m_pos = newline ? stop + 1 : m_end;
-        ++m_nextNumber;
+        const char *start = pos_;
+        const void *newline = std::memchr(start, '\n', std::size_t(end_ - start));
+        const char *stop = newline ? static_cast<const char *>(newline) : end_;
+        pos_ = newline ? stop + 1 : end_;
+        ++nextNumber_;
         if (stop != start && stop[-1] == '\r')
             --stop;
         return {start, std::size_t(stop - start)};
     }
 
-    const char *m_pos;
-    const char *m_end;
-    std::size_t m_number = 0;
-    std::size_t m_nextNumber;
-    std::string_view m_line;
-    std::string m_joined;
+    const char *pos_;
+    const char *end_;
+    std::size_t number_ = 0;
+    std::size_t nextNumber_;
+    std::string_view line_;
+    std::string joined_;
 };
 
 } // namespace asset

@@ -11,16 +11,16 @@
 
 namespace asset {
 
-MappedFile::MappedFile(const std::filesystem::path &path) : m_file(QString::fromStdString(path.string()))
+MappedFile::MappedFile(const std::filesystem::path &path) : file_(QString::fromStdString(path.string()))
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw AssetError(path, "cannot open file: " + m_file.errorString().toStdString());
-    if (m_file.size() == 0)
+    if (!file_.open(QIODevice::ReadOnly))
+        throw AssetError(path, "cannot open file: " + file_.errorString().toStdString());
+    if (file_.size() == 0)
         return;
-    const uchar *bytes = m_file.map(0, m_file.size());
+    const uchar *bytes = file_.map(0, file_.size());
     if (!bytes)
-        throw AssetError(path, "cannot map file: " + m_file.errorString().toStdString());
-    m_text = {reinterpret_cast<const char *>(bytes), std::size_t(m_file.size())};
+        throw AssetError(path, "cannot map file: " + file_.errorString().toStdString());
+    text_ = {reinterpret_cast<const char *>(bytes), std::size_t(file_.size())};
 }
 
 std::string_view MappedFile::copy(std::string_view part, PieceBuffer &buffer) const
@@ -28,10 +28,10 @@ std::string_view MappedFile::copy(std::string_view part, PieceBuffer &buffer) co
     char *room = buffer.room(part.size());
     if (!room)
         return part;
-    const auto offset = off_t(part.data() - m_text.data());
+    const auto offset = off_t(part.data() - text_.data());
     std::size_t done = 0;
     while (done < part.size()) {
-        const ssize_t got = pread(m_file.handle(), room + done, part.size() - done, offset + off_t(done));
+        const ssize_t got = pread(file_.handle(), room + done, part.size() - done, offset + off_t(done));
         if (got > 0)
             done += std::size_t(got);
         else if (got == 0 || errno != EINTR)
@@ -55,39 +55,39 @@ constexpr std::size_t roomAlignment = std::size_t(2) << 20;
 
 PieceBuffer::~PieceBuffer()
 {
-    if (m_mapping)
-        munmap(m_mapping, m_capacity + roomAlignment);
+    if (mapping_)
+        munmap(mapping_, capacity_ + roomAlignment);
 }
 
 PieceBuffer::PieceBuffer(PieceBuffer &&other) noexcept
-    : m_mapping(std::exchange(other.m_mapping, nullptr)), m_data(std::exchange(other.m_data, nullptr)),
-      m_capacity(std::exchange(other.m_capacity, 0))
+    : mapping_(std::exchange(other.mapping_, nullptr)), data_(std::exchange(other.data_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0))
 {
 }
 
 PieceBuffer &PieceBuffer::operator=(PieceBuffer &&other) noexcept
 {
-    std::swap(m_mapping, other.m_mapping);
-    std::swap(m_data, other.m_data);
-    std::swap(m_capacity, other.m_capacity);
+    std::swap(mapping_, other.mapping_);
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
     return *this;
 }
 
 char *PieceBuffer::room(std::size_t bytes)
 {
-    if (bytes <= m_capacity)
-        return m_data;
+    if (bytes <= capacity_)
+        return data_;
     *this = PieceBuffer();
     const std::size_t capacity = (bytes + roomAlignment - 1) / roomAlignment * roomAlignment;
     // One huge page more, to start the room on a huge page.
     void *mapping = mmap(nullptr, capacity + roomAlignment, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
         return nullptr;
-    m_mapping = mapping;
-    m_capacity = capacity;
-    m_data = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(mapping) + roomAlignment - 1) & ~(roomAlignment - 1));
-    madvise(m_data, capacity, MADV_HUGEPAGE);
-    return m_data;
+    mapping_ = mapping;
+    capacity_ = capacity;
+    data_ = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(mapping) + roomAlignment - 1) & ~(roomAlignment - 1));
+    madvise(data_, capacity, MADV_HUGEPAGE);
+    return data_;
 }
 
 } // namespace asset

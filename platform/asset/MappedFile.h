@@ -21,9 +21,9 @@ public:
     char *room(std::size_t bytes);
 
 private:
-    void *m_mapping = nullptr;
-    char *m_data = nullptr; // the mapping's first huge page
-    std::size_t m_capacity = 0;
+    void *mapping_ = nullptr;
+    char *data_ = nullptr; // the mapping's first huge page
+    std::size_t capacity_ = 0;
 };
 
 // A file's bytes mapped read-only into memory for as long as the object lives.
@@ -32,7 +32,7 @@ public:
     // Throws AssetError when the file cannot be opened or mapped.
     explicit MappedFile(const std::filesystem::path &path);
 
-    std::string_view text() const { return m_text; }
+    std::string_view text() const { return text_; }
     // Reads part, a piece of text(), from the file into buffer and returns the copy (part itself when the
     // file cannot be read); the whole pages of part that were touched through the mapping leave the
     // process's resident memory. A buffer reused for piece after piece has its pages touched once; each
@@ -41,8 +41,8 @@ public:
     std::string_view copy(std::string_view part, PieceBuffer &buffer) const;
 
 private:
-    QFile m_file;
-    std::string_view m_text;
+    QFile file_;
+    std::string_view text_;
 };
 
 } // namespace asset

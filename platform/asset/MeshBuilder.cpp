@@ -89,24 +89,24 @@ void measure(const MeshPlan &plan, MeshLayout &layout)
 // as freed memory that the process keeps.
 class VertexTable {
 public:
-    VertexTable(std::vector<ObjCorner> &vertices, std::size_t expected) : m_vertices(vertices)
+    VertexTable(std::vector<ObjCorner> &vertices, std::size_t expected) : vertices_(vertices)
     {
-        m_vertices.reserve(expected);
-        m_slots.assign(std::bit_ceil(std::max<std::size_t>(2 * expected, 1024)), empty);
+        vertices_.reserve(expected);
+        slots_.assign(std::bit_ceil(std::max<std::size_t>(2 * expected, 1024)), empty);
     }
 
     std::uint32_t find(const ObjCorner &c)
     {
-        for (std::size_t i = hash(c) & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
-            std::uint32_t &slot = m_slots[i];
+        for (std::size_t i = hash(c) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            std::uint32_t &slot = slots_[i];
             if (slot == empty) {
-                slot = std::uint32_t(m_vertices.size());
-                m_vertices.push_back(c);
-                if (m_vertices.size() * 2 > m_slots.size())
+                slot = std::uint32_t(vertices_.size());
+                vertices_.push_back(c);
+                if (vertices_.size() * 2 > slots_.size())
                     grow();
-                return std::uint32_t(m_vertices.size() - 1);
+                return std::uint32_t(vertices_.size() - 1);
             }
-            const ObjCorner &seen = m_vertices[slot];
+            const ObjCorner &seen = vertices_[slot];
             if (seen.position == c.position && seen.texcoord == c.texcoord && seen.normal == c.normal)
                 return slot;
         }
@@ -125,17 +125,17 @@ private:
 
     void grow()
     {
-        m_slots.assign(m_slots.size() * 2, empty);
-        for (std::uint32_t v = 0; v < m_vertices.size(); ++v) {
-            std::size_t i = hash(m_vertices[v]) & (m_slots.size() - 1);
-            while (m_slots[i] != empty)
-                i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = v;
+        slots_.assign(slots_.size() * 2, empty);
+        for (std::uint32_t v = 0; v < vertices_.size(); ++v) {
+            std::size_t i = hash(vertices_[v]) & (slots_.size() - 1);
+            while (slots_[i] != empty)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = v;
         }
     }
 
-    std::vector<ObjCorner> &m_vertices;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<ObjCorner> &vertices_;
+    std::vector<std::uint32_t> slots_;
 };
 
 // Writes the ids of the task's vertices, counted from its first one, into the index buffers.

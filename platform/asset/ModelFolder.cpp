@@ -12,7 +12,7 @@ ModelFolder::Resolved ModelFolder::resolve(std::string_view reference) const
     if (name.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
         return {Status::refused, {}};
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::canonical(m_folder / relative, error);
+    const std::filesystem::path file = std::filesystem::canonical(folder_ / relative, error);
     if (error || !std::filesystem::is_regular_file(file, error))
         return {Status::missing, {}};
     if (!contains(file))
@@ -23,7 +23,7 @@ ModelFolder::Resolved ModelFolder::resolve(std::string_view reference) const
 bool ModelFolder::contains(const std::filesystem::path &file) const
 {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::canonical(m_folder, error);
+    const std::filesystem::path folder = std::filesystem::canonical(folder_, error);
     if (error)
         return false;
     const std::filesystem::path real = std::filesystem::canonical(file, error);

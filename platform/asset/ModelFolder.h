@@ -13,7 +13,7 @@ namespace asset {
 class ModelFolder {
 public:
     // An empty path is the current folder.
-    explicit ModelFolder(std::filesystem::path folder) : m_folder(folder.empty() ? "." : std::move(folder)) {}
+    explicit ModelFolder(std::filesystem::path folder) : folder_(folder.empty() ? "." : std::move(folder)) {}
 
     enum class Status { found, missing, refused };
     struct Resolved {
@@ -32,10 +32,10 @@ public:
     static std::string warning(const std::filesystem::path &file, std::size_t line, std::string_view what,
                                std::string_view reference, Status status);
 
-    const std::filesystem::path &path() const { return m_folder; }
+    const std::filesystem::path &path() const { return folder_; }
 
 private:
-    std::filesystem::path m_folder;
+    std::filesystem::path folder_;
 };
 
 } // namespace asset

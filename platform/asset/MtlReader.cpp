@@ -59,16 +59,16 @@ TextureMap Material::*textureMember(std::string_view key)
 
 std::vector<Material> MtlReader::read()
 {
-    MappedFile mapped(m_file);
+    MappedFile mapped(file_);
     return parse(mapped.text());
 }
 
 std::vector<Material> MtlReader::parse(std::string_view text)
 {
-    m_materials.clear();
-    LineReader lines(utf8Text(text, m_file));
+    materials_.clear();
+    LineReader lines(utf8Text(text, file_));
     while (lines.next()) {
-        m_line = lines.lineNumber();
+        line_ = lines.lineNumber();
         const char *p = lines.line().data();
         const char *end = p + lines.line().size();
         const std::string_view keyword = text::word(p, end);
@@ -76,12 +76,12 @@ std::vector<Material> MtlReader::parse(std::string_view text)
             continue;
         statement(keyword, p, end);
     }
-    return std::move(m_materials);
+    return std::move(materials_);
 }
 
 void MtlReader::fail(const std::string &message) const
 {
-    throw AssetError(m_file, m_line, message);
+    throw AssetError(file_, line_, message);
 }
 
 void MtlReader::statement(std::string_view keyword, const char *p, const char *end)
@@ -90,17 +90,17 @@ void MtlReader::statement(std::string_view keyword, const char *p, const char *e
         const std::string_view name = text::rest(p, end);
         if (name.empty())
             fail("material without a name");
-        m_materials.emplace_back().name = name;
+        materials_.emplace_back().name = name;
         return;
     }
     const std::string key = lowered(keyword);
-    if (!m_materials.empty()) {
-        apply(m_materials.back(), key, p, end);
+    if (!materials_.empty()) {
+        apply(materials_.back(), key, p, end);
         return;
     }
     Material ignored; // still checked, so a malformed line is reported wherever it is
     if (apply(ignored, key, p, end))
-        m_warnings.push_back(m_file.string() + ":" + std::to_string(m_line) + ": \"" + std::string(keyword) +
+        warnings_.push_back(file_.string() + ":" + std::to_string(line_) + ": \"" + std::string(keyword) +
                              "\" before any newmtl is ignored");
 }
 
@@ -214,11 +214,11 @@ void MtlReader::texture(TextureMap &map, const char *p, const char *end)
     if (name.empty())
         fail("texture map without a file name");
     result.path = std::string(name);
-    const ModelFolder::Resolved resolved = m_folder.resolve(name);
+    const ModelFolder::Resolved resolved = folder_.resolve(name);
     if (resolved.status == ModelFolder::Status::found)
         result.file = resolved.file;
     else
-        m_warnings.push_back(ModelFolder::warning(m_file, m_line, "texture", name, resolved.status));
+        warnings_.push_back(ModelFolder::warning(file_, line_, "texture", name, resolved.status));
     result.refused = resolved.status == ModelFolder::Status::refused;
     map = std::move(result);
 }

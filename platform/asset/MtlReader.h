@@ -14,7 +14,7 @@ namespace asset {
 class MtlReader {
 public:
     MtlReader(std::filesystem::path file, const ModelFolder &folder, std::vector<std::string> &warnings)
-        : m_file(std::move(file)), m_folder(folder), m_warnings(warnings)
+        : file_(std::move(file)), folder_(folder), warnings_(warnings)
     {
     }
 
@@ -32,11 +32,11 @@ private:
     void texture(TextureMap &map, const char *p, const char *end);
     [[noreturn]] void fail(const std::string &message) const;
 
-    std::filesystem::path m_file;
-    const ModelFolder &m_folder;
-    std::vector<std::string> &m_warnings;
-    std::vector<Material> m_materials;
-    std::size_t m_line = 0;
+    std::filesystem::path file_;
+    const ModelFolder &folder_;
+    std::vector<std::string> &warnings_;
+    std::vector<Material> materials_;
+    std::size_t line_ = 0;
 };
 
 } // namespace asset

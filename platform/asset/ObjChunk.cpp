@@ -96,25 +96,25 @@ void ObjChunk::count(std::string_view bytes)
 class ObjChunkParser {
 public:
     ObjChunkParser(ObjChunk &chunk, std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)
-        : m_chunk(chunk), m_bytes(bytes), m_total(total),
-          m_positions(out.positions + std::size_t(chunk.before.positions) * 3),
-          m_texcoords(out.texcoords + std::size_t(chunk.before.texcoords) * 2),
-          m_normals(out.normals + std::size_t(chunk.before.normals) * 3)
+        : chunk_(chunk), bytes_(bytes), total_(total),
+          positions_(out.positions + std::size_t(chunk.before.positions) * 3),
+          texcoords_(out.texcoords + std::size_t(chunk.before.texcoords) * 2),
+          normals_(out.normals + std::size_t(chunk.before.normals) * 3)
     {
     }
 
     void run()
     {
-        ObjChunk &c = m_chunk;
-        LineReader lines(m_bytes, c.before.lines + 1);
+        ObjChunk &c = chunk_;
+        LineReader lines(bytes_, c.before.lines + 1);
         while (lines.next()) {
-            m_line = lines.lineNumber();
+            line_ = lines.lineNumber();
             const char *p = lines.line().data();
             const char *end = p + lines.line().size();
             if (!statement(p, end))
                 return;
         }
-        c.faceStarts[c.m_faces] = m_corners;
+        c.faceStarts[c.faces_] = corners_;
     }
 
 private:
@@ -149,8 +149,8 @@ private:
 
     bool fail(std::string message)
     {
-        m_chunk.errorLine = m_line;
-        m_chunk.error = std::move(message);
+        chunk_.errorLine = line_;
+        chunk_.error = std::move(message);
         return false;
     }
 
@@ -175,13 +175,13 @@ private:
         const int n = numbers(p, end, v, 7);
         if (n < 3)
             return fail(n < 0 ? "malformed number in vertex position" : "vertex position needs 3 coordinates");
-        if (m_read.positions == m_chunk.own.positions)
+        if (read_.positions == chunk_.own.positions)
             return fail("more vertex positions than counted");
-        std::copy_n(v, 3, m_positions + std::size_t(m_read.positions++) * 3);
-        std::vector<float> &colors = m_chunk.colors;
+        std::copy_n(v, 3, positions_ + std::size_t(read_.positions++) * 3);
+        std::vector<float> &colors = chunk_.colors;
         if (n >= 6 && colors.empty()) {
-            colors.reserve(std::size_t(m_chunk.own.positions) * 3);
-            colors.assign(std::size_t(m_read.positions - 1) * 3, 1.0f);
+            colors.reserve(std::size_t(chunk_.own.positions) * 3);
+            colors.assign(std::size_t(read_.positions - 1) * 3, 1.0f);
         }
         if (n >= 6)
             colors.insert(colors.end(), v + 3, v + 6);
@@ -196,9 +196,9 @@ private:
         const int n = numbers(p, end, v, 3);
         if (n < 1)
             return fail(n < 0 ? "malformed number in texture coordinate" : "texture coordinate needs a value");
-        if (m_read.texcoords == m_chunk.own.texcoords)
+        if (read_.texcoords == chunk_.own.texcoords)
             return fail("more texture coordinates than counted");
-        std::copy_n(v, 2, m_texcoords + std::size_t(m_read.texcoords++) * 2);
+        std::copy_n(v, 2, texcoords_ + std::size_t(read_.texcoords++) * 2);
         return true;
     }
 
@@ -208,9 +208,9 @@ private:
         const int n = numbers(p, end, v, 3);
         if (n != 3)
             return fail(n < 0 ? "malformed number in normal" : "normal needs 3 coordinates");
-        if (m_read.normals == m_chunk.own.normals)
+        if (read_.normals == chunk_.own.normals)
             return fail("more normals than counted");
-        std::copy_n(v, 3, m_normals + std::size_t(m_read.normals++) * 3);
+        std::copy_n(v, 3, normals_ + std::size_t(read_.normals++) * 3);
         return true;
     }
 
@@ -241,22 +241,22 @@ private:
 
     bool corner(const char *&p, const char *end, ObjCorner &out)
     {
-        const ObjCounts &b = m_chunk.before;
-        const std::uint32_t positions = b.positions + m_read.positions;
+        const ObjCounts &b = chunk_.before;
+        const std::uint32_t positions = b.positions + read_.positions;
         out = {-1, -1, -1};
-        if (!index(p, end, positions, m_total.positions, "position", out.position))
+        if (!index(p, end, positions, total_.positions, "position", out.position))
             return false;
         if (p != end && *p == '/') {
             ++p;
             if (p != end && *p != '/' && !text::isSpace(*p)) {
-                const std::uint32_t texcoords = b.texcoords + m_read.texcoords;
-                if (!index(p, end, texcoords, m_total.texcoords, "texture coordinate", out.texcoord))
+                const std::uint32_t texcoords = b.texcoords + read_.texcoords;
+                if (!index(p, end, texcoords, total_.texcoords, "texture coordinate", out.texcoord))
                     return false;
             }
             if (p != end && *p == '/') {
                 ++p;
-                const std::uint32_t normals = b.normals + m_read.normals;
-                if (!index(p, end, normals, m_total.normals, "normal", out.normal))
+                const std::uint32_t normals = b.normals + read_.normals;
+                if (!index(p, end, normals, total_.normals, "normal", out.normal))
                     return false;
             }
         }
@@ -267,38 +267,38 @@ private:
 
     bool face(const char *p, const char *end)
     {
-        ObjChunk &c = m_chunk;
-        if (c.m_faces == c.own.faces)
+        ObjChunk &c = chunk_;
+        if (c.faces_ == c.own.faces)
             return fail("more faces than counted");
-        const std::uint32_t start = m_corners;
+        const std::uint32_t start = corners_;
         while (!text::atEnd(p, end)) {
-            if (m_corners == c.own.corners)
+            if (corners_ == c.own.corners)
                 return fail("more face corners than counted");
-            if (!corner(p, end, c.corners[m_corners]))
+            if (!corner(p, end, c.corners[corners_]))
                 return false;
-            ++m_corners;
+            ++corners_;
         }
-        if (m_corners - start < 3)
+        if (corners_ - start < 3)
             return fail("face needs at least 3 vertices");
-        c.faceStarts[c.m_faces++] = start;
+        c.faceStarts[c.faces_++] = start;
         return true;
     }
 
     bool state(ObjStatement::Kind kind, const char *p, const char *end)
     {
-        m_chunk.statements.push_back({kind, m_chunk.m_faces, m_line, std::string(text::rest(p, end))});
+        chunk_.statements.push_back({kind, chunk_.faces_, line_, std::string(text::rest(p, end))});
         return true;
     }
 
-    ObjChunk &m_chunk;
-    std::string_view m_bytes;
-    std::uint32_t m_corners = 0; // of the chunk's faces so far
-    const ObjCounts &m_total;
-    float *m_positions; // the chunk's part of the file's arrays
-    float *m_texcoords;
-    float *m_normals;
-    ObjCounts m_read;   // attributes read so far
-    std::size_t m_line = 0;
+    ObjChunk &chunk_;
+    std::string_view bytes_;
+    std::uint32_t corners_ = 0; // of the chunk's faces so far
+    const ObjCounts &total_;
+    float *positions_; // the chunk's part of the file's arrays
+    float *texcoords_;
+    float *normals_;
+    ObjCounts read_;   // attributes read so far
+    std::size_t line_ = 0;
 };
 
 void ObjChunk::parse(std::string_view bytes, const ObjCounts &total, const ObjAttributes &out)

@@ -61,7 +61,7 @@ struct ObjChunk {
     std::size_t errorLine = 0; // 0 when parsing succeeded
     std::string error;
 
-    std::uint32_t faceCount() const { return m_faces; }
+    std::uint32_t faceCount() const { return faces_; }
 
     // Cuts an OBJ text into about `count` chunks at logical line boundaries.
     static std::vector<ObjChunk> split(std::string_view text, std::size_t count);
@@ -79,7 +79,7 @@ struct ObjChunk {
 
 private:
     friend class ObjChunkParser;
-    std::uint32_t m_faces = 0; // parsed
+    std::uint32_t faces_ = 0; // parsed
 };
 
 } // namespace asset

@@ -31,43 +31,43 @@ class ChunkBuffers {
 public:
     class Lease {
     public:
-        explicit Lease(ChunkBuffers &owner) : m_owner(owner), m_buffer(owner.take()) {}
-        ~Lease() { m_owner.give(std::move(m_buffer)); }
+        explicit Lease(ChunkBuffers &owner) : owner_(owner), buffer_(owner.take()) {}
+        ~Lease() { owner_.give(std::move(buffer_)); }
         Lease(const Lease &) = delete;
         Lease &operator=(const Lease &) = delete;
 
-        PieceBuffer &operator*() { return m_buffer; }
+        PieceBuffer &operator*() { return buffer_; }
 
     private:
-        ChunkBuffers &m_owner;
-        PieceBuffer m_buffer;
+        ChunkBuffers &owner_;
+        PieceBuffer buffer_;
     };
 
     void clear()
     {
-        const std::lock_guard lock(m_mutex);
-        m_free.clear();
+        const std::lock_guard lock(mutex_);
+        free_.clear();
     }
 
 private:
     PieceBuffer take()
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_free.empty())
+        const std::lock_guard lock(mutex_);
+        if (free_.empty())
             return {};
-        PieceBuffer buffer = std::move(m_free.back());
-        m_free.pop_back();
+        PieceBuffer buffer = std::move(free_.back());
+        free_.pop_back();
         return buffer;
     }
 
     void give(PieceBuffer buffer)
     {
-        const std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(buffer));
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(buffer));
     }
 
-    std::mutex m_mutex;
-    std::vector<PieceBuffer> m_free;
+    std::mutex mutex_;
+    std::vector<PieceBuffer> free_;
 };
 
 // The file's attribute and face arrays, sized from its counts; chunks parse into them.
@@ -111,7 +111,7 @@ struct Attributes {
 // the node hierarchy alongside.
 class Layout {
 public:
-    Layout(const std::filesystem::path &file, Asset &asset) : m_file(file), m_asset(asset), m_folder(file.parent_path()) {}
+    Layout(const std::filesystem::path &file, Asset &asset) : file_(file), asset_(asset), folder_(file.parent_path()) {}
 
     void readLibraries(const std::vector<ObjChunk> &chunks)
     {
@@ -122,7 +122,7 @@ public:
                     for (const std::filesystem::path &library : libraries(s))
                         if (std::find(read.begin(), read.end(), library) == read.end()) {
                             read.push_back(library);
-                            addMaterials(MtlReader(library, m_folder, m_asset.warnings).read());
+                            addMaterials(MtlReader(library, folder_, asset_.warnings).read());
                         }
     }
 
@@ -139,13 +139,13 @@ public:
         }
     }
 
-    const std::vector<MeshPlan> &plans() const { return m_plans; }
+    const std::vector<MeshPlan> &plans() const { return plans_; }
 
     // The model node; takes the built meshes.
     Node model(std::vector<Mesh> meshes) const
     {
-        Node root = node(m_file.stem().string(), m_root, meshes);
-        for (const Object &object : m_objects) {
+        Node root = node(file_.stem().string(), root_, meshes);
+        for (const Object &object : objects_) {
             Node child = node(object.name, object.groups, meshes);
             root.children.push_back(std::move(child));
         }
@@ -177,16 +177,16 @@ private:
     // A library line names one file, which may hold spaces, or several separated by spaces.
     std::vector<std::filesystem::path> libraries(const ObjStatement &s)
     {
-        const ModelFolder::Resolved whole = m_folder.resolve(s.value);
+        const ModelFolder::Resolved whole = folder_.resolve(s.value);
         if (whole.status == ModelFolder::Status::found)
             return {whole.file};
         std::vector<std::filesystem::path> files;
         const char *p = s.value.data();
         const char *end = p + s.value.size();
         for (std::string_view name = text::word(p, end); !name.empty(); name = text::word(p, end)) {
-            const ModelFolder::Resolved part = m_folder.resolve(name);
+            const ModelFolder::Resolved part = folder_.resolve(name);
             if (part.status != ModelFolder::Status::found) {
-                m_asset.warnings.push_back(ModelFolder::warning(m_file, s.line, "material library", s.value, whole.status));
+                asset_.warnings.push_back(ModelFolder::warning(file_, s.line, "material library", s.value, whole.status));
                 return {};
             }
             files.push_back(part.file);
@@ -197,19 +197,19 @@ private:
     void addMaterials(std::vector<Material> materials)
     {
         for (Material &m : materials)
-            if (m_materialIndex.try_emplace(m.name, int(m_asset.materials.size())).second)
-                m_asset.materials.push_back(std::move(m));
+            if (materialIndex_.try_emplace(m.name, int(asset_.materials.size())).second)
+                asset_.materials.push_back(std::move(m));
     }
 
     int material(const ObjStatement &s)
     {
         if (s.value.empty())
             return -1;
-        auto [it, added] = m_materialIndex.try_emplace(s.value, int(m_asset.materials.size()));
+        auto [it, added] = materialIndex_.try_emplace(s.value, int(asset_.materials.size()));
         if (added) {
-            m_asset.warnings.push_back(m_file.string() + ":" + std::to_string(s.line) + ": material \"" + s.value +
+            asset_.warnings.push_back(file_.string() + ":" + std::to_string(s.line) + ": material \"" + s.value +
                                        "\" is not defined");
-            m_asset.materials.emplace_back().name = s.value;
+            asset_.materials.emplace_back().name = s.value;
         }
         return it->second;
     }
@@ -218,16 +218,16 @@ private:
     {
         switch (s.kind) {
         case Kind::object:
-            m_objects.push_back({s.value, {}});
-            m_group.clear();
-            m_mesh.reset();
+            objects_.push_back({s.value, {}});
+            group_.clear();
+            mesh_.reset();
             break;
         case Kind::group:
-            m_group = s.value == "default" ? std::string() : s.value;
-            m_mesh.reset();
+            group_ = s.value == "default" ? std::string() : s.value;
+            mesh_.reset();
             break;
         case Kind::material:
-            m_material = material(s);
+            material_ = material(s);
             break;
         case Kind::library:
             break;
@@ -236,16 +236,16 @@ private:
 
     std::size_t currentMesh()
     {
-        if (m_mesh)
-            return *m_mesh;
-        Groups &groups = m_objects.empty() ? m_root : m_objects.back().groups;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == m_group; });
+        if (mesh_)
+            return *mesh_;
+        Groups &groups = objects_.empty() ? root_ : objects_.back().groups;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == group_; });
         if (it == groups.end()) {
-            groups.emplace_back(m_group, m_plans.size());
-            m_plans.emplace_back();
+            groups.emplace_back(group_, plans_.size());
+            plans_.emplace_back();
             it = groups.end() - 1;
         }
-        m_mesh = it->second;
+        mesh_ = it->second;
         return it->second;
     }
 
@@ -253,24 +253,24 @@ private:
     {
         if (first == last)
             return;
-        MeshPlan &plan = m_plans[currentMesh()];
-        auto submesh = std::find(plan.materials.begin(), plan.materials.end(), m_material);
+        MeshPlan &plan = plans_[currentMesh()];
+        auto submesh = std::find(plan.materials.begin(), plan.materials.end(), material_);
         if (submesh == plan.materials.end())
-            submesh = plan.materials.insert(plan.materials.end(), m_material);
+            submesh = plan.materials.insert(plan.materials.end(), material_);
         plan.runs.push_back({chunk.corners, chunk.faceStarts, first, last,
                              std::uint32_t(submesh - plan.materials.begin())});
     }
 
-    const std::filesystem::path &m_file;
-    Asset &m_asset;
-    ModelFolder m_folder;
-    std::map<std::string, int> m_materialIndex;
-    std::vector<MeshPlan> m_plans;
-    Groups m_root;
-    std::vector<Object> m_objects;
-    std::string m_group;
-    std::optional<std::size_t> m_mesh;
-    int m_material = -1;
+    const std::filesystem::path &file_;
+    Asset &asset_;
+    ModelFolder folder_;
+    std::map<std::string, int> materialIndex_;
+    std::vector<MeshPlan> plans_;
+    Groups root_;
+    std::vector<Object> objects_;
+    std::string group_;
+    std::optional<std::size_t> mesh_;
+    int material_ = -1;
 };
 
 } // namespace

@@ -13,23 +13,23 @@ namespace {
 class TextureLocations {
 public:
     TextureLocations(const std::filesystem::path &folder, const std::string &copies, const ModelFolder &model)
-        : m_folder(folder), m_copies(copies, false, model)
+        : folder_(folder), copies_(copies, false, model)
     {
     }
 
     // Empty for a map refused when it was read.
     std::string operator()(const TextureMap &map)
     {
-        const std::string relative = relativeTexturePath(map, m_folder);
+        const std::string relative = relativeTexturePath(map, folder_);
         if (!map.isPresent() || !(relative.starts_with("../") || std::filesystem::path(relative).is_absolute()))
             return relative;
-        return m_copies.add(map.file);
+        return copies_.add(map.file);
     }
 
     void writeCopies() const
     {
-        for (const auto &[name, bytes] : m_copies.entries()) {
-            const std::filesystem::path file = m_folder / name;
+        for (const auto &[name, bytes] : copies_.entries()) {
+            const std::filesystem::path file = folder_ / name;
             std::error_code error;
             std::filesystem::create_directories(file.parent_path(), error);
             writeFileAtomically(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
@@ -37,8 +37,8 @@ public:
     }
 
 private:
-    std::filesystem::path m_folder;
-    TexturePackage m_copies;
+    std::filesystem::path folder_;
+    TexturePackage copies_;
 };
 
 void writeMap(TextOutput &out, std::string_view keyword, const TextureMap &map, TextureLocations &locate)
@@ -86,75 +86,75 @@ std::string materialLibrary(const Asset &asset, TextureLocations &locate)
 
 class ObjText {
 public:
-    explicit ObjText(const Asset &asset) : m_asset(asset) {}
+    explicit ObjText(const Asset &asset) : asset_(asset) {}
 
     void node(const Node &node, int depth)
     {
         if (depth == 1)
-            m_out << "o " << node.name << '\n';
+            out_ << "o " << node.name << '\n';
         else if (depth > 1)
-            m_out << "g " << node.name << '\n';
+            out_ << "g " << node.name << '\n';
         if (node.hasGeometry())
             mesh(node.mesh);
         for (const Node &child : node.children)
             this->node(child, depth + 1);
     }
 
-    TextOutput &out() { return m_out; }
+    TextOutput &out() { return out_; }
 
 private:
     template <typename Vector>
     void vector(const Vector &v)
     {
         for (int i = 0; i < Vector::length(); ++i)
-            m_out << ' ' << v[i];
+            out_ << ' ' << v[i];
     }
 
     void mesh(const Mesh &mesh)
     {
         const std::size_t n = mesh.vertexCount();
         for (std::size_t v = 0; v < n; ++v) {
-            m_out << 'v';
+            out_ << 'v';
             vector(mesh.positions[v]);
             if (!mesh.colors.empty())
                 vector(mesh.colors[v]);
-            m_out << '\n';
+            out_ << '\n';
         }
         for (const glm::vec2 &t : mesh.texcoords)
-            m_out << "vt", vector(t), m_out << '\n';
+            out_ << "vt", vector(t), out_ << '\n';
         for (const glm::vec3 &n : mesh.normals)
-            m_out << "vn", vector(n), m_out << '\n';
+            out_ << "vn", vector(n), out_ << '\n';
         const bool texcoords = !mesh.texcoords.empty(), normals = !mesh.normals.empty();
         for (const Submesh &submesh : mesh.submeshes) {
-            m_out << "usemtl";
+            out_ << "usemtl";
             if (submesh.material >= 0)
-                m_out << ' ' << m_asset.materials.at(std::size_t(submesh.material)).name;
-            m_out << '\n';
+                out_ << ' ' << asset_.materials.at(std::size_t(submesh.material)).name;
+            out_ << '\n';
             for (std::size_t i = 0; i < submesh.indices.size(); i += 3) {
-                m_out << 'f';
+                out_ << 'f';
                 for (std::size_t k = i; k < i + 3; ++k) {
                     const std::size_t index = submesh.indices[k] + 1;
-                    m_out << ' ' << m_positions + index;
+                    out_ << ' ' << positions_ + index;
                     if (texcoords || normals)
-                        m_out << '/';
+                        out_ << '/';
                     if (texcoords)
-                        m_out << m_texcoords + index;
+                        out_ << texcoords_ + index;
                     if (normals)
-                        m_out << '/' << m_normals + index;
+                        out_ << '/' << normals_ + index;
                 }
-                m_out << '\n';
+                out_ << '\n';
             }
         }
-        m_positions += n;
-        m_texcoords += texcoords ? n : 0;
-        m_normals += normals ? n : 0;
+        positions_ += n;
+        texcoords_ += texcoords ? n : 0;
+        normals_ += normals ? n : 0;
     }
 
-    const Asset &m_asset;
-    TextOutput m_out;
-    std::size_t m_positions = 0; // written so far, the base of the next mesh's indices
-    std::size_t m_texcoords = 0;
-    std::size_t m_normals = 0;
+    const Asset &asset_;
+    TextOutput out_;
+    std::size_t positions_ = 0; // written so far, the base of the next mesh's indices
+    std::size_t texcoords_ = 0;
+    std::size_t normals_ = 0;
 };
 
 } // namespace

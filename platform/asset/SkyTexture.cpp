@@ -35,21 +35,21 @@ struct Perez {
 // The Preetham model for one turbidity and sun position.
 class Preetham {
 public:
-    Preetham(float t, float sunTheta) : m_sunTheta(sunTheta)
+    Preetham(float t, float sunTheta) : sunTheta_(sunTheta)
     {
-        m_luminance = {0.1787f * t - 1.4630f, -0.3554f * t + 0.4275f, -0.0227f * t + 5.3251f, 0.1206f * t - 2.5771f,
+        luminance_ = {0.1787f * t - 1.4630f, -0.3554f * t + 0.4275f, -0.0227f * t + 5.3251f, 0.1206f * t - 2.5771f,
                        -0.0670f * t + 0.3703f};
-        m_x = {-0.0193f * t - 0.2592f, -0.0665f * t + 0.0008f, -0.0004f * t + 0.2125f, -0.0641f * t - 0.8989f,
+        x_ = {-0.0193f * t - 0.2592f, -0.0665f * t + 0.0008f, -0.0004f * t + 0.2125f, -0.0641f * t - 0.8989f,
                -0.0033f * t + 0.0452f};
-        m_y = {-0.0167f * t - 0.2608f, -0.0950f * t + 0.0092f, -0.0079f * t + 0.2102f, -0.0441f * t - 1.6537f,
+        y_ = {-0.0167f * t - 0.2608f, -0.0950f * t + 0.0092f, -0.0079f * t + 0.2102f, -0.0441f * t - 1.6537f,
                -0.0109f * t + 0.0529f};
         const float chi = (4.0f / 9.0f - t / 120.0f) * (pi - 2 * sunTheta);
-        m_zenithLuminance = (4.0453f * t - 4.9710f) * std::tan(chi) - 0.2155f * t + 2.4192f;
+        zenithLuminance_ = (4.0453f * t - 4.9710f) * std::tan(chi) - 0.2155f * t + 2.4192f;
         const float s = sunTheta, s2 = s * s, s3 = s2 * s, t2 = t * t;
-        m_zenithX = t2 * (0.00166f * s3 - 0.00375f * s2 + 0.00209f * s) +
+        zenithX_ = t2 * (0.00166f * s3 - 0.00375f * s2 + 0.00209f * s) +
                     t * (-0.02903f * s3 + 0.06377f * s2 - 0.03202f * s + 0.00394f) +
                     (0.11693f * s3 - 0.21196f * s2 + 0.06052f * s + 0.25886f);
-        m_zenithY = t2 * (0.00275f * s3 - 0.00610f * s2 + 0.00317f * s) +
+        zenithY_ = t2 * (0.00275f * s3 - 0.00610f * s2 + 0.00317f * s) +
                     t * (-0.04214f * s3 + 0.08970f * s2 - 0.04153f * s + 0.00516f) +
                     (0.15346f * s3 - 0.26756f * s2 + 0.06670f * s + 0.26688f);
     }
@@ -57,9 +57,9 @@ public:
     // Linear sRGB radiance for a view at zenith angle theta, gamma away from the sun.
     void color(float theta, float gamma, float saturation, float *rgb) const
     {
-        const float Y = m_zenithLuminance * m_luminance(theta, gamma) / m_luminance(0, m_sunTheta) * luminanceScale;
-        const float x = m_zenithX * m_x(theta, gamma) / m_x(0, m_sunTheta);
-        const float y = m_zenithY * m_y(theta, gamma) / m_y(0, m_sunTheta);
+        const float Y = zenithLuminance_ * luminance_(theta, gamma) / luminance_(0, sunTheta_) * luminanceScale;
+        const float x = zenithX_ * x_(theta, gamma) / x_(0, sunTheta_);
+        const float y = zenithY_ * y_(theta, gamma) / y_(0, sunTheta_);
         const float X = x / y * Y, Z = (1 - x - y) / y * Y;
         float r = 3.2406f * X - 1.5372f * Y - 0.4986f * Z;
         float g = -0.9689f * X + 1.8758f * Y + 0.0415f * Z;
@@ -70,12 +70,12 @@ public:
         rgb[2] = std::max(0.0f, grey + (b - grey) * saturation);
     }
 
-    float zenithLuminance() const { return m_zenithLuminance * luminanceScale; }
+    float zenithLuminance() const { return zenithLuminance_ * luminanceScale; }
 
 private:
-    float m_sunTheta;
-    Perez m_luminance{}, m_x{}, m_y{};
-    float m_zenithLuminance = 0, m_zenithX = 0, m_zenithY = 0;
+    float sunTheta_;
+    Perez luminance_{}, x_{}, y_{};
+    float zenithLuminance_ = 0, zenithX_ = 0, zenithY_ = 0;
 };
 
 // Smooth value noise in [0, 1] on a lattice of hashed corners.
@@ -118,46 +118,46 @@ float smoothstep(float edge0, float edge1, float x)
 
 SkyTexture::SkyTexture() : SkyTexture(defaultWidth, defaultHeight) {}
 
-SkyTexture::SkyTexture(int width, int height) : m_sunElevation(defaultSunElevation)
+SkyTexture::SkyTexture(int width, int height) : sunElevation_(defaultSunElevation)
 {
-    m_image.width = std::max(width, 1);
-    m_image.height = std::max(height, 1);
+    image_.width = std::max(width, 1);
+    image_.height = std::max(height, 1);
     updateTexture();
 }
 
 void SkyTexture::setTurbidity(float value)
 {
-    m_turbidity = std::clamp(value, 0.0f, 1.0f);
+    turbidity_ = std::clamp(value, 0.0f, 1.0f);
 }
 
 void SkyTexture::setUpperAtmosphereScattering(float value)
 {
-    m_scattering = std::clamp(value, 0.0f, 1.0f);
+    scattering_ = std::clamp(value, 0.0f, 1.0f);
 }
 
 void SkyTexture::setSunElevation(float radians)
 {
-    m_sunElevation = std::clamp(radians, lowestSunElevation, pi / 2);
+    sunElevation_ = std::clamp(radians, lowestSunElevation, pi / 2);
 }
 
 void SkyTexture::setCloudCover(float value)
 {
-    m_cloudCover = std::clamp(value, 0.0f, 1.0f);
+    cloudCover_ = std::clamp(value, 0.0f, 1.0f);
 }
 
 void SkyTexture::updateTexture()
 {
-    const float sunTheta = pi / 2 - m_sunElevation;
-    const Preetham sky(2.0f + 8.0f * m_turbidity, sunTheta);
-    const float saturation = 0.5f + 0.7f * m_scattering;
+    const float sunTheta = pi / 2 - sunElevation_;
+    const Preetham sky(2.0f + 8.0f * turbidity_, sunTheta);
+    const float saturation = 0.5f + 0.7f * scattering_;
     // The sun's disk: far brighter than the sky, warmer the hazier the air.
     const float sunLuminance = 40.0f * sky.zenithLuminance();
-    const float warmth = std::clamp(1 - m_sunElevation / warmBelow, 0.0f, 1.0f);
-    const float sunColor[3] = {1.0f, 0.95f - 0.1f * m_turbidity - 0.4f * warmth, 0.85f - 0.25f * m_turbidity - 0.6f * warmth};
+    const float warmth = std::clamp(1 - sunElevation_ / warmBelow, 0.0f, 1.0f);
+    const float sunColor[3] = {1.0f, 0.95f - 0.1f * turbidity_ - 0.4f * warmth, 0.85f - 0.25f * turbidity_ - 0.6f * warmth};
     const float sun[3] = {0, std::cos(sunTheta), -std::sin(sunTheta)};
     const float glowColor[3] = {1.0f, 0.42f, 0.2f};
 
-    HdrImage &image = m_image;
+    HdrImage &image = image_;
     image.pixels.assign(std::size_t(image.width) * std::size_t(image.height) * 3, 0.0f);
     const int horizon = (image.height + 1) / 2; // first row below the horizon
     const float rowAngle = pi / float(image.height), columnAngle = 2 * pi / float(image.width);
@@ -178,10 +178,10 @@ void SkyTexture::updateTexture()
             const float band = warmth * std::exp(-std::max(d[1], 0.0f) / 0.12f) * (0.25f + 0.75f * facing * facing);
             for (int k = 0; k < 3; ++k)
                 p[k] += sky.zenithLuminance() * 1.6f * band * glowColor[k];
-            if (m_cloudCover > 0 && d[1] > 0.01f) {
+            if (cloudCover_ > 0 && d[1] > 0.01f) {
                 // A cloud layer seen through its plane: grey-blue in the sky's light, glowing in the sun's.
                 const float u = d[0] / d[1] * 0.9f, v = d[2] / d[1] * 0.9f;
-                const float density = smoothstep(0.62f - 0.3f * m_cloudCover, 0.75f - 0.2f * m_cloudCover, cloudNoise(u, v))
+                const float density = smoothstep(0.62f - 0.3f * cloudCover_, 0.75f - 0.2f * cloudCover_, cloudNoise(u, v))
                                       * smoothstep(0.01f, 0.12f, d[1]);
                 const float toSun = std::max(0.0f, d[0] * sun[0] + d[1] * sun[1] + d[2] * sun[2]);
                 const float lit = sky.zenithLuminance() * (0.5f + 4.0f * std::pow(toSun, 4.0f)) * (0.4f + warmth);

@@ -16,32 +16,32 @@ public:
     SkyTexture(int width, int height);
 
     // Haze, 0 (clear air) to 1 (very hazy); maps to the model's turbidity 2 to 10.
-    float turbidity() const { return m_turbidity; }
+    float turbidity() const { return turbidity_; }
     void setTurbidity(float value);
 
     // How strongly scattering high in the atmosphere colours the sky, 0 (pale, nearly grey) to 1 (deep
     // blue at the zenith, warm at the horizon).
-    float upperAtmosphereScattering() const { return m_scattering; }
+    float upperAtmosphereScattering() const { return scattering_; }
     void setUpperAtmosphereScattering(float value);
     // The sun's height above the horizon in radians, 0.5 degrees (dawn, the sun just up) to 90 degrees.
-    float sunElevation() const { return m_sunElevation; }
+    float sunElevation() const { return sunElevation_; }
     void setSunElevation(float radians);
     // The share of the sky under clouds, 0 (none) to 1; the clouds are lit by the sun from below
     // when it stands low.
-    float cloudCover() const { return m_cloudCover; }
+    float cloudCover() const { return cloudCover_; }
     void setCloudCover(float value);
 
     // Recomputes the image after parameter changes.
     void updateTexture();
 
-    const HdrImage &image() const { return m_image; }
+    const HdrImage &image() const { return image_; }
 
 private:
-    float m_turbidity = 0.15f;
-    float m_scattering = 0.15f;
-    float m_sunElevation;
-    float m_cloudCover = 0;
-    HdrImage m_image;
+    float turbidity_ = 0.15f;
+    float scattering_ = 0.15f;
+    float sunElevation_;
+    float cloudCover_ = 0;
+    HdrImage image_;
 };
 
 } // namespace asset

@@ -13,12 +13,12 @@ class TextOutput {
 public:
     TextOutput &operator<<(std::string_view text)
     {
-        m_text += text;
+        text_ += text;
         return *this;
     }
     TextOutput &operator<<(char c)
     {
-        m_text += c;
+        text_ += c;
         return *this;
     }
     TextOutput &operator<<(float value) { return append(value); }
@@ -35,18 +35,18 @@ public:
         return *this;
     }
 
-    const std::string &text() const { return m_text; }
+    const std::string &text() const { return text_; }
 
 private:
     template <typename T>
     TextOutput &append(T value)
     {
         char buffer[32];
-        m_text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
         return *this;
     }
 
-    std::string m_text;
+    std::string text_;
 };
 
 } // namespace asset

@@ -19,7 +19,7 @@ namespace asset {
 class TexturePackage {
 public:
     TexturePackage(std::string folder, bool pngOrJpegOnly, ModelFolder model)
-        : m_folder(std::move(folder)), m_pngOrJpegOnly(pngOrJpegOnly), m_model(std::move(model))
+        : folder_(std::move(folder)), pngOrJpegOnly_(pngOrJpegOnly), model_(std::move(model))
     {
     }
 
@@ -29,15 +29,15 @@ public:
     std::string add(const std::filesystem::path &file);
 
     // (path inside the asset, bytes) of every copy, in the order they were added.
-    const std::vector<std::pair<std::string, QByteArray>> &entries() const { return m_entries; }
+    const std::vector<std::pair<std::string, QByteArray>> &entries() const { return entries_; }
 
 private:
-    std::string m_folder;
-    bool m_pngOrJpegOnly;
-    ModelFolder m_model;
-    std::map<std::filesystem::path, std::string> m_names;
-    std::set<std::string> m_taken;
-    std::vector<std::pair<std::string, QByteArray>> m_entries;
+    std::string folder_;
+    bool pngOrJpegOnly_;
+    ModelFolder model_;
+    std::map<std::filesystem::path, std::string> names_;
+    std::set<std::string> taken_;
+    std::vector<std::pair<std::string, QByteArray>> entries_;
 };
 
 } // namespace asset

@@ -14,12 +14,12 @@
 
 ColorSet ColorSet::ofAppPalette(ColorScheme scheme)
 {
-    return ColorSet{appPalette::bgOn().resolved(scheme),
-                    appPalette::bgOff().resolved(scheme),
-                    appPalette::hierarchyHigh().resolved(scheme),
-                    appPalette::hierarchyMedium().resolved(scheme),
-                    appPalette::hierarchyLow().resolved(scheme),
-                    appPalette::blueAccent().resolved(scheme),
+    return ColorSet{app_palette::bgOn().resolved(scheme),
+                    app_palette::bgOff().resolved(scheme),
+                    app_palette::hierarchyHigh().resolved(scheme),
+                    app_palette::hierarchyMedium().resolved(scheme),
+                    app_palette::hierarchyLow().resolved(scheme),
+                    app_palette::blueAccent().resolved(scheme),
                     QColor(Qt::yellow),
                     palette::dreamRed(),
                     palette::dreamGreen(),

@@ -225,7 +225,7 @@ TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)
     EXPECT_EQ(screenText(), QStringLiteral("Edit User"));
     // The background is the palette's bgOff wherever the page's screen leaves room.
     const QImage grab = content().navigationStack()->grab().toImage();
-    EXPECT_EQ(grab.pixelColor(5, 5), appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    EXPECT_EQ(grab.pixelColor(5, 5), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
     // An announcement's page shows its text, an empty item before a paragraph included.
     app->engine().setNavigationView(std::make_shared<Page>(
         Page::Markdown{QStringLiteral("## What is new\n\n-\n\nTours remember the light."), QStringLiteral("News"),

@@ -391,7 +391,7 @@ TEST_F(DiscoveryFeed, WithPicturesStalledEveryVisibleCardShowsItsTitleOnItsCardC
     ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
     auto view = show({1280, 1200});
     const QImage shot = view->grab().toImage();
-    const QColor bgOn = appPalette::bgOn().resolved(ColorScheme::light);
+    const QColor bgOn = app_palette::bgOn().resolved(ColorScheme::light);
     int visible = 0;
     for (int i = 0; i < 3; ++i) {
         ShowcaseCell *cell = featuredCell(*view, i);

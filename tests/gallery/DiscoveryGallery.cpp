@@ -92,7 +92,7 @@ QWidget *backdrop(QSize size)
     auto *back = new QWidget;
     back->setAutoFillBackground(true);
     QPalette palette = back->palette();
-    palette.setColor(QPalette::Window, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+    palette.setColor(QPalette::Window, app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
     back->setPalette(palette);
     back->resize(size);
     return back;

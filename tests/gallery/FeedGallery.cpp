@@ -80,7 +80,7 @@ int main(int argc, char **argv)
             // On the window's own background, as in the application.
             QWidget window;
             QPalette background = window.palette();
-            background.setColor(QPalette::Window, appPalette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+            background.setColor(QPalette::Window, app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
             window.setPalette(background);
             window.setAutoFillBackground(true);
             CurationView feed(MacSizeClass::standard, network, engine, &window);

@@ -67,8 +67,8 @@ QWidget *drawer(ColorScheme scheme)
     card->setAlignment(Qt::AlignCenter);
     card->setFixedHeight(220);
     card->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px;")
-                            .arg(appPalette::bgOn().resolved(scheme).name(),
-                                 appPalette::hierarchyHigh().resolved(scheme).name())
+                            .arg(app_palette::bgOn().resolved(scheme).name(),
+                                 app_palette::hierarchyHigh().resolved(scheme).name())
                             .arg(globalCornerRadius));
     layout->addWidget(card);
     return panel;

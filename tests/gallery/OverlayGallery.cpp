@@ -28,8 +28,8 @@ void paintPage(QWidget &widget, ColorScheme scheme)
 {
     widget.setAutoFillBackground(true);
     QPalette pal = widget.palette();
-    pal.setColor(QPalette::Window, appPalette::bgOff().resolved(scheme));
-    pal.setColor(QPalette::WindowText, appPalette::hierarchyHigh().resolved(scheme));
+    pal.setColor(QPalette::Window, app_palette::bgOff().resolved(scheme));
+    pal.setColor(QPalette::WindowText, app_palette::hierarchyHigh().resolved(scheme));
     widget.setPalette(pal);
 }
 

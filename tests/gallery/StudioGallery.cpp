@@ -78,7 +78,7 @@ int main(int argc, char **argv)
             useColorScheme(scheme);
             // The navigation stack paints bgOff under every page.
             QPalette page = studio.palette();
-            page.setColor(QPalette::Window, appPalette::bgOff().resolved(scheme));
+            page.setColor(QPalette::Window, app_palette::bgOff().resolved(scheme));
             studio.setPalette(page);
             studio.setAutoFillBackground(true);
             capture(name, scheme);

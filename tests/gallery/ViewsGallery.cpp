@@ -250,7 +250,7 @@ void progressPage(ColorScheme scheme, const QString &out)
     add("upload", new JobRowView(*jobs[first], JobRowSettings::upload()), 0);
     add("upload, failed", new JobRowView(*jobs[first + 1], JobRowSettings::upload()), 1);
     add("compression", new CompressorItemView(*jobs[first + 2]), 2);
-    auto *bar = new IndicatorBar(appPalette::blueAccent().resolved(scheme));
+    auto *bar = new IndicatorBar(app_palette::blueAccent().resolved(scheme));
     bar->setProgress(0.425);
     add("IndicatorBar", bar, 3);
     page.save(out);

@@ -71,16 +71,16 @@ TEST(FormButtonStyle, PaletteColoursAndFixedSizes)
 {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         const VaroButtonStyle style = varoFormStyle(scheme);
-        EXPECT_EQ(style.accent, appPalette::hierarchyMedium().resolved(scheme));
+        EXPECT_EQ(style.accent, app_palette::hierarchyMedium().resolved(scheme));
         EXPECT_FALSE(style.pressedAccent);
-        EXPECT_EQ(style.backgroundColor, appPalette::bgOff().resolved(scheme));
-        EXPECT_EQ(style.pressedBackground, appPalette::bgOn().resolved(scheme));
+        EXPECT_EQ(style.backgroundColor, app_palette::bgOff().resolved(scheme));
+        EXPECT_EQ(style.pressedBackground, app_palette::bgOn().resolved(scheme));
         EXPECT_FALSE(style.borderColor);
         EXPECT_EQ(style.borderRadius, 3);
         EXPECT_EQ(style.cornerRadius, 18);
         EXPECT_FALSE(style.circle);
         EXPECT_TRUE(style.shadowEnabled);
-        EXPECT_EQ(style.shadowColor, appPalette::bgOff().resolved(scheme)) << "the shadow takes the background";
+        EXPECT_EQ(style.shadowColor, app_palette::bgOff().resolved(scheme)) << "the shadow takes the background";
         EXPECT_EQ(style.shadowRadius, 6);
         EXPECT_EQ(style.shadowOffset, QPointF(0, 3));
     }

@@ -146,8 +146,9 @@ TEST(ShowcaseFactsView, RowGeometry)
         }
         // Each column starts at the top.
         EXPECT_EQ(rows[0].label.top(), 0);
-        if (arrangement == ShowcaseFactsView::Arrangement::horizontal)
+        if (arrangement == ShowcaseFactsView::Arrangement::horizontal) {
             EXPECT_EQ(rows[3].label.top(), 0);
+        }
         EXPECT_EQ(bottom + 1, view.sizeHint().height());
         EXPECT_EQ(view.minimumSizeHint(), view.sizeHint());
     }

@@ -90,10 +90,10 @@ TEST(Neumorphic, SchemeColours)
 
 TEST(Neumorphic, ColourMakers)
 {
-    EXPECT_EQ(softColor::fromHex(0xECF0F3, 1), Neumorphic{ColorScheme::light}.mainColor());
+    EXPECT_EQ(soft_color::fromHex(0xECF0F3, 1), Neumorphic{ColorScheme::light}.mainColor());
     // Bits above the blue, green and red bytes are ignored; the alpha is used as given.
-    EXPECT_EQ(softColor::fromHex(0x7FECF0F3, 0.5).rgba(), qRgba(236, 240, 243, 128));
-    EXPECT_EQ(softColor::fromRgb(10, 20, 30, 1).rgba(), qRgb(10, 20, 30));
+    EXPECT_EQ(soft_color::fromHex(0x7FECF0F3, 0.5).rgba(), qRgba(236, 240, 243, 128));
+    EXPECT_EQ(soft_color::fromRgb(10, 20, 30, 1).rgba(), qRgb(10, 20, 30));
 }
 
 TEST(SoftInnerShadow, SpreadIsClampedAndMeasuredOnTheWidth)

@@ -45,7 +45,7 @@ double IndicatorBar::fillWidth() const { return bar_->fillWidth(); }
 
 void IndicatorBar::applyScheme()
 {
-    const QColor low = appPalette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
+    const QColor low = app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme());
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, low);
     label_->setPalette(palette);

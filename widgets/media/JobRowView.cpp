@@ -104,8 +104,8 @@ void JobRowView::applyScheme()
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const JobRowColors colors = settings_.colors
         ? settings_.colors()
-        : JobRowColors{appPalette::hierarchyMedium().resolved(scheme), appPalette::hierarchyLow().resolved(scheme),
-                       appPalette::blueAccent().resolved(scheme)};
+        : JobRowColors{app_palette::hierarchyMedium().resolved(scheme), app_palette::hierarchyLow().resolved(scheme),
+                       app_palette::blueAccent().resolved(scheme)};
     const auto colour = [](QLabel *label, const QColor &color) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, color);

@@ -36,7 +36,7 @@ ColorScheme scheme()
 
 VaroButtonStyle toolbarButtonStyle()
 {
-    return VaroButtonStyle({.accent = appPalette::hierarchyLow().resolved(scheme()),
+    return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme()),
                             .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
                             .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
@@ -121,7 +121,7 @@ void PelmoxWebView::applyScheme()
     store_.webView()->page()->setBackgroundColor(back);
     for (KitButton *button : {close_, back_, forward_})
         button->setButtonStyle(toolbarButtonStyle());
-    QColor titleColor = appPalette::hierarchyLow().resolved(current);
+    QColor titleColor = app_palette::hierarchyLow().resolved(current);
     titleColor.setAlphaF(titleColor.alphaF() * titleOpacity);
     QPalette palette = title_->palette();
     palette.setColor(QPalette::WindowText, titleColor);

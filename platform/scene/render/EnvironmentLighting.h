@@ -54,7 +54,7 @@ private:
         GLuint source = 0;
         GLuint irradiance = 0;
         GLuint prefiltered = 0;
-        QByteArray cacheKey; // empty: not kept
+        QByteArray cacheKey{}; // empty: not kept
         int step = 0;
         int row = 0;
         GLsync fence = nullptr;

@@ -390,7 +390,7 @@ TEST_F(StudioViews, MetadataStepDrawsInTheSchemesColours)
                                           std::pair{ColorScheme::dark, ColorSchemeSetting::dark}}) {
         SCOPED_TRACE(setting == ColorSchemeSetting::light ? "light" : "dark");
         ColorSchemeProvider::shared().setSetting(setting);
-        const QColor cardColor = appPalette::bgOn().resolved(scheme);
+        const QColor cardColor = app_palette::bgOn().resolved(scheme);
         QPalette palette = card.palette();
         palette.setColor(QPalette::Window, cardColor);
         card.setPalette(palette);
@@ -407,9 +407,9 @@ TEST_F(StudioViews, MetadataStepDrawsInTheSchemesColours)
         QLabel *displayName = labelShowing(QStringLiteral("Lakeside Homes"));
         QLabel *legalName = labelShowing(QStringLiteral("Lakeside Homes LLC"));
         ASSERT_TRUE(displayName && legalName);
-        EXPECT_TRUE(nearColor(inkColor(*displayName), appPalette::hierarchyHigh().resolved(scheme)))
+        EXPECT_TRUE(nearColor(inkColor(*displayName), app_palette::hierarchyHigh().resolved(scheme)))
             << inkColor(*displayName).name().toStdString();
-        EXPECT_TRUE(nearColor(inkColor(*legalName), appPalette::hierarchyLow().resolved(scheme)))
+        EXPECT_TRUE(nearColor(inkColor(*legalName), app_palette::hierarchyLow().resolved(scheme)))
             << inkColor(*legalName).name().toStdString();
 
         QWidget *description = view->descriptionEditor();
@@ -419,7 +419,7 @@ TEST_F(StudioViews, MetadataStepDrawsInTheSchemesColours)
         for (const QPoint corner : {topLeft, bottomRight})
             EXPECT_EQ(drawn.pixelColor(corner), cardColor) << corner.x() << "," << corner.y();
         EXPECT_EQ(drawn.pixelColor((topLeft + bottomRight) / 2 + QPoint(0, 20)),
-                  appPalette::bgOff().resolved(scheme));
+                  app_palette::bgOff().resolved(scheme));
     }
 }
 

@@ -266,8 +266,9 @@ TEST_F(EnvironmentModuleTest, AnIntensityGivenAfterASkyWasAskedForOutlastsItsArr
             spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
         environment->setActiveSkyboxBackgroundImageURL(std::nullopt);
         environment->loadSkyboxBackgroundImage(sky);
-        if (c.waitForTheSky)
+        if (c.waitForTheSky) {
             ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
+        }
         if (!c.intensityFirst)
             spatial->event().send(E::SetLightingEnvironmentIntensity{1.5});
         ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));

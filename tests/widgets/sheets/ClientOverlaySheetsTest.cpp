@@ -154,7 +154,7 @@ TEST_F(ClientOverlaySheetsTest, EverySheetCoversTheWindowWithAllOfItsContentShow
         ASSERT_TRUE(sheet);
         const QWidget *content = sheet->content();
         // The sheet follows its content's layout as the event loop turns.
-        QTest::qWaitFor([&] { return content->height() >= content->sizeHint().height(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->height() >= content->sizeHint().height(); }));
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->geometry(), overlay->rect());
         EXPECT_EQ(overlay->childAt(QPoint(4, 4)), sheet) << "over what the window showed";
