@@ -534,12 +534,12 @@ void Network::openSearchResult(const SearchResult &result)
                     fetchBusiness(*record.id);
             } else if constexpr (std::is_same_v<Record, Showcase::Micro>) {
                 if (record.id)
-                    fetchShowcase(idText(*record.id));
+                    fetchShowcase(*record.id);
             } else {
                 if (!record.showcase || !record.showcase->id)
                     return;
                 const Uuid showcaseID = *record.showcase->id;
-                fetchShowcase(idText(showcaseID));
+                fetchShowcase(showcaseID);
                 // The scene of that showcase does not exist yet: it goes to the stop once the model has loaded.
                 if (engine_ && engine_->spatial())
                     engine_->spatial()->setPendingTourStop(Spatial::PendingTourStop{record, showcaseID});
@@ -743,12 +743,8 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
         });
 }
 
-void Network::fetchShowcase(const QString &showcaseID)
+void Network::fetchShowcase(const Uuid &showcaseID)
 {
-    // Only an identifier goes into the path, written in its canonical form.
-    const std::optional<Uuid> id = Uuid::parse(showcaseID.toStdString());
-    if (!id)
-        return;
     if (isPreviewMode()) {
         // The sample showcase on the sample scene, without a request.
         if (auto sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse")))
@@ -757,7 +753,8 @@ void Network::fetchShowcase(const QString &showcaseID)
             });
         return;
     }
-    const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
+    // The identifier goes into the path in its canonical form.
+    const auto url = pathURL(QStringLiteral("/showcase/") + idText(showcaseID));
     if (!url)
         return;
     pushPageLater([this, url = *url] {
@@ -928,7 +925,7 @@ void Network::completeShowcasePost(const Showcase::Global &reply)
 {
     refreshSignedInUser();
     if (reply.micro.id)
-        fetchShowcase(idText(*reply.micro.id));
+        fetchShowcase(*reply.micro.id);
     setLoading(false);
 }
 

@@ -161,7 +161,7 @@ public:
     void applyForBusiness(const Business::CreateData &data, std::function<void(bool applied)> applied = {});
 
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
-    void fetchShowcase(const QString &showcaseID);
+    void fetchShowcase(const Uuid &showcaseID);
     // Hands the showcase's tour to the scene and loads its model package. Preview mode asks no server:
     // each scene view shows the sample package itself.
     void startShowcaseModelLoad(const Showcase::Global &showcase);
