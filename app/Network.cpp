@@ -3,7 +3,6 @@
 #include "app/Compressor.h"
 #include "app/Constants.h"
 #include "app/Downloader.h"
-#include "app/Engine.h"
 #include "app/ModelCache.h"
 #include "app/NetworkingError.h"
 #include "app/SampleSearch.h"
@@ -149,7 +148,7 @@ std::optional<QUrl> Network::pathURL(const QString &path)
     return serviceURL(path, {});
 }
 
-void Network::setEngine(Engine *engine)
+void Network::setEngine(NetworkEngine *engine)
 {
     engine_ = engine;
     sceneEvents_ = {};
@@ -591,14 +590,8 @@ void Network::pushPage(NavigationViewMode::Page page)
 
 void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, makePage = std::move(makePage), backs = engine_ ? engine_->backNavigations() : 0] {
-            // The user went Back meanwhile: the page asked for before does not open over where that led.
-            if (engine_ && engine_->backNavigations() == backs)
-                pushPage(makePage());
-        },
-        Qt::QueuedConnection);
+    if (engine_)
+        engine_->pushPageLater(this, std::move(makePage));
 }
 
 // Opening a page: the loader is made and the page pushed on a later turn of the main thread. Preview mode

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EngineViewModes.h"
+#include "app/NetworkEngine.h"
 #include "app/OrvAuthConfiguration.h"
 
 #include "OrvAuth/OrvAuthClient.h"
@@ -27,7 +28,6 @@
 #include <vector>
 
 class Compressor;
-class Engine;
 template <class Wrapped>
 class Persisted;
 class ModelCache;
@@ -81,9 +81,9 @@ public:
     OrvCore &requestRoutine() override { return *this; }
     std::optional<QString> bearerToken() override { return token(); }
 
-    Engine *engine() const { return engine_; }
+    NetworkEngine *engine() const { return engine_; }
     // Also follows the engine's scene: a model removed from it withdraws the package load on its way.
-    void setEngine(Engine *engine);
+    void setEngine(NetworkEngine *engine);
 
     // Set when a showcase link arrives: the greet flow then leaves the window as the link made it, loading
     // the home feed behind it.
@@ -220,7 +220,6 @@ private:
                                                  std::optional<QByteArray> body = std::nullopt,
                                                  std::function<void(const T &)> completion = {});
     void pushPage(engine::NavigationViewMode::Page page);
-    // Makes the page on a later turn of the main thread and pushes it, unless the user went Back meanwhile.
     void pushPageLater(std::function<engine::NavigationViewMode::Page()> makePage);
     void completeBusinessPost();
     void completeShowcasePost(const Showcase::Global &reply);
@@ -244,7 +243,7 @@ private:
     SettingsStore &settings_;
     ServiceOrigin::Resolution origin_;
     std::unique_ptr<DiagnosticsSource> diagnostics_;
-    QPointer<Engine> engine_;
+    QPointer<NetworkEngine> engine_;
     bool cancelGreetFlow_ = false;
     // Where leaving the sign-in screen returns to.
     std::optional<engine::BaseViewMode> beforeSignIn_;
