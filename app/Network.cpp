@@ -59,9 +59,9 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
-      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
       modelCache_(std::make_unique<ModelCache>())
 {
+    connect(&location_, &UserLocation::changed, this, &Network::changed);
     if (secrets)
         setSecretStore(*secrets);
     if (diagnostics_)
@@ -392,33 +392,6 @@ void Network::signOut()
             showSignIn();
         },
         Qt::QueuedConnection);
-}
-
-void Network::setUpLocationManager()
-{
-    if (locationManager_)
-        locationManager_->deleteLater();
-    locationManager_ = positionSourceFactory_ ? positionSourceFactory_(this) : nullptr;
-    Q_EMIT changed();
-    if (!locationManager_)
-        return;
-    connect(locationManager_, &QGeoPositionInfoSource::positionUpdated, this, &Network::updateLocation);
-    const QGeoPositionInfo cached = locationManager_->lastKnownPosition();
-    if (cached.isValid())
-        QMetaObject::invokeMethod(this, [this, cached] { updateLocation(cached); }, Qt::QueuedConnection);
-    locationManager_->requestUpdate();
-}
-
-void Network::updateLocation(const QGeoPositionInfo &info)
-{
-    Q_EMIT changed();
-    if (info.isValid()) {
-        userLocation_ = info;
-        userCoordinates_ = info.coordinate();
-    } else {
-        userLocation_.reset();
-        userCoordinates_.reset();
-    }
 }
 
 void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)

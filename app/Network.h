@@ -3,6 +3,7 @@
 #include "app/EngineViewModes.h"
 #include "app/NetworkEngine.h"
 #include "app/OrvAuthConfiguration.h"
+#include "app/UserLocation.h"
 
 #include "OrvAuth/OrvAuthClient.h"
 #include "client-media/OrvMediaCore.h"
@@ -17,9 +18,6 @@
 #include "records/User.h"
 #include "scene/SpatialNetwork.h"
 
-#include <QGeoCoordinate>
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QPointer>
 
 #include <functional>
@@ -43,7 +41,7 @@ public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";
 
     // Makes the position source behind the user's location; null when the system has none.
-    using PositionSourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
+    using PositionSourceFactory = UserLocation::SourceFactory;
 
     explicit Network(QObject *parent = nullptr);
     // The service origin comes from the environment or these settings, diagnostics from source, the
@@ -120,14 +118,14 @@ public:
     const std::optional<Curation::Global> &curationResponse() const { return curationResponse_; }
     void setCurationResponse(std::optional<Curation::Global> feed);
 
-    const std::optional<QGeoPositionInfo> &userLocation() const { return userLocation_; }
-    const std::optional<QGeoCoordinate> &userCoordinates() const { return userCoordinates_; }
+    const std::optional<QGeoPositionInfo> &userLocation() const { return location_.position(); }
+    const std::optional<QGeoCoordinate> &userCoordinates() const { return location_.coordinates(); }
 
     // Replaces the position source and asks it for the user's location. No source, no permission or no
     // fix are normal states: the location simply stays unknown.
-    void setUpLocationManager();
-    QGeoPositionInfoSource *locationManager() const { return locationManager_; }
-    void setPositionSourceFactory(PositionSourceFactory factory) { positionSourceFactory_ = std::move(factory); }
+    void setUpLocationManager() { location_.request(); }
+    QGeoPositionInfoSource *locationManager() const { return location_.source(); }
+    void setPositionSourceFactory(PositionSourceFactory factory) { location_.setSourceFactory(std::move(factory)); }
 
     // Saves the showcase for the signed-in user; completion gets true exactly for status 200.
     void saveShowcase(const Uuid &showcaseID, std::function<void(bool saved)> completion);
@@ -205,7 +203,6 @@ Q_SIGNALS:
     void compressorsChanged();
 
 private:
-    void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
     void notifyError(const QString &message);
     void notify(NotificationItem item);
@@ -249,10 +246,7 @@ private:
     std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
-    QPointer<QGeoPositionInfoSource> locationManager_;
-    std::optional<QGeoPositionInfo> userLocation_;
-    std::optional<QGeoCoordinate> userCoordinates_;
-    PositionSourceFactory positionSourceFactory_;
+    UserLocation location_;
     std::unique_ptr<ModelCache> modelCache_;
     std::optional<double> modelLoadProgress_;
     // The package the scene waits for; the result of any other load is dropped.
