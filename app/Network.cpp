@@ -3,7 +3,6 @@
 #include "app/Compressor.h"
 #include "app/Constants.h"
 #include "app/Downloader.h"
-#include "app/ModelCache.h"
 #include "app/NetworkingError.h"
 #include "app/SampleSearch.h"
 
@@ -11,13 +10,9 @@
 #include "OrvCore/RequestFailureMessage.h"
 #include "OrvCore/Persisted.h"
 #include "OrvCore/SettingsStore.h"
-#include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
-#include "resources/samples/SampleRecord.h"
 #include "ui-kit/Palette.h"
 #include "ui-kit/PreviewMode.h"
-
-#include <algorithm>
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
@@ -59,9 +54,13 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
-      modelCache_(std::make_unique<ModelCache>())
+      opening_(*this)
 {
     connect(&location_, &UserLocation::changed, this, &Network::changed);
+    connect(&opening_, &ShowcaseOpening::changed, this, &Network::changed);
+    connect(&opening_, &ShowcaseOpening::loading, this, &Network::setLoading);
+    connect(&opening_, &ShowcaseOpening::failed, this, &Network::failUserRequest);
+    connect(&opening_, &ShowcaseOpening::modelLoadFailed, this, &Network::modelLoadFailed);
     if (secrets)
         setSecretStore(*secrets);
     if (diagnostics_)
@@ -137,12 +136,6 @@ void Network::failUserRequest(const QString &message)
     notifyError(message);
 }
 
-void Network::failModelLoad(const QUrl &url, const QString &message)
-{
-    failUserRequest(message);
-    Q_EMIT modelLoadFailed(url);
-}
-
 std::optional<QUrl> Network::pathURL(const QString &path)
 {
     return serviceURL(path, {});
@@ -151,16 +144,7 @@ std::optional<QUrl> Network::pathURL(const QString &path)
 void Network::setEngine(NetworkEngine *engine)
 {
     engine_ = engine;
-    sceneEvents_ = {};
-    Spatial *spatial = engine ? engine->spatial() : nullptr;
-    if (!spatial)
-        return;
-    sceneEvents_ = spatial->event().subscribe([this](const SpatialEventBridge &value) {
-        if (!value.as<SpatialEventBridge::RemoveModel>())
-            return;
-        // Queued like the loads it follows, so that a load asked for right after still counts.
-        QMetaObject::invokeMethod(this, &Network::withdrawModelLoad, Qt::QueuedConnection);
-    });
+    opening_.setEngine(engine);
 }
 
 InterfaceEngine *Network::interface() const
@@ -707,136 +691,6 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
                 self->failUserRequest(requestFailureMessage(error));
             report(false);
         });
-}
-
-void Network::fetchShowcase(const Uuid &showcaseID)
-{
-    if (isPreviewMode()) {
-        // The sample showcase on the sample scene, without a request.
-        if (auto sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse")))
-            pushPageLater([sample = std::move(*sample)] {
-                return NavigationViewMode::ShowcaseView{std::make_shared<NetworkLoader<Showcase::Global>>(sample)};
-            });
-        return;
-    }
-    // The identifier goes into the path in its canonical form.
-    const auto url = pathURL(QStringLiteral("/showcase/") + idText(showcaseID));
-    if (!url)
-        return;
-    pushPageLater([this, url = *url] {
-        setLoading(true);
-        auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
-                                                   [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
-                                                       if (self)
-                                                           self->startShowcaseModelLoad(showcase);
-                                                   });
-        connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
-            if (loader->failure())
-                failUserRequest(QStringLiteral("The showcase could not be opened. ") +
-                                requestFailureMessage(*loader->failure()));
-        });
-        return NavigationViewMode::ShowcaseView{std::move(loader)};
-    });
-}
-
-QUrl Network::modelURL(const Showcase::Global &showcase)
-{
-    return QUrl(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
-}
-
-void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
-{
-    if (isPreviewMode())
-        return;
-    const QUrl url = modelURL(showcase);
-    if (!http::isWebURL(url)) {
-        failModelLoad(url, QStringLiteral("Could not decode model URL"));
-        return;
-    }
-    if (engine_ && engine_->spatial())
-        engine_->spatial()->setTour(showcase.tour);
-    loadRemoteModel(url);
-}
-
-void Network::loadRemoteModel(const QUrl &url)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, url] {
-            if (requestedModel_ != url)
-                setModelLoadProgress(std::nullopt);
-            requestedModel_ = url;
-            if (!http::isWebURL(url)) {
-                requestedModel_.reset();
-                failModelLoad(url, QStringLiteral("Could not decode model URL"));
-                return;
-            }
-            QPointer<Network> self(this);
-            modelCache_->load(
-                url,
-                // A length not known at first is not made up later from the bytes that arrived.
-                [self, url, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
-                    if (total <= 0)
-                        *unknownLength = true;
-                    if (self && self->requestedModel_ == url && !*unknownLength)
-                        self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
-                },
-                [self, url](const ModelCache::Result &result) {
-                    // The screen that asked for another model, or left, must not get this one.
-                    if (!self || self->requestedModel_ != url)
-                        return;
-                    self->requestedModel_.reset();
-                    self->setModelLoadProgress(std::nullopt);
-                    if (result.folder.isEmpty()) {
-                        self->failModelLoad(url, result.failure);
-                        return;
-                    }
-                    if (!result.unpackedNow)
-                        consoleLine(QStringLiteral("Retrieving file from duvu cache"));
-                    self->handOffModel(url, result.folder, result.unpackedNow);
-                });
-        },
-        Qt::QueuedConnection);
-}
-
-void Network::withdrawModelLoad()
-{
-    if (!requestedModel_)
-        return;
-    requestedModel_.reset();
-    setModelLoadProgress(std::nullopt);
-    setLoading(false);
-}
-
-void Network::setModelLoadProgress(std::optional<double> progress)
-{
-    if (progress && modelLoadProgress_ && *progress <= *modelLoadProgress_)
-        return;
-    if (progress == modelLoadProgress_)
-        return;
-    Q_EMIT changed();
-    modelLoadProgress_ = progress;
-}
-
-void Network::handOffModel(const QUrl &url, const QString &folder, bool unpackedNow)
-{
-    Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
-    ModelHandOff *model = spatial ? spatial->model() : nullptr;
-    if (!model) {
-        // Nobody will report a loaded model: the indicator must not wait for one.
-        setLoading(false);
-        Q_EMIT modelLoadFailed(url);
-        return;
-    }
-    // The module has told the user why the package shows nothing; the screens waiting for it learn here.
-    ModelHandOff::Failed failed = [self = QPointer<Network>(this), url] {
-        if (self)
-            Q_EMIT self->modelLoadFailed(url);
-    };
-    if (unpackedNow)
-        model->convertModel(folder, std::move(failed));
-    else
-        model->loadModelDirectory(folder, std::move(failed));
 }
 
 void Network::postShowcase(const Showcase::Global &showcase, std::function<void(bool posted)> done)

@@ -3,12 +3,12 @@
 #include "app/EngineViewModes.h"
 #include "app/NetworkEngine.h"
 #include "app/OrvAuthConfiguration.h"
+#include "app/ShowcaseOpening.h"
 #include "app/UserLocation.h"
 
 #include "OrvAuth/OrvAuthClient.h"
 #include "client-media/OrvMediaCore.h"
 #include "OrvCore/ServiceOrigin.h"
-#include "OrvCore/Subject.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"
@@ -28,7 +28,6 @@
 class Compressor;
 template <class Wrapped>
 class Persisted;
-class ModelCache;
 class SettingsStore;
 class Uploader;
 
@@ -159,22 +158,22 @@ public:
     void applyForBusiness(const Business::CreateData &data, std::function<void(bool applied)> applied = {});
 
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
-    void fetchShowcase(const Uuid &showcaseID);
+    void fetchShowcase(const Uuid &showcaseID) { opening_.open(showcaseID); }
     // Hands the showcase's tour to the scene and loads its model package. Preview mode asks no server:
     // each scene view shows the sample package itself.
-    void startShowcaseModelLoad(const Showcase::Global &showcase);
+    void startShowcaseModelLoad(const Showcase::Global &showcase) { opening_.startModelLoad(showcase); }
     // The address of the showcase's model package, as its loads and their failures name it.
-    static QUrl modelURL(const Showcase::Global &showcase);
+    static QUrl modelURL(const Showcase::Global &showcase) { return ShowcaseOpening::modelURL(showcase); }
     // Has the scene's model module show the package at url: from the cache when it was unpacked before,
     // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
     // joins it. Every failure, from the download to the model module's reading of the folder, is shown,
     // clears the loading indicator and ends in modelLoadFailed, as does a load that finds no model module to
     // take the folder. Only the latest request is served: a load that ends after another URL was asked for,
     // or after the scene's model was removed, is dropped without a word.
-    void loadRemoteModel(const QUrl &url);
+    void loadRemoteModel(const QUrl &url) { opening_.loadModel(url); }
     // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
     // its length is unknown.
-    std::optional<double> modelLoadProgress() const { return modelLoadProgress_; }
+    std::optional<double> modelLoadProgress() const { return opening_.progress(); }
 
     // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one. `done` runs once on
     // the main thread: true once the reply arrived (the published showcase then opens), false after a failure
@@ -208,9 +207,6 @@ private:
     void notify(NotificationItem item);
     // Clears the loading indicator and says what failed, for a request the user started.
     void failUserRequest(const QString &message);
-    void failModelLoad(const QUrl &url, const QString &message);
-    // Forgets the package the scene was waiting for: its load ends unseen, and the loading state with it.
-    void withdrawModelLoad();
     std::optional<QUrl> pathURL(const QString &path);
     template <class T>
     std::shared_ptr<NetworkLoader<T>> pageLoader(const QUrl &url, const QString &method,
@@ -223,8 +219,6 @@ private:
     void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);
     void cancelShowcaseDeletion();
     void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
-    void setModelLoadProgress(std::optional<double> progress);
-    void handOffModel(const QUrl &url, const QString &folder, bool unpackedNow);
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
@@ -247,10 +241,6 @@ private:
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
     UserLocation location_;
-    std::unique_ptr<ModelCache> modelCache_;
-    std::optional<double> modelLoadProgress_;
-    // The package the scene waits for; the result of any other load is dropped.
-    std::optional<QUrl> requestedModel_;
-    Subscription sceneEvents_;
+    ShowcaseOpening opening_;
     Compressors compressors_;
 };
