@@ -90,7 +90,7 @@ void PelmoxMultiplatformApp::handleIncomingURL(const QUrl &url)
     network_->setCancelGreetFlow(true);
     if (!link.showcaseID)
         return;
-    network_->fetchShowcase(QString::fromStdString(link.showcaseID->string()));
+    network_->fetchShowcase(*link.showcaseID);
     consoleLine(QStringLiteral("Viewing showcase ") + link.lastComponent);
 }
 

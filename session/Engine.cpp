@@ -1,8 +1,6 @@
 #include "session/Engine.h"
 
 #include "session/FilePickerPresenter.h"
-#include "session/Network.h"
-#include "scene/Spatial.h"
 
 #include "ui-kit/ColorScheme.h"
 
@@ -15,15 +13,15 @@ using engine::MainViewMode;
 Engine::Engine(Network *network, Spatial *spatial, std::optional<BaseViewMode> baseView,
                std::optional<engine::NavigationViewMode> navigationView, std::optional<User::Personal> user,
                QObject *parent)
-    : HistoryInterfaceEngine(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)), parent),
-      network_(network), spatial_(spatial)
+    : NetworkEngine(std::make_shared<BaseViewMode>(BaseViewMode::main(MainViewMode::curation)), spatial, parent),
+      network_(network)
 {
     limitTransientHistories(transientHistoryLimit);
 
     if (network_)
         network_->setEngine(this);
-    if (spatial_)
-        spatial_->setEngine(WeakLink<SpatialEngine>(this));
+    if (spatial)
+        spatial->setEngine(WeakLink<SpatialEngine>(this));
     if (baseView)
         setBaseViewMode(*baseView);
     if (navigationView)
@@ -38,18 +36,6 @@ const ColorSet &Engine::colors() const
 {
     colors_ = ColorSet::ofAppPalette(ColorSchemeProvider::shared().scheme());
     return colors_;
-}
-
-std::optional<BaseViewMode> Engine::baseViewMode() const
-{
-    if (const auto *mode = dynamic_cast<const BaseViewMode *>(baseView().get()))
-        return *mode;
-    return std::nullopt;
-}
-
-const engine::NavigationViewMode *Engine::navigationViewMode() const
-{
-    return dynamic_cast<const engine::NavigationViewMode *>(navigationView().get());
 }
 
 bool Engine::isNotOnboarding() const
@@ -113,14 +99,6 @@ void Engine::setShareSheet(std::optional<std::vector<ShareItem>> items)
     if (items)
         ++shareRequest_;
     shareSheet_ = std::move(items);
-}
-
-void Engine::clearUserScopedState()
-{
-    setNavigationView(nullptr);
-    setModal(nullptr);
-    setToast(std::nullopt);
-    setOverlayView(nullptr);
 }
 
 #include "moc_Engine.cpp"

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "session/EngineViewModes.h"
+#include "session/Network.h"
+#include "session/NetworkEngine.h"
 #include "service/media/FilePickerEvent.h"
 #include "widgets/ShareEngine.h"
 
-#include "service/account/HistoryInterfaceEngine.h"
 #include "scene/SpatialEngine.h"
-#include "foundation/History.h"
 
 #include <QPointer>
 
@@ -14,14 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "session/Network.h"
-#include "scene/Spatial.h"
-
 // The application's UI state: base view, page, overlay, modal sheet, toast and notification, each
 // kept in a History, plus the loading flag, edge colour, file-picker request and share items.
 // Lives on the main thread.
 
-class Engine : public HistoryInterfaceEngine, public SpatialEngine, public ShareEngine {
+class Engine : public NetworkEngine, public SpatialEngine, public ShareEngine {
     Q_OBJECT
 public:
     // Transient histories keep at most this many entries; the navigation history is never trimmed.
@@ -34,7 +30,6 @@ public:
                     std::optional<User::Personal> user = std::nullopt, QObject *parent = nullptr);
 
     Network *network() const { return network_; }
-    Spatial *spatial() const { return spatial_; }
 
     // SpatialEngine and ShareEngine
     SpatialNetwork *spatialNetwork() const override { return network_; }
@@ -48,13 +43,6 @@ public:
     void setLoadIndefinite(bool on) override;
     std::optional<QColor> edgeColor() const override { return edgeColor_; }
     void setEdgeColor(std::optional<QColor> color) override;
-
-    // The current base view as the application's mode; none for a value of another type.
-    std::optional<engine::BaseViewMode> baseViewMode() const;
-    void setBaseViewMode(const engine::BaseViewMode &mode) { setBaseView(std::make_shared<engine::BaseViewMode>(mode)); }
-    // The current page as the application's mode; none when no page is open.
-    const engine::NavigationViewMode *navigationViewMode() const;
-    void pushPage(engine::NavigationViewMode page) { setNavigationView(std::make_shared<engine::NavigationViewMode>(std::move(page))); }
 
     bool showSystemPopover() const { return showSystemPopover_; }
     void setShowSystemPopover(bool shown);
@@ -71,16 +59,12 @@ public:
     // Numbers the share requests: each assignment of items is a new one, even of the same items.
     std::uint64_t shareRequest() const { return shareRequest_; }
 
-    // Clears the state that belongs to the signed-in user: open page, sheets, toasts.
-    void clearUserScopedState();
-
 protected:
     // For the map tab without a known location, starts location services.
     void baseViewWillChange(const BaseViewValue &next) override;
 
 private:
     QPointer<Network> network_;
-    QPointer<Spatial> spatial_;
     mutable ColorSet colors_;
     bool loadIndefinite_ = false;
     std::optional<QColor> edgeColor_;

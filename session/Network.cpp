@@ -3,8 +3,6 @@
 #include "session/Compressor.h"
 #include "session/Constants.h"
 #include "session/Downloader.h"
-#include "session/Engine.h"
-#include "session/ModelCache.h"
 #include "session/NetworkingError.h"
 #include "session/SampleSearch.h"
 
@@ -12,13 +10,9 @@
 #include "service/RequestFailureMessage.h"
 #include "foundation/Persisted.h"
 #include "foundation/SettingsStore.h"
-#include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
-#include "resources/samples/SampleRecord.h"
 #include "ui-kit/Palette.h"
 #include "ui-kit/PreviewMode.h"
-
-#include <algorithm>
 
 using engine::BaseViewMode;
 using engine::MainViewMode;
@@ -60,9 +54,13 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
-      positionSourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }),
-      modelCache_(std::make_unique<ModelCache>())
+      opening_(*this)
 {
+    connect(&location_, &UserLocation::changed, this, &Network::changed);
+    connect(&opening_, &ShowcaseOpening::changed, this, &Network::changed);
+    connect(&opening_, &ShowcaseOpening::loading, this, &Network::setLoading);
+    connect(&opening_, &ShowcaseOpening::failed, this, &Network::failUserRequest);
+    connect(&opening_, &ShowcaseOpening::modelLoadFailed, this, &Network::modelLoadFailed);
     if (secrets)
         setSecretStore(*secrets);
     if (diagnostics_)
@@ -138,30 +136,15 @@ void Network::failUserRequest(const QString &message)
     notifyError(message);
 }
 
-void Network::failModelLoad(const QUrl &url, const QString &message)
-{
-    failUserRequest(message);
-    Q_EMIT modelLoadFailed(url);
-}
-
 std::optional<QUrl> Network::pathURL(const QString &path)
 {
     return serviceURL(path, {});
 }
 
-void Network::setEngine(Engine *engine)
+void Network::setEngine(NetworkEngine *engine)
 {
     engine_ = engine;
-    sceneEvents_ = {};
-    Spatial *spatial = engine ? engine->spatial() : nullptr;
-    if (!spatial)
-        return;
-    sceneEvents_ = spatial->event().subscribe([this](const SpatialEventBridge &value) {
-        if (!value.as<SpatialEventBridge::RemoveModel>())
-            return;
-        // Queued like the loads it follows, so that a load asked for right after still counts.
-        QMetaObject::invokeMethod(this, &Network::withdrawModelLoad, Qt::QueuedConnection);
-    });
+    opening_.setEngine(engine);
 }
 
 InterfaceEngine *Network::interface() const
@@ -395,33 +378,6 @@ void Network::signOut()
         Qt::QueuedConnection);
 }
 
-void Network::setUpLocationManager()
-{
-    if (locationManager_)
-        locationManager_->deleteLater();
-    locationManager_ = positionSourceFactory_ ? positionSourceFactory_(this) : nullptr;
-    Q_EMIT changed();
-    if (!locationManager_)
-        return;
-    connect(locationManager_, &QGeoPositionInfoSource::positionUpdated, this, &Network::updateLocation);
-    const QGeoPositionInfo cached = locationManager_->lastKnownPosition();
-    if (cached.isValid())
-        QMetaObject::invokeMethod(this, [this, cached] { updateLocation(cached); }, Qt::QueuedConnection);
-    locationManager_->requestUpdate();
-}
-
-void Network::updateLocation(const QGeoPositionInfo &info)
-{
-    Q_EMIT changed();
-    if (info.isValid()) {
-        userLocation_ = info;
-        userCoordinates_ = info.coordinate();
-    } else {
-        userLocation_.reset();
-        userCoordinates_.reset();
-    }
-}
-
 void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)
 {
     const auto url = serviceURL(QStringLiteral("/v1/stat/diagnostic"), {});
@@ -534,12 +490,12 @@ void Network::openSearchResult(const SearchResult &result)
                     fetchBusiness(*record.id);
             } else if constexpr (std::is_same_v<Record, Showcase::Micro>) {
                 if (record.id)
-                    fetchShowcase(idText(*record.id));
+                    fetchShowcase(*record.id);
             } else {
                 if (!record.showcase || !record.showcase->id)
                     return;
                 const Uuid showcaseID = *record.showcase->id;
-                fetchShowcase(idText(showcaseID));
+                fetchShowcase(showcaseID);
                 // The scene of that showcase does not exist yet: it goes to the stop once the model has loaded.
                 if (engine_ && engine_->spatial())
                     engine_->spatial()->setPendingTourStop(Spatial::PendingTourStop{record, showcaseID});
@@ -591,14 +547,8 @@ void Network::pushPage(NavigationViewMode::Page page)
 
 void Network::pushPageLater(std::function<NavigationViewMode::Page()> makePage)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, makePage = std::move(makePage), backs = engine_ ? engine_->backNavigations() : 0] {
-            // The user went Back meanwhile: the page asked for before does not open over where that led.
-            if (engine_ && engine_->backNavigations() == backs)
-                pushPage(makePage());
-        },
-        Qt::QueuedConnection);
+    if (engine_)
+        engine_->pushPageLater(this, std::move(makePage));
 }
 
 // Opening a page: the loader is made and the page pushed on a later turn of the main thread. Preview mode
@@ -743,139 +693,6 @@ void Network::applyForBusiness(const Business::CreateData &data, std::function<v
         });
 }
 
-void Network::fetchShowcase(const QString &showcaseID)
-{
-    // Only an identifier goes into the path, written in its canonical form.
-    const std::optional<Uuid> id = Uuid::parse(showcaseID.toStdString());
-    if (!id)
-        return;
-    if (isPreviewMode()) {
-        // The sample showcase on the sample scene, without a request.
-        if (auto sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse")))
-            pushPageLater([sample = std::move(*sample)] {
-                return NavigationViewMode::ShowcaseView{std::make_shared<NetworkLoader<Showcase::Global>>(sample)};
-            });
-        return;
-    }
-    const auto url = pathURL(QStringLiteral("/showcase/") + idText(*id));
-    if (!url)
-        return;
-    pushPageLater([this, url = *url] {
-        setLoading(true);
-        auto loader = pageLoader<Showcase::Global>(url, QStringLiteral("GET"), std::nullopt,
-                                                   [self = QPointer<Network>(this)](const Showcase::Global &showcase) {
-                                                       if (self)
-                                                           self->startShowcaseModelLoad(showcase);
-                                                   });
-        connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
-            if (loader->failure())
-                failUserRequest(QStringLiteral("The showcase could not be opened. ") +
-                                requestFailureMessage(*loader->failure()));
-        });
-        return NavigationViewMode::ShowcaseView{std::move(loader)};
-    });
-}
-
-QUrl Network::modelURL(const Showcase::Global &showcase)
-{
-    return QUrl(QString::fromStdString(showcase.micro.modelURL), QUrl::StrictMode);
-}
-
-void Network::startShowcaseModelLoad(const Showcase::Global &showcase)
-{
-    if (isPreviewMode())
-        return;
-    const QUrl url = modelURL(showcase);
-    if (!http::isWebURL(url)) {
-        failModelLoad(url, QStringLiteral("Could not decode model URL"));
-        return;
-    }
-    if (engine_ && engine_->spatial())
-        engine_->spatial()->setTour(showcase.tour);
-    loadRemoteModel(url);
-}
-
-void Network::loadRemoteModel(const QUrl &url)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, url] {
-            if (requestedModel_ != url)
-                setModelLoadProgress(std::nullopt);
-            requestedModel_ = url;
-            if (!http::isWebURL(url)) {
-                requestedModel_.reset();
-                failModelLoad(url, QStringLiteral("Could not decode model URL"));
-                return;
-            }
-            QPointer<Network> self(this);
-            modelCache_->load(
-                url,
-                // A length not known at first is not made up later from the bytes that arrived.
-                [self, url, unknownLength = std::make_shared<bool>(false)](qint64 done, qint64 total) {
-                    if (total <= 0)
-                        *unknownLength = true;
-                    if (self && self->requestedModel_ == url && !*unknownLength)
-                        self->setModelLoadProgress(std::clamp(double(done) / double(total), 0.0, 1.0));
-                },
-                [self, url](const ModelCache::Result &result) {
-                    // The screen that asked for another model, or left, must not get this one.
-                    if (!self || self->requestedModel_ != url)
-                        return;
-                    self->requestedModel_.reset();
-                    self->setModelLoadProgress(std::nullopt);
-                    if (result.folder.isEmpty()) {
-                        self->failModelLoad(url, result.failure);
-                        return;
-                    }
-                    if (!result.unpackedNow)
-                        consoleLine(QStringLiteral("Retrieving file from model cache"));
-                    self->handOffModel(url, result.folder, result.unpackedNow);
-                });
-        },
-        Qt::QueuedConnection);
-}
-
-void Network::withdrawModelLoad()
-{
-    if (!requestedModel_)
-        return;
-    requestedModel_.reset();
-    setModelLoadProgress(std::nullopt);
-    setLoading(false);
-}
-
-void Network::setModelLoadProgress(std::optional<double> progress)
-{
-    if (progress && modelLoadProgress_ && *progress <= *modelLoadProgress_)
-        return;
-    if (progress == modelLoadProgress_)
-        return;
-    Q_EMIT changed();
-    modelLoadProgress_ = progress;
-}
-
-void Network::handOffModel(const QUrl &url, const QString &folder, bool unpackedNow)
-{
-    Spatial *spatial = engine_ ? engine_->spatial() : nullptr;
-    ModelHandOff *model = spatial ? spatial->model() : nullptr;
-    if (!model) {
-        // Nobody will report a loaded model: the indicator must not wait for one.
-        setLoading(false);
-        Q_EMIT modelLoadFailed(url);
-        return;
-    }
-    // The module has told the user why the package shows nothing; the screens waiting for it learn here.
-    ModelHandOff::Failed failed = [self = QPointer<Network>(this), url] {
-        if (self)
-            Q_EMIT self->modelLoadFailed(url);
-    };
-    if (unpackedNow)
-        model->convertModel(folder, std::move(failed));
-    else
-        model->loadModelDirectory(folder, std::move(failed));
-}
-
 void Network::postShowcase(const Showcase::Global &showcase, std::function<void(bool posted)> done)
 {
     static const QString failed = QStringLiteral("Could not post showcase.");
@@ -928,7 +745,7 @@ void Network::completeShowcasePost(const Showcase::Global &reply)
 {
     refreshSignedInUser();
     if (reply.micro.id)
-        fetchShowcase(idText(*reply.micro.id));
+        fetchShowcase(*reply.micro.id);
     setLoading(false);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "session/EngineViewModes.h"
+#include "session/NetworkEngine.h"
 #include "session/OrvAuthConfiguration.h"
+#include "session/ShowcaseOpening.h"
+#include "session/UserLocation.h"
 
 #include "service/account/OrvAuthClient.h"
 #include "service/media/OrvMediaCore.h"
 #include "service/ServiceOrigin.h"
-#include "foundation/Subject.h"
 #include "platform/diagnostics/DiagnosticsSource.h"
 #include "records/AuthDeviceGlobal.h"
 #include "records/BusinessMicro.h"
@@ -16,9 +18,6 @@
 #include "records/User.h"
 #include "scene/SpatialNetwork.h"
 
-#include <QGeoCoordinate>
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QPointer>
 
 #include <functional>
@@ -27,10 +26,8 @@
 #include <vector>
 
 class Compressor;
-class Engine;
 template <class Wrapped>
 class Persisted;
-class ModelCache;
 class SettingsStore;
 class Uploader;
 
@@ -43,7 +40,7 @@ public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";
 
     // Makes the position source behind the user's location; null when the system has none.
-    using PositionSourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
+    using PositionSourceFactory = UserLocation::SourceFactory;
 
     explicit Network(QObject *parent = nullptr);
     // The service origin comes from the environment or these settings, diagnostics from source, the
@@ -81,9 +78,9 @@ public:
     OrvCore &requestRoutine() override { return *this; }
     std::optional<QString> bearerToken() override { return token(); }
 
-    Engine *engine() const { return engine_; }
+    NetworkEngine *engine() const { return engine_; }
     // Also follows the engine's scene: a model removed from it withdraws the package load on its way.
-    void setEngine(Engine *engine);
+    void setEngine(NetworkEngine *engine);
 
     // Set when a showcase link arrives: the greet flow then leaves the window as the link made it, loading
     // the home feed behind it.
@@ -120,14 +117,14 @@ public:
     const std::optional<Curation::Global> &curationResponse() const { return curationResponse_; }
     void setCurationResponse(std::optional<Curation::Global> feed);
 
-    const std::optional<QGeoPositionInfo> &userLocation() const { return userLocation_; }
-    const std::optional<QGeoCoordinate> &userCoordinates() const { return userCoordinates_; }
+    const std::optional<QGeoPositionInfo> &userLocation() const { return location_.position(); }
+    const std::optional<QGeoCoordinate> &userCoordinates() const { return location_.coordinates(); }
 
     // Replaces the position source and asks it for the user's location. No source, no permission or no
     // fix are normal states: the location simply stays unknown.
-    void setUpLocationManager();
-    QGeoPositionInfoSource *locationManager() const { return locationManager_; }
-    void setPositionSourceFactory(PositionSourceFactory factory) { positionSourceFactory_ = std::move(factory); }
+    void setUpLocationManager() { location_.request(); }
+    QGeoPositionInfoSource *locationManager() const { return location_.source(); }
+    void setPositionSourceFactory(PositionSourceFactory factory) { location_.setSourceFactory(std::move(factory)); }
 
     // Saves the showcase for the signed-in user; completion gets true exactly for status 200.
     void saveShowcase(const Uuid &showcaseID, std::function<void(bool saved)> completion);
@@ -161,22 +158,22 @@ public:
     void applyForBusiness(const Business::CreateData &data, std::function<void(bool applied)> applied = {});
 
     // Pushes the showcase page; its record hands the tour to the scene and loads the model package.
-    void fetchShowcase(const QString &showcaseID);
+    void fetchShowcase(const Uuid &showcaseID) { opening_.open(showcaseID); }
     // Hands the showcase's tour to the scene and loads its model package. Preview mode asks no server:
     // each scene view shows the sample package itself.
-    void startShowcaseModelLoad(const Showcase::Global &showcase);
+    void startShowcaseModelLoad(const Showcase::Global &showcase) { opening_.startModelLoad(showcase); }
     // The address of the showcase's model package, as its loads and their failures name it.
-    static QUrl modelURL(const Showcase::Global &showcase);
+    static QUrl modelURL(const Showcase::Global &showcase) { return ShowcaseOpening::modelURL(showcase); }
     // Has the scene's model module show the package at url: from the cache when it was unpacked before,
     // else downloaded and unpacked first. Callable from any thread; a second load of a URL still loading
     // joins it. Every failure, from the download to the model module's reading of the folder, is shown,
     // clears the loading indicator and ends in modelLoadFailed, as does a load that finds no model module to
     // take the folder. Only the latest request is served: a load that ends after another URL was asked for,
     // or after the scene's model was removed, is dropped without a word.
-    void loadRemoteModel(const QUrl &url);
+    void loadRemoteModel(const QUrl &url) { opening_.loadModel(url); }
     // The running package download's fraction in [0, 1], never decreasing; none while no download runs or
     // its length is unknown.
-    std::optional<double> modelLoadProgress() const { return modelLoadProgress_; }
+    std::optional<double> modelLoadProgress() const { return opening_.progress(); }
 
     // Publishes what the studio assembled: POST for a new showcase, PUT for an existing one. `done` runs once on
     // the main thread: true once the reply arrived (the published showcase then opens), false after a failure
@@ -205,30 +202,23 @@ Q_SIGNALS:
     void compressorsChanged();
 
 private:
-    void updateLocation(const QGeoPositionInfo &info);
     void uploadDiagnostics(const QList<DiagnosticPayload> &payloads);
     void notifyError(const QString &message);
     void notify(NotificationItem item);
     // Clears the loading indicator and says what failed, for a request the user started.
     void failUserRequest(const QString &message);
-    void failModelLoad(const QUrl &url, const QString &message);
-    // Forgets the package the scene was waiting for: its load ends unseen, and the loading state with it.
-    void withdrawModelLoad();
     std::optional<QUrl> pathURL(const QString &path);
     template <class T>
     std::shared_ptr<NetworkLoader<T>> pageLoader(const QUrl &url, const QString &method,
                                                  std::optional<QByteArray> body = std::nullopt,
                                                  std::function<void(const T &)> completion = {});
     void pushPage(engine::NavigationViewMode::Page page);
-    // Makes the page on a later turn of the main thread and pushes it, unless the user went Back meanwhile.
     void pushPageLater(std::function<engine::NavigationViewMode::Page()> makePage);
     void completeBusinessPost();
     void completeShowcasePost(const Showcase::Global &reply);
     void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);
     void cancelShowcaseDeletion();
     void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
-    void setModelLoadProgress(std::optional<double> progress);
-    void handOffModel(const QUrl &url, const QString &folder, bool unpackedNow);
     // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
     void adoptSignedInUser(User::Personal user);
     void fetchDocumentsUnlessAccepted(const User::Personal &user);
@@ -244,20 +234,13 @@ private:
     SettingsStore &settings_;
     ServiceOrigin::Resolution origin_;
     std::unique_ptr<DiagnosticsSource> diagnostics_;
-    QPointer<Engine> engine_;
+    QPointer<NetworkEngine> engine_;
     bool cancelGreetFlow_ = false;
     // Where leaving the sign-in screen returns to.
     std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
     std::optional<Curation::Global> curationResponse_;
-    QPointer<QGeoPositionInfoSource> locationManager_;
-    std::optional<QGeoPositionInfo> userLocation_;
-    std::optional<QGeoCoordinate> userCoordinates_;
-    PositionSourceFactory positionSourceFactory_;
-    std::unique_ptr<ModelCache> modelCache_;
-    std::optional<double> modelLoadProgress_;
-    // The package the scene waits for; the result of any other load is dropped.
-    std::optional<QUrl> requestedModel_;
-    Subscription sceneEvents_;
+    UserLocation location_;
+    ShowcaseOpening opening_;
     Compressors compressors_;
 };

@@ -16,7 +16,7 @@ namespace {
 // The upload row shows the picture at this side at most.
 constexpr int rowPictureSide = 128;
 
-void notify(Engine *engine, const QString &headline, const QString &message)
+void notify(InterfaceEngine *engine, const QString &headline, const QString &message)
 {
     if (engine)
         engine->notify({headline, message, QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow),

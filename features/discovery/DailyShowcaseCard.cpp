@@ -80,7 +80,7 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
     if (const std::optional<Uuid> id = showcase.micro.id)
         connect(this, &QAbstractButton::clicked, this, [network = QPointer(&network), id = *id] {
             if (network)
-                network->fetchShowcase(QString::fromStdString(id.string()));
+                network->fetchShowcase(id);
         });
 }
 

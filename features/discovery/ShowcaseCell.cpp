@@ -36,7 +36,7 @@ ShowcaseCell::ShowcaseCell(const Showcase::Global &showcase, bool allowEdit, Net
         connect(this, &QAbstractButton::clicked, &network,
                 [network = QPointer(&network), id = *id] {
                     if (network)
-                        network->fetchShowcase(QString::fromStdString(id.string()));
+                        network->fetchShowcase(id);
                 });
     }
 }

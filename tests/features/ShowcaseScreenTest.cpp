@@ -20,6 +20,8 @@
 namespace {
 
 constexpr const char *screenShowcaseID = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+// A showcase the service does not know.
+const Uuid unknownShowcase = *Uuid::parse("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B");
 
 std::string showcaseJSON(const std::string &modelURL)
 {
@@ -64,7 +66,7 @@ protected:
 
     void open()
     {
-        app->network().fetchShowcase(QString::fromLatin1(screenShowcaseID));
+        app->network().fetchShowcase(*Uuid::parse(screenShowcaseID));
         ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     }
 
@@ -222,7 +224,7 @@ TEST_F(ShowcaseScreen, PreviewOpensTheSampleShowcaseOnTheSampleLoftWithoutAReque
     makeApp();
     openWindow();
     const std::size_t before = service.requestCount();
-    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    app->network().fetchShowcase(unknownShowcase);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     ShowcaseView &view = *screen();
     ASSERT_TRUE(waitFor([&] { return app->spatial().boundingBox().has_value(); }, 30000));
@@ -243,7 +245,7 @@ TEST_F(ShowcaseScreen, EveryFrameShownOfTheSampleShowcaseIsLitAndExposed)
     qputenv("PELMOX_PREVIEW", "1");
     makeApp();
     openWindow();
-    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    app->network().fetchShowcase(unknownShowcase);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     SpatialView *host = screen()->spatialView();
     ASSERT_TRUE(host);
@@ -307,7 +309,7 @@ TEST_F(ShowcaseScreen, TheFirstSceneKeepsTheWindowItArrivesIn)
     openWindow();
     // A window made anew shows black until it has drawn again.
     const WId shown = window->winId();
-    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    app->network().fetchShowcase(unknownShowcase);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr && screen()->spatialView(); }));
     ASSERT_TRUE(waitFor([&] { return screen()->spatialView()->sceneView()->frameCount() > 0; }, 30000));
     EXPECT_EQ(window->winId(), shown);

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
             pixels.save(gallery.folder().filePath(QStringLiteral("viewer-%1").arg(QLatin1String(name)) + schemeSuffix(scheme)));
         };
 
-        app.network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+        app.network().fetchShowcase(*Uuid::parse("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
         ShowcaseView *screen = nullptr;
         waitFor([&] { return (screen = qobject_cast<ShowcaseView *>(window.contentView()->navigationStack()->screen())); });
         waitFor([&] { return !screen->showsLoadingIndicator(); }, 60000);

@@ -6,6 +6,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -174,12 +177,18 @@ TEST(Engine, MapTabAsksForLocationUntilOneIsKnown)
         return new FixedPositionSource(QGeoCoordinate(48.2, 16.37), parent);
     });
     Engine engine(&network);
+    // Screens redraw on the announcement that comes before each change.
+    std::vector<bool> knownWhenAnnounced;
+    QObject::connect(&network, &Network::changed,
+                     [&] { knownWhenAnnounced.push_back(network.userCoordinates().has_value()); });
     engine.setBaseViewMode(BaseViewMode::main(MainViewMode::personal));
     EXPECT_EQ(made, 0);
     engine.setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     EXPECT_EQ(made, 1);
     ASSERT_TRUE(waitFor([&] { return network.userCoordinates().has_value(); }));
     EXPECT_DOUBLE_EQ(network.userCoordinates()->latitude(), 48.2);
+    EXPECT_GE(std::count(knownWhenAnnounced.begin(), knownWhenAnnounced.end(), false), 2)
+        << "the new position source and the location that arrived are announced before they are kept";
     engine.setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     EXPECT_EQ(made, 1);
 }

@@ -423,7 +423,7 @@ TEST_F(NetworkRequests, ShowcaseRequestsSendTheirRequests)
     const std::string created = ok(showcase(false).micro);
     expectShapes(
         {
-            {"open", [](Network &n) { n.fetchShowcase(QString::fromStdString(showcaseText).toLower()); }, "GET",
+            {"open", [](Network &n) { n.fetchShowcase(showcaseID); }, "GET",
              "/showcase/" + showcaseText, ""},
             {"post a new showcase", [](Network &n) { n.postShowcase(showcase(false)); }, "POST", "/showcases",
              R"({"micro":)" + ok(showcase(false).micro) + R"(,"businessID":")" + businessText + R"(","tour":)"
@@ -442,7 +442,7 @@ TEST_F(NetworkRequests, ShowcaseRequestsShowWhatHappened)
     const QString failedPost = QStringLiteral("Could not post showcase.");
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
-    auto open = [](Network &n, Engine &) { n.fetchShowcase(QString::fromStdString(showcaseText)); };
+    auto open = [](Network &n, Engine &) { n.fetchShowcase(showcaseID); };
     auto post = [](Network &n, Engine &) { n.postShowcase(showcase(false)); };
     const std::string opened = "/showcase/" + showcaseText;
     Showcase::Global unreadable = showcase(true);
@@ -623,7 +623,7 @@ TEST_F(NetworkRequests, ADeepLinkedShowcaseKeepsItsPageOnEveryTokenCheckOutcome)
 
         // The link arrives before the token check has answered.
         network->setCancelGreetFlow(true);
-        network->fetchShowcase(QString::fromStdString(showcaseText));
+        network->fetchShowcase(showcaseID);
         network->startGreetFlow();
 
         ASSERT_TRUE(waitFor([&] { return !service.requestsTo("/p/loft.pelmoxmodel").empty(); }, 30000));
@@ -654,7 +654,7 @@ TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
         const char *what;
         std::function<void(Network &)> open;
     } pages[] = {
-        {"a showcase", [](Network &n) { n.fetchShowcase(QString::fromStdString(showcaseText)); }},
+        {"a showcase", [](Network &n) { n.fetchShowcase(showcaseID); }},
         {"a user", [](Network &n) { n.fetchUser(*Uuid::parse(showcaseText)); }},
         {"a business", [](Network &n) { n.fetchBusiness(*Uuid::parse(showcaseText)); }},
     };
@@ -684,7 +684,7 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
     other.on("GET", "/mirror/" + showcaseText, TestService::Reply::json("{}", 500));
     service.on("GET", "/showcase/" + showcaseText,
                TestService::Reply::redirect(307, other.url(QStringLiteral("/mirror/") + QString::fromStdString(showcaseText))));
-    network->fetchShowcase(QString::fromStdString(showcaseText));
+    network->fetchShowcase(showcaseID);
     ASSERT_TRUE(waitFor([&] { return other.requestCount() > 0; }));
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
     EXPECT_FALSE(other.requests().front().hasHeader("Authorization"));
@@ -714,7 +714,7 @@ TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
 {
     network->setUser(User::Personal{});
     service.on("GET", "/showcase/" + showcaseText, status(401));
-    network->fetchShowcase(QString::fromStdString(showcaseText));
+    network->fetchShowcase(showcaseID);
     ASSERT_TRUE(waitFor([&] {
         return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out");
     }));
@@ -728,7 +728,7 @@ TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
     // Later failures, signed out, say nothing of a session.
     drainMainThread();
     engine->setNotification(std::nullopt);
-    network->fetchShowcase(QString::fromStdString(showcaseText));
+    network->fetchShowcase(showcaseID);
     ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); }));
     EXPECT_EQ(engine->notification()->headline, QStringLiteral("Networking Error"));
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).back().hasHeader("Authorization"), false);
