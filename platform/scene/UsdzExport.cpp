@@ -6,8 +6,8 @@
 #include "platform/asset/AssetExporter.h"
 #include "platform/asset/UsdzWriter.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,15 +20,12 @@ namespace {
 void report(const UsdzExport::Completion &completion, bool success, std::optional<QString> error,
             QString line = {})
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [completion, success, error = std::move(error), line = std::move(line)] {
-            if (!line.isEmpty())
-                consoleLine(line);
-            if (completion)
-                completion(success, error);
-        },
-        Qt::QueuedConnection);
+    mainthread::post([completion, success, error = std::move(error), line = std::move(line)] {
+        if (!line.isEmpty())
+            consoleLine(line);
+        if (completion)
+            completion(success, error);
+    });
 }
 
 } // namespace
