@@ -12,10 +12,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transaction.h"
 #include "platform/scene/render/SceneView.h"
+#include "platform/scene/render/ShaderSources.h"
 
 #include "platform/runtime/ConsoleLog.h"
-
-#include <QFile>
 
 #include <numbers>
 
@@ -26,10 +25,7 @@ constexpr const char *clipElevationKey = "clipElevation";
 
 std::string shaderText(const QString &name)
 {
-    QFile file(QStringLiteral(":/shaders/%1.shader").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
+    return scene::render::shaders::load(QStringLiteral(":/shaders/%1.shader").arg(name)).toStdString();
 }
 
 } // namespace

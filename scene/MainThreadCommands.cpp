@@ -1,17 +1,8 @@
 #include "scene/MainThreadCommands.h"
 
+#include "platform/runtime/MainThread.h"
+
 #include <QCoreApplication>
-#include <QThread>
-
-namespace {
-
-bool onMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-} // namespace
 
 MainThreadCommands::MainThreadCommands()
 {
@@ -27,7 +18,7 @@ MainThreadCommands::~MainThreadCommands()
 
 void MainThreadCommands::run(std::function<void()> work)
 {
-    if (onMainThread()) {
+    if (mainthread::isCurrent()) {
         std::unique_lock lock(state_->mutex);
         if (state_->waiting.empty()) {
             lock.unlock();
@@ -45,12 +36,10 @@ void MainThreadCommands::post(std::function<void()> work)
     if (state_->drainScheduled)
         return;
     state_->drainScheduled = true;
-    QMetaObject::invokeMethod(
-        &context_, [weak = std::weak_ptr<State>(state_)] {
-            if (auto state = weak.lock())
-                drain(state);
-        },
-        Qt::QueuedConnection);
+    mainthread::post(context_, [weak = std::weak_ptr<State>(state_)] {
+        if (auto state = weak.lock())
+            drain(state);
+    });
 }
 
 void MainThreadCommands::drain(const std::shared_ptr<State> &state)

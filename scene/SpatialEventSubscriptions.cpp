@@ -1,8 +1,6 @@
 #include "scene/SpatialEventSubscriptions.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
+#include "platform/runtime/MainThread.h"
 
 #include <memory>
 
@@ -29,11 +27,7 @@ Subscription throttledSink(Subject<SpatialEventBridge> &event, const Throttling 
             if (const auto live = weakThrottle.lock())
                 live->push(value);
         };
-        QCoreApplication *application = QCoreApplication::instance();
-        if (QThread::currentThread() == application->thread())
-            push();
-        else
-            QMetaObject::invokeMethod(application, push, Qt::QueuedConnection);
+        mainthread::run(push);
     }));
     return Subscription([served, throttle] { served->cancel(); });
 }

@@ -4,9 +4,9 @@
 #include "foundation/coding/JsonCoding.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -26,7 +26,7 @@ std::optional<QString> utf8Text(const QByteArray &bytes)
 // Runs work on the main thread after the current call returns.
 void deliverLater(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(&http::Transport::manager(), std::move(work), Qt::QueuedConnection);
+    mainthread::post(http::Transport::manager(), std::move(work));
 }
 
 } // namespace

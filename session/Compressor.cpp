@@ -3,6 +3,7 @@
 #include "platform/archive/ZipWriter.h"
 #include "platform/runtime/BulkWork.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -37,7 +38,7 @@ Compressor::Compressor(QString originURL, QString destinationURL, QString taskNa
         archive::TaskControl control;
         control.progress = report;
         const std::optional<archive::ArchiveError> error = compress(origin, destination, existing, control);
-        bulkwork::toMainThread([self, error, onComplete] {
+        mainthread::post([self, error, onComplete] {
             if (self)
                 self->progressPickUp_.finish();
             if (!error) {

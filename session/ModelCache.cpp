@@ -1,8 +1,8 @@
 #include "session/ModelCache.h"
 
 #include "platform/archive/ZipExtractor.h"
+#include "platform/runtime/MainThread.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -114,19 +114,16 @@ void ModelCache::unpack(const QString &key, Done done)
         // The folder answers every later load; the archive would only double the package on disk.
         if (!error)
             QFile::remove(archive);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, key, mount, error, done] {
-                if (!self)
-                    return;
-                if (error) {
-                    self->fail(key, error->message, done);
-                    return;
-                }
-                self->running_.erase(key);
-                done(Result{mount, true, {}});
-            },
-            Qt::QueuedConnection);
+        mainthread::post([self, key, mount, error, done] {
+            if (!self)
+                return;
+            if (error) {
+                self->fail(key, error->message, done);
+                return;
+            }
+            self->running_.erase(key);
+            done(Result{mount, true, {}});
+        });
     });
 }
 

@@ -6,8 +6,8 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 #include <functional>
@@ -22,9 +22,7 @@ void fetchJSON(const QUrl &url, std::function<void(std::optional<T>)> completion
     if (!http::isWebURL(url)) {
         consoleLine(QStringLiteral("Only http and https addresses are fetched; refused the scheme \"%1\".")
                         .arg(url.scheme()));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [completion = std::move(completion)] { completion(std::nullopt); },
-            Qt::QueuedConnection);
+        mainthread::post([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }
     http::Request request;

@@ -1,6 +1,7 @@
 #include "ui-kit/RefreshableScrollView.h"
 
-#include <QCoreApplication>
+#include "platform/runtime/MainThread.h"
+
 #include <QPointer>
 #include <QScrollBar>
 #include <QScrollEvent>
@@ -78,7 +79,7 @@ void RefreshableScrollView::evaluate()
         const int refresh = ++refreshCount_;
         QPointer<RefreshableScrollView> self(this);
         onRefresh_([self, refresh] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, refresh] {
+            mainthread::run([self, refresh] {
                 if (self)
                     self->finishRefresh(refresh);
             });

@@ -8,12 +8,12 @@
 #include "widgets/ShowcaseFactsView.h"
 
 #include "platform/image/RemoteImage.h"
+#include "platform/runtime/MainThread.h"
 #include "ui-kit/ColorScheme.h"
 #include "ui-kit/FormControls.h"
 #include "ui-kit/GlobalLayout.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -169,7 +169,7 @@ void LargeShowcaseCellView::save()
         return;
     network_->saveShowcaseAndNotify(showcase_, [card = QPointer(this)](bool saved) {
         // The answer may arrive on another thread; the card changes on the main thread.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [card, saved] {
+        mainthread::run([card, saved] {
             if (!card || !card->network_)
                 return;
             card->network_->refreshSignedInUser();
@@ -183,7 +183,7 @@ void LargeShowcaseCellView::toggleSaved()
     if (!network_)
         return;
     network_->toggleSavedShowcase(showcase_, [card = QPointer(this)](bool saved) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [card, saved] {
+        mainthread::run([card, saved] {
             if (card)
                 card->setSaved(saved);
         });

@@ -1,6 +1,7 @@
 #include "features/studio/ModelFileImport.h"
 
 #include "platform/runtime/BulkWork.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ ModelFileImport::ModelFileImport(QString source, QString destination, std::optio
         // A failed copy leaves the item unset, so the earlier copy goes as well.
         if (superseded && !(failure && failure->cancelled))
             removeCopy(*superseded);
-        bulkwork::toMainThread([self, failure] {
+        mainthread::post([self, failure] {
             if (!self)
                 return;
             self->progressPickUp_.finish();

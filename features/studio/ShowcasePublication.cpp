@@ -15,6 +15,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/runtime/BulkWork.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 #include "scene/Spatial.h"
 #include "ui-kit/FoundationExtensions.h"
 
@@ -294,7 +295,7 @@ void ShowcasePublication::encode(std::vector<QImage> pictures, bool squared,
         for (const QImage &picture : pictures)
             bodies.push_back(imaging::ImageEncoder::jpeg(
                 squared ? kit::resizedToSquare(picture, uploadSquareSide) : picture, jpegQuality));
-        bulkwork::toMainThread([self, bodies = std::move(bodies), next = std::move(next)]() mutable {
+        mainthread::post([self, bodies = std::move(bodies), next = std::move(next)]() mutable {
             if (!self)
                 return;
             if (!self->ended_ && self->network_)

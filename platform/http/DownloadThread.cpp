@@ -1,6 +1,7 @@
 #include "platform/http/DownloadThread.h"
 
 #include "platform/http/Exchange.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -11,8 +12,7 @@ namespace http {
 DownloadThread &DownloadThread::instance()
 {
     static DownloadThread *instance = [] {
-        Q_ASSERT(QCoreApplication::instance());
-        Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+        Q_ASSERT(mainthread::isCurrent());
         // Goes first thing as the application goes: later its thread could no longer free the manager.
         qAddPostRoutine([] { delete instance; });
         return new DownloadThread;

@@ -1,6 +1,5 @@
 #include "platform/runtime/BulkWork.h"
 
-#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -41,11 +40,6 @@ void start(std::function<void()> work)
         lowerThisThread();
         work();
     });
-}
-
-void toMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 void lowerThisThread()

@@ -14,9 +14,6 @@ namespace bulkwork {
 // Runs work on the bulk workers, whose threads run at the lowered weight.
 void start(std::function<void()> work);
 
-// Hands a result back: runs work on the main thread on a later turn, from any thread.
-void toMainThread(std::function<void()> work);
-
 // Lowers the calling thread to the bulk weight for the rest of its life; a thread already as low stays as it is.
 // Only for threads made for bulk work: the weight cannot be raised again.
 void lowerThisThread();

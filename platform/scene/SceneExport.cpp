@@ -1,10 +1,10 @@
 #include "platform/scene/SceneExport.h"
 
 #include "platform/scene/AssetBridge.h"
+#include "platform/scene/ExportStaging.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
 
-#include "platform/archive/MoveIntoPlace.h"
 #include "platform/asset/Asset.h"
 #include "platform/asset/AssetError.h"
 #include "platform/asset/AssetExporter.h"
@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -92,26 +91,6 @@ asset::Node worldMesh(const SceneExport::Item &item, std::size_t firstMaterial)
     return out;
 }
 
-// Moves what the writer made in staging into folder, replacing what stands there under those names.
-std::optional<QString> moveOut(const QString &staging, const QString &folder, const QStringList &names)
-{
-    QDir aside(staging + QStringLiteral("/.replaced"));
-    for (const QString &name : names) {
-        const QString from = QDir(staging).filePath(name);
-        if (!QFileInfo::exists(from))
-            continue;
-        const QString to = QDir(folder).filePath(name);
-        // A folder in the way moves aside first (a rename cannot replace one that holds files).
-        if (QFileInfo(to).isDir() && !QFileInfo(to).isSymLink()) {
-            if (!aside.mkpath(QStringLiteral(".")) || !QDir().rename(to, aside.filePath(name)))
-                return QStringLiteral("Cannot replace %1.").arg(to);
-        }
-        if (const auto error = archive::moveIntoPlace(from, to, archive::ExistingDestination::replace))
-            return error->message;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 SceneExport::Snapshot SceneExport::gather(const Scene &scene, const ContentFilter &isContent)
@@ -146,11 +125,9 @@ std::optional<QString> SceneExport::write(const Snapshot &snapshot, const QStrin
     const QString extension = target.suffix().toLower();
     if (!asset::AssetExporter::canExport(extension.toStdString()))
         return QStringLiteral("Cannot export files of type \"%1\".").arg(target.suffix());
-    const QString folder = target.absolutePath();
-    // Staged beside the destination (one file system, so the results rename into place).
-    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".export-XXXXXX")));
-    if (!staging.isValid())
-        return QStringLiteral("Cannot write to %1.").arg(folder);
+    const ExportStaging staging(file);
+    if (const auto failure = staging.failure())
+        return failure;
     const QString stem = target.completeBaseName();
     const QString texturesName = stem + QStringLiteral("_textures");
     try {
@@ -164,7 +141,7 @@ std::optional<QString> SceneExport::write(const Snapshot &snapshot, const QStrin
     QStringList results{texturesName, target.fileName()};
     if (extension == u"obj")
         results.insert(1, stem + QStringLiteral(".mtl"));
-    return moveOut(staging.path(), folder, results);
+    return staging.moveOut(results, archive::ExistingDestination::replace);
 }
 
 void SceneExport::registerWriters(const ContentFilter &isContent)

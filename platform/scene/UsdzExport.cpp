@@ -1,16 +1,15 @@
 #include "platform/scene/UsdzExport.h"
 
+#include "platform/scene/ExportStaging.h"
+
 #include "platform/archive/MoveIntoPlace.h"
 #include "platform/asset/Asset.h"
 #include "platform/asset/AssetError.h"
 #include "platform/asset/AssetExporter.h"
-#include "platform/asset/UsdzWriter.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace scene {
 
@@ -20,15 +19,12 @@ namespace {
 void report(const UsdzExport::Completion &completion, bool success, std::optional<QString> error,
             QString line = {})
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [completion, success, error = std::move(error), line = std::move(line)] {
-            if (!line.isEmpty())
-                consoleLine(line);
-            if (completion)
-                completion(success, error);
-        },
-        Qt::QueuedConnection);
+    mainthread::post([completion, success, error = std::move(error), line = std::move(line)] {
+        if (!line.isEmpty())
+            consoleLine(line);
+        if (completion)
+            completion(success, error);
+    });
 }
 
 } // namespace
@@ -45,20 +41,18 @@ void UsdzExport::exportUSDZ(const asset::Asset &asset, const QString &destinatio
         return report(completion, false, std::nullopt,
                       QStringLiteral("MDL Asset cannot export file extension usdc file extension."));
 
-    // Private (owner only) and unique; removed with everything in it whatever happens.
-    QTemporaryDir staging(target.absoluteDir().filePath(QStringLiteral(".usdz-export-XXXXXX")));
-    if (!staging.isValid())
-        return report(completion, false, QStringLiteral("Cannot write to %1.").arg(target.absolutePath()));
-    const QString temporary = staging.filePath(target.fileName());
+    const ExportStaging staging(destination);
+    if (const auto failure = staging.failure())
+        return report(completion, false, failure);
     try {
-        asset::UsdzWriter::write(asset, temporary.toStdString());
+        asset::AssetExporter::exportAsset(asset, staging.filePath(target.fileName()).toStdString());
     } catch (const asset::AssetError &error) {
         return report(completion, false, QString::fromUtf8(error.what()));
     }
     for (const asset::Node *node : asset.allNodes())
         consoleLine(QStringLiteral("nodeNode: ") + QString::fromStdString(node->name));
-    if (const auto error = archive::moveIntoPlace(temporary, destination, archive::ExistingDestination::refuse))
-        return report(completion, false, error->message);
+    if (const auto error = staging.moveOut({target.fileName()}, archive::ExistingDestination::refuse))
+        return report(completion, false, error);
     report(completion, true, std::nullopt);
 }
 

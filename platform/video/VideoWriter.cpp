@@ -1,8 +1,8 @@
 #include "platform/video/VideoWriter.h"
 
+#include "platform/runtime/MainThread.h"
 #include "platform/video/FfmpegLibrary.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSaveFile>
@@ -122,10 +122,7 @@ public:
     void finish(std::function<void(Finished)> deliver)
     {
         const auto shared = std::make_shared<std::function<void(Finished)>>(std::move(deliver));
-        const auto post = [shared](Finished finished) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [shared, finished] { (*shared)(finished); }, Qt::QueuedConnection);
-        };
+        const auto post = [shared](Finished finished) { mainthread::post([shared, finished] { (*shared)(finished); }); };
         std::optional<Finished> failed;
         {
             std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 #include "scene/SpatialEventSubscriptions.h"
 
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -168,14 +168,12 @@ void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta>
                                              view = QPointer<scene::render::SceneView>(view_)](
                                                 const scene::MeshExtent &extent,
                                                 const std::vector<scene::Material::Ptr> &materials) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                      [context, view, extent,
-                                       reads = scene::render::Renderer::startReadingImages(materials)] {
-                                          if (context && view) {
-                                              view->reserveMeshStorage(extent);
-                                              view->readImagesAhead(reads);
-                                          }
-                                      });
+            mainthread::post([context, view, extent, reads = scene::render::Renderer::startReadingImages(materials)] {
+                if (context && view) {
+                    view->reserveMeshStorage(extent);
+                    view->readImagesAhead(reads);
+                }
+            });
         };
         watcher->setFuture(QtConcurrent::run(&Prepared::make, path, road, meta, parsed));
     });

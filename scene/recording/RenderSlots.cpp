@@ -1,6 +1,6 @@
 #include "scene/recording/RenderSlots.h"
 
-#include <QCoreApplication>
+#include "platform/runtime/MainThread.h"
 
 RenderSlots::Slot &RenderSlots::Slot::operator=(Slot &&other) noexcept
 {
@@ -33,7 +33,7 @@ void RenderSlots::release()
 {
     --inFlight_;
     if (!waiting_.empty())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { startWaiting(); }, Qt::QueuedConnection);
+        mainthread::post([this] { startWaiting(); });
 }
 
 void RenderSlots::startWaiting()

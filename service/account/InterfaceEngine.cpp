@@ -2,12 +2,12 @@
 
 #include "platform/http/WebUrl.h"
 #include "platform/runtime/ConsoleLog.h"
+#include "platform/runtime/MainThread.h"
 #include "ui-kit/AppPalette.h"
 #include "ui-kit/Palette.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <filesystem>
 #include <system_error>
@@ -52,14 +52,9 @@ NotificationItem InterfaceEngine::refusedWebPage(const QUrl &url)
                             std::nullopt, NotificationItem::NotificationType::warning, {}};
 }
 
-void InterfaceEngine::onMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
-}
-
 void InterfaceEngine::notify(NotificationItem item)
 {
-    onMainThread([this, item = std::move(item)]() mutable {
+    mainthread::post(*this, [this, item = std::move(item)]() mutable {
         const auto type = item.notificationType;
         const auto serial = ++notificationSerial_;
         setNotification(std::move(item));
@@ -91,7 +86,7 @@ void InterfaceEngine::toast(ToastType type)
         toast(type.item());
         return;
     }
-    onMainThread([this, type = std::move(type)]() mutable {
+    mainthread::post(*this, [this, type = std::move(type)]() mutable {
         ++toastSerial_;
         setToast(std::move(type));
     });
@@ -99,7 +94,7 @@ void InterfaceEngine::toast(ToastType type)
 
 void InterfaceEngine::toast(ToastItem item)
 {
-    onMainThread([this, item = std::move(item)]() mutable {
+    mainthread::post(*this, [this, item = std::move(item)]() mutable {
         const bool clearsItself = !item.manualDismiss;
         const auto serial = ++toastSerial_;
         setToast(ToastType::toast(std::move(item)));

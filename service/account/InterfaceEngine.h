@@ -137,8 +137,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void onMainThread(std::function<void()> work);
-
     Scheduler *scheduler_ = &Scheduler::main();
     std::uint64_t notificationSerial_ = 0;
     std::uint64_t toastSerial_ = 0;

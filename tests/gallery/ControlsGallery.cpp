@@ -2,7 +2,6 @@
 
 #include "tests/gallery/GalleryPage.h"
 #include "tests/gallery/GallerySchemes.h"
-#include "ui-kit/BottomSheetView.h"
 #include "ui-kit/DreamButtonCellStyle.h"
 #include "ui-kit/DreamButtonCircleStyle.h"
 #include "ui-kit/DreamButtonRectangleStyle.h"
@@ -242,20 +241,6 @@ void containersPage(ColorScheme scheme, const QString &out)
     grid->addWidget(galleryCaption(QStringLiteral("Grid stack 3 x 3")), 0, 2);
     grid->addWidget(stack, 1, 2, Qt::AlignTop);
 
-    // The bottom sheet half raised over a host of cards.
-    auto *host = new QWidget;
-    colourPage(*host, scheme);
-    auto *hostGrid = new QGridLayout(host);
-    for (int i = 0; i < 6; ++i)
-        hostGrid->addWidget(new GridCard(cardColour(i), QStringLiteral("Card %1").arg(i), 90), i / 2, i % 2);
-    auto *sheetContent = new QLabel(QStringLiteral("Sheet content"));
-    sheetContent->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    sheetContent->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::bold, KerningLevel::narrow));
-    QWidget *sheeted = Ravkit::bottomSheet(host, BottomSheetDisplayType::halfScreen, 300, sheetContent);
-    sheeted->setFixedSize(360, 330);
-    grid->addWidget(galleryCaption(QStringLiteral("Bottom sheet, half raised")), 2, 0);
-    grid->addWidget(sheeted, 3, 0);
-
     // The refreshable scroll view pulled past its threshold.
     auto *indicator = new QLabel(QStringLiteral("Refreshing…"));
     indicator->setAlignment(Qt::AlignCenter);
@@ -266,8 +251,8 @@ void containersPage(ColorScheme scheme, const QString &out)
         feedLayout->addWidget(new GridCard(cardColour(i + 1), QStringLiteral("Showcase %1").arg(i), 70));
     auto *refreshable = new RefreshableScrollView(true, [](auto) {}, indicator, feed);
     refreshable->setFixedSize(300, 330);
-    grid->addWidget(galleryCaption(QStringLiteral("Pull to refresh, primed")), 2, 1);
-    grid->addWidget(refreshable, 3, 1);
+    grid->addWidget(galleryCaption(QStringLiteral("Pull to refresh, primed")), 2, 0);
+    grid->addWidget(refreshable, 3, 0);
 
     // The slide-to-confirm control at 55 %.
     auto *unlocker = new Unlocker(
@@ -282,8 +267,8 @@ void containersPage(ColorScheme scheme, const QString &out)
         },
         {});
     unlocker->setFixedSize(300, 56);
-    grid->addWidget(galleryCaption(QStringLiteral("Slide to confirm, dragged")), 2, 2);
-    grid->addWidget(unlocker, 3, 2, Qt::AlignTop);
+    grid->addWidget(galleryCaption(QStringLiteral("Slide to confirm, dragged")), 2, 1);
+    grid->addWidget(unlocker, 3, 1, Qt::AlignTop);
 
     page.show();
     QTest::qWait(100);

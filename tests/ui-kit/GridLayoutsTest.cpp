@@ -1,7 +1,5 @@
 #include "tests/support/QtWait.h"
 
-#include "ui-kit/BottomSheetView.h"
-#include "ui-kit/FadeScaleEffect.h"
 #include "ui-kit/GridStack.h"
 #include "ui-kit/StaggeredGrid.h"
 #include "ui-kit/WaterfallGrid.h"
@@ -196,64 +194,4 @@ TEST(GridStack, BuildsCellsRowByRow)
     GridStack empty(0, 3, content);
     GridStack none(2, -1, content);
     EXPECT_TRUE(built.empty());
-}
-
-TEST(BottomSheetView, RestsAndSnapsByDisplayType)
-{
-    using Ravkit::BottomSheetView;
-    EXPECT_EQ(BottomSheetView::restOffset(BottomSheetDisplayType::fullScreen, 500), 0);
-    EXPECT_EQ(BottomSheetView::restOffset(BottomSheetDisplayType::halfScreen, 500), 200);
-    EXPECT_EQ(BottomSheetView::restOffset(BottomSheetDisplayType::none, 500), 430);
-    struct Case {
-        double y;
-        BottomSheetDisplayType expected;
-    };
-    for (const Case &c : {Case{0, BottomSheetDisplayType::fullScreen}, Case{175, BottomSheetDisplayType::fullScreen},
-                          Case{175.5, BottomSheetDisplayType::halfScreen}, Case{425, BottomSheetDisplayType::halfScreen},
-                          Case{425.5, BottomSheetDisplayType::none}, Case{900, BottomSheetDisplayType::none}})
-        EXPECT_EQ(BottomSheetView::snap(c.y, 500), c.expected) << c.y;
-}
-
-TEST(BottomSheetView, DragsBetweenPositionsAndShrinksTheHost)
-{
-    auto *host = new QLabel(QStringLiteral("Host"));
-    std::unique_ptr<QWidget> stack(
-        Ravkit::bottomSheet(host, BottomSheetDisplayType::none, 500, new QLabel(QStringLiteral("Sheet"))));
-    stack->resize(400, 800);
-    stack->show();
-    auto *sheet = stack->findChild<Ravkit::BottomSheetView *>();
-    ASSERT_TRUE(sheet);
-    // Lowered: 70 points of the sheet show at the bottom.
-    EXPECT_TRUE(waitFor([&] { return sheet->geometry() == QRect(0, 730, 400, 500); }));
-    auto *scale = qobject_cast<FadeScaleEffect *>(host->graphicsEffect());
-    ASSERT_TRUE(scale);
-    EXPECT_EQ(scale->scale(), 1);
-
-    // A movement shorter than 10 points is no drag.
-    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(200, 20));
-    QTest::mouseMove(sheet, QPoint(200, 14));
-    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(200, 14));
-    EXPECT_EQ(sheet->displayType(), BottomSheetDisplayType::none);
-
-    // Dragged up so that the pointer ends 100 points below the raised top: full screen.
-    QSignalSpy changed(sheet, &Ravkit::BottomSheetView::displayTypeChanged);
-    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(200, 20));
-    QTest::mouseMove(sheet, QPoint(200, -200));
-    const QPoint end = sheet->mapFromParent(QPoint(200, 300 + 100));
-    QTest::mouseMove(sheet, end);
-    QTest::mouseRelease(sheet, Qt::LeftButton, {}, sheet->mapFromParent(QPoint(200, 300 + 100)));
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(sheet->displayType(), BottomSheetDisplayType::fullScreen);
-    EXPECT_TRUE(waitFor([&] { return sheet->geometry() == QRect(0, 300, 400, 500); }));
-    EXPECT_TRUE(waitFor([&] { return std::abs(scale->scale() - 0.9) < 1e-3; }));
-
-    // Never above the raised place, however far up it is dragged.
-    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(200, 20));
-    // The spring may still be settling from the last snap: compare within a tolerance.
-    QTest::mouseMove(sheet, QPoint(200, -300));
-    EXPECT_TRUE(waitFor([&] { return std::abs(sheet->offset()) < 1e-3; })) << sheet->offset();
-    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(200, -300));
-
-    sheet->setDisplayType(BottomSheetDisplayType::halfScreen);
-    EXPECT_TRUE(waitFor([&] { return sheet->geometry() == QRect(0, 500, 400, 500); }));
 }

@@ -29,7 +29,7 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     // The view-space z at the occlusion's resolution, so that each of its many lookups is one texel.
     const RenderTarget &viewDepth = frame.targets.bindIntermediate("occlusion view depth", size, GL_R32F);
     QOpenGLShaderProgram &depthProgram =
-        resources_.beginFullscreen(shaders::viewDepthFragment, frame.depth, frame.depthSamples);
+        resources_.beginFullscreen(shaders::viewDepthFragment(), frame.depth, frame.depthSamples);
     Uniforms depthUniforms(gl, depthProgram);
     depthUniforms.set("u_projection", frame.view.projection);
     depthUniforms.set("u_step", glm::vec2(float(frame.size.width() / size.width()),
@@ -37,7 +37,7 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const RenderTarget &target = frame.targets.bindIntermediate("occlusion", size, GL_R8);
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::ambientOcclusionFragment);
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::ambientOcclusionFragment());
     Uniforms uniforms(gl, program);
     uniforms.set("u_viewDepth", 0);
     uniforms.set("u_viewDepthSize", glm::vec2(float(size.width()), float(size.height())));
@@ -51,7 +51,7 @@ void AmbientOcclusionPass::run(FrameContext &frame)
     // Blurred once here, at a quarter of the frame's pixels, rather than by four lookups per pixel
     // wherever it is applied.
     const RenderTarget &blurred = frame.targets.bindIntermediate("blurred occlusion", size, GL_R8);
-    QOpenGLShaderProgram &blurProgram = resources_.beginFullscreen(shaders::occlusionBlurFragment);
+    QOpenGLShaderProgram &blurProgram = resources_.beginFullscreen(shaders::occlusionBlurFragment());
     Uniforms(gl, blurProgram).set("u_occlusion", 0);
     resources_.bindTexture(0, target.texture);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);

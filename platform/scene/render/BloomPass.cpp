@@ -14,7 +14,7 @@ namespace scene::render {
 
 namespace {
 
-// The Gaussian that shaders::bloomBlurFragment applies for a radius in texels.
+// The Gaussian that shaders::bloomBlurFragment() applies for a radius in texels.
 struct BlurKernel {
     int reach = 0;
     glm::vec2 falloff{0};
@@ -49,7 +49,7 @@ void BloomPass::run(FrameContext &frame)
     const QSize size(std::max(1, frame.size.width() / 4), std::max(1, frame.size.height() / 4));
     const RenderTarget &bright = frame.targets.bindIntermediate("bloom", size, GL_RGBA16F);
     QOpenGLShaderProgram &brightPass =
-        resources_.beginFullscreen(shaders::bloomBrightFragment, frame.color, frame.imageSamples,
+        resources_.beginFullscreen(shaders::bloomBrightFragment(), frame.color, frame.imageSamples,
                                    ExposureAdaptationPass::defines(frame.adaptedExposure != 0));
     Uniforms brightUniforms(gl, brightPass);
     brightUniforms.set("u_threshold", float(camera.bloomThreshold));
@@ -59,7 +59,7 @@ void BloomPass::run(FrameContext &frame)
     ExposureAdaptationPass::bindAdaptedExposure(gl, brightUniforms, frame.adaptedExposure, 1);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    QOpenGLShaderProgram &blur = resources_.beginFullscreen(shaders::bloomBlurFragment);
+    QOpenGLShaderProgram &blur = resources_.beginFullscreen(shaders::bloomBlurFragment());
     Uniforms blurUniforms(gl, blur);
     blurUniforms.set("u_source", 0);
     // The blur radius is in frame pixels; the bloom targets have a quarter of the frame's size.

@@ -4,6 +4,7 @@
 #include "platform/scene/render/ApertureSamples.h"
 #include "platform/scene/render/CircleOfConfusion.h"
 #include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/Uniforms.h"
 
 #include <QOpenGLShaderProgram>
@@ -20,98 +21,31 @@ namespace {
 constexpr int maxRings = 4;
 static_assert(1 + 4 * maxRings * (maxRings + 1) == 81, "the gather program's sample array");
 
-// Signed blur radius of a depth-buffer value, in the pixels u_radiusAtInfinity is given in.
-#define PELMOX_BLUR_RADIUS                                                                                \
-    "uniform mat4 u_inverseProjection;\n"                                                                \
-    "uniform float u_radiusAtInfinity;\n"                                                                \
-    "uniform float u_focusDistance;\n"                                                                   \
-    "uniform float u_maxRadius;\n"                                                                       \
-    "float blurRadius(vec2 uv, float depth) {\n"                                                         \
-    "    vec4 p = u_inverseProjection * vec4(vec3(uv, depth) * 2.0 - 1.0, 1.0);\n"                       \
-    "    float distance = max(-p.z / p.w, 1e-4);\n"                                                      \
-    "    return clamp(u_radiusAtInfinity * (1.0 - u_focusDistance / distance), -u_maxRadius, u_maxRadius);\n" \
-    "}\n"
-
-// The ambient occlusion at uv, with OCCLUSION defined (AmbientOcclusionPass::defines); 1 without.
-#define PELMOX_OCCLUSION                                                                                  \
-    "#ifdef OCCLUSION\n"                                                                                  \
-    "uniform sampler2D u_occlusion;\n"                                                                    \
-    "float occlusion(vec2 uv) { return texture(u_occlusion, uv).r; }\n"                                   \
-    "#else\n"                                                                                             \
-    "float occlusion(vec2 uv) { return 1.0; }\n"                                                          \
-    "#endif\n"
-
 // Half resolution: the average colour of each 2 x 2 block, with its ambient occlusion, and the blur
 // of its nearest depth.
-const char *const prepareFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS PELMOX_OCCLUSION R"(
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_color;
-uniform sampler2D u_depth;
-void main()
+const char *prepareFragment()
 {
-    vec2 uv = v_clip * 0.5 + 0.5;
-    ivec2 p = ivec2(gl_FragCoord.xy) * 2;
-    ivec2 last = textureSize(u_depth, 0) - 1;
-    float depth = 1.0;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            depth = min(depth, texelFetch(u_depth, min(p + ivec2(x, y), last), 0).r);
-    fragColor = vec4(max(texture(u_color, uv).rgb, vec3(0.0)) * occlusion(uv), blurRadius(uv, depth));
+    static const QByteArray text = shaders::load(QStringLiteral(":/shaders/render/depth-of-field-prepare.frag"));
+    return text.constData();
 }
-)";
 
 // Scatter as gather: a sample adds to the pixel when its own blur disc, shaped like the aperture,
 // reaches the pixel. What lies behind the pixel reaches no further than the pixel's own blur, so that
 // a sharp foreground keeps its edges.
-const char *const gatherFragment = R"(#version 330 core
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_prepared;
-uniform vec3 u_samples[81]; // 1 + 8 (1 + 2 + ... + maxRings)
-uniform int u_sampleCount;
-uniform float u_maxRadius;
-void main()
+const char *gatherFragment()
 {
-    vec2 texel = 1.0 / vec2(textureSize(u_prepared, 0));
-    vec2 uv = v_clip * 0.5 + 0.5;
-    vec4 centre = texture(u_prepared, uv);
-    float centreRadius = abs(centre.a);
-    vec3 sum = vec3(0.0);
-    float weight = 0.0;
-    float nearer = 0.0;
-    for (int i = 0; i < u_sampleCount; ++i) {
-        vec3 s = u_samples[i];
-        vec4 colour = textureLod(u_prepared, uv + s.xy * u_maxRadius * texel, 0.0);
-        float radius = colour.a > centre.a ? min(abs(colour.a), centreRadius) : abs(colour.a);
-        float w = clamp(radius - s.z * u_maxRadius + 1.0, 0.0, 1.0);
-        sum += colour.rgb * w;
-        weight += w;
-        if (colour.a < centre.a - 1.0)
-            nearer += w;
-    }
-    fragColor = vec4(sum / weight, clamp(2.0 * nearer / weight, 0.0, 1.0));
+    static const QByteArray text = shaders::load(QStringLiteral(":/shaders/render/depth-of-field-gather.frag"));
+    return text.constData();
 }
-)";
 
 // Full resolution: the blur over the sharp frame, by the pixel's own blur or a nearer one covering it.
 // The occlusion that tone mapping applies later (the same lookup here) is divided out of the
 // blur, which has its occlusion already.
-const char *const compositeFragment = "#version 330 core\n" PELMOX_BLUR_RADIUS PELMOX_OCCLUSION R"(
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_color;
-uniform sampler2D u_blurred;
-uniform sampler2D u_depth;
-void main()
+const char *compositeFragment()
 {
-    vec2 uv = v_clip * 0.5 + 0.5;
-    vec4 blurred = texture(u_blurred, uv);
-    float own = smoothstep(0.5, 1.5, abs(blurRadius(uv, texture(u_depth, uv).r)));
-    vec3 sharp = texture(u_color, uv).rgb;
-    fragColor = vec4(mix(sharp, blurred.rgb / max(occlusion(uv), 1e-3), max(own, blurred.a)), 1.0);
+    static const QByteArray text = shaders::load(QStringLiteral(":/shaders/render/depth-of-field-composite.frag"));
+    return text.constData();
 }
-)";
 
 } // namespace
 
@@ -145,7 +79,7 @@ void DepthOfFieldPass::run(FrameContext &frame)
     };
 
     const GLuint prepared = frame.targets.bindIntermediate("depth of field prepared", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment, occlusion);
+    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment(), occlusion);
     Uniforms prepareUniforms(gl, prepare);
     setLens(prepareUniforms, 1);
     prepareUniforms.set("u_color", 0);
@@ -159,7 +93,7 @@ void DepthOfFieldPass::run(FrameContext &frame)
     const int rings = std::clamp(int(std::ceil(maxRadius / 1.5f)), 1, maxRings);
     const std::vector<glm::vec3> samples = apertureSamples(camera.apertureBladeCount, rings);
     const GLuint blurred = frame.targets.bindIntermediate("depth of field blurred", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &gather = resources_.beginFullscreen(gatherFragment);
+    QOpenGLShaderProgram &gather = resources_.beginFullscreen(gatherFragment());
     Uniforms gatherUniforms(gl, gather);
     gatherUniforms.set("u_prepared", 0);
     gatherUniforms.setArray("u_samples", samples);
@@ -169,7 +103,7 @@ void DepthOfFieldPass::run(FrameContext &frame)
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const RenderTarget &result = frame.targets.bindIntermediate("depth of field", frame.size, GL_RGBA16F);
-    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment, occlusion);
+    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment(), occlusion);
     Uniforms compositeUniforms(gl, composite);
     setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
     compositeUniforms.set("u_color", 0);

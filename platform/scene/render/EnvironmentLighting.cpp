@@ -64,7 +64,7 @@ qsizetype mapsBytes()
 // What makes the maps of an image, besides the driver: the programs and the steps.
 QByteArray recipe()
 {
-    QByteArray text = QByteArray(shaders::cubeFaceVertex) + '\n' + shaders::prefilterFragment;
+    QByteArray text = QByteArray(shaders::cubeFaceVertex()) + '\n' + shaders::prefilterFragment();
     for (int index = 0; index < stepCount; ++index) {
         const Step step = stepAt(index);
         text += QByteArray::number(step.size) + ' ' + QByteArray::number(step.samples) + ' '
@@ -226,7 +226,7 @@ bool EnvironmentLighting::drawBand(Making &making)
     gl_.glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     gl_.glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
 
-    QOpenGLShaderProgram &program = programs_.program(shaders::cubeFaceVertex, shaders::prefilterFragment);
+    QOpenGLShaderProgram &program = programs_.program(shaders::cubeFaceVertex(), shaders::prefilterFragment());
     program.bind();
     gl_.glActiveTexture(GL_TEXTURE0);
     gl_.glBindTexture(GL_TEXTURE_2D, making.source);
@@ -281,7 +281,7 @@ void EnvironmentLighting::renderBrdfLut()
     if (!computed.empty())
         return;
 
-    QOpenGLShaderProgram &program = programs_.program(shaders::fullscreenVertex, shaders::brdfLutFragment);
+    QOpenGLShaderProgram &program = programs_.program(shaders::fullscreenVertex(), shaders::brdfLutFragment());
     program.bind();
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brdfLut_, 0);

@@ -13,7 +13,7 @@ namespace scene::render {
 
 namespace {
 
-// The luminance target: the 64 x 64 cells of shaders::luminanceFragment in rows of 512. A software
+// The luminance target: the 64 x 64 cells of shaders::luminanceFragment() in rows of 512. A software
 // rasteriser gives each 64 x 64 tile of a target to one of its threads: eight tiles in a row are
 // shaded at once where a square of 64 would be shaded by one thread.
 constexpr QSize luminanceSize{512, 8};
@@ -24,41 +24,11 @@ constexpr float settledStops = 0.01f;
 // Time given to a frame asked to settle: long enough for any speed to reach its target.
 constexpr double settlingSeconds = 3600;
 
-const char *const adaptFragment = R"(#version 330 core
-out vec4 fragColor;
-uniform sampler2D u_luminance;
-uniform sampler2D u_previous;
-uniform bool u_restart;
-uniform float u_elapsed;      // seconds since the previous state, or since scene time 0
-uniform float u_middleGrey;   // log2
-uniform vec2 u_exposureRange; // stops
-uniform float u_brightening;  // per second
-uniform float u_darkening;
-// The mean of the luminance cells, summed here in one fragment: a mip chain would be a draw, and a
-// wait for it, per level.
-float meanLuminance()
+const char *adaptFragment()
 {
-    ivec2 size = textureSize(u_luminance, 0);
-    float sum = 0.0;
-    for (int y = 0; y < size.y; ++y) {
-        float row = 0.0;
-        for (int x = 0; x < size.x; ++x)
-            row += texelFetch(u_luminance, ivec2(x, y), 0).r;
-        sum += row;
-    }
-    return sum / float(size.x * size.y);
+    static const QByteArray text = shaders::load(QStringLiteral(":/shaders/render/exposure-adapt.frag"));
+    return text.constData();
 }
-
-void main()
-{
-    float target = clamp(meanLuminance(), u_middleGrey - u_exposureRange.y, u_middleGrey - u_exposureRange.x);
-    float previous = u_restart ? u_middleGrey : texelFetch(u_previous, ivec2(0), 0).r;
-    float rate = target > previous ? u_brightening : u_darkening;
-    float adapted = mix(target, previous, exp(-max(rate, 0.0) * u_elapsed)); // previous itself after no time
-    float exposure = exp2(clamp(u_middleGrey - adapted, u_exposureRange.x, u_exposureRange.y));
-    fragColor = vec4(adapted, target, exposure, 1.0);
-}
-)";
 
 GLuint makeTexture(Gl &gl, QSize size, GLenum format)
 {
@@ -139,7 +109,7 @@ void ExposureAdaptationPass::run(FrameContext &frame)
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, luminanceFramebuffer_);
     gl.glViewport(0, 0, luminanceSize.width(), luminanceSize.height());
-    resources_.beginFullscreen(shaders::luminanceFragment, frame.color, frame.imageSamples);
+    resources_.beginFullscreen(shaders::luminanceFragment(), frame.color, frame.imageSamples);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const double sceneTime = frame.sceneTime;
@@ -152,7 +122,7 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     current_ = 1 - current_;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, stateFramebuffers_[current_]);
     gl.glViewport(0, 0, 1, 1);
-    QOpenGLShaderProgram &adapt = resources_.beginFullscreen(adaptFragment);
+    QOpenGLShaderProgram &adapt = resources_.beginFullscreen(adaptFragment());
     Uniforms uniforms(gl, adapt);
     uniforms.set("u_luminance", 0);
     uniforms.set("u_previous", 1);

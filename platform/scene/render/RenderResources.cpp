@@ -13,7 +13,7 @@ QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSourc
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDisable(GL_BLEND);
     gl.glBindVertexArray(emptyVertexArray);
-    QOpenGLShaderProgram &program = programs.program(shaders::fullscreenVertex, fragmentSource, defines);
+    QOpenGLShaderProgram &program = programs.program(shaders::fullscreenVertex(), fragmentSource, defines);
     program.bind();
     return program;
 }

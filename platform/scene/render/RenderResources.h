@@ -27,7 +27,7 @@ struct RenderResources {
     int maxTextureSize = 4096;
 
     // Binds the program of a pass that covers the bound framebuffer with a triangle (the vertex
-    // source shaders::fullscreenVertex), without depth test or blending, and the empty vertex array;
+    // source shaders::fullscreenVertex()), without depth test or blending, and the empty vertex array;
     // defines as for ShaderProgramCache::program.
     QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource, const std::string &defines = {}) const;
     // The same for a program that reads an image of that many samples, bound to unit 0 as its u_scene.

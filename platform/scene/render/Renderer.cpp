@@ -224,7 +224,7 @@ void Renderer::scaleUp(GLuint frame, const Target &target)
     gl_->glViewport(0, 0, target.size.width(), target.size.height());
     gl_->glDisable(GL_DEPTH_TEST);
     gl_->glDisable(GL_BLEND);
-    QOpenGLShaderProgram &program = programs_->program(shaders::scaledFrameVertex, shaders::scaledFrameFragment);
+    QOpenGLShaderProgram &program = programs_->program(shaders::scaledFrameVertex(), shaders::scaledFrameFragment());
     program.bind();
     Uniforms(*gl_, program).set("u_frame", 0);
     resources_->bindTexture(0, frame);

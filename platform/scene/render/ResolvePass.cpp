@@ -12,7 +12,7 @@ void ResolvePass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     frame.targets.bindResolvedColor();
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::resolveFragment, frame.color,
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::resolveFragment(), frame.color,
                                                                frame.imageSamples,
                                                                frame.sky ? "#define COVERAGE_DEPTH\n" : "");
     if (frame.sky) {
@@ -39,7 +39,7 @@ void ResolvePass::run(FrameContext &frame)
 void ResolvePass::drawBackground(const FrameContext &frame)
 {
     Gl &gl = resources_.gl;
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::backgroundFragment);
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::backgroundFragment());
     Uniforms uniforms(gl, program);
     glm::mat4 rotation = frame.view.view;
     rotation[3] = glm::vec4(0, 0, 0, 1);

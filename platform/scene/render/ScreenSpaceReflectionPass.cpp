@@ -21,23 +21,11 @@ constexpr float maxRoughness = 0.6f;
 
 // Full resolution: the frame plus the reflection, blurred over the march's pattern, by the pixel's
 // reflectance.
-const char *const applyFragment = R"(#version 330 core
-in vec2 v_clip;
-out vec4 fragColor;
-uniform sampler2D u_color;
-uniform sampler2D u_reflected;
-uniform sampler2D u_reflectance;
-void main()
+const char *applyFragment()
 {
-    vec2 uv = v_clip * 0.5 + 0.5;
-    vec2 texel = 1.0 / vec2(textureSize(u_reflected, 0));
-    vec3 sum = vec3(0.0);
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            sum += texture(u_reflected, uv + vec2(x, y) * texel).rgb;
-    fragColor = vec4(texture(u_color, uv).rgb + texture(u_reflectance, uv).rgb * sum / 4.0, 1.0);
+    static const QByteArray text = shaders::load(QStringLiteral(":/shaders/render/reflection-apply.frag"));
+    return text.constData();
 }
-)";
 
 } // namespace
 
@@ -50,7 +38,7 @@ void ScreenSpaceReflectionPass::run(FrameContext &frame)
     const GLuint environment = resources_.textures.texture(frame.scene.lightingEnvironment.contents, ColorSpace::srgb);
 
     const GLuint reflected = frame.targets.bindIntermediate("reflections march", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &march = resources_.beginFullscreen(shaders::reflectionMarchFragment);
+    QOpenGLShaderProgram &march = resources_.beginFullscreen(shaders::reflectionMarchFragment());
     Uniforms uniforms(gl, march);
     uniforms.set("u_color", 0);
     uniforms.set("u_depth", 1);
@@ -70,7 +58,7 @@ void ScreenSpaceReflectionPass::run(FrameContext &frame)
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const RenderTarget &result = frame.targets.bindIntermediate("reflections", frame.size, GL_RGBA16F);
-    QOpenGLShaderProgram &apply = resources_.beginFullscreen(applyFragment);
+    QOpenGLShaderProgram &apply = resources_.beginFullscreen(applyFragment());
     Uniforms applyUniforms(gl, apply);
     applyUniforms.set("u_color", 0);
     applyUniforms.set("u_reflected", 1);

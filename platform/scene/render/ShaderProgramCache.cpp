@@ -52,8 +52,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
 
     const QString defines
         = variant.defines() + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
-    QString vertex = withDefines(shaders::surfaceVertex, defines);
-    QString fragment = withDefines(shaders::surfaceFragment, defines);
+    QString vertex = withDefines(shaders::surfaceVertex(), defines);
+    QString fragment = withDefines(shaders::surfaceFragment(), defines);
     const auto modifier = [&modifiers](ShaderEntryPoint entry) {
         const auto found = modifiers.find(entry);
         return found == modifiers.end() ? SplitModifier{} : split(found->second);

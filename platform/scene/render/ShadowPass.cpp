@@ -148,7 +148,7 @@ void ShadowPass::draw(FrameContext &frame, const std::vector<int> &layers)
     Gl &gl = resources_.gl;
     ++drawCount_;
     frame.statistics.shadowCascadesDrawn = int(layers.size());
-    QOpenGLShaderProgram &program = resources_.programs.program(shaders::depthVertex, shaders::depthFragment);
+    QOpenGLShaderProgram &program = resources_.programs.program(shaders::depthVertex(), shaders::depthFragment());
     program.bind();
     Uniforms uniforms(gl, program);
     gl.glEnable(GL_DEPTH_TEST);

@@ -33,7 +33,7 @@ void ToneMapPass::run(FrameContext &frame)
     const Camera &camera = frame.view.camera;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frame.targetFramebuffer);
     gl.glViewport(0, 0, frame.size.width(), frame.size.height());
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::toneMapFragment, frame.color,
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::toneMapFragment(), frame.color,
                                                                frame.imageSamples, Inputs::of(frame).defines());
     Uniforms uniforms(gl, program);
     uniforms.set("u_exposure", float(std::exp2(camera.exposureOffset.presented())));

@@ -178,6 +178,27 @@ TEST_F(SceneExportTest, ObjReadsBackWithTheSameMeshesMaterialsBoundsAndTextures)
               (QStringList{"loft.mtl", "loft.obj", "loft_textures"}));
 }
 
+TEST_F(SceneExportTest, AnExportReplacesAnEarlierOneTexturesFolderIncluded)
+{
+    const QString out = folder.filePath("again");
+    QDir().mkpath(out + "/loft_textures/stale");
+    ASSERT_TRUE(writeFile(out + "/loft_textures/stale/old.png", "old"));
+    for (const char *name : {"loft.obj", "loft.mtl", "loft.usdz"})
+        ASSERT_TRUE(writeFile(out + "/" + name, "old"));
+
+    for (const char *name : {"loft.obj", "loft.usdz"}) {
+        SCOPED_TRACE(name);
+        const QString file = out + "/" + name;
+        ASSERT_EQ(exportTo(file), QUrl::fromLocalFile(file));
+        EXPECT_NE(bytesOf(file), "old");
+    }
+    EXPECT_NE(bytesOf(out + "/loft.mtl"), "old");
+    EXPECT_EQ(bytesOf(out + "/loft.usdz").left(2), "PK");
+    EXPECT_FALSE(QFileInfo::exists(out + "/loft_textures/stale"));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"loft.mtl", "loft.obj", "loft.usdz", "loft_textures"}));
+}
+
 TEST_F(SceneExportTest, UsdaNamesEveryMeshMaterialAndTextureFile)
 {
     const QString file = folder.filePath("loft.usda");

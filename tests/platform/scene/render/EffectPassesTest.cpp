@@ -338,16 +338,16 @@ TEST_F(SceneReadingProgramsTest, EveryFormOfEveryProgramCompiles)
         const char *name;
         const shaders::SceneImageSource &source;
         std::string defines;
-    } cases[] = {{"view depth", shaders::viewDepthFragment, {}},
-                 {"luminance", shaders::luminanceFragment, {}},
-                 {"bloom bright", shaders::bloomBrightFragment, {}},
-                 {"bloom bright, adapted exposure", shaders::bloomBrightFragment, adaptedExposure},
-                 {"tone map", shaders::toneMapFragment, {}},
-                 {"resolve", shaders::resolveFragment, {}},
-                 {"resolve, coverage depth", shaders::resolveFragment, "#define COVERAGE_DEPTH\n"}};
+    } cases[] = {{"view depth", shaders::viewDepthFragment(), {}},
+                 {"luminance", shaders::luminanceFragment(), {}},
+                 {"bloom bright", shaders::bloomBrightFragment(), {}},
+                 {"bloom bright, adapted exposure", shaders::bloomBrightFragment(), adaptedExposure},
+                 {"tone map", shaders::toneMapFragment(), {}},
+                 {"resolve", shaders::resolveFragment(), {}},
+                 {"resolve, coverage depth", shaders::resolveFragment(), "#define COVERAGE_DEPTH\n"}};
     for (const auto &c : cases)
         for (int form = 0; form < 3; ++form)
-            EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex, forms(c.source)[form], c.defines))
+            EXPECT_NO_THROW(programs.program(shaders::fullscreenVertex(), forms(c.source)[form], c.defines))
                 << c.name << ", form " << form;
 }
 
@@ -365,8 +365,8 @@ TEST_F(SceneReadingProgramsTest, ToneMappingReadsOnlyTheImagesOfTheEffectsThatAr
                                             << ", adapted exposure " << inputs.adaptedExposure << ", tone curve "
                                             << inputs.toneCurve << ", form " << form);
             QOpenGLShaderProgram *program = nullptr;
-            ASSERT_NO_THROW(program = &programs.program(shaders::fullscreenVertex,
-                                                        forms(shaders::toneMapFragment)[form], inputs.defines()));
+            ASSERT_NO_THROW(program = &programs.program(shaders::fullscreenVertex(),
+                                                        forms(shaders::toneMapFragment())[form], inputs.defines()));
             EXPECT_EQ(program->uniformLocation("u_occlusion") >= 0, inputs.occlusion);
             EXPECT_EQ(program->uniformLocation("u_bloom") >= 0, inputs.bloom);
             EXPECT_EQ(program->uniformLocation("u_adaptedExposure") >= 0, inputs.adaptedExposure);
