@@ -12,7 +12,7 @@
 
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/Constraint.h"
+#include "platform/scene/LookAtConstraint.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/Scene.h"
