@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/ExtractionLimits.h"
 #include "platform/archive/ExtractionPlan.h"
 #include "platform/archive/ProgressReporter.h"
 
@@ -19,7 +20,7 @@ namespace archive {
 class ParallelExtraction {
 public:
     ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
-                       const ZipExtractor::Limits &limits, ProgressReporter &progress);
+                       const ExtractionLimits &limits, ProgressReporter &progress);
 
     std::optional<ArchiveError> run();
 
@@ -32,7 +33,7 @@ private:
     const QString &m_archivePath;
     const QString &m_folder;
     const ExtractionPlan &m_plan;
-    const ZipExtractor::Limits &m_limits;
+    const ExtractionLimits &m_limits;
     ProgressReporter &m_progress;
     std::atomic<size_t> m_next{0};
     std::atomic<quint64> m_totalWritten{0};
