@@ -4,6 +4,8 @@
 
 #include "client-records/UrmMedia.h"
 
+class OrvMediaCore;
+
 namespace OrvMedia {
 
 // The media package's upload job: its slot request is a POST of a UrmMedia::Media::UploadData to "/v1/media",
