@@ -2,6 +2,7 @@
 
 #include "scene/MainThreadCommands.h"
 #include "scene/PelmoxCamera.h"
+#include "scene/SceneCameras.h"
 #include "scene/SpatialModule.h"
 
 #include "foundation/Subject.h"
@@ -23,7 +24,7 @@ class ThirdPersonOrthographicCamera;
 //
 // Commands may arrive on any thread; every scene change they cause runs on the main thread, in the
 // order they arrived. Switches are always deferred to a later turn of the main thread.
-class CameraModule final : public SpatialModule {
+class CameraModule final : public SpatialModule, public SceneCameras {
 public:
     static constexpr double switchDuration = 0.4;
 
@@ -32,7 +33,7 @@ public:
 
     scene::render::SceneView *view() const;
     // The rig the graph's camera type names; null before set-up or without a hub.
-    std::shared_ptr<PelmoxCamera> currentCamera() const;
+    std::shared_ptr<PelmoxCamera> currentCamera() const override;
     std::shared_ptr<PelmoxCamera> rig(PelmoxCameraType type) const;
 
     // Queues the switch on the main thread, also when called there.

@@ -1,8 +1,8 @@
 #include "scene/PelmoxSceneCoordinator.h"
 
-#include "scene/CameraModule.h"
 #include "scene/PelmoxCamera.h"
 #include "scene/SceneBackdrop.h"
+#include "scene/SceneCameras.h"
 #include "scene/SceneGestureLayer.h"
 #include "scene/Spatial.h"
 
@@ -88,7 +88,7 @@ std::shared_ptr<PelmoxCamera> PelmoxSceneCoordinator::currentRig() const
 {
     if (!view_ || !spatial_)
         return nullptr;
-    CameraModule *camera = spatial_->camera();
+    SceneCameras *camera = spatial_->camera();
     return camera ? camera->currentCamera() : nullptr;
 }
 

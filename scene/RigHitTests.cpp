@@ -2,6 +2,7 @@
 
 #include "scene/PelmoxCamera.h"
 
+#include "platform/scene/HitTester.h"
 #include "platform/scene/render/SceneView.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ Landing landBehind(const scene::render::SceneView &view, const scene::HitTestRes
     const float x = n.x > 0 ? p.x - step : p.x + step;
     const float z = n.z > 0 ? p.z - step : p.z + step;
     if (const auto &scene = view.scene()) {
-        const auto below = scene->rootNode()->hitTestWithSegment({x, p.y, z}, {x, p.y - probeLength, z});
+        const auto below = scene::HitTester::segment(scene->rootNode(), {x, p.y, z}, {x, p.y - probeLength, z});
         if (!below.empty()) {
             const glm::vec3 f = below.front().worldCoordinates;
             return {f, f + glm::vec3(0, PelmoxCamera::eyeHeight, 0)};

@@ -1,8 +1,9 @@
 #include "scene/SceneGraph.h"
 
-#include "scene/CameraModule.h"
+#include "scene/PelmoxCamera.h"
+#include "scene/SceneCameras.h"
 #include "scene/SceneEnvironment.h"
-#include "scene/Spatial.h"
+#include "scene/SceneHub.h"
 #include "scene/Sun.h"
 
 #include "platform/scene/render/SceneView.h"
@@ -11,15 +12,15 @@
 
 namespace {
 
-scene::Camera::Ptr currentLens(const Spatial *spatial)
+scene::Camera::Ptr currentLens(const SceneHub *spatial)
 {
-    const CameraModule *module = spatial ? spatial->camera() : nullptr;
+    const SceneCameras *module = spatial ? spatial->camera() : nullptr;
     const auto rig = module ? module->currentCamera() : nullptr;
     return rig ? rig->lens() : nullptr;
 }
 
 template <class Read>
-auto readLens(const Spatial *spatial, Read read) -> std::optional<decltype(read(std::declval<scene::Camera &>()))>
+auto readLens(const SceneHub *spatial, Read read) -> std::optional<decltype(read(std::declval<scene::Camera &>()))>
 {
     if (const scene::Camera::Ptr lens = currentLens(spatial))
         return read(*lens);
@@ -27,19 +28,19 @@ auto readLens(const Spatial *spatial, Read read) -> std::optional<decltype(read(
 }
 
 template <class Write>
-void writeLens(const Spatial *spatial, Write write)
+void writeLens(const SceneHub *spatial, Write write)
 {
     if (const scene::Camera::Ptr lens = currentLens(spatial))
         write(*lens);
 }
 
-Sun *environmentSun(const Spatial *spatial)
+Sun *environmentSun(const SceneHub *spatial)
 {
     const SceneEnvironment *environment = spatial ? spatial->environment() : nullptr;
     return environment ? environment->sun() : nullptr;
 }
 
-scene::Scene *environmentScene(const Spatial *spatial)
+scene::Scene *environmentScene(const SceneHub *spatial)
 {
     const SceneEnvironment *environment = spatial ? spatial->environment() : nullptr;
     const scene::render::SceneView *view = environment ? environment->view() : nullptr;
@@ -55,7 +56,7 @@ std::optional<double> SceneGraph::fieldOfView() const
 
 void SceneGraph::setFieldOfView(double value) const
 {
-    const CameraModule *module = spatial ? spatial->camera() : nullptr;
+    const SceneCameras *module = spatial ? spatial->camera() : nullptr;
     if (const auto rig = module ? module->currentCamera() : nullptr)
         rig->setFieldOfViewAnimated(value);
 }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class Spatial;
+class SceneHub;
 
 // The scene state the hub publishes: the current camera rig and, for storage, the tour, the sky and
 // the sun's place and time. Beside the stored fields it offers live bridges to the lens of the
@@ -24,7 +24,7 @@ class Spatial;
 // any value, but required); "cameraType" always.
 struct SceneGraph {
     std::optional<std::vector<TourItem>> tour{};
-    Spatial *spatial = nullptr; // non-owning back reference to the hub; never coded, never compared
+    const SceneHub *spatial = nullptr; // non-owning back reference to the hub; never coded, never compared
     std::optional<SkyboxData::Micro> skybox{};
     std::optional<SunGeoPosition> sunGeoPosition{};
     PelmoxCameraType cameraType = PelmoxCameraType::firstPerson;

@@ -1,7 +1,7 @@
 #include "scene/Spatial.h"
 
-#include "scene/CameraModule.h"
 #include "scene/InertModule.h"
+#include "scene/SceneCameras.h"
 #include "scene/SceneEnvironment.h"
 
 #include "resources/samples/SampleRecord.h"
@@ -31,7 +31,7 @@ std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
             modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
 }
 
-CameraModule *Spatial::camera() const { return moduleAs<CameraModule>(Slot::camera); }
+SceneCameras *Spatial::camera() const { return moduleAs<SceneCameras>(Slot::camera); }
 
 SceneEnvironment *Spatial::environment() const { return moduleAs<SceneEnvironment>(Slot::environment); }
 

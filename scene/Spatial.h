@@ -2,6 +2,7 @@
 
 #include "scene/ModelHandOff.h"
 #include "scene/SceneGraph.h"
+#include "scene/SceneHub.h"
 #include "scene/SpatialEngine.h"
 #include "scene/SpatialEventBridge.h"
 #include "scene/SpatialModule.h"
@@ -28,14 +29,12 @@
 #include <optional>
 #include <vector>
 
-class CameraModule;
-class SceneEnvironment;
 
 // The scene hub: owns the eight scene modules, carries the scene command stream and keeps the scene
 // state the views bind to (editing mode and drawer, tour, model bounds and offset, loading flag,
 // asset catalogue). The hub does no scene work itself: the modules serve the commands sent on
 // event(). Lives on the main thread; changed() is emitted before every change of that state.
-class Spatial : public QObject {
+class Spatial : public QObject, public SceneHub {
     Q_OBJECT
 public:
     using EventBridge = SpatialEventBridge;
@@ -93,8 +92,8 @@ public:
     }
     ModelHandOff *model() const { return moduleAs<ModelHandOff>(Slot::model); }
     // The environment as the graph's bridges reach it.
-    SceneEnvironment *environment() const;
-    CameraModule *camera() const;
+    SceneEnvironment *environment() const override;
+    SceneCameras *camera() const override;
 
     // Tears every module down and sets it up on view, module by module in the fixed order, on the
     // main thread. A caller on another thread waits until that is done (so it must not be a thread

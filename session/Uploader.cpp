@@ -10,7 +10,7 @@ Uploader::Uploader(MediaType mediaType, const QString &filename, std::optional<U
                    QObject *parent)
     : UploadJob(Description{QString(filename).remove(u' ').remove(u'/'), std::move(source), std::move(acl),
                             QString::fromLatin1(::contentType(mediaType)), std::move(taskName), std::move(image)},
-                network, parent),
+                network.account(), parent),
       mediaType_(mediaType), businessID_(businessID), method_(std::move(method))
 {
 }

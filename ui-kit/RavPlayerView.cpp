@@ -1,7 +1,6 @@
 #include "ui-kit/RavPlayerView.h"
 
 #include "platform/http/WebUrl.h"
-#include "ui-kit/RavPlayerViewCoordinator.h"
 #include "ui-kit/Shapes.h"
 #include "ui-kit/Symbols.h"
 #include "ui-kit/VideoSinkThread.h"
@@ -35,7 +34,7 @@ RavPlayerView::RavPlayerView(const QUrl &videoURL, double startVideoAtSeconds, b
     pinMediaBackend();
     sink_ = std::make_unique<VideoSinkThread>();
     connect(sink_->sink(), &QVideoSink::videoFrameChanged, this, &RavPlayerView::showFrame);
-    coordinator_ = std::make_unique<RavPlayerViewCoordinator>(*this);
+    coordinator_ = std::make_unique<RavPlayerViewCoordinator>(static_cast<RavPlayerViewCoordinator::View &>(*this));
     makePlayer();
     updatePlayer();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui-kit/RavPlayerViewCoordinator.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -8,7 +10,6 @@
 
 class QMediaPlayer;
 class QVideoFrame;
-class RavPlayerViewCoordinator;
 class VideoSinkThread;
 
 // How a video fills the view.
@@ -25,7 +26,7 @@ enum class VideoGravity {
 // back whether it plays and where it stands every quarter second, and whether it is muted. The
 // start offset and the relative seeks are one-shot: after use they return to 0 on the next turn
 // of the event loop.
-class RavPlayerView : public QWidget {
+class RavPlayerView : public QWidget, private RavPlayerViewCoordinator::View {
     Q_OBJECT
 public:
     RavPlayerView(const QUrl &videoURL, double startVideoAtSeconds, bool isPlaying, bool isMuted,
@@ -46,8 +47,8 @@ public:
     bool showsPlaybackControls() const { return showsPlaybackControls_; }
     VideoGravity videoGravity() const { return videoGravity_; }
     bool isMuted() const { return isMuted_; }
-    bool loops() const { return loop_; }
-    bool isPlaying() const { return isPlaying_; }
+    bool loops() const override { return loop_; }
+    bool isPlaying() const override { return isPlaying_; }
     double startVideoAtSeconds() const { return startVideoAtSeconds_; }
     double lastPlayInSeconds() const { return lastPlayInSeconds_; }
     double backInSeconds() const { return backInSeconds_; }
@@ -75,27 +76,28 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    friend class RavPlayerViewCoordinator;
-
     // The update pass: brings the player in line with every input.
     void updatePlayer();
     void makePlayer();
     // Makes the player anew and brings it to where the view stood.
-    void restartPlayer();
+    void restartPlayer() override;
     void showFrame(const QVideoFrame &frame);
     void paintControls(QPainter &painter) const;
     QRectF controlsRect() const;
 
     // Write-backs from the player; they change the state without another update pass.
-    void writePlaying(bool playing) { write(isPlaying_, playing, &RavPlayerView::playingChanged); }
-    void writeMuted(bool muted) { write(isMuted_, muted, &RavPlayerView::mutedChanged); }
-    void writeLastPlayInSeconds(double seconds);
-    void writeStartVideoAtSeconds(double seconds)
+    void writePlaying(bool playing) override { write(isPlaying_, playing, &RavPlayerView::playingChanged); }
+    void writeMuted(bool muted) override { write(isMuted_, muted, &RavPlayerView::mutedChanged); }
+    void writeLastPlayInSeconds(double seconds) override;
+    void writeStartVideoAtSeconds(double seconds) override
     {
         write(startVideoAtSeconds_, seconds, &RavPlayerView::startVideoAtSecondsChanged);
     }
-    void writeBackInSeconds(double seconds) { write(backInSeconds_, seconds, &RavPlayerView::backInSecondsChanged); }
-    void writeForwardInSeconds(double seconds)
+    void writeBackInSeconds(double seconds) override
+    {
+        write(backInSeconds_, seconds, &RavPlayerView::backInSecondsChanged);
+    }
+    void writeForwardInSeconds(double seconds) override
     {
         write(forwardInSeconds_, seconds, &RavPlayerView::forwardInSecondsChanged);
     }

@@ -1,7 +1,6 @@
 #include "ui-kit/RavPlayerViewCoordinator.h"
 
 #include "platform/runtime/ConsoleLog.h"
-#include "ui-kit/RavPlayerView.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -26,7 +25,7 @@ double seconds(qint64 milliseconds) { return double(milliseconds) / 1000; }
 
 } // namespace
 
-RavPlayerViewCoordinator::RavPlayerViewCoordinator(RavPlayerView &view) : view_(view)
+RavPlayerViewCoordinator::RavPlayerViewCoordinator(View &view) : view_(view)
 {
     timeObserver_.setInterval(statusIntervalMs);
     connect(&timeObserver_, &QTimer::timeout, this, &RavPlayerViewCoordinator::updateStatus);
@@ -170,7 +169,7 @@ void RavPlayerViewCoordinator::moveTo(qint64 ms)
 template <class F>
 void RavPlayerViewCoordinator::post(F &&work)
 {
-    QMetaObject::invokeMethod(&view_, std::forward<F>(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, std::forward<F>(work), Qt::QueuedConnection);
 }
 
 void RavPlayerViewCoordinator::seek(std::optional<double> target)

@@ -8,7 +8,6 @@
 #include <optional>
 
 class QMediaPlayer;
-class RavPlayerView;
 
 // Observes the media player of a player view and writes its state back into the view: whether it
 // plays and where it stands every quarter second, whether it is muted (muted or volume 0), and
@@ -18,7 +17,25 @@ class RavPlayerView;
 class RavPlayerViewCoordinator : public QObject {
     Q_OBJECT
 public:
-    explicit RavPlayerViewCoordinator(RavPlayerView &view);
+    // The view served: the inputs the coordinator reads and the state it writes back.
+    class View {
+    public:
+        virtual bool isPlaying() const = 0;
+        virtual bool loops() const = 0;
+        // Makes the player anew and brings it to where the view stood.
+        virtual void restartPlayer() = 0;
+        virtual void writePlaying(bool playing) = 0;
+        virtual void writeMuted(bool muted) = 0;
+        virtual void writeLastPlayInSeconds(double seconds) = 0;
+        virtual void writeStartVideoAtSeconds(double seconds) = 0;
+        virtual void writeBackInSeconds(double seconds) = 0;
+        virtual void writeForwardInSeconds(double seconds) = 0;
+
+    protected:
+        ~View() = default;
+    };
+
+    explicit RavPlayerViewCoordinator(View &view);
     ~RavPlayerViewCoordinator() override;
 
     QMediaPlayer *player() const { return player_.get(); }
@@ -52,11 +69,12 @@ private:
     void mutingChanged();
     void playerFailed(const QString &message);
     bool standsAtEnd() const;
-    // Posts work for the view to the next turn of the event loop.
+    // Posts work for the view to the next turn of the event loop; dropped with the coordinator, which lives as
+    // long as the view.
     template <class F>
     void post(F &&work);
 
-    RavPlayerView &view_;
+    View &view_;
     QTimer timeObserver_;
     QTimer restartTimer_;
     int restarts_ = 0;

@@ -427,7 +427,10 @@ void ShowcaseEditor::publish()
 {
     if (publication_ || !showcase() || !network_)
         return;
-    publication_ = std::make_unique<ShowcasePublication>(*this);
+    publication_ = std::make_unique<ShowcasePublication>(ShowcasePublication::Draft{
+        network_, engine_, spatial_, isCreating(), *showcase(), pdfFileURL_, images_, featuredImage_, modelData_});
+    connect(publication_.get(), &ShowcasePublication::posted, this,
+            [this](const Showcase::Global &record) { setShowcase(record); });
     connect(publication_.get(), &ShowcasePublication::finished, this, &ShowcaseEditor::finishPublication);
     Q_EMIT changed();
     publication_->start();

@@ -1,7 +1,6 @@
 #include "features/studio/ShowcasePublication.h"
 
 #include "features/studio/PackageName.h"
-#include "features/studio/ShowcaseEditor.h"
 #include "features/studio/StudioFolders.h"
 #include "features/viewer/TourStopImage.h"
 
@@ -21,17 +20,19 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 constexpr double jpegQuality = 0.8;
 constexpr double uploadSquareSide = 1080;
 
-ShowcasePublication::Road roadOf(const ShowcaseEditor &editor)
+ShowcasePublication::Road roadOf(const ShowcasePublication::Draft &draft)
 {
-    if (editor.isCreating())
+    if (draft.creating)
         return ShowcasePublication::Road::create;
-    return editor.modelData().obj ? ShowcasePublication::Road::editWithNewModel
-                                  : ShowcasePublication::Road::editKeepingModel;
+    return draft.modelData.obj ? ShowcasePublication::Road::editWithNewModel
+                               : ShowcasePublication::Road::editKeepingModel;
 }
 
 bool readableFile(const QString &path)
@@ -42,17 +43,16 @@ bool readableFile(const QString &path)
 
 } // namespace
 
-ShowcasePublication::ShowcasePublication(ShowcaseEditor &editor)
-    : editor_(&editor),
-      network_(editor.network()),
-      engine_(editor.engine()),
-      spatial_(editor.spatial()),
-      road_(roadOf(editor)),
-      record_(editor.showcase().value_or(Showcase::Global{})),
-      pdfFile_(editor.pdfFileURL()),
-      images_(editor.images()),
-      featuredImage_(editor.featuredImage()),
-      modelData_(editor.modelData())
+ShowcasePublication::ShowcasePublication(Draft draft)
+    : network_(draft.network),
+      engine_(draft.engine),
+      spatial_(draft.spatial),
+      road_(roadOf(draft)),
+      record_(std::move(draft.record)),
+      pdfFile_(std::move(draft.pdfFile)),
+      images_(std::move(draft.images)),
+      featuredImage_(std::move(draft.featuredImage)),
+      modelData_(std::move(draft.modelData))
 {
     if (spatial_) {
         hasTour_ = spatial_->tour().has_value();
@@ -278,8 +278,7 @@ void ShowcasePublication::post()
         if (posted) {
             if (self->spatial_)
                 self->spatial_->setTour(self->tour_);
-            if (self->editor_)
-                self->editor_->setShowcase(self->record_);
+            Q_EMIT self->posted(self->record_);
         }
         self->end(posted);
     });

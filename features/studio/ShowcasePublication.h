@@ -19,27 +19,41 @@
 class Compressor;
 class Engine;
 class Network;
-class ShowcaseEditor;
 class Spatial;
 class Uploader;
 
 // One publication of the studio: packages a new model, uploads every file in batches that start one after the
-// other (model or tour, featured image, photos), then posts the record. What it sends is captured from the editor
-// and the scene hub when it starts; the editor's record and the hub's tour take the uploaded addresses only once
-// the post succeeded. Any failure is shown once, stops the chain before the post and clears the compression row.
+// other (model or tour, featured image, photos), then posts the record. What it sends is captured from the studio's
+// draft and the scene hub when it starts; the hub's tour takes the uploaded addresses, and posted() hands the record
+// with them back, only once the post succeeded. Any failure is shown once, stops the chain before the post and clears the compression row.
 // Lives on the main thread; pictures are encoded on worker threads.
 class ShowcasePublication : public QObject {
     Q_OBJECT
 public:
     enum class Road { create, editWithNewModel, editKeepingModel };
 
-    explicit ShowcasePublication(ShowcaseEditor &editor);
+    // What the studio publishes.
+    struct Draft {
+        QPointer<Network> network;
+        QPointer<Engine> engine;
+        QPointer<Spatial> spatial;
+        bool creating = false;
+        Showcase::Global record;
+        std::optional<QString> pdfFile;
+        std::optional<std::vector<QImage>> images;
+        std::optional<QImage> featuredImage;
+        ModelData modelData;
+    };
+
+    explicit ShowcasePublication(Draft draft);
     ~ShowcasePublication() override;
 
     Road road() const { return road_; }
     void start();
 
 Q_SIGNALS:
+    // The post succeeded: the record as posted, with the uploaded addresses. Comes just before finished(true).
+    void posted(const Showcase::Global &record);
     // Emitted once: after the post (true) or after a failure was shown (false).
     void finished(bool posted);
 
@@ -74,7 +88,6 @@ private:
     void fail(const QString &message);
     void end(bool posted);
 
-    QPointer<ShowcaseEditor> editor_;
     QPointer<Network> network_;
     QPointer<Engine> engine_;
     QPointer<Spatial> spatial_;

@@ -49,8 +49,7 @@ void addParents(const QString &path, QSet<QString> &folders)
 
 } // namespace
 
-std::optional<ArchiveError> ExtractionPlan::make(zip_t *zip, const ZipExtractor::Limits &limits,
-                                                 ExtractionPlan &plan)
+std::optional<ArchiveError> ExtractionPlan::make(zip_t *zip, const ExtractionLimits &limits, ExtractionPlan &plan)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count > limits.maxEntries)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
-#include "platform/archive/ZipExtractor.h"
+#include "platform/archive/ExtractionLimits.h"
 
 #include <QSet>
 #include <QString>
@@ -26,7 +26,7 @@ struct ExtractionPlan {
 
     // Checks every entry of `zip`: a safe name, no link or special file, no encryption, a known compression method,
     // no path used twice, and the entry and size limits. The first entry that fails refuses the whole archive.
-    static std::optional<ArchiveError> make(zip_t *zip, const ZipExtractor::Limits &limits, ExtractionPlan &plan);
+    static std::optional<ArchiveError> make(zip_t *zip, const ExtractionLimits &limits, ExtractionPlan &plan);
 };
 
 // The refusal of one entry, naming it.

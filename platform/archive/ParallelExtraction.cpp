@@ -21,7 +21,7 @@ constexpr qint64 bufferSize = 1 << 20;
 } // namespace
 
 ParallelExtraction::ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
-                                       const ZipExtractor::Limits &limits, ProgressReporter &progress)
+                                       const ExtractionLimits &limits, ProgressReporter &progress)
     : archivePath_(archivePath), folder_(folder), plan_(plan), limits_(limits), progress_(progress)
 {
 }

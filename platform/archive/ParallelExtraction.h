@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/ExtractionLimits.h"
 #include "platform/archive/ExtractionPlan.h"
 #include "platform/archive/ProgressReporter.h"
 
@@ -19,7 +20,7 @@ namespace archive {
 class ParallelExtraction {
 public:
     ParallelExtraction(const QString &archivePath, const QString &folder, const ExtractionPlan &plan,
-                       const ZipExtractor::Limits &limits, ProgressReporter &progress);
+                       const ExtractionLimits &limits, ProgressReporter &progress);
 
     std::optional<ArchiveError> run();
 
@@ -32,7 +33,7 @@ private:
     const QString &archivePath_;
     const QString &folder_;
     const ExtractionPlan &plan_;
-    const ZipExtractor::Limits &limits_;
+    const ExtractionLimits &limits_;
     ProgressReporter &progress_;
     std::atomic<size_t> next_{0};
     std::atomic<quint64> totalWritten_{0};

@@ -25,7 +25,7 @@ QString sizeText(quint64 bytes)
 }
 
 // An archive that unpacks to far more than its own size is refused before anything is written.
-std::optional<ArchiveError> checkExpansion(quint64 totalBytes, qint64 archiveSize, const ZipExtractor::Limits &limits)
+std::optional<ArchiveError> checkExpansion(quint64 totalBytes, qint64 archiveSize, const ExtractionLimits &limits)
 {
     if (totalBytes <= limits.expansionAllowance || totalBytes / limits.maxExpansionRatio <= quint64(archiveSize))
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<ArchiveError> checkFreeSpace(quint64 totalBytes, const QString &fo
 
 ZipExtractor::ZipExtractor() : limits_{} {}
 
-ZipExtractor::ZipExtractor(Limits limits) : limits_(limits) {}
+ZipExtractor::ZipExtractor(ExtractionLimits limits) : limits_(limits) {}
 
 std::optional<ArchiveError> ZipExtractor::extract(const QString &archivePath, const QString &destination,
                                                   const TaskControl &control) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/ExtractionLimits.h"
 #include "platform/archive/TaskControl.h"
 
 #include <QString>
@@ -17,23 +18,15 @@ namespace archive {
 // behind. Runs on the calling thread (meant for a worker).
 class ZipExtractor {
 public:
-    struct Limits {
-        qint64 maxEntries = 20'000;
-        quint64 maxTotalBytes = quint64(16) << 30;
-        // Beyond expansionAllowance, an archive may unpack to at most this many times its own size.
-        quint64 maxExpansionRatio = 100;
-        quint64 expansionAllowance = quint64(64) << 20;
-    };
-
     ZipExtractor();
-    explicit ZipExtractor(Limits limits);
+    explicit ZipExtractor(ExtractionLimits limits);
 
     // Extracts `archivePath` into the new folder `destination`, which must not exist yet (its parent is made).
     std::optional<ArchiveError> extract(const QString &archivePath, const QString &destination,
                                         const TaskControl &control = {}) const;
 
 private:
-    Limits limits_;
+    ExtractionLimits limits_;
 };
 
 } // namespace archive

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/HttpTransport.h"
+#include "platform/http/HttpMessage.h"
 
 #include <QObject>
 #include <QPointer>

@@ -162,9 +162,9 @@ void Exchange::headersArrived()
         return;
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (!streamsToFile()) {
-        if (length.isValid() && length.toLongLong() > Transport::maximumReplySize)
+        if (length.isValid() && length.toLongLong() > maximumReplySize)
             fail(QNetworkReply::ProtocolFailure,
-                 QStringLiteral("The reply is larger than %1 MiB.").arg(Transport::maximumReplySize >> 20));
+                 QStringLiteral("The reply is larger than %1 MiB.").arg(maximumReplySize >> 20));
         return;
     }
     const int status = hopStatus();
@@ -186,9 +186,9 @@ void Exchange::readBody()
     }
     if (!streamsToFile()) {
         const QByteArray chunk = reply_->readAll();
-        if (body_.size() + chunk.size() > Transport::maximumReplySize) {
+        if (body_.size() + chunk.size() > maximumReplySize) {
             fail(QNetworkReply::ProtocolFailure,
-                 QStringLiteral("The reply is larger than %1 MiB.").arg(Transport::maximumReplySize >> 20));
+                 QStringLiteral("The reply is larger than %1 MiB.").arg(maximumReplySize >> 20));
             return;
         }
         body_ += chunk;
@@ -249,9 +249,9 @@ void Exchange::hopFinished()
 void Exchange::followRedirect(int status, const QUrl &location)
 {
     const QUrl target = reply_->url().resolved(location);
-    if (++redirects_ > Transport::maximumRedirects) {
+    if (++redirects_ > maximumRedirects) {
         fail(QNetworkReply::TooManyRedirectsError,
-             QStringLiteral("The reply redirected more than %1 times.").arg(Transport::maximumRedirects));
+             QStringLiteral("The reply redirected more than %1 times.").arg(maximumRedirects));
         return;
     }
     if (!target.isValid() || !isWebScheme(target)) {
@@ -286,7 +286,7 @@ void Exchange::followRedirect(int status, const QUrl &location)
 void Exchange::bytesMoved()
 {
     const qint64 moved = movedOnEarlierHops_ + hopSent_ + hopReceived_;
-    if (ended_ || request_.stallTimeout.count() <= 0 || moved - movedAtWindowStart_ < Transport::minimumProgress)
+    if (ended_ || request_.stallTimeout.count() <= 0 || moved - movedAtWindowStart_ < minimumProgress)
         return;
     movedAtWindowStart_ = moved;
     stall_.start(request_.stallTimeout);

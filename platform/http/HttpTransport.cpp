@@ -12,14 +12,6 @@ namespace http {
 
 namespace {
 
-// Errors Qt reports beside an HTTP error status: the exchange itself worked.
-bool describesStatus(QNetworkReply::NetworkError error)
-{
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProxyAuthenticationRequiredError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
 // How long the network thread gets to handle the aborts before it stops: it handles each on a turn of its own, and
 // nothing tells when it did.
 constexpr auto networkThreadGrace = std::chrono::milliseconds(100);
@@ -48,11 +40,6 @@ void endRunningExchanges()
 }
 
 } // namespace
-
-bool Reply::transportFailed() const
-{
-    return error != QNetworkReply::NoError && !(status >= 400 && describesStatus(error));
-}
 
 void Transfer::cancel()
 {

@@ -144,9 +144,10 @@ Action::Ptr leaf(double duration, Begin begin)
 
 double Action::timed(double elapsed) const
 {
-    if (duration_ <= 0)
+    const double d = duration();
+    if (d <= 0)
         return 0;
-    return applyTiming(timingMode_, elapsed / duration_) * duration_;
+    return applyTiming(timingMode_, elapsed / d) * d;
 }
 
 Action::Ptr Action::scaleTo(float scale, double duration)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/NodeAction.h"
 #include "platform/scene/TimingMode.h"
 
 #include <glm/vec3.hpp>
@@ -10,23 +11,11 @@
 
 namespace scene {
 
-class Node;
-
-// One run of an action on a node, started when the action starts on it.
-class ActionRun {
-public:
-    virtual ~ActionRun() = default;
-    // Brings the node to where the action is after elapsed seconds (0 <= elapsed <= duration).
-    virtual void advance(Node &node, double elapsed) = 0;
-};
-
 // A reusable description of a change over time. Starting it on a node captures the node's values at
 // that moment; the timing mode maps the action's own time before it is applied.
-class Action {
+class Action : public NodeAction {
 public:
     using Ptr = std::shared_ptr<Action>;
-
-    virtual ~Action() = default;
 
     static Ptr scaleTo(float scale, double duration);
     static Ptr moveBy(const glm::vec3 &delta, double duration);
@@ -44,19 +33,15 @@ public:
     // Runs the actions one after the other.
     static Ptr sequence(std::vector<Ptr> actions);
 
-    double duration() const { return duration_; }
     TimingMode timingMode() const { return timingMode_; }
     void setTimingMode(TimingMode mode) { timingMode_ = mode; }
 
-    virtual std::unique_ptr<ActionRun> start(Node &node) const = 0;
-
 protected:
-    explicit Action(double duration) : duration_(duration > 0 ? duration : 0) {}
+    explicit Action(double duration) : NodeAction(duration) {}
     // The action's own time after elapsed seconds, through its timing mode.
     double timed(double elapsed) const;
 
 private:
-    double duration_;
     TimingMode timingMode_ = TimingMode::linear;
 };
 

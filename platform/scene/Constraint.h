@@ -2,11 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include <memory>
-
 namespace scene {
-
-class Node;
 
 // A rule applied to a node's presented orientation when it is drawn.
 class Constraint {
@@ -15,24 +11,6 @@ public:
     // The world orientation the constrained node shows, given its world position and the world
     // orientation it would have without the constraint.
     virtual glm::quat worldOrientation(const glm::vec3 &worldPosition, const glm::quat &unconstrained) const = 0;
-};
-
-// Turns the node so that its local front axis (-z unless given) points at the target node, keeping
-// world +y up.
-class LookAtConstraint final : public Constraint {
-public:
-    explicit LookAtConstraint(std::weak_ptr<Node> target, const glm::vec3 &localFront = {0, 0, -1})
-        : target_(std::move(target)), localFront_(localFront)
-    {
-    }
-
-    std::shared_ptr<Node> target() const { return target_.lock(); }
-    const glm::vec3 &localFront() const { return localFront_; }
-    glm::quat worldOrientation(const glm::vec3 &worldPosition, const glm::quat &unconstrained) const override;
-
-private:
-    std::weak_ptr<Node> target_;
-    glm::vec3 localFront_;
 };
 
 } // namespace scene

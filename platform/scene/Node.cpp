@@ -1,8 +1,8 @@
 #include "platform/scene/Node.h"
 
-#include "platform/scene/Action.h"
+#include "platform/scene/Constraint.h"
 #include "platform/scene/GeometryMerger.h"
-#include "platform/scene/HitTester.h"
+#include "platform/scene/NodeAction.h"
 #include "platform/scene/SceneClock.h"
 #include "platform/scene/Transaction.h"
 
@@ -40,7 +40,7 @@ public:
 } // namespace
 
 struct Node::RunningAction {
-    std::shared_ptr<const Action> action;
+    std::shared_ptr<const NodeAction> action;
     std::unique_ptr<ActionRun> run;
     double start;
     std::function<void()> completion;
@@ -239,7 +239,7 @@ Node::Ptr Node::flattenedClone() const
     return clone;
 }
 
-void Node::runAction(std::shared_ptr<const Action> action, std::function<void()> completion)
+void Node::runAction(std::shared_ptr<const NodeAction> action, std::function<void()> completion)
 {
     if (!action)
         return;
@@ -292,12 +292,6 @@ void Node::updateActions(double now)
     for (auto &completion : completions)
         if (completion)
             completion();
-}
-
-std::vector<HitTestResult> Node::hitTestWithSegment(const glm::vec3 &from, const glm::vec3 &to,
-                                                    const HitTestOptions &options)
-{
-    return HitTester::segment(shared_from_this(), from, to, options);
 }
 
 } // namespace scene

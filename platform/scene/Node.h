@@ -3,9 +3,7 @@
 #include "platform/scene/AnimatableValue.h"
 #include "platform/scene/BoundingBox.h"
 #include "platform/scene/Camera.h"
-#include "platform/scene/Constraint.h"
 #include "platform/scene/Geometry.h"
-#include "platform/scene/HitTestResult.h"
 #include "platform/scene/Light.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -22,7 +20,8 @@
 
 namespace scene {
 
-class Action;
+class Constraint;
+class NodeAction;
 
 // One node of the scene graph: a transform with optional geometry, camera and light, and children.
 // Nodes are shared (a parent holds its children; a child knows its parent weakly) and may be
@@ -123,17 +122,13 @@ public:
 
     // Actions run on the scene clock while the node is in a scene that is updated. An action of
     // duration 0 applies at once and calls its completion before runAction returns.
-    void runAction(std::shared_ptr<const Action> action, std::function<void()> completion = {});
+    void runAction(std::shared_ptr<const NodeAction> action, std::function<void()> completion = {});
     void removeAllActions();
     bool hasActions() const;
     // How many actions with a duration have been started on any node so far.
     static std::uint64_t actionsStarted();
     // Advances this node's actions to the scene time now; called by Scene::update.
     void updateActions(double now);
-
-    // Every hit along the segment between two points in this node's coordinates, nearest first.
-    std::vector<HitTestResult> hitTestWithSegment(const glm::vec3 &from, const glm::vec3 &to,
-                                                  const HitTestOptions &options = {});
 
 private:
     struct RunningAction;

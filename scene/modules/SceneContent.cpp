@@ -1,13 +1,14 @@
 #include "scene/modules/SceneContent.h"
 
 #include "scene/modules/AssetModule.h"
-#include "scene/modules/ModelModule.h"
+
+#include "scene/ModelHandOff.h"
 
 #include "platform/scene/SceneExport.h"
 
 bool isSceneContent(const scene::Node &node)
 {
-    return node.name() == ModelModule::modelNodeName
+    return node.name() == ModelHandOff::modelNodeName
            || node.attribute(AssetModule::nodeTypeKey) == AssetModule::furnitureType;
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/runtime/ConsoleLog.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/Constraint.h"
+#include "platform/scene/LookAtConstraint.h"
 #include "platform/scene/HitTester.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/Scene.h"
@@ -219,7 +219,7 @@ void TourModule::fadeWhileCrossing(const scene::Node::Ptr &root, const glm::vec3
 
 void TourModule::move(const TourItem &stop, double duration)
 {
-    CameraModule &camera = *spatial_->camera();
+    CameraModule &camera = *spatial_->moduleAs<CameraModule>(Spatial::Slot::camera);
     const std::shared_ptr<PelmoxCamera> walker = camera.rig(PelmoxCameraType::firstPerson);
     if (!walker)
         return;

@@ -2,7 +2,7 @@
 
 #include "scene/recording/FileUtil.h"
 #include "scene/recording/Logger.h"
-#include "scene/recording/VideoRenderer.h"
+#include "scene/recording/VideoRendererDelegate.h"
 
 #include "platform/scene/render/SceneView.h"
 
@@ -15,7 +15,7 @@ const QString rendererTag = QStringLiteral("VideoRenderer");
 
 } // namespace
 
-VideoRecording::VideoRecording(VideoRenderer &renderer, scene::render::SceneView *view, VideoRendererOptions options,
+VideoRecording::VideoRecording(Host &renderer, scene::render::SceneView *view, VideoRendererOptions options,
                                std::function<bool()> stop, RenderSlots::Slot slot,
                                std::function<void(VideoRenderResult)> done)
     : renderer_(renderer), view_(view), options_(std::move(options)), stop_(std::move(stop)), slot_(std::move(slot)),

@@ -19,7 +19,7 @@
 namespace scene::render {
 class SceneView;
 }
-class VideoRenderer;
+class VideoRendererDelegate;
 
 // How a render ended: the finished file, or why there is none.
 struct VideoRenderResult {
@@ -41,7 +41,18 @@ class VideoRecording : public QObject {
 public:
     static constexpr int timeScale = 600;
 
-    VideoRecording(VideoRenderer &renderer, scene::render::SceneView *view, VideoRendererOptions options,
+    // The renderer running the recording: the live scene time and whom to tell of frames and progress.
+    class Host {
+    public:
+        virtual double time() const = 0;
+        // Not owned, may be null.
+        virtual VideoRendererDelegate *delegate() const = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    VideoRecording(Host &renderer, scene::render::SceneView *view, VideoRendererOptions options,
                    std::function<bool()> stop, RenderSlots::Slot slot,
                    std::function<void(VideoRenderResult)> done);
     ~VideoRecording() override;
@@ -63,7 +74,7 @@ private:
     void fail(const QString &reason);
     void end(VideoRenderResult result);
 
-    VideoRenderer &renderer_;
+    Host &renderer_;
     QPointer<scene::render::SceneView> view_;
     VideoRendererOptions options_;
     std::function<bool()> stop_;

@@ -20,7 +20,7 @@ class SceneView;
 // condition holds, and hands the finished file to its completion on the main thread together with an
 // action that deletes it; a render that fails hands over the failure instead. Several renders of one
 // renderer may run at once. Destroying the renderer abandons its renders. Main thread.
-class VideoRenderer : public QObject {
+class VideoRenderer : public QObject, public VideoRecording::Host {
     Q_OBJECT
 
 public:
@@ -32,13 +32,13 @@ public:
     ~VideoRenderer() override;
 
     // Told of every frame written and of the progress; not owned, may be null.
-    VideoRendererDelegate *delegate() const { return delegate_; }
+    VideoRendererDelegate *delegate() const override { return delegate_; }
     void setDelegate(VideoRendererDelegate *delegate) { delegate_ = delegate; }
 
     // The live scene time, kept current by the client (its view's frames, and the moments it starts
     // and stops a recording): a recording starts at the time it reads when it starts, and ends at the
     // time it reads when its stop condition turns true.
-    double time() const { return time_.load(); }
+    double time() const override { return time_.load(); }
     void setTime(double time) { time_.store(time); }
 
     // Returns at once. stop is asked on the main thread, once a frame or so, whether to end.

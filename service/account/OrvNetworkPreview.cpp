@@ -1,10 +1,10 @@
 #include "service/account/OrvNetworkPreview.h"
 
-#include "service/account/OrvInterfacePreview.h"
+#include "service/account/InterfaceEngine.h"
 
 #include "platform/runtime/ConsoleLog.h"
 
-OrvNetworkPreview::OrvNetworkPreview(OrvInterfacePreview *interface, QNetworkAccessManager &urlSession,
+OrvNetworkPreview::OrvNetworkPreview(InterfaceEngine *interface, QNetworkAccessManager &urlSession,
                                      QObject *parent)
     : OrvAuthClient(parent), interface_(interface), urlSession_(&urlSession)
 {
@@ -15,7 +15,7 @@ InterfaceEngine *OrvNetworkPreview::interface() const
     return interface_.data();
 }
 
-void OrvNetworkPreview::setInterface(OrvInterfacePreview *interface)
+void OrvNetworkPreview::setInterface(InterfaceEngine *interface)
 {
     interface_ = interface;
 }

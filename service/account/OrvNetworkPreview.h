@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-class OrvInterfacePreview;
+class InterfaceEngine;
 
 // A sample account service for previews and package-level views: no service origin, keychain server or token
 // account (so nothing built from them names a host), a network-error handler that shows "Networking Error" at
@@ -14,7 +14,7 @@ class OrvInterfacePreview;
 class OrvNetworkPreview : public OrvAuthClient<OrvAuthUserPreview, OrvAuthDeviceGlobalPreview> {
     Q_OBJECT
 public:
-    OrvNetworkPreview(OrvInterfacePreview *interface, QNetworkAccessManager &urlSession, QObject *parent = nullptr);
+    OrvNetworkPreview(InterfaceEngine *interface, QNetworkAccessManager &urlSession, QObject *parent = nullptr);
 
     QString baseURL() const override { return {}; }
     QString keychainServer() const override { return {}; }
@@ -26,11 +26,11 @@ public:
     OrvDebugLevel debugLevel() const override { return OrvDebugLevel::internalBeta; }
 
     InterfaceEngine *interface() const override;
-    void setInterface(OrvInterfacePreview *interface);
+    void setInterface(InterfaceEngine *interface);
     void startGreetFlow() override;
     void registerPushToken(const QByteArray &) override {}
 
 private:
-    QPointer<OrvInterfacePreview> interface_;
+    QPointer<InterfaceEngine> interface_;
     QNetworkAccessManager *urlSession_;
 };

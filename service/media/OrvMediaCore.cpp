@@ -1,8 +1,5 @@
 #include "service/media/OrvMediaCore.h"
 
-#include "service/media/UploadJob.h"
-#include "service/media/UploadModule.h"
-
 #include "service/account/OrvAuthCore.h"
 
 OrvMediaCore::OrvMediaCore() = default;
@@ -17,7 +14,7 @@ void OrvMediaCore::startUploads(Uploads uploads, Completion completion)
             // The batch's completion needs to name its batch, which exists only after it is made.
             auto self = std::make_shared<std::weak_ptr<OrvMedia::UploadModule>>();
             auto batch = std::make_shared<OrvMedia::UploadModule>(
-                this, uploads, [this, &announcer, self, completion = std::move(completion)](Uploads finished) {
+                &announcer, uploads, [this, &announcer, self, completion = std::move(completion)](Uploads finished) {
                     QMetaObject::invokeMethod(
                         &announcer,
                         [this, self, completion, finished = std::move(finished)] {

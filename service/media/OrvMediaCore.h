@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/media/UploadModule.h"
+
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -7,18 +9,13 @@
 
 class OrvAuthCore;
 
-namespace OrvMedia {
-class UploadJob;
-class UploadModule;
-} // namespace OrvMedia
-
 // The network side of the media stack: an account service (whose origin, token and error handler the upload jobs
 // use) that runs upload batches and publishes the one started last as uploadModule(), announcing each change with
 // the account service's changed(). Lives on the main thread.
 class OrvMediaCore {
 public:
-    using Uploads = std::vector<std::shared_ptr<OrvMedia::UploadJob>>;
-    using Completion = std::function<void(Uploads finished)>;
+    using Uploads = OrvMedia::UploadModule::Uploads;
+    using Completion = OrvMedia::UploadModule::Completion;
 
     // The account service this object is.
     virtual OrvAuthCore &account() = 0;

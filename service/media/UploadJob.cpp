@@ -2,7 +2,6 @@
 
 #include "service/media/CheckedFileDevice.h"
 #include "service/media/TransferFraction.h"
-#include "service/media/UploadModule.h"
 
 #include "platform/http/HttpTransport.h"
 #include "platform/http/WebUrl.h"
@@ -47,9 +46,8 @@ QString storageReplyLine(const QUrl &url, const http::Reply &reply)
 
 } // namespace
 
-UploadJob::UploadJob(Description description, OrvMediaCore &network, QObject *parent)
-    : TransferJob(parent), description_(std::move(description)), network_(&network),
-      networkLifetime_(&network.account())
+UploadJob::UploadJob(Description description, OrvAuthCore &account, QObject *parent)
+    : TransferJob(parent), description_(std::move(description)), account_(&account)
 {
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "service/media/OrvMediaCore.h"
 #include "service/media/TransferJob.h"
 #include "service/media/UploadSource.h"
 
@@ -19,8 +18,6 @@ struct Reply;
 
 namespace OrvMedia {
 
-class UploadModule;
-
 // One upload of the media stack. It asks the service for an upload slot, then sends its source to the slot's
 // presigned URL, streamed, with only "x-amz-acl", "Content-Type" and the length as headers (never the token),
 // publishing the fraction sent. It reports to its batch exactly once: with itself when the storage answered 2xx,
@@ -29,6 +26,15 @@ class UploadModule;
 class UploadJob : public TransferJob {
     Q_OBJECT
 public:
+    // The batch a job reports to, once: with the job when its file is stored, with null when it failed.
+    class Batch {
+    public:
+        virtual void uploaderFinished(UploadJob *upload) = 0;
+
+    protected:
+        ~Batch() = default;
+    };
+
     // What an upload sends and how its row shows it.
     struct Description {
         QString filename;
@@ -58,15 +64,15 @@ public:
     // The public URL of the stored file; set only when the storage accepted the upload.
     const std::optional<QString> &completedURL() const { return completedURL_; }
 
-    std::shared_ptr<UploadModule> uploadModule() const { return uploadModule_.lock(); }
-    void setUploadModule(std::weak_ptr<UploadModule> batch) { uploadModule_ = std::move(batch); }
+    std::shared_ptr<Batch> uploadModule() const { return uploadModule_.lock(); }
+    void setUploadModule(std::weak_ptr<Batch> batch) { uploadModule_ = std::move(batch); }
 
     // Runs the whole upload: measures the source, requests the slot, sends the bytes, reports once.
     void start();
 
 protected:
-    // `network` is held weakly.
-    UploadJob(Description description, OrvMediaCore &network, QObject *parent);
+    // The account service whose origin, token and error handler the job uses; held weakly.
+    UploadJob(Description description, OrvAuthCore &account, QObject *parent);
 
     // The binding's slot request for a source of `totalBytes`; it ends in sendSlotRequest().
     virtual void requestSlot(qint64 totalBytes) = 0;
@@ -78,7 +84,7 @@ protected:
     template <class Reply, class Body>
     void sendSlotRequest(const QString &path, const Body &body, std::function<Slot(Reply)> accept);
 
-    OrvMediaCore *network() const { return networkLifetime_ ? network_ : nullptr; }
+    OrvAuthCore *account() const { return account_.data(); }
 
 private:
     void slotGranted(const Slot &slot);
@@ -89,9 +95,8 @@ private:
     void fail();
 
     Description description_;
-    OrvMediaCore *network_;
-    QPointer<OrvAuthCore> networkLifetime_;
-    std::weak_ptr<UploadModule> uploadModule_;
+    QPointer<OrvAuthCore> account_;
+    std::weak_ptr<Batch> uploadModule_;
     std::optional<qint64> totalBytes_;
     std::optional<std::string> mediaURL_;
     std::optional<QString> completedURL_;
@@ -101,14 +106,13 @@ private:
 template <class Reply, class Body>
 void UploadJob::sendSlotRequest(const QString &path, const Body &body, std::function<Slot(Reply)> accept)
 {
-    OrvMediaCore *network = this->network();
-    if (!network) {
+    OrvAuthCore *account = this->account();
+    if (!account) {
         fail();
         return;
     }
-    OrvAuthCore &account = network->account();
     // Without a usable service origin the account service tells the user which setting to correct.
-    const std::optional<QUrl> endpoint = account.serviceURL(path, {});
+    const std::optional<QUrl> endpoint = account->serviceURL(path, {});
     if (!endpoint) {
         fail();
         return;
@@ -117,13 +121,13 @@ void UploadJob::sendSlotRequest(const QString &path, const Body &body, std::func
     try {
         encoded = OrvCore::encodeBody(body);
     } catch (const std::exception &) {
-        account.handleNetworkError(QStringLiteral("Could not encode upload data"), OrvDebugLevel::production);
+        account->handleNetworkError(QStringLiteral("Could not encode upload data"), OrvDebugLevel::production);
         fail();
         return;
     }
     QPointer<UploadJob> self(this);
-    account.jsonDataTask<Reply>(
-        *endpoint, account.token(), QStringLiteral("POST"), encoded,
+    account->jsonDataTask<Reply>(
+        *endpoint, account->token(), QStringLiteral("POST"), encoded,
         [self, accept = std::move(accept)](Reply reply) {
             if (self)
                 self->slotGranted(accept(std::move(reply)));

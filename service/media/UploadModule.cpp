@@ -8,15 +8,9 @@
 
 namespace OrvMedia {
 
-UploadModule::UploadModule(OrvMediaCore *network, Uploads uploads, Completion completion)
-    : network_(network), networkLifetime_(network ? &network->account() : nullptr), uploads_(std::move(uploads)),
-      completion_(std::move(completion))
+UploadModule::UploadModule(OrvAuthCore *account, Uploads uploads, Completion completion)
+    : account_(account), uploads_(std::move(uploads)), completion_(std::move(completion))
 {
-}
-
-OrvMediaCore *UploadModule::network() const
-{
-    return networkLifetime_ ? network_ : nullptr;
 }
 
 void UploadModule::uploaderFinished(UploadJob *upload)
@@ -29,9 +23,8 @@ void UploadModule::uploaderFinished(UploadJob *upload)
                                       [upload](const auto &candidate) { return candidate.get() == upload; });
         if (job != uploads_.end())
             finishedUploads_.push_back(*job);
-    } else if (OrvMediaCore *network = this->network()) {
-        network->account().handleNetworkError(QStringLiteral("Failed to retrieve uploaded item."),
-                                               OrvDebugLevel::production);
+    } else if (account_) {
+        account_->handleNetworkError(QStringLiteral("Failed to retrieve uploaded item."), OrvDebugLevel::production);
     }
     if (notified_ == std::int64_t(uploads_.size()) && completion_)
         completion_(finishedUploads_);

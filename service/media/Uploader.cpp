@@ -1,5 +1,7 @@
 #include "service/media/Uploader.h"
 
+#include "service/media/OrvMediaCore.h"
+
 #include "foundation/coding/JsonCoding.h"
 
 namespace OrvMedia {
@@ -10,7 +12,7 @@ Uploader::Uploader(UrmMedia::MediaType mediaType, QString filename, UploadSource
     : UploadJob(Description{std::move(filename), std::move(source), std::move(acl),
                             QString::fromLatin1(UrmMedia::contentType(mediaType)), std::move(taskName),
                             std::move(image)},
-                network, parent),
+                network.account(), parent),
       mediaType_(mediaType), bucketID_(std::move(bucketID))
 {
 }

@@ -6,6 +6,8 @@
 
 #include "records/client/UrmMedia.h"
 
+class OrvMediaCore;
+
 namespace OrvMedia {
 
 // The media package's upload job: its slot request is a POST of a UrmMedia::Media::UploadData to "/v1/media",

@@ -14,7 +14,7 @@
 #include "records/Showcase.h"
 #include "resources/samples/SampleRecord.h"
 
-#include "platform/scene/Constraint.h"
+#include "platform/scene/LookAtConstraint.h"
 #include "platform/scene/Primitives.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/render/SceneView.h"

@@ -260,7 +260,7 @@ TEST_F(Transport, RedirectsOutOfTheWebOrInLoopsFail)
     const Outcome loop = send(get(service.url(QStringLiteral("/loop"))));
     EXPECT_TRUE(loop.reply.transportFailed());
     EXPECT_EQ(loop.reply.error, QNetworkReply::TooManyRedirectsError);
-    EXPECT_EQ(service.requestCount(), std::size_t(http::Transport::maximumRedirects + 1));
+    EXPECT_EQ(service.requestCount(), std::size_t(http::maximumRedirects + 1));
 }
 
 TEST_F(Transport, BodiesArriveWholeInEveryFraming)
@@ -328,7 +328,7 @@ TEST_F(Transport, ABodyCutShortFailsEvenWhenTheCloseRacesTheHeaders)
 
 TEST_F(Transport, SendRefusesRepliesBeyondItsCap)
 {
-    const std::size_t cap = std::size_t(http::Transport::maximumReplySize);
+    const std::size_t cap = std::size_t(http::maximumReplySize);
     struct Case {
         const char *name;
         TestService::Reply reply;

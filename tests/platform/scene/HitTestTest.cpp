@@ -25,7 +25,7 @@ protected:
     std::vector<std::string> namesAlong(const glm::vec3 &from, const glm::vec3 &to, const HitTestOptions &options = {})
     {
         std::vector<std::string> names;
-        for (const auto &hit : root->hitTestWithSegment(from, to, options))
+        for (const auto &hit : HitTester::segment(root, from, to, options))
             names.push_back(hit.node->name());
         return names;
     }
@@ -42,7 +42,7 @@ TEST_F(HitTest, SegmentReportsEveryHitNearestFirst)
     add(Primitives::plane(2, 2), {0, 0, -2}, "middle");
     add(Primitives::plane(2, 2), {5, 0, -1}, "aside");
 
-    const auto hits = root->hitTestWithSegment({0.5f, 0.5f, 10}, {0.5f, 0.5f, -10});
+    const auto hits = HitTester::segment(root, {0.5f, 0.5f, 10}, {0.5f, 0.5f, -10});
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].node->name(), "near");
     EXPECT_EQ(hits[1].node->name(), "middle");
@@ -161,14 +161,14 @@ TEST_F(HitTest, ElementsAndTransformsOfTheHitNode)
     box->setEulerAngles({0, glm::half_pi<float>(), 0}); // its front (+z) now faces +x
     box->setScale(glm::vec3(2, 1, 1));
 
-    const auto hits = root->hitTestWithSegment({20, 0.5f, 0.25f}, {0, 0.5f, 0.25f});
+    const auto hits = HitTester::segment(root, {20, 0.5f, 0.25f}, {0, 0.5f, 0.25f});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].geometryIndex, 0u);
     EXPECT_TRUE(near3(hits[0].worldCoordinates, {11, 0.5f, 0.25f}));
     EXPECT_TRUE(near3(hits[0].worldNormal, {1, 0, 0}));
     EXPECT_TRUE(near3(hits[0].localCoordinates, {-0.125f, 0.5f, 1}));
 
-    const auto down = root->hitTestWithSegment({10, 5, 0}, {10, -5, 0});
+    const auto down = HitTester::segment(root, {10, 5, 0}, {10, -5, 0});
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].geometryIndex, 4u) << "top";
 }
@@ -222,7 +222,7 @@ TEST_F(HitTest, TreeAgreesWithTestingEveryTriangle)
 TEST_F(HitTest, LargeMeshesAreReadyForHitTestsFromAnyThread)
 {
     auto sphere = add(Geometry::make(Primitives::sphereMesh(1, 400)), {0, 0, 0}, "large");
-    const auto hits = root->hitTestWithSegment({0, 0, 5}, {0, 0, -5});
+    const auto hits = HitTester::segment(root, {0, 0, 5}, {0, 0, -5});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].worldCoordinates.z, 1, 1e-3f);
     EXPECT_TRUE(near3(hits[0].worldNormal, {0, 0, 1}, 1e-3f));

@@ -3,6 +3,7 @@
 
 #include "platform/scene/GeometryMerger.h"
 #include "platform/scene/HitTester.h"
+#include "platform/scene/LookAtConstraint.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/PackedDirections.h"
 #include "platform/scene/Primitives.h"

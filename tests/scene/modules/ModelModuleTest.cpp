@@ -181,7 +181,7 @@ TEST_F(ModelModuleTest, TheHitTestTreeIsBuiltOnThePoolOnceTheModelHasRisen)
     step(10ms);
     EXPECT_TRUE(waitFor([&] { return scene::HitTester::treesReady(node); }));
     // The box stands from 0.3048 to 3.35 m across, at its offset of 0.5 m up.
-    const auto hits = scene->rootNode()->hitTestWithSegment({2, 1, 5}, {2, 1, -5});
+    const auto hits = scene::HitTester::segment(scene->rootNode(), {2, 1, 5}, {2, 1, -5});
     ASSERT_FALSE(hits.empty());
     EXPECT_NEAR(hits[0].worldCoordinates.z, 4 * 0.3048f, 1e-4f);
 }

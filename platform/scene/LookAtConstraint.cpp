@@ -1,4 +1,4 @@
-#include "platform/scene/Constraint.h"
+#include "platform/scene/LookAtConstraint.h"
 
 #include "platform/scene/Node.h"
 
