@@ -36,11 +36,16 @@ QWidget *AppOverlaySheets::webPage(const QUrl &url)
     const bool opened = share::openInBrowser(url);
     engine_.notify(NotificationItem{
         QCoreApplication::translate("AppOverlaySheets", "Page Not Opened"),
-        opened ? QCoreApplication::translate("AppOverlaySheets", "The in-app browser is not available (%1). The page "
-                                                                 "opened in your web browser.")
-                     .arg(error)
-               : QCoreApplication::translate("AppOverlaySheets", "The in-app browser is not available (%1).").arg(error),
-        QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, NotificationItem::NotificationType::warning, {}});
-    QMetaObject::invokeMethod(&engine_, [engine = &engine_] { engine->setOverlayView(nullptr); }, Qt::QueuedConnection);
+        opened
+            ? QCoreApplication::translate("AppOverlaySheets", "The in-app browser is not available (%1). The page "
+                                                              "opened in your web browser.")
+                  .arg(error)
+            : QCoreApplication::translate("AppOverlaySheets", "The in-app browser is not available (%1).").arg(error),
+        QStringLiteral("exclamationmark.triangle.fill"),
+        std::nullopt,
+        NotificationItem::NotificationType::warning,
+        {}});
+    QMetaObject::invokeMethod(
+        &engine_, [engine = &engine_] { engine->setOverlayView(nullptr); }, Qt::QueuedConnection);
     return nullptr;
 }

@@ -33,8 +33,7 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), mainContent_(new QWidget(this)),
       mainView_(new MainView(engine, network, mainContent_)),
       navigationStack_(new NavigationStackView(engine, mainContent_)), blur_(new FrozenBlurView(this)),
-      blurRadius_(new AnimatedValue(0, this)),
-      shareSheet_(new ShareSheetView(engine, *this))
+      blurRadius_(new AnimatedValue(0, this)), shareSheet_(new ShareSheetView(engine, *this))
 {
     blur_->hide();
     connect(blurRadius_, &AnimatedValue::valueChanged, this, &ContentView::blurContent);
@@ -44,10 +43,9 @@ ContentView::ContentView(Engine &engine, Network &network, QWidget *parent)
     // corners the window's.
     uploadsOverlay_ = new OrvMediaMain(
         *this, network_,
-        OrvMediaMain::Style{
-            TextStyle::title2,
-            [] { return app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
-            JobRowSettings::upload(), globalCornerRadius});
+        OrvMediaMain::Style{TextStyle::title2,
+                            [] { return app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()); },
+                            JobRowSettings::upload(), globalCornerRadius});
 
     connect(&engine_, &InterfaceEngine::changed, this, &ContentView::scheduleRefresh);
     connect(&network_, &OrvAuthCore::changed, this, &ContentView::scheduleRefresh);
@@ -125,8 +123,7 @@ void ContentView::refresh()
     shareSheet_->refresh();
 
     for (QWidget *layer : {mainContent_, static_cast<QWidget *>(blur_), scrim_.data(),
-                           static_cast<QWidget *>(accountMenu_.data()),
-                           static_cast<QWidget *>(uploadsOverlay_)})
+                           static_cast<QWidget *>(accountMenu_.data()), static_cast<QWidget *>(uploadsOverlay_)})
         if (layer)
             layer->raise();
     layOut();
@@ -143,9 +140,9 @@ void ContentView::blurContent(double radius)
 
 void ContentView::layOut()
 {
-    for (QWidget *layer : {mainContent_, static_cast<QWidget *>(blur_), static_cast<QWidget *>(mainView_),
-                           static_cast<QWidget *>(navigationStack_),
-                           scrim_.data(), static_cast<QWidget *>(accountMenu_.data())})
+    for (QWidget *layer :
+         {mainContent_, static_cast<QWidget *>(blur_), static_cast<QWidget *>(mainView_),
+          static_cast<QWidget *>(navigationStack_), scrim_.data(), static_cast<QWidget *>(accountMenu_.data())})
         if (layer)
             layer->setGeometry(layer->parentWidget()->rect());
 }

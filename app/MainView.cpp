@@ -38,8 +38,7 @@ void setShown(QWidget &layer, bool shown)
 
 MainView::MainView(Engine &engine, Network &network, QWidget *parent)
     : QWidget(parent), engine_(engine), network_(network), homeFeed_(layer(this)),
-      map_(new MainMenuMapsView(network, this)),
-      loading_(new LoadingIndefiniteView(this))
+      map_(new MainMenuMapsView(network, this)), loading_(new LoadingIndefiniteView(this))
 {
     map_->show();
     loading_->setFixedSize(int(loadingIndicatorSize), int(loadingIndicatorSize));
@@ -81,14 +80,17 @@ void MainView::refresh()
         return mode && mode->kind() == BaseViewMode::Kind::main && mode->tab() == tab;
     };
     const bool signingIn = mode && mode->kind() == BaseViewMode::Kind::onboarding
-                        && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
+                           && mode->onboardMode().kind() == engine::OnboardMode::Kind::auth;
 
     // The sign-in screen covers the window: the main screens beneath stay alive, hidden.
     setShown(*homeFeed_, isMain(MainViewMode::curation));
     keep(signIn_, signingIn, [this, mode] {
-        return new AuthView(network_, engine_, mode->onboardMode().authMode(), [this](engine::AuthMode next) {
-            engine_.setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(next)));
-        }, this);
+        return new AuthView(
+            network_, engine_, mode->onboardMode().authMode(),
+            [this](engine::AuthMode next) {
+                engine_.setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(next)));
+            },
+            this);
     });
     if (signingIn)
         static_cast<AuthView *>(signIn_.data())->showMode(mode->onboardMode().authMode());

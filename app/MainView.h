@@ -54,7 +54,7 @@ private:
     QPointer<QWidget> signIn_;
     QWidget *map_;
     QPointer<QWidget> profile_;
-    std::optional<User::Global> profileUser_;   // the record profile_ shows; none for the prompt
+    std::optional<User::Global> profileUser_; // the record profile_ shows; none for the prompt
     QWidget *loading_;
     QPointer<TabBarView> tabBar_;
     CoalescedCall refreshLater_{this, [this] { refresh(); }};

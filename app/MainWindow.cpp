@@ -20,23 +20,31 @@ namespace {
 
 struct MenuItem {
     const char *menu;
-    const char *text;   // null: a separator
+    const char *text; // null: a separator
     QKeySequence shortcut;
     void (*run)(PelmoxMultiplatformApp &);
 };
 
 // The scene commands, menu by menu; each reads the hub when it runs.
 const MenuItem menuItems[] = {
-    {"Debug", "Toggle Clipping Plane", {},
+    {"Debug",
+     "Toggle Clipping Plane",
+     {},
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ToggleClippingPlane{}); }},
-    {"Debug", "Enable Billboards", {},
+    {"Debug",
+     "Enable Billboards",
+     {},
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::RenderTourBillboards{true}); }},
-    {"Debug", "Disable Billboards", {},
+    {"Debug",
+     "Disable Billboards",
+     {},
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::RenderTourBillboards{false}); }},
     {"Spatial", "Capture Snapshot...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
      [](PelmoxMultiplatformApp &app) { app.captureSnapshot(); }},
     {"Spatial", nullptr, {}, nullptr},
-    {"Spatial", "Toggle Debug Mode", {},
+    {"Spatial",
+     "Toggle Debug Mode",
+     {},
      [](PelmoxMultiplatformApp &app) { app.spatial().event().send(SpatialEventBridge::ShowStatistics{}); }},
 };
 
@@ -48,8 +56,7 @@ const QSize minimumContentSize(880, int(globalPageTopPadding + DrawerView::sheet
 } // namespace
 
 MainWindow::MainWindow(PelmoxMultiplatformApp &app, QWidget *parent)
-    : QMainWindow(parent), app_(app),
-      sheets_(std::make_unique<AppOverlaySheets>(app.network(), app.engine())),
+    : QMainWindow(parent), app_(app), sheets_(std::make_unique<AppOverlaySheets>(app.network(), app.engine())),
       content_(new ContentView(app.engine(), app.network())),
       root_(new OrvMain(content_, app.network(), app.engine(), *sheets_))
 {
@@ -77,7 +84,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     // Without a window manager nothing holds the window to its minimum size: it takes that back itself.
     if (const QSize kept = size().expandedTo(minimumSize()); kept != size())
-        QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyColorScheme()

@@ -37,8 +37,7 @@ NavigationStackView::NavigationStackView(Engine &engine, QWidget *parent) : QWid
     // Changes are announced before they are made: the page is read on the next turn.
     connect(&engine_, &InterfaceEngine::changed, this,
             [this] { QMetaObject::invokeMethod(this, &NavigationStackView::refresh, Qt::QueuedConnection); });
-    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
-            qOverload<>(&QWidget::update));
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, qOverload<>(&QWidget::update));
     refresh();
 }
 

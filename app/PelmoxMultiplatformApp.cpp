@@ -96,20 +96,24 @@ void PelmoxMultiplatformApp::handleIncomingURL(const QUrl &url)
 
 void PelmoxMultiplatformApp::captureSnapshot()
 {
-    spatial_->event().send(SpatialEventBridge::TakeSnapshot{[this](const QImage &image) { requestSnapshotFolder(image); }});
+    spatial_->event().send(
+        SpatialEventBridge::TakeSnapshot{[this](const QImage &image) { requestSnapshotFolder(image); }});
 }
 
 void PelmoxMultiplatformApp::requestSnapshotFolder(const QImage &image)
 {
     if (image.isNull()) {
-        engine_->notify(NotificationItem{tr("Snapshot Failed"), tr("There is no scene to take a snapshot of."),
-                                         QStringLiteral("exclamationmark.octagon.fill"), failureAccent,
-                                         NotificationItem::NotificationType::error, {}});
+        engine_->notify(NotificationItem{tr("Snapshot Failed"),
+                                         tr("There is no scene to take a snapshot of."),
+                                         QStringLiteral("exclamationmark.octagon.fill"),
+                                         failureAccent,
+                                         NotificationItem::NotificationType::error,
+                                         {}});
         return;
     }
-    engine_->setFilePicker(FilePickerEvent::showFilePicker(
-        OrvFileType::Kind::folder, std::nullopt,
-        [this, image](const QList<QUrl> &folders) { saveSnapshot(folders, image); }));
+    engine_->setFilePicker(
+        FilePickerEvent::showFilePicker(OrvFileType::Kind::folder, std::nullopt,
+                                        [this, image](const QList<QUrl> &folders) { saveSnapshot(folders, image); }));
 }
 
 void PelmoxMultiplatformApp::saveSnapshot(const QList<QUrl> &folders, const QImage &image)
@@ -121,14 +125,19 @@ void PelmoxMultiplatformApp::saveSnapshot(const QList<QUrl> &folders, const QIma
 
     const QString problem = share::saveJpeg(image, snapshotQuality, path);
     if (problem.isEmpty()) {
-        engine_->notify(NotificationItem{tr("Snapshot Successful"), tr("Image was saved to ") + path,
-                                         QStringLiteral("checkmark.circle.fill"), successAccent,
-                                         NotificationItem::NotificationType::notification, {}});
+        engine_->notify(NotificationItem{tr("Snapshot Successful"),
+                                         tr("Image was saved to ") + path,
+                                         QStringLiteral("checkmark.circle.fill"),
+                                         successAccent,
+                                         NotificationItem::NotificationType::notification,
+                                         {}});
     } else {
         engine_->notify(NotificationItem{tr("Snapshot Failed"),
                                          tr("Image could not be exported to ") + path + QStringLiteral(".\n") + problem,
-                                         QStringLiteral("exclamationmark.octagon.fill"), failureAccent,
-                                         NotificationItem::NotificationType::error, {}});
+                                         QStringLiteral("exclamationmark.octagon.fill"),
+                                         failureAccent,
+                                         NotificationItem::NotificationType::error,
+                                         {}});
     }
 }
 
@@ -145,11 +154,10 @@ void PelmoxMultiplatformApp::applicationDidFinishLaunching()
 void PelmoxMultiplatformApp::announceRelease(const updater::Release &release)
 {
     const QUrl url = release.url;
-    engine_->notify(NotificationItem{tr("Update Available"),
-                                     tr("Pelmox %1 is available. Click to open its download page.").arg(release.version),
-                                     QStringLiteral("arrow.down.circle"), std::nullopt,
-                                     NotificationItem::NotificationType::notification,
-                                     [url] { QDesktopServices::openUrl(url); }});
+    engine_->notify(NotificationItem{
+        tr("Update Available"), tr("Pelmox %1 is available. Click to open its download page.").arg(release.version),
+        QStringLiteral("arrow.down.circle"), std::nullopt, NotificationItem::NotificationType::notification,
+        [url] { QDesktopServices::openUrl(url); }});
 }
 
 #include "moc_PelmoxMultiplatformApp.cpp"

@@ -18,9 +18,8 @@ ShowcaseOpeningProbe::ShowcaseOpeningProbe(QWidget &window) : QObject(&window), 
 {
     poll_.setInterval(pollInterval);
     connect(&poll_, &QTimer::timeout, this, &ShowcaseOpeningProbe::poll);
-    QTimer::singleShot(patience, this, [this] {
-        fail(clicked_ ? "the showcase did not get ready" : "no showcase card showed");
-    });
+    QTimer::singleShot(patience, this,
+                       [this] { fail(clicked_ ? "the showcase did not get ready" : "no showcase card showed"); });
 }
 
 void ShowcaseOpeningProbe::start()

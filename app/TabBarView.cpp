@@ -27,8 +27,10 @@ using engine::MainViewMode;
 
 VaroButtonStyle tabStyle(const QColor &accent)
 {
-    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall),
-                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+    return VaroButtonStyle({.accent = accent,
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
@@ -106,11 +108,15 @@ std::optional<TabBarView::Tab> TabBarView::currentTab() const
     if (!mode || mode->kind() != BaseViewMode::Kind::main)
         return std::nullopt;
     switch (mode->tab()) {
-    case MainViewMode::curation: return Tab::home;
-    case MainViewMode::map: return Tab::map;
-    case MainViewMode::personal: return Tab::profile;
+    case MainViewMode::curation:
+        return Tab::home;
+    case MainViewMode::map:
+        return Tab::map;
+    case MainViewMode::personal:
+        return Tab::profile;
     case MainViewMode::showcases:
-    case MainViewMode::businesses: return std::nullopt;
+    case MainViewMode::businesses:
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -61,13 +61,15 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("pelmox"));
     // Modules loaded on first use (the in-app browser): beside the program in the build, in the library
     // folder once installed.
-    QApplication::addLibraryPath(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(PELMOX_MODULE_FOLDER)));
+    QApplication::addLibraryPath(
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(PELMOX_MODULE_FOLDER)));
 
     // One instance per user: a later launch hands its link to the running one and is done. A link too long to hand
     // over is no link of ours.
     const QString link = launchLink(QApplication::arguments());
     if (!SingleInstance::fits(link)) {
-        std::fprintf(stderr, "Refused a link longer than %lld bytes.\n", qlonglong(SingleInstance::maximumMessageBytes));
+        std::fprintf(stderr, "Refused a link longer than %lld bytes.\n",
+                     qlonglong(SingleInstance::maximumMessageBytes));
         return 2;
     }
     SingleInstance instance(QStringLiteral("pelmox"));
@@ -118,8 +120,9 @@ int main(int argc, char **argv)
         window.activateWindow();
     });
     const bool probe = qEnvironmentVariable(startupProbeVariable) == u"1";
-    ShowcaseOpeningProbe *showcaseProbe =
-        qEnvironmentVariable(showcaseProbeVariable) == u"1" ? new ShowcaseOpeningProbe(window) : nullptr;
+    ShowcaseOpeningProbe *showcaseProbe = qEnvironmentVariable(showcaseProbeVariable) == u"1"
+                                              ? new ShowcaseOpeningProbe(window)
+                                              : nullptr;
     QObject::connect(&window, &MainWindow::firstFrameDrawn, &app, [&] {
         sidework::release();
         if (probe) {

@@ -32,14 +32,14 @@ QByteArray objText(qint64 bytes, QRandomGenerator &random)
     char line[128];
     for (int i = 1; text.size() < bytes; ++i) {
         const auto coordinate = [&] { return random.bounded(2000.0) - 1000.0; };
-        text += QByteArray(line, std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", coordinate(), coordinate(),
-                                               coordinate()));
+        text += QByteArray(
+            line, std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", coordinate(), coordinate(), coordinate()));
         text += QByteArray(line, std::snprintf(line, sizeof line, "vt %.6f %.6f\nvn %.4f %.4f %.4f\n",
                                                random.generateDouble(), random.generateDouble(), coordinate() / 1000,
                                                coordinate() / 1000, coordinate() / 1000));
         if (i > 3)
-            text += QByteArray(line, std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", i, i, i,
-                                                   i - 1, i - 1, i - 1, i - 3, i - 3, i - 3));
+            text += QByteArray(line, std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", i, i, i, i - 1,
+                                                   i - 1, i - 1, i - 3, i - 3, i - 3));
     }
     return text;
 }

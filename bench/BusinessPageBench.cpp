@@ -47,7 +47,7 @@ constexpr int memberCount = 50;
 constexpr int distinctPictures = 24;
 constexpr int notch = 120;
 constexpr double frameBudgetMs = 16;
-constexpr QSize largePicture(6000, 4000);   // 24 megapixels
+constexpr QSize largePicture(6000, 4000); // 24 megapixels
 
 struct Page {
     QTemporaryDir folder;
@@ -205,7 +205,7 @@ int main(int argc, char **argv)
 {
     return card_scroll::runOffscreen(argc, argv, [] {
         const std::string what = "business page with " + std::to_string(showcaseCount) + " showcases and "
-                               + std::to_string(memberCount) + " members at 1280x800";
+                                 + std::to_string(memberCount) + " members at 1280x800";
         card_scroll::printFrameSummary(what.c_str(), frameTimes, frameCpuTimes, frameBudgetMs);
         if (encodeMs > 0)
             std::printf("24-megapixel PNG decoded and encoded as JPEG (%lld bytes) off the main thread: %.0f ms; "

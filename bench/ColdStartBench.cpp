@@ -113,9 +113,9 @@ void coldStarts(benchmark::State &state, bool loaded)
         load.emplace();
     QTemporaryDir runtime;
     const QProcessEnvironment environment = childEnvironment(runtime);
-    const std::pair<const char *, QStringList> programs[] = {
-        {PELMOX_PROGRAM, {}}, {self, {QStringLiteral("--child-empty-window")}}};
-    for (const auto &[program, arguments] : programs) {   // warms the page cache
+    const std::pair<const char *, QStringList> programs[] = {{PELMOX_PROGRAM, {}},
+                                                             {self, {QStringLiteral("--child-empty-window")}}};
+    for (const auto &[program, arguments] : programs) { // warms the page cache
         if (timeToFirstFrame(QString::fromLocal8Bit(program), arguments, environment) < 0) {
             state.SkipWithError("a program drew no first frame");
             return;

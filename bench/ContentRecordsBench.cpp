@@ -17,9 +17,13 @@ Showcase::Micro sampleMicro(int n)
     micro.description = "A two-storey loft above a converted print shop with oak floors and a steel stair.";
     micro.coordinates = "40.7651,-111.8997";
     micro.imageURLs = {"https://c/1.jpg", "https://c/2.jpg", "https://c/3.jpg"};
-    micro.business = {.id = Uuid::random(), .displayName = "Halden & Roe", .websiteURL = "haldenroe.studio",
-                      .profilePicURL = "https://c/logo.jpg", .description = "Interior architecture studio.",
-                      .legalName = "Halden & Roe Interiors LLC", .address = "214 South 400 West\nSalt Lake City",
+    micro.business = {.id = Uuid::random(),
+                      .displayName = "Halden & Roe",
+                      .websiteURL = "haldenroe.studio",
+                      .profilePicURL = "https://c/logo.jpg",
+                      .description = "Interior architecture studio.",
+                      .legalName = "Halden & Roe Interiors LLC",
+                      .address = "214 South 400 West\nSalt Lake City",
                       .coordinates = "40.7637,-111.9015"};
     micro.sqft = 1840;
     micro.beds = 2;
@@ -55,7 +59,10 @@ Showcase::Global sampleShowcase(int n, int stops)
     return showcase;
 }
 
-std::string longTour() { return json_coding::encodeString(sampleShowcase(0, 200)); }
+std::string longTour()
+{
+    return json_coding::encodeString(sampleShowcase(0, 200));
+}
 
 std::string largeFeed()
 {
@@ -89,10 +96,22 @@ void parseOnly(benchmark::State &state, const std::string &text)
 
 } // namespace
 
-static void DecodeShowcaseWith200Stops(benchmark::State &state) { decodeRecord<Showcase::Global>(state, longTour()); }
-static void ParseShowcaseWith200Stops(benchmark::State &state) { parseOnly(state, longTour()); }
-static void DecodeHomeFeed(benchmark::State &state) { decodeRecord<Curation::Global>(state, largeFeed()); }
-static void ParseHomeFeed(benchmark::State &state) { parseOnly(state, largeFeed()); }
+static void DecodeShowcaseWith200Stops(benchmark::State &state)
+{
+    decodeRecord<Showcase::Global>(state, longTour());
+}
+static void ParseShowcaseWith200Stops(benchmark::State &state)
+{
+    parseOnly(state, longTour());
+}
+static void DecodeHomeFeed(benchmark::State &state)
+{
+    decodeRecord<Curation::Global>(state, largeFeed());
+}
+static void ParseHomeFeed(benchmark::State &state)
+{
+    parseOnly(state, largeFeed());
+}
 BENCHMARK(DecodeShowcaseWith200Stops);
 BENCHMARK(ParseShowcaseWith200Stops);
 BENCHMARK(DecodeHomeFeed);

@@ -35,8 +35,8 @@ void BM_SimplifyBall(benchmark::State &state)
     for (auto _ : state)
         levels = MeshSimplifier::levels(ball, ball.elements[0]).size();
     state.counters["levels"] = double(levels);
-    state.counters["triangles_per_s"]
-        = benchmark::Counter(double(ball.triangleCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles_per_s"] = benchmark::Counter(double(ball.triangleCount()) * double(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimplifyBall)->Unit(benchmark::kMillisecond);
 
@@ -78,8 +78,9 @@ void levelsReady(benchmark::State &state, const char *name, const std::function<
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["triangles"] = double(triangles);
     state.counters["make_ms"] = makeMs / n;
-    std::printf("%s: levels of %zu triangles ready %.0f ms after their first draw asked for them (geometry made in %.0f ms; %d pool threads)\n",
-                name, triangles, readyMs / n, makeMs / n, Geometry::detailLevelPool().maxThreadCount());
+    std::printf(
+        "%s: levels of %zu triangles ready %.0f ms after their first draw asked for them (geometry made in %.0f ms; %d pool threads)\n",
+        name, triangles, readyMs / n, makeMs / n, Geometry::detailLevelPool().maxThreadCount());
 }
 
 void BM_MillionTriangleInteriorLevelsReady(benchmark::State &state)

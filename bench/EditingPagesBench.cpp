@@ -42,7 +42,7 @@
 namespace {
 
 constexpr double frameInterval = 1000.0 / 60; // ms
-constexpr int writesPerSecond = 240;           // pointer moves of a fast drag
+constexpr int writesPerSecond = 240;          // pointer moves of a fast drag
 
 void spinFor(int milliseconds)
 {
@@ -99,9 +99,8 @@ struct ShownScene {
 void dragFor2Seconds(benchmark::State &state, const char *name, ShownScene &shown, VaroSlider &slider)
 {
     const auto send = [&slider](QEvent::Type type, double x) {
-        QMouseEvent event(type, QPointF(x, slider.height() / 2.0), slider.mapToGlobal(QPointF(x, 0)),
-                          Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(x, slider.height() / 2.0), slider.mapToGlobal(QPointF(x, 0)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&slider, &event);
     };
     double writeNs = 0, longestWriteNs = 0;

@@ -115,14 +115,15 @@ public:
     {
         constexpr int spacing = 8;
         constexpr int pictureHeight = 300;
-        const int columns = std::max(1, (windowSize.width() + spacing) / (int(CurationView::minimumColumnWidth) + spacing));
+        const int columns = std::max(1, (windowSize.width() + spacing)
+                                            / (int(CurationView::minimumColumnWidth) + spacing));
         const int columnWidth = (windowSize.width() - 40 - (columns - 1) * spacing) / columns;
         std::vector<QPixmap> pictures;
         for (int i = 0; i < distinctPictures; ++i)
-            pictures.push_back(QPixmap::fromImage(QImage::fromData(card_scroll::photo(i))
-                                                      .scaled(columnWidth, pictureHeight,
-                                                              Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                                      .copy(0, 0, columnWidth, pictureHeight)));
+            pictures.push_back(QPixmap::fromImage(
+                QImage::fromData(card_scroll::photo(i))
+                    .scaled(columnWidth, pictureHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                    .copy(0, 0, columnWidth, pictureHeight)));
         auto *page = new QWidget;
         auto *grid = new QGridLayout(page);
         grid->setSpacing(spacing);
@@ -167,8 +168,7 @@ int childScroll(int argc, char **argv, const std::string &side)
     if (side == "feed") {
         QApplication::setStyle(new KitApplicationStyle);
         scrolled = std::make_unique<Feed>();
-    }
-    else
+    } else
         scrolled = std::make_unique<PlainGrid>();
     // Once through so that every picture was decoded at its size: the pictures are loaded.
     for (int y = 0; y <= scrolled->bar().maximum(); y += notch) {
@@ -237,9 +237,9 @@ void printSummary()
     std::printf("  %-34s %10s %10s %14s %12s\n", "", "median ms", "p95 ms", "main CPU med", "main CPU p95");
     for (const auto &[name, condition] : conditions) {
         std::printf("%s (load average %.1f before%s)\n", name.c_str(), condition.loadAverage,
-                    condition.loadProcesses ? (", " + std::to_string(condition.loadProcesses) +
-                                               " spinning processes added").c_str()
-                                            : "");
+                    condition.loadProcesses
+                        ? (", " + std::to_string(condition.loadProcesses) + " spinning processes added").c_str()
+                        : "");
         std::map<std::string, double> p95;
         for (const char *side : sides) {
             const auto found = condition.figures.find(side);

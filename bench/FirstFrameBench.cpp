@@ -105,9 +105,18 @@ const Stage firstFrameParts[] = {
 
 // Resident memory (MB) once a stage is done, the peak so far, and the stage's minor page faults (each a
 // fresh page touched, or a page of the mapped file).
-std::string residentFigure(const char *stageFigure) { return std::string(stageFigure) + "_resident_MB"; }
-std::string peakFigure(const char *stageFigure) { return std::string(stageFigure) + "_peak_MB"; }
-std::string faultsFigure(const char *stageFigure) { return std::string(stageFigure) + "_faults"; }
+std::string residentFigure(const char *stageFigure)
+{
+    return std::string(stageFigure) + "_resident_MB";
+}
+std::string peakFigure(const char *stageFigure)
+{
+    return std::string(stageFigure) + "_peak_MB";
+}
+std::string faultsFigure(const char *stageFigure)
+{
+    return std::string(stageFigure) + "_faults";
+}
 
 std::filesystem::path objIn(const QString &folder)
 {
@@ -219,8 +228,9 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
                      [&renderer](const scene::MeshExtent &extent) { renderer.reserveMeshStorage(extent); });
     QObject::connect(&host, &scene::render::SceneView::meshesWanted, &renderer,
                      [&renderer](const scene::Node::Ptr &node) { renderer.prepareMeshes(node); });
-    QObject::connect(&host, &scene::render::SceneView::imagesReadAhead, &renderer,
-                     [&renderer](const std::vector<scene::render::ImageRead> &reads) { renderer.readImagesAhead(reads); });
+    QObject::connect(
+        &host, &scene::render::SceneView::imagesReadAhead, &renderer,
+        [&renderer](const std::vector<scene::render::ImageRead> &reads) { renderer.readImagesAhead(reads); });
     bench::printFigure("frame_context_ms", double(part.nsecsElapsed()) / 1e6);
     part.restart();
     draw(*warmUpScene());
@@ -237,7 +247,8 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     addSun(*made);
     clock->advance(ModelModule::entranceDuration);
     made->update();
-    bench::printFigure("draw_elements", double(made->rootNode()->childNode("super")->children()[0]->geometry()->elementCount()));
+    bench::printFigure("draw_elements",
+                       double(made->rootNode()->childNode("super")->children()[0]->geometry()->elementCount()));
     lap("load_ms");
     draw(*made);
     lap("upload_draw_ms");
@@ -296,8 +307,8 @@ void ours(benchmark::State &state, const Options &options, const QString &output
         results["ours_process_ms"].push_back(run.milliseconds);
         results["ours_peak_bytes"].push_back(run.peakBytes);
         for (const Stage &s : stages)
-            for (const std::string &figure : {std::string(s.figure), residentFigure(s.figure), peakFigure(s.figure),
-                                              faultsFigure(s.figure)})
+            for (const std::string &figure :
+                 {std::string(s.figure), residentFigure(s.figure), peakFigure(s.figure), faultsFigure(s.figure)})
                 results[figure].push_back(run.figure(figure));
         for (const Stage &s : contextParts)
             results[s.figure].push_back(run.figure(s.figure));
@@ -337,14 +348,15 @@ void printSummary(const Options &options)
 {
     std::printf("\nTime to first frame from %s (%.0f triangles, %.0f draw elements), fresh process, medians; "
                 "program cache warm\n",
-                qPrintable(options.package), bench::median(results["triangles"]), bench::median(results["draw_elements"]));
-    std::printf("  %-36s %10s %12s %9s %13s  %s\n", "stage", "ms", "resident MB", "peak MB", "minor faults",
-                "target");
+                qPrintable(options.package), bench::median(results["triangles"]),
+                bench::median(results["draw_elements"]));
+    std::printf("  %-36s %10s %12s %9s %13s  %s\n", "stage", "ms", "resident MB", "peak MB", "minor faults", "target");
     const bool small = bench::median(results["triangles"]) <= 100'000;
     for (const Stage &s : stages) {
         const double ms = bench::median(results[s.figure]);
-        const double resident = std::strcmp(s.figure, "total_ms") == 0 ? bench::median(results["ours_peak_bytes"]) / 1e6
-                                                                       : bench::median(results[residentFigure(s.figure)]);
+        const double resident = std::strcmp(s.figure, "total_ms") == 0
+                                    ? bench::median(results["ours_peak_bytes"]) / 1e6
+                                    : bench::median(results[residentFigure(s.figure)]);
         std::printf("  %-36s %10.1f %12.1f %9.1f %13.0f  ", s.name, ms, resident,
                     bench::median(results[peakFigure(s.figure)]), bench::median(results[faultsFigure(s.figure)]));
         const bool perTriangles = std::strcmp(s.figure, "upload_draw_ms") == 0;
@@ -361,15 +373,18 @@ void printSummary(const Options &options)
         };
         if (std::strcmp(s.figure, "context_ms") == 0) {
             printParts(contextParts);
-            std::printf("    %-34s %10.0f\n", "main-thread page faults (count)", bench::median(results[contextFaultsFigure]));
+            std::printf("    %-34s %10.0f\n", "main-thread page faults (count)",
+                        bench::median(results[contextFaultsFigure]));
         }
         if (std::strcmp(s.figure, "upload_draw_ms") == 0)
             printParts(firstFrameParts);
     }
     if (options.viewer.isEmpty())
         return;
-    const double ourMs = bench::median(results["ours_process_ms"]), theirMs = bench::median(results["viewer_process_ms"]);
-    const double ourPeak = bench::median(results["ours_peak_bytes"]), theirPeak = bench::median(results["viewer_peak_bytes"]);
+    const double ourMs = bench::median(results["ours_process_ms"]),
+                 theirMs = bench::median(results["viewer_process_ms"]);
+    const double ourPeak = bench::median(results["ours_peak_bytes"]),
+                 theirPeak = bench::median(results["viewer_peak_bytes"]);
     std::printf("\nFile to saved 1280 x 720 PNG, each process measured from outside (start to exit, peak resident "
                 "memory)\n");
     // Medians, with the spread over the runs.
@@ -414,8 +429,9 @@ int main(int argc, char **argv)
             rest.push_back(argv[i]);
     }
     if (objIn(options.package).empty()) {
-        std::fprintf(stderr, "usage: %s --package=FOLDER [--viewer=PROGRAM] [benchmark flags]\n"
-                             "FOLDER must hold an OBJ file (bench/generate-interior.py makes one)\n",
+        std::fprintf(stderr,
+                     "usage: %s --package=FOLDER [--viewer=PROGRAM] [benchmark flags]\n"
+                     "FOLDER must hold an OBJ file (bench/generate-interior.py makes one)\n",
                      argv[0]);
         return 1;
     }
@@ -429,7 +445,8 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Iterations(3);
     if (!options.viewer.isEmpty())
-        benchmark::RegisterBenchmark("FirstFrame/Viewer", [&](benchmark::State &state) { viewer(state, options, theirPng); })
+        benchmark::RegisterBenchmark("FirstFrame/Viewer",
+                                     [&](benchmark::State &state) { viewer(state, options, theirPng); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

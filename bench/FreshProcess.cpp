@@ -29,8 +29,14 @@ std::size_t statusField(const char *field)
 
 } // namespace
 
-std::size_t residentBytes() { return statusField("VmRSS"); }
-std::size_t peakResidentBytes() { return statusField("VmHWM"); }
+std::size_t residentBytes()
+{
+    return statusField("VmRSS");
+}
+std::size_t peakResidentBytes()
+{
+    return statusField("VmHWM");
+}
 
 std::size_t minorFaults()
 {

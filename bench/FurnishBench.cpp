@@ -72,8 +72,9 @@ void BM_NormalMapPlainLoop(benchmark::State &state)
         QImage out(textureSide, textureSide, QImage::Format_ARGB32);
         for (int y = 0; y < textureSide; ++y)
             for (int x = 0; x < textureSide; ++x)
-                out.setPixel(x, y, qRgba(int((luma(x - 1, y) - luma(x + 1, y) + 1) * 127.5f + 0.5f),
-                                         int((luma(x, y + 1) - luma(x, y - 1) + 1) * 127.5f + 0.5f), 255, 255));
+                out.setPixel(x, y,
+                             qRgba(int((luma(x - 1, y) - luma(x + 1, y) + 1) * 127.5f + 0.5f),
+                                   int((luma(x, y + 1) - luma(x, y - 1) + 1) * 127.5f + 0.5f), 255, 255));
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations() * qint64(textureSide) * textureSide);
@@ -106,8 +107,8 @@ void BM_LoftPostProcessing(benchmark::State &state)
         spinUntil([&] { return done; });
     }
     state.counters["materials"] = double(materials);
-    state.counters["per material"] =
-        benchmark::Counter(double(state.iterations() * materials), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per material"] = benchmark::Counter(double(state.iterations() * materials),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoftPostProcessing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -167,8 +168,8 @@ void BM_ObjExportOfTheInterior(benchmark::State &state)
 {
     scene::Node::Ptr camera;
     const auto interior = millionTriangleInterior(camera);
-    const scene::SceneExport::Snapshot snapshot =
-        scene::SceneExport::gather(*interior, [](const scene::Node &) { return true; });
+    const scene::SceneExport::Snapshot snapshot = scene::SceneExport::gather(*interior,
+                                                                             [](const scene::Node &) { return true; });
     QTemporaryDir out;
     qint64 bytes = 0;
     for (auto _ : state) {

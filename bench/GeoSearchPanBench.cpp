@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int pinCount = 200;
-constexpr double frameTarget = 16;   // ms
+constexpr double frameTarget = 16; // ms
 const geo::Coordinate centre{40.0, -111.0};
 constexpr int zoom = 9;
 
@@ -40,9 +40,9 @@ std::string nearbyReply(const TestService &service)
         char id[40];
         std::snprintf(id, sizeof id, "6B1D5A40-0000-4000-8000-%012d", i);
         out += std::string(i ? "," : "") + R"({"showcase":{"id":")" + id + R"(","title":"Loft","coordinates":")"
-             + std::to_string(lat) + "," + std::to_string(lon) + R"(","imageURLs":[")"
-             + service.baseURL().toStdString() + "/pictures/" + std::to_string(i) + R"(.png"],)"
-             + R"("business":{"displayName":"H"},"length":1,"depth":1,"height":1,"published":true,"modelURL":"m"}})";
+               + std::to_string(lat) + "," + std::to_string(lon) + R"(","imageURLs":[")"
+               + service.baseURL().toStdString() + "/pictures/" + std::to_string(i) + R"(.png"],)"
+               + R"("business":{"displayName":"H"},"length":1,"depth":1,"height":1,"published":true,"modelURL":"m"}})";
     }
     return out + "]";
 }
@@ -81,14 +81,16 @@ struct PinnedMap {
 
     bool ready()
     {
-        return waitFor([this] {
-            if (view->pinCount() != std::size_t(pinCount))
-                return false;
-            for (std::size_t i = 0; i < std::size_t(pinCount); ++i)
-                if (!view->pinAt(i)->hasPicture())
+        return waitFor(
+            [this] {
+                if (view->pinCount() != std::size_t(pinCount))
                     return false;
-            return true;
-        }, 60000);
+                for (std::size_t i = 0; i < std::size_t(pinCount); ++i)
+                    if (!view->pinAt(i)->hasPicture())
+                        return false;
+                return true;
+            },
+            60000);
     }
 };
 

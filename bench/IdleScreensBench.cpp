@@ -281,8 +281,9 @@ void printSummary()
             const double frames = bench::median(figures.frames);
             const double core = bench::median(figures.corePercent);
             const bool met = frames == 0 && core < targetCorePercent;
-            std::printf("  %-26s %8.0f %12.3f %12.1f   %s%s\n", (name == anchor ? "empty Qt window (anchor)" : name).c_str(),
-                        frames, core, bench::median(figures.settled), met ? "met" : "NOT MET",
+            std::printf("  %-26s %8.0f %12.3f %12.1f   %s%s\n",
+                        (name == anchor ? "empty Qt window (anchor)" : name).c_str(), frames, core,
+                        bench::median(figures.settled), met ? "met" : "NOT MET",
                         figures.reached ? "" : " (the screen was not reached)");
         }
     }

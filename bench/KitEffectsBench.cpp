@@ -84,7 +84,8 @@ void BM_GlowCardCached(benchmark::State &state, const ShaGlow &glow, ColorScheme
 BENCHMARK_CAPTURE(BM_GlowCardCached, colour, ShaGlow::preset(ShaGlow::Size::large, QColor(Qt::black), 18),
                   ColorScheme::light)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GlowCardCached, dynamic, ShaGlow{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt}, ColorScheme::dark)
+BENCHMARK_CAPTURE(BM_GlowCardCached, dynamic, ShaGlow{8, 0.9, {0, 3}, ShaGlow::Dynamic{}, std::nullopt},
+                  ColorScheme::dark)
     ->Unit(benchmark::kMicrosecond);
 
 // One frame of the 1280 x 800 loading indicator: the blurred patch comes from the cache and is

@@ -17,7 +17,8 @@ struct CachedMap {
 
     bool allTilesInMemory() const
     {
-        return std::all_of(tiles.begin(), tiles.end(), [this](const auto &tile) { return view->tiles().image(tile.key); });
+        return std::all_of(tiles.begin(), tiles.end(),
+                           [this](const auto &tile) { return view->tiles().image(tile.key); });
     }
 
     explicit CachedMap(double zoom)

@@ -113,7 +113,9 @@ void BM_CacheHitAmongThousand(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (int i = 0; i < 1000; ++i)
-        QDir(dir.path()).mkpath(QStringLiteral("mount_") + ModelCache::key(QUrl(QStringLiteral("https://cdn.example.com/p/%1.pelmoxmodel").arg(i))));
+        QDir(dir.path())
+            .mkpath(QStringLiteral("mount_")
+                    + ModelCache::key(QUrl(QStringLiteral("https://cdn.example.com/p/%1.pelmoxmodel").arg(i))));
     ModelCache cache(dir.path());
     const QUrl url(QStringLiteral("https://cdn.example.com/p/500.pelmoxmodel"));
     double worst = 0;

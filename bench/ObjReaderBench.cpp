@@ -186,8 +186,8 @@ std::vector<Model> models()
 {
     std::vector<Model> list{{"single_1M", writeSingleMesh, "", 0}, {"interior_2M", writeInterior, "", 0}};
     for (int step = 0; step < 4; ++step) {
-        list.push_back({"shared_positions_" + std::to_string(step), [step](const fs::path &f) { writeSharedPositions(f, step); },
-                        "shared positions", step});
+        list.push_back({"shared_positions_" + std::to_string(step),
+                        [step](const fs::path &f) { writeSharedPositions(f, step); }, "shared positions", step});
         list.push_back({"dense_face_" + std::to_string(step), [step](const fs::path &f) { writeDenseFace(f, step); },
                         "dense face", step});
     }
@@ -276,8 +276,7 @@ void measureFresh(benchmark::State &state, const Reader &reader, const Model &mo
     const double size = double(fs::file_size(file));
     Fresh &fresh = freshResults[{reader.name, model.name}];
     for (auto _ : state) {
-        const bench::ProcessRun run =
-            bench::runSelf({"--child-read", reader.name, file, std::to_string(warm)});
+        const bench::ProcessRun run = bench::runSelf({"--child-read", reader.name, file, std::to_string(warm)});
         if (!run.ok) {
             state.SkipWithError("the child failed");
             return;
@@ -297,7 +296,10 @@ void measureFresh(benchmark::State &state, const Reader &reader, const Model &mo
     state.SetBytesProcessed(std::int64_t(state.iterations() * size));
 }
 
-bool measured(const std::string &model) { return !freshResults[{"Pelmox", model}].freshMs.empty(); }
+bool measured(const std::string &model)
+{
+    return !freshResults[{"Pelmox", model}].freshMs.empty();
+}
 
 void printComparison(const std::vector<Model> &list)
 {
@@ -363,14 +365,15 @@ int main(int argc, char **argv)
                                              std::size_t triangles = 0;
                                              for (auto _ : state)
                                                  triangles = reader.read(file);
-                                             state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                                                                     std::int64_t(fs::file_size(file)));
+                                             state.SetBytesProcessed(std::int64_t(state.iterations())
+                                                                     * std::int64_t(fs::file_size(file)));
                                              state.counters["triangles"] = double(triangles);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark(("Fresh/" + std::string(reader.name) + "/" + model.name).c_str(),
-                                         [&reader, &model](benchmark::State &state) { measureFresh(state, reader, model, 2); })
+            benchmark::RegisterBenchmark(
+                ("Fresh/" + std::string(reader.name) + "/" + model.name).c_str(),
+                [&reader, &model](benchmark::State &state) { measureFresh(state, reader, model, 2); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);
@@ -378,8 +381,9 @@ int main(int argc, char **argv)
     }
     for (const Model &model : list)
         if (!model.family.empty())
-            benchmark::RegisterBenchmark(("Fresh/Pelmox/" + model.name).c_str(),
-                                         [&model](benchmark::State &state) { measureFresh(state, readers[0], model, 0); })
+            benchmark::RegisterBenchmark(
+                ("Fresh/Pelmox/" + model.name).c_str(),
+                [&model](benchmark::State &state) { measureFresh(state, readers[0], model, 0); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);

@@ -52,7 +52,7 @@ void BM_QRViewKeptVsGenerated(benchmark::State &state)
         view.setPalette(palettes[++turn % 2]);
         view.render(&image);
     };
-    microsecondsPerPaint(kept);   // the first paint makes the image
+    microsecondsPerPaint(kept); // the first paint makes the image
     double keptTime = 0;
     double generatedTime = 0;
     for (auto _ : state) {

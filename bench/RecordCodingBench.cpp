@@ -20,8 +20,12 @@ std::string feed(int count)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i) {
-        Card c{Uuid::random(), "Showcase " + std::to_string(i), "A bright loft with a view.",
-               *Timestamp::parseIso8601("2024-03-01T10:00:00Z"), {"loft", "city"}, 120.5};
+        Card c{Uuid::random(),
+               "Showcase " + std::to_string(i),
+               "A bright loft with a view.",
+               *Timestamp::parseIso8601("2024-03-01T10:00:00Z"),
+               {"loft", "city"},
+               120.5};
         list.push_back(json_coding::encode(c));
     }
     return list.dump();

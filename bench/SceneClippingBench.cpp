@@ -118,10 +118,16 @@ void clippedFrames(benchmark::State &state, std::optional<float> elevation)
 }
 
 // The cost of the modifiers alone: the same pixels as without the plane.
-void BM_ClippingOnNothingCut(benchmark::State &state) { clippedFrames(state, std::nullopt); }
+void BM_ClippingOnNothingCut(benchmark::State &state)
+{
+    clippedFrames(state, std::nullopt);
+}
 BENCHMARK(BM_ClippingOnNothingCut)->Apply(frameTimes);
 
-void BM_ClippingOnCuttingTheSpheres(benchmark::State &state) { clippedFrames(state, cutElevation); }
+void BM_ClippingOnCuttingTheSpheres(benchmark::State &state)
+{
+    clippedFrames(state, cutElevation);
+}
 BENCHMARK(BM_ClippingOnCuttingTheSpheres)->Apply(frameTimes);
 
 } // namespace

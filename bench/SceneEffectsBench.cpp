@@ -33,8 +33,9 @@ BENCHMARK(BM_NoEffects)->Unit(benchmark::kMillisecond);
 
 void BM_ExposureAdaptation(benchmark::State &state)
 {
-    effectFrames(state, [](ReferenceScene &reference) { reference.camera->camera()->wantsExposureAdaptation = true; },
-                 "exposure adaptation");
+    effectFrames(
+        state, [](ReferenceScene &reference) { reference.camera->camera()->wantsExposureAdaptation = true; },
+        "exposure adaptation");
 }
 BENCHMARK(BM_ExposureAdaptation)->Unit(benchmark::kMillisecond);
 
@@ -54,8 +55,8 @@ BENCHMARK(BM_DepthOfField)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenSpaceReflections(benchmark::State &state)
 {
-    effectFrames(state, [](ReferenceScene &reference) { reference.scene->wantsScreenSpaceReflection = true; },
-                 "reflections");
+    effectFrames(
+        state, [](ReferenceScene &reference) { reference.scene->wantsScreenSpaceReflection = true; }, "reflections");
 }
 BENCHMARK(BM_ScreenSpaceReflections)->Unit(benchmark::kMillisecond);
 

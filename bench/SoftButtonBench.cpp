@@ -16,7 +16,10 @@ namespace {
 
 const QRectF body(20, 20, 200, 50);
 
-QPainterPath rounded(const QRectF &rect) { return kit::circularRoundedRect(rect, 12); }
+QPainterPath rounded(const QRectF &rect)
+{
+    return kit::circularRoundedRect(rect, 12);
+}
 
 const Neumorphic colors{ColorScheme::light};
 

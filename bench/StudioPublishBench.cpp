@@ -47,8 +47,8 @@ void writeFolder(const QString &folder)
     QRandomGenerator random(7);
     while (obj.size() < folderBytes / 4)
         obj += QByteArray("v ") + QByteArray::number(random.bounded(1000.0), 'f', 4) + ' '
-               + QByteArray::number(random.bounded(1000.0), 'f', 4) + ' ' + QByteArray::number(random.bounded(1000.0), 'f', 4)
-               + '\n';
+               + QByteArray::number(random.bounded(1000.0), 'f', 4) + ' '
+               + QByteArray::number(random.bounded(1000.0), 'f', 4) + '\n';
     writeFile(folder + QStringLiteral("/house.obj"), obj);
     writeFile(folder + QStringLiteral("/house.mtl"), "newmtl wall\nmap_Kd textures/t0.png\n");
     const qint64 textureBytes = 10LL << 20;
@@ -128,7 +128,7 @@ struct ThreadClock {
 class StallWatch {
 public:
     struct Stall {
-        double atSeconds;   // when the gap ended, since the watch started
+        double atSeconds; // when the gap ended, since the watch started
         double ms;
         double cpuMs;
         double waitingMs;
@@ -162,11 +162,12 @@ public:
     void print(const char *phase) const
     {
         for (const Stall &stall : stalls_)
-            std::printf("  %s, at %.2f s: main thread away %.1f ms: on CPU %.1f ms, waiting for a core %.1f ms, blocked %.1f "
-                        "ms; longest event %.1f ms (type %d to %s)\n",
-                        phase, stall.atSeconds, stall.ms, stall.cpuMs, stall.waitingMs,
-                        std::max(0.0, stall.ms - stall.cpuMs - stall.waitingMs), stall.longest.ms, stall.longest.type,
-                        stall.longest.receiver.constData());
+            std::printf(
+                "  %s, at %.2f s: main thread away %.1f ms: on CPU %.1f ms, waiting for a core %.1f ms, blocked %.1f "
+                "ms; longest event %.1f ms (type %d to %s)\n",
+                phase, stall.atSeconds, stall.ms, stall.cpuMs, stall.waitingMs,
+                std::max(0.0, stall.ms - stall.cpuMs - stall.waitingMs), stall.longest.ms, stall.longest.type,
+                stall.longest.receiver.constData());
     }
 
 private:

@@ -38,9 +38,8 @@ QString interiorFolder()
     const QString folder = QDir::temp().filePath(QStringLiteral("pelmox-bench-tour-interior"));
     if (!QFileInfo::exists(folder + QStringLiteral("/interior.obj"))) {
         QProcess generate;
-        generate.start(QStringLiteral("python3"),
-                       {QStringLiteral(PELMOX_SOURCE_DIR "/bench/generate-interior.py"), folder,
-                        QStringLiteral("--triangles"), QStringLiteral("1900000")});
+        generate.start(QStringLiteral("python3"), {QStringLiteral(PELMOX_SOURCE_DIR "/bench/generate-interior.py"),
+                                                   folder, QStringLiteral("--triangles"), QStringLiteral("1900000")});
         if (!generate.waitForFinished(-1) || generate.exitCode() != 0)
             std::fprintf(stderr, "could not generate the interior: %s\n", generate.readAllStandardError().constData());
     }
@@ -76,8 +75,8 @@ struct Tour {
 
     Tour()
     {
-        const scene::Node::Ptr model =
-            scene::AssetBridge::flattenedModel(asset::ObjReader::read((interiorFolder() + "/interior.obj").toStdString()));
+        const scene::Node::Ptr model = scene::AssetBridge::flattenedModel(
+            asset::ObjReader::read((interiorFolder() + "/interior.obj").toStdString()));
         for (const auto &element : model->geometry()->mesh().elements)
             triangles += element.size() / 3;
         const scene::BoundingBox box = model->geometry()->boundingBox();

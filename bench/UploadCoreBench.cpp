@@ -83,16 +83,17 @@ void BM_UploadCoreAgainstCurl(benchmark::State &state)
     bench::UploadSink sink;
     TestService service;
     service.on("POST", "/v1/media",
-               TestService::Reply::json(R"({"putUploadRequestURL":")" + sink.url("/storage/large?X-Amz-Signature=S")
-                                        + R"(","global":{"id":")" + Uuid::random().string()
-                                        + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
+               TestService::Reply::json(
+                   R"({"putUploadRequestURL":")" + sink.url("/storage/large?X-Amz-Signature=S")
+                   + R"(","global":{"id":")" + Uuid::random().string()
+                   + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
     QTemporaryDir dir;
     const std::string path = writeFile(dir).toStdString();
     const std::string origin = service.baseURL().toStdString();
     std::vector<double> curlSeconds, coreSeconds, bareSeconds, corePeak;
     for (auto _ : state) {
-        const bench::ProcessRun curl =
-            bench::runProcess("curl", {"-s", "-f", "-o", "/dev/null", "-T", path, sink.url("/storage/curl")});
+        const bench::ProcessRun curl = bench::runProcess(
+            "curl", {"-s", "-f", "-o", "/dev/null", "-T", path, sink.url("/storage/curl")});
         const bool curlWhole = sink.lastBodyBytes() == std::uint64_t(fileSize);
         const bench::ProcessRun core = bench::runSelf({coreFlag, origin, path});
         const bool coreWhole = sink.lastBodyBytes() == std::uint64_t(fileSize);

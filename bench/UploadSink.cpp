@@ -90,7 +90,8 @@ void UploadSink::serve(int connection)
         std::uint64_t received = std::min<std::uint64_t>(head.size() - headEnd - 4, length);
         head.erase(0, headEnd + 4 + received);
         while (received < length) {
-            const ssize_t n = recv(connection, buffer.data(), std::min<std::uint64_t>(buffer.size(), length - received), 0);
+            const ssize_t n = recv(connection, buffer.data(), std::min<std::uint64_t>(buffer.size(), length - received),
+                                   0);
             if (n <= 0)
                 break;
             received += std::uint64_t(n);

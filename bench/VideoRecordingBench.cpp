@@ -110,11 +110,12 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     bool record = true;
     std::optional<VideoRenderResult> delivered;
     VideoRenderer::CleanUp cleanUp;
-    renderer.render(&view, VideoRendererOptions(videoSize, videoFps), [&record] { return !record; },
-                    [&](VideoRenderResult result, VideoRenderer::CleanUp action) {
-                        delivered = std::move(result);
-                        cleanUp = std::move(action);
-                    });
+    renderer.render(
+        &view, VideoRendererOptions(videoSize, videoFps), [&record] { return !record; },
+        [&](VideoRenderResult result, VideoRenderer::CleanUp action) {
+            delivered = std::move(result);
+            cleanUp = std::move(action);
+        });
     walk.frames(1); // the first recording frame makes its target
     double drawMs = 0;
     double recorded = 0;
@@ -142,16 +143,17 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     const double extra = perFrame - plain;
     const double rate = 1000.0 / perFrame;
     state.counters["recorded_fps"] = rate;
-    std::printf("%s, 1920 x 1080 recording (view %d x %d):\n"
-                "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
-                "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
-                "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms;\n"
-                "    target <= %.0f ms)\n"
-                "  main thread CPU per recorded frame, view included: %.0f ms (the rest of its time it waits for the GL)\n"
-                "  after the stop: %.0f ms to the finished file\n",
-                name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
-                rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw,
-                extra, mainThreadBudgetMs, cpuPerFrame, finishMs);
+    std::printf(
+        "%s, 1920 x 1080 recording (view %d x %d):\n"
+        "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
+        "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
+        "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms;\n"
+        "    target <= %.0f ms)\n"
+        "  main thread CPU per recorded frame, view included: %.0f ms (the rest of its time it waits for the GL)\n"
+        "  after the stop: %.0f ms to the finished file\n",
+        name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
+        rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw, extra,
+        mainThreadBudgetMs, cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)
@@ -207,9 +209,9 @@ const std::vector<QImage> &renderedFrames()
         std::vector<QImage> result;
         for (int n = 0; n < encodedFrames; ++n) {
             reference.camera->setOrientation(start * glm::angleAxis(0.004f * n, glm::vec3(0, 1, 0)));
-            result.push_back(renderer.snapshot(n / double(videoFps), videoSize,
-                                               scene::render::AntialiasingMode::multisampling4X)
-                                 .mirrored());
+            result.push_back(
+                renderer.snapshot(n / double(videoFps), videoSize, scene::render::AntialiasingMode::multisampling4X)
+                    .mirrored());
         }
         return result;
     }();
@@ -250,12 +252,32 @@ void BM_FfmpegCommandLine(benchmark::State &state)
     for (const QImage &image : renderedFrames())
         raw.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
     raw.close();
-    const QStringList arguments = {
-        "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-        QStringLiteral("%1x%2").arg(videoSize.width()).arg(videoSize.height()), "-framerate", "300/7", "-i",
-        raw.fileName(), "-vf", "vflip", "-c:v", "libx264", "-preset", video::VideoWriter::encoderPreset, "-crf",
-        QString::number(video::VideoWriter::constantRateFactor), "-pix_fmt", "yuv420p", "-video_track_timescale",
-        "600", dir.filePath("ffmpeg.mp4")};
+    const QStringList arguments = {"-y",
+                                   "-v",
+                                   "error",
+                                   "-f",
+                                   "rawvideo",
+                                   "-pix_fmt",
+                                   "bgra",
+                                   "-s",
+                                   QStringLiteral("%1x%2").arg(videoSize.width()).arg(videoSize.height()),
+                                   "-framerate",
+                                   "300/7",
+                                   "-i",
+                                   raw.fileName(),
+                                   "-vf",
+                                   "vflip",
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   video::VideoWriter::encoderPreset,
+                                   "-crf",
+                                   QString::number(video::VideoWriter::constantRateFactor),
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-video_track_timescale",
+                                   "600",
+                                   dir.filePath("ffmpeg.mp4")};
     for (auto _ : state) {
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);

@@ -61,11 +61,28 @@ void BM_FfmpegCommandLine(benchmark::State &state)
     for (const QImage &image : frames())
         raw.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
     raw.close();
-    const QStringList arguments = {
-        "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", QStringLiteral("%1x%2").arg(width).arg(height),
-        "-framerate", QString::number(framesPerSecond), "-i", raw.fileName(), "-c:v", "libx264",
-        "-preset", video::VideoWriter::encoderPreset, "-crf", QString::number(video::VideoWriter::constantRateFactor),
-        "-pix_fmt", "yuv420p", dir.filePath("ffmpeg.mp4")};
+    const QStringList arguments = {"-y",
+                                   "-v",
+                                   "error",
+                                   "-f",
+                                   "rawvideo",
+                                   "-pix_fmt",
+                                   "bgra",
+                                   "-s",
+                                   QStringLiteral("%1x%2").arg(width).arg(height),
+                                   "-framerate",
+                                   QString::number(framesPerSecond),
+                                   "-i",
+                                   raw.fileName(),
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   video::VideoWriter::encoderPreset,
+                                   "-crf",
+                                   QString::number(video::VideoWriter::constantRateFactor),
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   dir.filePath("ffmpeg.mp4")};
     for (auto _ : state) {
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);

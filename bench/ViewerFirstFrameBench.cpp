@@ -132,12 +132,11 @@ void printOpening()
                 click, clickTargetMs, click <= clickTargetMs ? "met" : "missed");
     const double ours = bench::median(opened["ours_process_ms"]);
     const double theirs = bench::median(opened["viewer_process_ms"]);
-    std::printf("  whole run, start to exit: pelmox (start, feed, click, ready scene) %.1f ms, %.0f MB peak",
-                ours, bench::median(opened["ours_peak_bytes"]) / 1e6);
+    std::printf("  whole run, start to exit: pelmox (start, feed, click, ready scene) %.1f ms, %.0f MB peak", ours,
+                bench::median(opened["ours_peak_bytes"]) / 1e6);
     if (!std::isnan(theirs))
-        std::printf("; f3d (same model, same sky, %dx%d PNG) %.1f ms, %.0f MB peak; ratio %.2f",
-                    windowSize.width(), windowSize.height(), theirs, bench::median(opened["viewer_peak_bytes"]) / 1e6,
-                    ours / theirs);
+        std::printf("; f3d (same model, same sky, %dx%d PNG) %.1f ms, %.0f MB peak; ratio %.2f", windowSize.width(),
+                    windowSize.height(), theirs, bench::median(opened["viewer_peak_bytes"]) / 1e6, ours / theirs);
     std::printf("\n");
 }
 
@@ -157,8 +156,8 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
 {
     SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));
     PelmoxMultiplatformApp app(settings, nullptr);
-    auto loader = std::make_shared<NetworkLoader<Showcase::Global>>(
-        &app.network(), NetworkLoader<Showcase::Global>::Request{});
+    auto loader = std::make_shared<NetworkLoader<Showcase::Global>>(&app.network(),
+                                                                    NetworkLoader<Showcase::Global>::Request{});
     std::unique_ptr<QWidget> window;
     scene::render::SceneView *view = nullptr;
     if (onScreen) {
@@ -190,7 +189,8 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
     drawFrames(2);
 
     bool withModel = false;
-    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] { withModel = app.spatial().boundingBox().has_value(); });
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view,
+                     [&] { withModel = app.spatial().boundingBox().has_value(); });
     QElapsedTimer timer;
     timer.start();
     // The record arrives; its completion hands the unpacked package to the model module.

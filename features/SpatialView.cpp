@@ -57,8 +57,11 @@ VaroButtonStyle cameraButtonStyle(bool selected)
     QColor accent = selected ? app_palette::blueAccent().resolved(scheme) : app_palette::highkey().resolved(scheme);
     if (!selected)
         accent.setAlphaF(SpatialView::highkeyOpacity);
-    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,
-                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+    return VaroButtonStyle({.accent = accent,
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
@@ -86,9 +89,8 @@ SpatialView::SpatialView(Spatial &spatial, QWidget *parent, PreviewScene preview
         cameraButtons_[i] = button;
     }
     // The hub announces a change before making it; the buttons read it on the next turn.
-    connect(&spatial_, &Spatial::changed, this, [this] {
-        QMetaObject::invokeMethod(this, &SpatialView::updateCameraButtons, Qt::QueuedConnection);
-    });
+    connect(&spatial_, &Spatial::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &SpatialView::updateCameraButtons, Qt::QueuedConnection); });
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
             &SpatialView::updateCameraButtons);
     updateCameraButtons();
@@ -105,7 +107,10 @@ void SpatialView::setDrawer(QWidget *drawer)
     layOut();
 }
 
-void SpatialView::setSceneCovered(bool covered) { curtain_->setVisible(covered); }
+void SpatialView::setSceneCovered(bool covered)
+{
+    curtain_->setVisible(covered);
+}
 
 void SpatialView::updateCameraButtons()
 {
@@ -142,7 +147,10 @@ void SpatialView::layOut()
     sceneView_->setStatisticsMargins(QMargins(drawer_ ? drawer_->width() : 0, 0, cameraColumn_->width(), 0));
 }
 
-void SpatialView::resizeEvent(QResizeEvent *) { layOut(); }
+void SpatialView::resizeEvent(QResizeEvent *)
+{
+    layOut();
+}
 
 void SpatialView::showEvent(QShowEvent *event)
 {

@@ -12,7 +12,8 @@
 template <class T>
 class Debounce {
 public:
-    Debounce(Scheduler::Duration interval, std::function<void(const T &)> emit, Scheduler &scheduler = Scheduler::main())
+    Debounce(Scheduler::Duration interval, std::function<void(const T &)> emit,
+             Scheduler &scheduler = Scheduler::main())
         : interval_(interval), emit_(std::move(emit)), scheduler_(scheduler)
     {
     }
@@ -37,7 +38,7 @@ private:
     Scheduler::Duration interval_;
     std::function<void(const T &)> emit_;
     Scheduler &scheduler_;
-    QObject context_;   // waits still running die with the debounce
+    QObject context_; // waits still running die with the debounce
     quint64 waits_ = 0;
     std::optional<T> pending_;
 };

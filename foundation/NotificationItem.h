@@ -16,8 +16,8 @@ struct NotificationItem {
 
     QString headline;
     QString message;
-    std::optional<QString> iconImage;   // system symbol name, drawn through the kit's symbol table
-    std::optional<QColor> accentColor;  // none: the colour set's hierarchyLow
+    std::optional<QString> iconImage;  // system symbol name, drawn through the kit's symbol table
+    std::optional<QColor> accentColor; // none: the colour set's hierarchyLow
     NotificationType notificationType = NotificationType::notification;
-    std::function<void()> tapAction;    // empty: a click does nothing
+    std::function<void()> tapAction; // empty: a click does nothing
 };

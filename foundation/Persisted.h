@@ -79,9 +79,11 @@ public:
     }
 
     // An optional wrapper defaults to empty.
-    explicit Persisted(QString key, SettingsStore &store = SettingsStore::shared())
-        requires persisted::IsOptional<Wrapped>::value
-        : key_(std::move(key)), default_(std::nullopt), store_(store)
+    explicit Persisted(QString key,
+                       SettingsStore &store = SettingsStore::shared()) requires persisted::IsOptional<Wrapped>::value
+        : key_(std::move(key)),
+          default_(std::nullopt),
+          store_(store)
     {
     }
 

@@ -31,6 +31,6 @@ private:
 
     QString path_;
     mutable std::mutex mutex_;
-    std::unique_ptr<Json> values_;   // an object
-    bool unreadable_ = false;        // the file exists but could not be read
+    std::unique_ptr<Json> values_; // an object
+    bool unreadable_ = false;      // the file exists but could not be read
 };

@@ -56,7 +56,7 @@ private:
     ThrottleEdge edge_;
     std::function<void(const T &)> emit_;
     Scheduler &scheduler_;
-    QObject context_;   // pending window ends die with the throttle
+    QObject context_; // pending window ends die with the throttle
     bool windowOpen_ = false;
     std::optional<T> pending_;
 };

@@ -12,8 +12,8 @@ struct ToastItem {
     static constexpr std::chrono::milliseconds duration{2200};
 
     QString headline;
-    QString message;                    // body text; the placeholder of a text toast's entry
-    std::optional<QString> iconImage;   // system symbol name
+    QString message;                  // body text; the placeholder of a text toast's entry
+    std::optional<QString> iconImage; // system symbol name
     std::function<void()> manualDismiss;
     std::function<void()> cancelDismiss;
 };

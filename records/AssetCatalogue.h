@@ -21,20 +21,36 @@
 
 // A kind's category enumeration: cases with display titles and the service's enumeration name.
 template <class C>
-concept AssetCategory = std::is_enum_v<C> && json_coding::Codable<C> && requires(C category) {
-    { title(category) } -> std::convertible_to<std::string_view>;
-    { ServerEnumName<C>::value } -> std::convertible_to<std::string_view>;
+concept AssetCategory = std::is_enum_v<C> && json_coding::Codable<C> && requires(C category)
+{
+    {
+        title(category)
+        } -> std::convertible_to<std::string_view>;
+    {
+        ServerEnumName<C>::value
+        } -> std::convertible_to<std::string_view>;
 };
 
 // One catalogue item.
 template <class D>
-concept AssetData = json_coding::Codable<D> && record_equality::Hashable<D> && requires(D &item) {
+concept AssetData = json_coding::Codable<D> && record_equality::Hashable<D> && requires(D &item)
+{
     requires AssetCategory<typename D::Category>;
-    { item.title } -> std::same_as<std::string &>;
-    { item.imageURL } -> std::same_as<std::string &>;
-    { item.id } -> std::same_as<std::optional<Uuid> &>;
-    { item.category } -> std::same_as<typename D::Category &>;
-    { item.assetType } -> std::same_as<AssetType &>;
+    {
+        item.title
+        } -> std::same_as<std::string &>;
+    {
+        item.imageURL
+        } -> std::same_as<std::string &>;
+    {
+        item.id
+        } -> std::same_as<std::optional<Uuid> &>;
+    {
+        item.category
+        } -> std::same_as<typename D::Category &>;
+    {
+        item.assetType
+        } -> std::same_as<AssetType &>;
 };
 
 // One category of the catalogue with its items, in the order received. Each family declares and
@@ -51,11 +67,16 @@ struct CategoryGroup {
 };
 
 template <class G>
-concept AssetGroup = AssetCategory<typename G::AssociatedCategory> && AssetData<typename G::AssociatedData> &&
-    requires(G &group) {
-        { group.category } -> std::same_as<typename G::AssociatedCategory &>;
-        { group.data } -> std::same_as<std::vector<typename G::AssociatedData> &>;
-    };
+concept AssetGroup =
+    AssetCategory<typename G::AssociatedCategory> && AssetData<typename G::AssociatedData> && requires(G &group)
+{
+    {
+        group.category
+        } -> std::same_as<typename G::AssociatedCategory &>;
+    {
+        group.data
+        } -> std::same_as<std::vector<typename G::AssociatedData> &>;
+};
 
 // An item with the account that owns it: user, then business.
 template <AssetData D>

@@ -4,5 +4,6 @@
 
 // The kind of a catalogue item.
 enum class AssetType { furniture, material, skybox };
-PELMOX_JSON_ENUM(AssetType,
-                 {{AssetType::furniture, "furniture"}, {AssetType::material, "material"}, {AssetType::skybox, "skybox"}})
+PELMOX_JSON_ENUM(AssetType, {{AssetType::furniture, "furniture"},
+                             {AssetType::material, "material"},
+                             {AssetType::skybox, "skybox"}})

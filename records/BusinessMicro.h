@@ -30,7 +30,13 @@ struct Micro {
 };
 PELMOX_JSON_DECLARE(Micro)
 
-inline bool operator==(const Micro &a, const Micro &b) { return a.rawValue() == b.rawValue(); }
-inline void hashInto(record_equality::Hasher &h, const Micro &value) { h.text(value.rawValue()); }
+inline bool operator==(const Micro &a, const Micro &b)
+{
+    return a.rawValue() == b.rawValue();
+}
+inline void hashInto(record_equality::Hasher &h, const Micro &value)
+{
+    h.text(value.rawValue());
+}
 
 } // namespace Business

@@ -30,7 +30,7 @@ PELMOX_RECORD_EQUALITY(Global, announcements, dailyShowcase, news, showcases, bu
 // those that fail are left out and counted. Decoding fails only when the reply is not a JSON object.
 struct Readable {
     Global feed;
-    int unreadable = 0;   // fields and list items left out
+    int unreadable = 0; // fields and list items left out
 };
 void from_json(const Json &j, Readable &value);
 

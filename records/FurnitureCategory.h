@@ -21,18 +21,17 @@ enum class FurnitureCategory {
     patio,
     media,
 };
-PELMOX_JSON_ENUM(FurnitureCategory,
-                 {{FurnitureCategory::landscaping, "landscaping"},
-                  {FurnitureCategory::chairs, "chairs"},
-                  {FurnitureCategory::tablesDesks, "tablesDesks"},
-                  {FurnitureCategory::beds, "beds"},
-                  {FurnitureCategory::couches, "couches"},
-                  {FurnitureCategory::wardrobes, "wardrobes"},
-                  {FurnitureCategory::lighting, "lighting"},
-                  {FurnitureCategory::indoorPlants, "indoorPlants"},
-                  {FurnitureCategory::textiles, "textiles"},
-                  {FurnitureCategory::patio, "patio"},
-                  {FurnitureCategory::media, "media"}})
+PELMOX_JSON_ENUM(FurnitureCategory, {{FurnitureCategory::landscaping, "landscaping"},
+                                     {FurnitureCategory::chairs, "chairs"},
+                                     {FurnitureCategory::tablesDesks, "tablesDesks"},
+                                     {FurnitureCategory::beds, "beds"},
+                                     {FurnitureCategory::couches, "couches"},
+                                     {FurnitureCategory::wardrobes, "wardrobes"},
+                                     {FurnitureCategory::lighting, "lighting"},
+                                     {FurnitureCategory::indoorPlants, "indoorPlants"},
+                                     {FurnitureCategory::textiles, "textiles"},
+                                     {FurnitureCategory::patio, "patio"},
+                                     {FurnitureCategory::media, "media"}})
 
 template <>
 struct CaseList<FurnitureCategory> {

@@ -18,8 +18,9 @@ namespace FurnitureData {
 
 // The surface a furniture model is meant to be attached to.
 enum class AnchorPosition { floor, wall, ceiling };
-PELMOX_JSON_ENUM(AnchorPosition,
-                 {{AnchorPosition::floor, "floor"}, {AnchorPosition::wall, "wall"}, {AnchorPosition::ceiling, "ceiling"}})
+PELMOX_JSON_ENUM(AnchorPosition, {{AnchorPosition::floor, "floor"},
+                                  {AnchorPosition::wall, "wall"},
+                                  {AnchorPosition::ceiling, "ceiling"}})
 
 struct Micro {
     using Category = FurnitureCategory;

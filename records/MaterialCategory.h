@@ -9,17 +9,16 @@
 #include <vector>
 
 enum class MaterialCategory { paint, wood, textile, tile, stone, plaster, metal, environment, countertop, other };
-PELMOX_JSON_ENUM(MaterialCategory,
-                 {{MaterialCategory::paint, "paint"},
-                  {MaterialCategory::wood, "wood"},
-                  {MaterialCategory::textile, "textile"},
-                  {MaterialCategory::tile, "tile"},
-                  {MaterialCategory::stone, "stone"},
-                  {MaterialCategory::plaster, "plaster"},
-                  {MaterialCategory::metal, "metal"},
-                  {MaterialCategory::environment, "environment"},
-                  {MaterialCategory::countertop, "countertop"},
-                  {MaterialCategory::other, "other"}})
+PELMOX_JSON_ENUM(MaterialCategory, {{MaterialCategory::paint, "paint"},
+                                    {MaterialCategory::wood, "wood"},
+                                    {MaterialCategory::textile, "textile"},
+                                    {MaterialCategory::tile, "tile"},
+                                    {MaterialCategory::stone, "stone"},
+                                    {MaterialCategory::plaster, "plaster"},
+                                    {MaterialCategory::metal, "metal"},
+                                    {MaterialCategory::environment, "environment"},
+                                    {MaterialCategory::countertop, "countertop"},
+                                    {MaterialCategory::other, "other"}})
 
 template <>
 struct CaseList<MaterialCategory> {

@@ -6,16 +6,15 @@
 
 // The kind of an uploaded file.
 enum class MediaType { profilePic, render, imageUpload, pdf, dwg, spatialModel, spatialAsset, spatialMaterial, data };
-PELMOX_JSON_ENUM(MediaType,
-                 {{MediaType::profilePic, "profilePic"},
-                  {MediaType::render, "render"},
-                  {MediaType::imageUpload, "imageUpload"},
-                  {MediaType::pdf, "pdf"},
-                  {MediaType::dwg, "dwg"},
-                  {MediaType::spatialModel, "spatialModel"},
-                  {MediaType::spatialAsset, "spatialAsset"},
-                  {MediaType::spatialMaterial, "spatialMaterial"},
-                  {MediaType::data, "data"}})
+PELMOX_JSON_ENUM(MediaType, {{MediaType::profilePic, "profilePic"},
+                             {MediaType::render, "render"},
+                             {MediaType::imageUpload, "imageUpload"},
+                             {MediaType::pdf, "pdf"},
+                             {MediaType::dwg, "dwg"},
+                             {MediaType::spatialModel, "spatialModel"},
+                             {MediaType::spatialAsset, "spatialAsset"},
+                             {MediaType::spatialMaterial, "spatialMaterial"},
+                             {MediaType::data, "data"}})
 
 // The content type under which a file of this kind is uploaded.
 constexpr std::string_view contentType(MediaType type)

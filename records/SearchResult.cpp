@@ -50,15 +50,14 @@ std::string title(const SearchResult &result)
 
 std::string subtitle(const SearchResult &result)
 {
-    return std::visit(Cases{
-                          [](const User::Micro &user) {
-                              return user.firstName.value_or("") + " " + user.lastName.value_or("");
-                          },
-                          [](const Business::Micro &business) { return business.legalName.value_or(""); },
-                          [](const Showcase::Micro &showcase) { return "by " + showcase.business.displayName; },
-                          [](const TourItem &stop) { return stop.showcase ? stop.showcase->title : std::string(); },
-                      },
-                      result.value);
+    return std::visit(
+        Cases{
+            [](const User::Micro &user) { return user.firstName.value_or("") + " " + user.lastName.value_or(""); },
+            [](const Business::Micro &business) { return business.legalName.value_or(""); },
+            [](const Showcase::Micro &showcase) { return "by " + showcase.business.displayName; },
+            [](const TourItem &stop) { return stop.showcase ? stop.showcase->title : std::string(); },
+        },
+        result.value);
 }
 
 std::optional<std::string> imageURL(const SearchResult &result)
@@ -75,7 +74,8 @@ std::optional<std::string> imageURL(const SearchResult &result)
 
 std::optional<std::string> SearchResult::id() const
 {
-    const auto &recordID = std::visit([](const auto &record) -> const std::optional<Uuid> & { return record.id; }, value);
+    const auto &recordID = std::visit([](const auto &record) -> const std::optional<Uuid> & { return record.id; },
+                                      value);
     if (!recordID)
         return std::nullopt;
     return recordID->string();

@@ -9,13 +9,12 @@
 #include <vector>
 
 enum class SkyboxCategory { sunny, sunrise, sunset, cloudy, night, other };
-PELMOX_JSON_ENUM(SkyboxCategory,
-                 {{SkyboxCategory::sunny, "sunny"},
-                  {SkyboxCategory::sunrise, "sunrise"},
-                  {SkyboxCategory::sunset, "sunset"},
-                  {SkyboxCategory::cloudy, "cloudy"},
-                  {SkyboxCategory::night, "night"},
-                  {SkyboxCategory::other, "other"}})
+PELMOX_JSON_ENUM(SkyboxCategory, {{SkyboxCategory::sunny, "sunny"},
+                                  {SkyboxCategory::sunrise, "sunrise"},
+                                  {SkyboxCategory::sunset, "sunset"},
+                                  {SkyboxCategory::cloudy, "cloudy"},
+                                  {SkyboxCategory::night, "night"},
+                                  {SkyboxCategory::other, "other"}})
 
 template <>
 struct CaseList<SkyboxCategory> {

@@ -25,7 +25,7 @@ struct TourItem {
     std::optional<Uuid> id{};
     std::optional<Showcase::Micro> showcase{};
     PelmoxVector3 camPosition{};
-    PelmoxVector4 camOrientation{};   // quaternion (x, y, z, w)
+    PelmoxVector4 camOrientation{}; // quaternion (x, y, z, w)
     double camPov = 0;              // field of view in degrees
     std::string title{};
     std::optional<std::string> description{};

@@ -10,8 +10,9 @@ User::Personal User::Personal::make(Micro micro, std::optional<std::string> emai
                                     bool hasAcceptedTermsAndConditions, bool hasAcceptedPrivacyPolicy)
 {
     Global global{std::nullopt, std::vector<BusinessTeamMember::Global>{}, micro, std::move(savedShowcases)};
-    return {std::move(global), std::move(micro), std::move(email), std::move(token), std::move(businessTeams),
-            std::move(projects), totalBytesUsed, hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy};
+    return {std::move(global),        std::move(micro),    std::move(email), std::move(token),
+            std::move(businessTeams), std::move(projects), totalBytesUsed,   hasAcceptedTermsAndConditions,
+            hasAcceptedPrivacyPolicy};
 }
 
 PELMOX_JSON_RECORD(User::Global, relationship, businessTeams, micro, savedShowcases)

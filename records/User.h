@@ -46,8 +46,8 @@ struct User::Personal {
                          std::optional<std::vector<BusinessTeamMember::Personal>> businessTeams,
                          std::optional<std::vector<Project::Global>> projects,
                          std::optional<std::int64_t> totalBytesUsed,
-                         std::optional<std::vector<Showcase::Micro>> savedShowcases,
-                         bool hasAcceptedTermsAndConditions, bool hasAcceptedPrivacyPolicy);
+                         std::optional<std::vector<Showcase::Micro>> savedShowcases, bool hasAcceptedTermsAndConditions,
+                         bool hasAcceptedPrivacyPolicy);
 
     const std::optional<Uuid> &id() const { return micro.id; }
 };

@@ -21,7 +21,10 @@ struct User {
     struct PutData;
 };
 PELMOX_JSON_EMPTY(User)
-inline bool operator==(const User &, const User &) { return true; }
+inline bool operator==(const User &, const User &)
+{
+    return true;
+}
 inline void hashInto(record_equality::Hasher &, const User &) {}
 
 // A user's compact public summary, embedded wherever a record names a person.

@@ -27,7 +27,10 @@ using E = SpatialEventBridge;
 constexpr float firstPersonVerticalLimit = 45;
 constexpr float orbitVerticalLimit = 85;
 
-QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 QString describe(const std::shared_ptr<PelmoxCamera> &rig)
 {
@@ -60,7 +63,10 @@ scene::Node::Ptr highlightMarker(bool wall)
 
 } // namespace
 
-scene::render::SceneView *CameraModule::view() const { return view_.data(); }
+scene::render::SceneView *CameraModule::view() const
+{
+    return view_.data();
+}
 
 void CameraModule::setup(scene::render::SceneView *view, Spatial &spatial)
 {
@@ -80,7 +86,10 @@ void CameraModule::setup(scene::render::SceneView *view, Spatial &spatial)
     setCamera(PelmoxCameraType::firstPerson, true);
 }
 
-void CameraModule::teardown() { cancellable_.clear(); }
+void CameraModule::teardown()
+{
+    cancellable_.clear();
+}
 
 std::shared_ptr<PelmoxCamera> CameraModule::rig(PelmoxCameraType type) const
 {
@@ -162,8 +171,7 @@ void CameraModule::setAperture(double fStop)
 void CameraModule::setFocusDistance(double distance)
 {
     commands_.run([this, distance] {
-        consoleLine(
-            QStringLiteral("Setting focus distance %1 on %2").arg(number(distance), describe(currentCamera())));
+        consoleLine(QStringLiteral("Setting focus distance %1 on %2").arg(number(distance), describe(currentCamera())));
         applyToLens([distance](scene::Camera &lens) { lens.focusDistance = distance; });
     });
 }
@@ -171,9 +179,8 @@ void CameraModule::setFocusDistance(double distance)
 void CameraModule::setCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location,
                              std::optional<glm::vec4> orientation)
 {
-    commands_.post([this, type, animated, location, orientation] {
-        switchCamera(type, animated, location, orientation);
-    });
+    commands_.post(
+        [this, type, animated, location, orientation] { switchCamera(type, animated, location, orientation); });
 }
 
 void CameraModule::switchCamera(PelmoxCameraType type, bool animated, std::optional<glm::vec3> location,

@@ -51,7 +51,10 @@ void ContextModule::setup(scene::render::SceneView *view, Spatial &spatial)
                                              [this](const SpatialEventBridge &value) { handle(value); }));
 }
 
-void ContextModule::teardown() { cancellable_.clear(); }
+void ContextModule::teardown()
+{
+    cancellable_.clear();
+}
 
 scene::Node::Ptr ContextModule::sceneRoot() const
 {
@@ -163,8 +166,8 @@ void ContextModule::updateGroundPlane(double offset)
             material->diffuse.contents = glm::vec4(groundPlaneColor_.redF(), groundPlaneColor_.greenF(),
                                                    groundPlaneColor_.blueF(), 1.0f);
             auto node = scene::Node::make(groundPlaneName);
-            node->setGeometry(scene::Primitives::plane(float(groundPlaneMargin * breadth),
-                                                       float(groundPlaneMargin * depth)));
+            node->setGeometry(
+                scene::Primitives::plane(float(groundPlaneMargin * breadth), float(groundPlaneMargin * depth)));
             node->geometry()->materials = {material};
             node->setOpacity(groundPlaneOpacity);
             node->runAction(scene::Action::rotateBy({-std::numbers::pi_v<float> / 2, 0, 0}, 0));

@@ -13,8 +13,14 @@ namespace {
 constexpr double highlightDuration = 2.0;
 constexpr float lookSensitivity = -0.5f;
 
-glm::vec2 point(const QPointF &p) { return {float(p.x()), float(p.y())}; }
-glm::vec2 viewport(const scene::render::SceneView &view) { return {float(view.width()), float(view.height())}; }
+glm::vec2 point(const QPointF &p)
+{
+    return {float(p.x()), float(p.y())};
+}
+glm::vec2 viewport(const scene::render::SceneView &view)
+{
+    return {float(view.width()), float(view.height())};
+}
 
 } // namespace
 

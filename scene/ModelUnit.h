@@ -6,11 +6,10 @@
 
 // The length unit a model's coordinates are written in; JSON as its raw value.
 enum class ModelUnit { meters, feet, inches, centimeters };
-PELMOX_JSON_ENUM(ModelUnit,
-                 {{ModelUnit::meters, "meters"},
-                  {ModelUnit::feet, "feet"},
-                  {ModelUnit::inches, "inches"},
-                  {ModelUnit::centimeters, "centimeters"}})
+PELMOX_JSON_ENUM(ModelUnit, {{ModelUnit::meters, "meters"},
+                             {ModelUnit::feet, "feet"},
+                             {ModelUnit::inches, "inches"},
+                             {ModelUnit::centimeters, "centimeters"}})
 
 // Meters per unit: the factor that scales a model in this unit to the scene's meters.
 inline double scaleFactor(ModelUnit unit)

@@ -19,11 +19,8 @@ constexpr double dragHighlightDuration = 4.6;
 } // namespace
 
 OrbitCamera::OrbitCamera(Subject<SpatialEventBridge> &event, PitchWindow pitchWindow, bool logsPans)
-    : PelmoxCamera(event),
-      cameraNode_(scene::Node::make("tpcCamera")),
-      orbitNode_(scene::Node::make("tpcOrbit")),
-      pitchWindow_(pitchWindow),
-      logsPans_(logsPans)
+    : PelmoxCamera(event), cameraNode_(scene::Node::make("tpcCamera")), orbitNode_(scene::Node::make("tpcOrbit")),
+      pitchWindow_(pitchWindow), logsPans_(logsPans)
 {
     orbitNode_->addChild(cameraNode_);
 }

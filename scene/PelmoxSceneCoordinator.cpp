@@ -15,8 +15,7 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
-scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent,
-                                                           PreviewScene previewScene)
+scene::render::SceneView *PelmoxSceneCoordinator::makeView(Spatial &spatial, QWidget *parent, PreviewScene previewScene)
 {
     auto *view = new scene::render::SceneView(parent);
     view->setScene(std::make_shared<scene::Scene>());
@@ -33,7 +32,10 @@ PelmoxSceneCoordinator::PelmoxSceneCoordinator(scene::render::SceneView *view, S
     setup();
 }
 
-PelmoxSceneCoordinator::~PelmoxSceneCoordinator() { consoleLine(QStringLiteral("Deinit coordinator")); }
+PelmoxSceneCoordinator::~PelmoxSceneCoordinator()
+{
+    consoleLine(QStringLiteral("Deinit coordinator"));
+}
 
 void PelmoxSceneCoordinator::setup()
 {

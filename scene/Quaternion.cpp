@@ -8,8 +8,8 @@ namespace quaternion {
 
 namespace {
 
-constexpr double minimumLength = 2.220446049250313e-16;   // 2^-52
-constexpr float pi = 3.1415925f;   // one unit in the last place below the single-precision pi
+constexpr double minimumLength = 2.220446049250313e-16; // 2^-52
+constexpr float pi = 3.1415925f;                        // one unit in the last place below the single-precision pi
 
 } // namespace
 

@@ -19,7 +19,10 @@ namespace rig_hits {
 std::optional<scene::HitTestResult> firstHit(const scene::render::SceneView &view, const QPointF &location);
 
 // A surface faces upward (a floor, a roof) when its normal has a positive y.
-inline bool isFloor(const scene::HitTestResult &hit) { return hit.worldNormal.y > 0; }
+inline bool isFloor(const scene::HitTestResult &hit)
+{
+    return hit.worldNormal.y > 0;
+}
 
 // Where a walk through the surface that was hit ends: 0.25 behind it along x and z, then on the
 // first surface found within 1000 below. Without one it ends at the hit height, raised to eye

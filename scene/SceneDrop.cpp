@@ -25,7 +25,10 @@ std::optional<QString> localFile(const QMimeData &data)
     return info.absoluteFilePath();
 }
 
-bool hasImageData(const QMimeData &data) { return data.hasImage() || data.hasFormat(pngType); }
+bool hasImageData(const QMimeData &data)
+{
+    return data.hasImage() || data.hasFormat(pngType);
+}
 
 QImage imageData(const QMimeData &data)
 {
@@ -39,7 +42,10 @@ QImage imageData(const QMimeData &data)
 
 } // namespace
 
-bool accepts(const QMimeData &data) { return hasImageData(data) || localFile(data).has_value(); }
+bool accepts(const QMimeData &data)
+{
+    return hasImageData(data) || localFile(data).has_value();
+}
 
 std::optional<SpatialEventBridge> command(const QMimeData &data, const QPointF &point)
 {

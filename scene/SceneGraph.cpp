@@ -142,8 +142,8 @@ void SceneGraph::setWantsScreenSpaceReflection(bool value) const
 
 bool operator==(const SceneGraph &a, const SceneGraph &b)
 {
-    return record_equality::equal(a.tour, b.tour) && record_equality::equal(a.skybox, b.skybox) &&
-           record_equality::equal(a.sunGeoPosition, b.sunGeoPosition) && a.cameraType == b.cameraType;
+    return record_equality::equal(a.tour, b.tour) && record_equality::equal(a.skybox, b.skybox)
+           && record_equality::equal(a.sunGeoPosition, b.sunGeoPosition) && a.cameraType == b.cameraType;
 }
 
 void hashInto(record_equality::Hasher &h, const SceneGraph &value)

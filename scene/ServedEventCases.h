@@ -14,8 +14,8 @@ using Case = SpatialEventBridge::Case;
 
 inline constexpr EventCaseSet model{Case::addModel, Case::addedModel, Case::export_, Case::removeModel};
 // Only the last units command of a burst rescales the model: each rescale is animated.
-inline constexpr spatial_events::Throttling modelThrottled{{Case::setModelUnits}, std::chrono::milliseconds(200),
-                                                           ThrottleEdge::trailing};
+inline constexpr spatial_events::Throttling modelThrottled{
+    {Case::setModelUnits}, std::chrono::milliseconds(200), ThrottleEdge::trailing};
 
 inline constexpr EventCaseSet environment{Case::setBackgroundImage,
                                           Case::setLightingEnvironmentImage,
@@ -28,7 +28,9 @@ inline constexpr EventCaseSet environment{Case::setBackgroundImage,
                                           Case::removedModel,
                                           Case::removeModel};
 inline constexpr spatial_events::Throttling environmentThrottled{
-    {Case::setDynamicSkyboxAttributes, Case::enableDynamicSkybox}, std::chrono::milliseconds(500), ThrottleEdge::leading};
+    {Case::setDynamicSkyboxAttributes, Case::enableDynamicSkybox},
+    std::chrono::milliseconds(500),
+    ThrottleEdge::leading};
 
 inline constexpr EventCaseSet camera{Case::setFov,
                                      Case::setCamera,
@@ -42,14 +44,9 @@ inline constexpr EventCaseSet camera{Case::setFov,
                                      Case::navigationOccurred,
                                      Case::removedModel};
 
-inline constexpr EventCaseSet context{Case::addModel,
-                                      Case::addedModel,
-                                      Case::setGroundPlane,
-                                      Case::setClippingElevation,
-                                      Case::beginLoading,
-                                      Case::endLoading,
-                                      Case::showStatistics,
-                                      Case::toggleClippingPlane};
+inline constexpr EventCaseSet context{
+    Case::addModel,     Case::addedModel, Case::setGroundPlane, Case::setClippingElevation,
+    Case::beginLoading, Case::endLoading, Case::showStatistics, Case::toggleClippingPlane};
 
 inline constexpr EventCaseSet materials{Case::applyMaterial, Case::applyImage, Case::selectMaterial};
 inline constexpr EventCaseSet asset{Case::addFurniture};

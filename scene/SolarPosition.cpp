@@ -12,7 +12,10 @@ constexpr double deg = pi / 180;
 // Below this cos(altitude) the sun counts as standing at the zenith.
 constexpr double zenithCosine = 1e-12;
 
-double clampedAsin(double value) { return std::asin(std::clamp(value, -1.0, 1.0)); }
+double clampedAsin(double value)
+{
+    return std::asin(std::clamp(value, -1.0, 1.0));
+}
 
 } // namespace
 
@@ -43,8 +46,8 @@ SolarPosition solarPosition(const QDateTime &time, double latitude, double longi
     const double hourAngle = std::fmod(localSidereal * 15 * deg - rightAscension, 2 * pi);
 
     const double phi = latitude * deg;
-    const double altitude = clampedAsin(std::sin(phi) * std::sin(declination) +
-                                        std::cos(phi) * std::cos(declination) * std::cos(hourAngle));
+    const double altitude = clampedAsin(std::sin(phi) * std::sin(declination)
+                                        + std::cos(phi) * std::cos(declination) * std::cos(hourAngle));
 
     SolarPosition position{altitude / deg, std::nullopt};
     const double cosAltitude = std::cos(altitude);

@@ -31,9 +31,15 @@ std::array<SpatialModule *, Spatial::moduleCount> Spatial::modules() const
             modules_.materials.get(), modules_.asset.get(),       modules_.media.get(),  modules_.tourModule.get()};
 }
 
-SceneCameras *Spatial::camera() const { return moduleAs<SceneCameras>(Slot::camera); }
+SceneCameras *Spatial::camera() const
+{
+    return moduleAs<SceneCameras>(Slot::camera);
+}
 
-SceneEnvironment *Spatial::environment() const { return moduleAs<SceneEnvironment>(Slot::environment); }
+SceneEnvironment *Spatial::environment() const
+{
+    return moduleAs<SceneEnvironment>(Slot::environment);
+}
 
 void Spatial::setUpModules(scene::render::SceneView *view)
 {
@@ -75,13 +81,25 @@ void Spatial::syncModeWithDrawer()
         setMode(Mode::none);
 }
 
-void Spatial::setTour(std::optional<std::vector<TourItem>> tour) { publish(tour_, std::move(tour)); }
+void Spatial::setTour(std::optional<std::vector<TourItem>> tour)
+{
+    publish(tour_, std::move(tour));
+}
 
-void Spatial::setBoundingBox(std::optional<BoundingBox> box) { publish(boundingBox_, box); }
+void Spatial::setBoundingBox(std::optional<BoundingBox> box)
+{
+    publish(boundingBox_, box);
+}
 
-void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset) { publish(originOffset_, offset); }
+void Spatial::setOriginOffset(std::optional<PelmoxVector3> offset)
+{
+    publish(originOffset_, offset);
+}
 
-void Spatial::setLoading(bool loading) { publish(loading_, loading); }
+void Spatial::setLoading(bool loading)
+{
+    publish(loading_, loading);
+}
 
 void Spatial::setGraph(SceneGraph graph)
 {
@@ -135,11 +153,20 @@ void Spatial::loadPreviewSkyboxes()
         setMaterialGroups(std::move(sample));
 }
 
-void Spatial::fetchSkyboxes() { fetchCatalogue("/assets/skyboxes", &Spatial::setSkyboxGroups); }
+void Spatial::fetchSkyboxes()
+{
+    fetchCatalogue("/assets/skyboxes", &Spatial::setSkyboxGroups);
+}
 
-void Spatial::fetchFurniture() { fetchCatalogue("/assets/furniture", &Spatial::setFurnitureGroups); }
+void Spatial::fetchFurniture()
+{
+    fetchCatalogue("/assets/furniture", &Spatial::setFurnitureGroups);
+}
 
-void Spatial::fetchMaterials() { fetchCatalogue("/assets/materials", &Spatial::setMaterialGroups); }
+void Spatial::fetchMaterials()
+{
+    fetchCatalogue("/assets/materials", &Spatial::setMaterialGroups);
+}
 
 template <class Group>
 void Spatial::fetchCatalogue(const char *path, void (Spatial::*assign)(std::optional<std::vector<Group>>))
@@ -151,12 +178,11 @@ void Spatial::fetchCatalogue(const char *path, void (Spatial::*assign)(std::opti
     // The catalogue lives on the service origin, the only host the token may go to.
     OrvCore &service = network->requestRoutine();
     const QUrl url(service.baseURL() + QLatin1String(path));
-    service.jsonDataTask<std::vector<Group>>(
-        url, network->bearerToken(), QStringLiteral("GET"), std::nullopt,
-        [self = QPointer<Spatial>(this), assign](std::vector<Group> groups) {
-            if (self)
-                (self->*assign)(std::move(groups));
-        });
+    service.jsonDataTask<std::vector<Group>>(url, network->bearerToken(), QStringLiteral("GET"), std::nullopt,
+                                             [self = QPointer<Spatial>(this), assign](std::vector<Group> groups) {
+                                                 if (self)
+                                                     (self->*assign)(std::move(groups));
+                                             });
 }
 
 #include "moc_Spatial.cpp"

@@ -177,8 +177,8 @@ public:
     struct HighlightLocation {
         static constexpr Case kind = Case::highlightLocation;
         glm::vec3 location{0};
-        double duration = 0;   // seconds
-        bool wall = false;     // the point lies on a wall
+        double duration = 0; // seconds
+        bool wall = false;   // the point lies on a wall
     };
     struct AddFurniture {
         static constexpr Case kind = Case::addFurniture;
@@ -207,8 +207,8 @@ public:
     };
     struct PositionSun {
         static constexpr Case kind = Case::positionSun;
-        double latitude = 0;    // degrees
-        double longitude = 0;   // degrees
+        double latitude = 0;  // degrees
+        double longitude = 0; // degrees
         QDateTime time;
     };
     // Only the attributes given change.
@@ -302,8 +302,7 @@ public:
 
     // From a payload struct (or a Payload).
     template <class T>
-        requires std::is_constructible_v<Payload, T &&>
-    SpatialEventBridge(T &&payload) : payload_(std::forward<T>(payload))
+    requires std::is_constructible_v<Payload, T &&> SpatialEventBridge(T &&payload) : payload_(std::forward<T>(payload))
     {
     }
 

@@ -20,15 +20,17 @@ Subscription throttledSink(Subject<SpatialEventBridge> &event, const Throttling 
     using EventThrottle = Throttle<SpatialEventBridge>;
     // Only the subscription owns the throttle, and the throttle is only touched on the main thread,
     // so it also ends there.
-    auto throttle = std::make_shared<EventThrottle>(throttling.interval, throttling.edge, std::move(handler), scheduler);
+    auto throttle = std::make_shared<EventThrottle>(throttling.interval, throttling.edge, std::move(handler),
+                                                    scheduler);
     std::weak_ptr<EventThrottle> weakThrottle = throttle;
-    auto served = std::make_shared<Subscription>(sink(event, throttling.cases, [weakThrottle](const SpatialEventBridge &value) {
-        auto push = [weakThrottle, value] {
-            if (const auto live = weakThrottle.lock())
-                live->push(value);
-        };
-        mainthread::run(push);
-    }));
+    auto served = std::make_shared<Subscription>(
+        sink(event, throttling.cases, [weakThrottle](const SpatialEventBridge &value) {
+            auto push = [weakThrottle, value] {
+                if (const auto live = weakThrottle.lock())
+                    live->push(value);
+            };
+            mainthread::run(push);
+        }));
     return Subscription([served, throttle] { served->cancel(); });
 }
 

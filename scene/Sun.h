@@ -17,8 +17,8 @@
 class Sun : public scene::Node {
 public:
     static constexpr float radius = 1000;
-    static constexpr float defaultAzimuth = 315;   // degrees
-    static constexpr float defaultAltitude = 20;   // degrees
+    static constexpr float defaultAzimuth = 315; // degrees
+    static constexpr float defaultAltitude = 20; // degrees
 
     static std::shared_ptr<Sun> make();
 

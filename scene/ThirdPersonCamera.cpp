@@ -15,7 +15,10 @@
 namespace {
 
 
-QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 } // namespace
 

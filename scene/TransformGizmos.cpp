@@ -60,7 +60,10 @@ TransformGizmos::TransformGizmos(QObject *parent) : QObject(parent) {}
 
 TransformGizmos::~TransformGizmos() = default;
 
-scene::render::SceneView *TransformGizmos::sceneView() const { return sceneView_.data(); }
+scene::render::SceneView *TransformGizmos::sceneView() const
+{
+    return sceneView_.data();
+}
 
 void TransformGizmos::setEditingSpace(Space space)
 {

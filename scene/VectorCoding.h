@@ -20,8 +20,7 @@ void decode(const Json &j, float *components, std::size_t count);
 
 NLOHMANN_JSON_NAMESPACE_BEGIN
 template <glm::length_t L>
-    requires(L == 3 || L == 4)
-struct adl_serializer<glm::vec<L, float, glm::defaultp>> {
+requires(L == 3 || L == 4) struct adl_serializer<glm::vec<L, float, glm::defaultp>> {
     template <class J>
     static void to_json(J &j, const glm::vec<L, float, glm::defaultp> &v)
     {

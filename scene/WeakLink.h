@@ -12,8 +12,8 @@ class WeakLink {
 public:
     WeakLink() = default;
     template <class T>
-        requires std::derived_from<T, QObject> && std::derived_from<T, Interface>
-    WeakLink(T *object) : object_(object), interface_(object)
+    requires std::derived_from<T, QObject> && std::derived_from<T, Interface> WeakLink(T *object)
+        : object_(object), interface_(object)
     {
     }
 

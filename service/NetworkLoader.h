@@ -33,8 +33,8 @@ public:
 
     NetworkLoader(OrvCore *network, Request request, std::optional<T> initial = std::nullopt,
                   std::function<void(const T &)> completion = {}, QObject *parent = nullptr)
-        : NetworkLoaderBase(parent), network_(network), request_(std::move(request)),
-          value_(std::move(initial)), completion_(std::move(completion))
+        : NetworkLoaderBase(parent), network_(network), request_(std::move(request)), value_(std::move(initial)),
+          completion_(std::move(completion))
     {
         load(false);
     }

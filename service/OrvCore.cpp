@@ -107,9 +107,9 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
     if (!http::isWebURL(url)) {
         deliverLater([weakSelf, errorHandler, fail] {
             fail(weakSelf.get(), {},
-                          RequestError{RequestError::Kind::refused, 0,
-                                       QStringLiteral("Only http and https addresses can be requested.")},
-                          errorHandler);
+                 RequestError{RequestError::Kind::refused, 0,
+                              QStringLiteral("Only http and https addresses can be requested.")},
+                 errorHandler);
         });
         return;
     }
@@ -133,7 +133,8 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
     if (!request.body && (request.method == "POST" || request.method == "PUT" || request.method == "PATCH"))
         request.body = QByteArray();
 
-    consoleLine(QStringLiteral("dataTasking ") + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded));
+    consoleLine(QStringLiteral("dataTasking ")
+                + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded));
 
     http::Transport::send(std::move(request), [weakSelf, fail, authorized, onSuccess = std::move(onSuccess),
                                                errorHandler = std::move(errorHandler)](http::Reply reply) {
@@ -142,12 +143,12 @@ void OrvCore::send(const QUrl &url, const std::optional<QString> &token, const Q
             self->tokenRejected();
         if (reply.transportFailed()) {
             fail(self, reply, RequestError{RequestError::Kind::transport, reply.status, reply.errorString},
-                          errorHandler);
+                 errorHandler);
         } else if (reply.status < 200 || reply.status > 299) {
             fail(self, reply,
-                          RequestError{RequestError::Kind::status, reply.status,
-                                       QStringLiteral("The service answered with status %1.").arg(reply.status)},
-                          errorHandler);
+                 RequestError{RequestError::Kind::status, reply.status,
+                              QStringLiteral("The service answered with status %1.").arg(reply.status)},
+                 errorHandler);
         } else {
             onSuccess(reply, self);
         }
@@ -174,9 +175,9 @@ void OrvCore::reportFailure(OrvCore *self, const http::Reply &reply, const Reque
                 + (reply.status ? QString::number(reply.status) : QStringLiteral("nil")) + QStringLiteral(" \n"));
     if (self) {
         const std::optional<QString> message = (error.kind == RequestError::Kind::transport
-                                                 || error.kind == RequestError::Kind::refused)
-            ? std::optional<QString>(error.description)
-            : utf8Text(reply.body);
+                                                || error.kind == RequestError::Kind::refused)
+                                                   ? std::optional<QString>(error.description)
+                                                   : utf8Text(reply.body);
         self->handleNetworkError(message, OrvDebugLevel::internalBeta);
     }
     if (errorHandler)

@@ -20,10 +20,10 @@ enum class OrvDebugLevel : std::uint8_t { development, internalBeta, publicBeta,
 
 struct RequestError {
     enum class Kind {
-        refused,    // not sent: the URL is not http(s)
-        transport,  // no HTTP reply: no connection, timeout, dropped
-        status,     // an HTTP reply outside 2xx
-        decoding,   // a 2xx reply whose body is not the expected record
+        refused,   // not sent: the URL is not http(s)
+        transport, // no HTTP reply: no connection, timeout, dropped
+        status,    // an HTTP reply outside 2xx
+        decoding,  // a 2xx reply whose body is not the expected record
     };
     Kind kind;
     int status = 0;
@@ -62,22 +62,23 @@ public:
                       const std::optional<QByteArray> &body, std::function<void(T)> completion,
                       std::function<void(const RequestError &)> errorHandler = {})
     {
-        send(url, token, method, body,
-             [completion = std::move(completion), errorHandler](const http::Reply &reply, OrvCore *self) {
-                 std::optional<T> record;
-                 const QString problem = decodingProblem(
-                     reply, [&record](std::string_view text) { record = json_coding::decode<T>(text); });
-                 if (record) {
-                     if (completion)
-                         completion(std::move(*record));
-                     return;
-                 }
-                 reportFailure(self, reply,
-                               RequestError{RequestError::Kind::decoding, reply.status,
-                                            QStringLiteral("The reply could not be read: ") + problem},
-                               errorHandler);
-             },
-             errorHandler);
+        send(
+            url, token, method, body,
+            [completion = std::move(completion), errorHandler](const http::Reply &reply, OrvCore *self) {
+                std::optional<T> record;
+                const QString problem = decodingProblem(
+                    reply, [&record](std::string_view text) { record = json_coding::decode<T>(text); });
+                if (record) {
+                    if (completion)
+                        completion(std::move(*record));
+                    return;
+                }
+                reportFailure(self, reply,
+                              RequestError{RequestError::Kind::decoding, reply.status,
+                                           QStringLiteral("The reply could not be read: ") + problem},
+                              errorHandler);
+            },
+            errorHandler);
     }
 
     // Encodes a request body; throws EncodingError for records holding non-finite numbers.

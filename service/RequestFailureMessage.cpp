@@ -4,7 +4,10 @@
 
 namespace {
 
-QString text(const char *sentence) { return QCoreApplication::translate("RequestFailure", sentence); }
+QString text(const char *sentence)
+{
+    return QCoreApplication::translate("RequestFailure", sentence);
+}
 
 QString statusMessage(int status)
 {

@@ -44,8 +44,8 @@ QString ServiceOrigin::baseURL() const
 bool ServiceOrigin::contains(const QUrl &url) const
 {
     return url.scheme().compare(url_.scheme(), Qt::CaseInsensitive) == 0
-        && url.host().compare(url_.host(), Qt::CaseInsensitive) == 0
-        && url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80)
-        == url_.port(url_.scheme() == QLatin1String("https") ? 443 : 80)
-        && url.userInfo().isEmpty();
+           && url.host().compare(url_.host(), Qt::CaseInsensitive) == 0
+           && url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80)
+                  == url_.port(url_.scheme() == QLatin1String("https") ? 443 : 80)
+           && url.userInfo().isEmpty();
 }

@@ -32,5 +32,5 @@ private:
 
 struct ServiceOrigin::Resolution {
     std::optional<ServiceOrigin> origin;
-    QString problem;   // why there is none; names the setting
+    QString problem; // why there is none; names the setting
 };

@@ -25,11 +25,8 @@ std::optional<archive::ArchiveError> compress(const QString &origin, const QStri
 
 Compressor::Compressor(QString originURL, QString destinationURL, QString taskName, std::function<void()> onComplete,
                        archive::ExistingDestination existing, QObject *parent)
-    : PelmoxWorker(parent),
-      taskName_(std::move(taskName)),
-      originURL_(std::move(originURL)),
-      destinationURL_(std::move(destinationURL)),
-      progressPickUp_([this](double fraction) { setProgress(fraction); })
+    : PelmoxWorker(parent), taskName_(std::move(taskName)), originURL_(std::move(originURL)),
+      destinationURL_(std::move(destinationURL)), progressPickUp_([this](double fraction) { setProgress(fraction); })
 {
     // Results go back to the main thread; the work finishes (and calls onComplete) even when the job is gone.
     QPointer<Compressor> self(this);

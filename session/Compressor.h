@@ -16,8 +16,7 @@ class Compressor : public PelmoxWorker {
     Q_OBJECT
 public:
     Compressor(QString originURL, QString destinationURL, QString taskName, std::function<void()> onComplete,
-               archive::ExistingDestination existing = archive::ExistingDestination::refuse,
-               QObject *parent = nullptr);
+               archive::ExistingDestination existing = archive::ExistingDestination::refuse, QObject *parent = nullptr);
 
     QString taskName() const override { return taskName_; }
     std::optional<QImage> image() const override { return std::nullopt; }

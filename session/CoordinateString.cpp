@@ -81,7 +81,7 @@ std::string shortestDecimal(double value)
 
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-    const std::string scientific(buffer, end);   // e.g. "-1.1125e+02"
+    const std::string scientific(buffer, end); // e.g. "-1.1125e+02"
     const auto e = scientific.find('e');
     const int exponent = std::atoi(scientific.c_str() + e + 1);
     if (exponent < -4 || exponent >= 16)

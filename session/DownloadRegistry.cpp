@@ -20,7 +20,10 @@ QString DownloadRegistry::cachedPath(const QUrl &url)
     return Downloader::downloadsFolder() + u'/' + Downloader::cacheFileName(url);
 }
 
-bool DownloadRegistry::isCached(const QUrl &url) { return QFileInfo(cachedPath(url)).isFile(); }
+bool DownloadRegistry::isCached(const QUrl &url)
+{
+    return QFileInfo(cachedPath(url)).isFile();
+}
 
 void DownloadRegistry::discard(const QUrl &url)
 {

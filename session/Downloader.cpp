@@ -50,7 +50,8 @@ void Downloader::start()
 {
     // An unreadable cached file is fetched again.
     if (const QFileInfo cached(completedURL_); cached.isFile() && cached.isReadable()) {
-        QMetaObject::invokeMethod(this, [this] { finish(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(true); }, Qt::QueuedConnection);
         return;
     }
     // Preview mode asks no server: the sample records' files come from the generated samples.
@@ -60,12 +61,14 @@ void Downloader::start()
         const bool copied = QFileInfo(sample).isFile() && QFile::copy(sample, completedURL_);
         if (!copied)
             consoleLine(QStringLiteral("Preview mode holds no sample for ") + url_.toString());
-        QMetaObject::invokeMethod(this, [this, copied] { finish(copied); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, copied] { finish(copied); }, Qt::QueuedConnection);
         return;
     }
     if (!url_.isValid() || !http::isWebURL(url_)) {
         consoleLine(QStringLiteral("Refused to download a URL that is not http or https"));
-        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
 
@@ -82,8 +85,8 @@ void Downloader::start()
             if (!self)
                 return;
             if (!reply.isSuccess()) {
-                const QString why =
-                    reply.transportFailed() ? reply.errorString : QStringLiteral("status %1").arg(reply.status);
+                const QString why = reply.transportFailed() ? reply.errorString
+                                                            : QStringLiteral("status %1").arg(reply.status);
                 consoleLine(QStringLiteral("Download failed: ") + why);
                 self->finish(false);
                 return;

@@ -89,8 +89,8 @@ void Engine::presentFilePicker()
 
 void Engine::share(std::vector<ShareItem> items)
 {
-    QMetaObject::invokeMethod(this, [this, items = std::move(items)]() mutable { setShareSheet(std::move(items)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, items = std::move(items)]() mutable { setShareSheet(std::move(items)); }, Qt::QueuedConnection);
 }
 
 void Engine::setShareSheet(std::optional<std::vector<ShareItem>> items)

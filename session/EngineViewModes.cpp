@@ -52,7 +52,7 @@ std::size_t BaseViewMode::hash() const
 QString fullName(const User::Micro &micro)
 {
     return QString::fromStdString(micro.firstName.value_or(std::string())) + QLatin1Char(' ')
-        + QString::fromStdString(micro.lastName.value_or(std::string()));
+           + QString::fromStdString(micro.lastName.value_or(std::string()));
 }
 
 bool NavigationViewMode::showsHeader() const
@@ -73,7 +73,8 @@ std::optional<QString> NavigationViewMode::title() const
     return std::visit(
         Overloaded{
             [](const ShowcaseView &p) {
-                return fromLoaded(p.loader, [](const Showcase::Global &s) { return QString::fromStdString(s.micro.title); });
+                return fromLoaded(p.loader,
+                                  [](const Showcase::Global &s) { return QString::fromStdString(s.micro.title); });
             },
             // The studio's title is its showcase's, which the studio itself shows.
             [](const ShowcaseEdit &) -> std::optional<QString> { return std::nullopt; },
@@ -87,14 +88,12 @@ std::optional<QString> NavigationViewMode::title() const
             },
             [](const UserViewPersonal &p) -> std::optional<QString> { return fullName(p.user.micro); },
             [](const BusinessEdit &p) {
-                return fromLoaded(p.loader, [](const Business::Personal &b) {
-                    return QString::fromStdString(b.micro.displayName);
-                });
+                return fromLoaded(
+                    p.loader, [](const Business::Personal &b) { return QString::fromStdString(b.micro.displayName); });
             },
             [](const BusinessView &p) {
-                return fromLoaded(p.loader, [](const Business::Global &b) {
-                    return QString::fromStdString(b.micro.displayName);
-                });
+                return fromLoaded(
+                    p.loader, [](const Business::Global &b) { return QString::fromStdString(b.micro.displayName); });
             },
             [](const BusinessViewPersonal &) -> std::optional<QString> { return QStringLiteral("Business Manager"); },
             [](const BusinessCreate &) -> std::optional<QString> { return QStringLiteral("Create Business"); },
@@ -115,7 +114,8 @@ std::optional<QString> NavigationViewMode::subtitle() const
             },
             [](const ShowcaseEdit &) -> std::optional<QString> { return QStringLiteral("Showcase Studio"); },
             [](const UserView &p) {
-                return fromLoaded(p.loader, [](const User::Global &u) { return QString::fromStdString(u.micro.username); });
+                return fromLoaded(p.loader,
+                                  [](const User::Global &u) { return QString::fromStdString(u.micro.username); });
             },
             [](const UserEdit &p) -> std::optional<QString> { return QString::fromStdString(p.user.micro.username); },
             [](const UserViewPersonal &p) -> std::optional<QString> {
@@ -128,9 +128,8 @@ std::optional<QString> NavigationViewMode::subtitle() const
                 return fromLoaded(p.loader, [](const Business::Global &b) { return text(b.micro.legalName); });
             },
             [](const BusinessViewPersonal &p) {
-                return fromLoaded(p.loader, [](const Business::Personal &b) {
-                    return QString::fromStdString(b.micro.displayName);
-                });
+                return fromLoaded(
+                    p.loader, [](const Business::Personal &b) { return QString::fromStdString(b.micro.displayName); });
             },
             [](const BusinessCreate &) -> std::optional<QString> { return std::nullopt; },
             [](const Markdown &p) { return p.subtitle; },

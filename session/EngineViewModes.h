@@ -34,7 +34,7 @@ public:
     static OnboardMode onboarding() { return OnboardMode(Kind::onboarding, AuthMode::register_); }
 
     Kind kind() const { return kind_; }
-    AuthMode authMode() const { return auth_; }   // meaningful for auth only
+    AuthMode authMode() const { return auth_; } // meaningful for auth only
 
     friend bool operator==(const OnboardMode &a, const OnboardMode &b)
     {
@@ -53,21 +53,30 @@ public:
     enum class Kind { main, onboarding, loading };
 
     static BaseViewMode main(MainViewMode tab) { return BaseViewMode(Kind::main, tab, OnboardMode::onboarding()); }
-    static BaseViewMode onboarding(OnboardMode mode) { return BaseViewMode(Kind::onboarding, MainViewMode::curation, mode); }
-    static BaseViewMode loading() { return BaseViewMode(Kind::loading, MainViewMode::curation, OnboardMode::onboarding()); }
+    static BaseViewMode onboarding(OnboardMode mode)
+    {
+        return BaseViewMode(Kind::onboarding, MainViewMode::curation, mode);
+    }
+    static BaseViewMode loading()
+    {
+        return BaseViewMode(Kind::loading, MainViewMode::curation, OnboardMode::onboarding());
+    }
 
     Kind kind() const { return kind_; }
-    MainViewMode tab() const { return tab_; }            // meaningful for main only
-    const OnboardMode &onboardMode() const { return onboard_; }   // meaningful for onboarding only
+    MainViewMode tab() const { return tab_; }                   // meaningful for main only
+    const OnboardMode &onboardMode() const { return onboard_; } // meaningful for onboarding only
 
     friend bool operator==(const BaseViewMode &a, const BaseViewMode &b)
     {
         if (a.kind_ != b.kind_)
             return false;
         switch (a.kind_) {
-        case Kind::main: return a.tab_ == b.tab_;
-        case Kind::onboarding: return a.onboard_ == b.onboard_;
-        case Kind::loading: return true;
+        case Kind::main:
+            return a.tab_ == b.tab_;
+        case Kind::onboarding:
+            return a.onboard_ == b.onboard_;
+        case Kind::loading:
+            return true;
         }
         return false;
     }
@@ -113,18 +122,32 @@ private:
 // the same loader.
 class NavigationViewMode : public NavigationViewRepresentable {
 public:
-    struct ShowcaseView { Loader<Showcase::Global> loader; };
+    struct ShowcaseView {
+        Loader<Showcase::Global> loader;
+    };
     // The studio: editing the showcase with this id, or creating one for this business, with its editor.
     struct ShowcaseEdit {
         std::variant<Uuid, Business::Micro> mode;
         PageModel editor;
     };
-    struct UserView { Loader<User::Global> loader; };
-    struct UserEdit { User::Personal user; };
-    struct UserViewPersonal { User::Personal user; };
-    struct BusinessEdit { Loader<Business::Personal> loader; };
-    struct BusinessView { Loader<Business::Global> loader; };
-    struct BusinessViewPersonal { Loader<Business::Personal> loader; };
+    struct UserView {
+        Loader<User::Global> loader;
+    };
+    struct UserEdit {
+        User::Personal user;
+    };
+    struct UserViewPersonal {
+        User::Personal user;
+    };
+    struct BusinessEdit {
+        Loader<Business::Personal> loader;
+    };
+    struct BusinessView {
+        Loader<Business::Global> loader;
+    };
+    struct BusinessViewPersonal {
+        Loader<Business::Personal> loader;
+    };
     struct BusinessCreate {};
     struct Markdown {
         QString text;
@@ -133,8 +156,8 @@ public:
     };
     struct None {};
 
-    using Page = std::variant<ShowcaseView, ShowcaseEdit, UserView, UserEdit, UserViewPersonal, BusinessEdit, BusinessView,
-                              BusinessViewPersonal, BusinessCreate, Markdown, None>;
+    using Page = std::variant<ShowcaseView, ShowcaseEdit, UserView, UserEdit, UserViewPersonal, BusinessEdit,
+                              BusinessView, BusinessViewPersonal, BusinessCreate, Markdown, None>;
 
     explicit NavigationViewMode(Page page) : page_(std::move(page)) {}
 

@@ -13,7 +13,7 @@ QFileDialog *FilePickerPresenter::present(const FilePickerEvent &event, QWidget 
     auto *dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::ReadOnly);   // no new folders
+    dialog->setOption(QFileDialog::ReadOnly); // no new folders
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Select File"));
     dialog->setWindowTitle(request.title.value_or(request.type.title()));

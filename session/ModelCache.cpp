@@ -80,7 +80,8 @@ bool ModelCache::load(const QUrl &url, http::Progress progress, Done done)
     }
     if (!QDir().mkpath(folder_)) {
         const QString failure = QStringLiteral("The cache folder %1 could not be made.").arg(folder_);
-        QMetaObject::invokeMethod(this, [this, key, failure, done] { fail(key, failure, done); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key, failure, done] { fail(key, failure, done); }, Qt::QueuedConnection);
         return true;
     }
     // The package goes to its storage host as it is: no token, no service headers.
@@ -96,8 +97,9 @@ bool ModelCache::load(const QUrl &url, http::Progress progress, Done done)
                 return;
             }
             self->fail(key,
-                       reply.transportFailed() ? reply.errorString
-                                               : QStringLiteral("The server answered with status %1.").arg(reply.status),
+                       reply.transportFailed()
+                           ? reply.errorString
+                           : QStringLiteral("The server answered with status %1.").arg(reply.status),
                        done);
         });
     return true;
@@ -107,10 +109,10 @@ void ModelCache::unpack(const QString &key, Done done)
 {
     const QString archive = archivePath(key);
     const QString mount = mountPath(key);
-    QThreadPool::globalInstance()->start([self = QPointer<ModelCache>(this), key, archive, mount, done = std::move(done),
-                                          stop = stopUnpacks_.get_token()] {
-        const std::optional<archive::ArchiveError> error =
-            archive::ZipExtractor().extract(archive, mount, archive::TaskControl{{}, stop});
+    QThreadPool::globalInstance()->start([self = QPointer<ModelCache>(this), key, archive, mount,
+                                          done = std::move(done), stop = stopUnpacks_.get_token()] {
+        const std::optional<archive::ArchiveError> error = archive::ZipExtractor().extract(
+            archive, mount, archive::TaskControl{{}, stop});
         // The folder answers every later load; the archive would only double the package on disk.
         if (!error)
             QFile::remove(archive);

@@ -23,9 +23,9 @@ class ModelCache : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        QString folder;            // the unpacked package; empty on failure
-        bool unpackedNow = false;  // made by this load rather than found
-        QString failure;           // what went wrong; empty on success
+        QString folder;           // the unpacked package; empty on failure
+        bool unpackedNow = false; // made by this load rather than found
+        QString failure;          // what went wrong; empty on success
     };
     using Done = std::function<void(const Result &)>;
 
@@ -49,6 +49,6 @@ private:
     void fail(const QString &key, const QString &failure, const Done &done);
 
     QString folder_;
-    std::map<QString, http::Transfer> running_;   // by key, until unpacked or failed
+    std::map<QString, http::Transfer> running_; // by key, until unpacked or failed
     std::stop_source stopUnpacks_;
 };

@@ -24,8 +24,8 @@ struct ModelData {
     static constexpr const char *tourFileName = "tour.ptour";
 
     Uuid localID = Uuid::random();
-    std::optional<QString> modelFolder;    // the folder that becomes the package
-    std::optional<QString> parentFolder;   // the selection's work folder, holding modelFolder
+    std::optional<QString> modelFolder;  // the folder that becomes the package
+    std::optional<QString> parentFolder; // the selection's work folder, holding modelFolder
     std::optional<QString> obj;
     std::optional<QString> mtl;
     std::optional<QString> texturesFolder;

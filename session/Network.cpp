@@ -53,8 +53,8 @@ Network::Network(QObject *parent)
 
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
-    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)),
-      opening_(*this)
+    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)),
+      diagnostics_(std::move(diagnostics)), opening_(*this)
 {
     connect(&location_, &UserLocation::changed, this, &Network::changed);
     connect(&opening_, &ShowcaseOpening::changed, this, &Network::changed);
@@ -110,7 +110,8 @@ void Network::tokenRejected()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            notify(banner(QStringLiteral("Signed Out"), QStringLiteral("Your session has expired. Please sign in again."),
+            notify(banner(QStringLiteral("Signed Out"),
+                          QStringLiteral("Your session has expired. Please sign in again."),
                           QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
                           NotificationItem::NotificationType::warning));
         },
@@ -207,7 +208,8 @@ void Network::startGreetFlow()
     const std::optional<QString> stored = token();
     if (!stored) {
         // Signed out, the home feed is loaded all the same.
-        QMetaObject::invokeMethod(this, [this] { greetHome(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { greetHome(false); }, Qt::QueuedConnection);
         return;
     }
     QPointer<Network> self(this);
@@ -247,7 +249,8 @@ void Network::downloadToCache(const QUrl &url, CachedFile completion)
 void Network::setLoading(bool on)
 {
     QMetaObject::invokeMethod(
-        this, [self = QPointer<Network>(this), on] {
+        this,
+        [self = QPointer<Network>(this), on] {
             if (self && self->engine_)
                 self->engine_->setLoadIndefinite(on);
         },
@@ -257,7 +260,8 @@ void Network::setLoading(bool on)
 void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion,
                             std::function<void()> failed)
 {
-    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
     loadCuration(force, std::move(completion), std::move(failed));
 }
 
@@ -282,10 +286,11 @@ void Network::loadCuration(bool force, std::function<void(const Curation::Global
                 self->setLoading(false);
                 self->setCurationResponse(read.feed);
                 if (read.unreadable > 0)
-                    self->notifyError(read.unreadable == 1
-                                          ? QStringLiteral("One item of the home feed could not be read and is not shown.")
-                                          : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
-                                                .arg(read.unreadable));
+                    self->notifyError(
+                        read.unreadable == 1
+                            ? QStringLiteral("One item of the home feed could not be read and is not shown.")
+                            : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
+                                  .arg(read.unreadable));
             }
             if (completion)
                 completion(read.feed);
@@ -307,12 +312,14 @@ void Network::showMainView(MainViewMode tab)
 
 void Network::showPersonalView()
 {
-    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::personal); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showMainView(MainViewMode::personal); }, Qt::QueuedConnection);
 }
 
 void Network::showMapView()
 {
-    QMetaObject::invokeMethod(this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
 }
 
 void Network::showSignIn()
@@ -346,8 +353,8 @@ void Network::adoptSignedInUser(User::Personal user)
 void Network::completeLogin(User::Personal user)
 {
     setLoading(false);
-    QMetaObject::invokeMethod(this, [this, user = std::move(user)]() mutable { adoptSignedInUser(std::move(user)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, user = std::move(user)]() mutable { adoptSignedInUser(std::move(user)); }, Qt::QueuedConnection);
 }
 
 void Network::completeRegistration(User::Personal user)
@@ -444,8 +451,8 @@ void Network::toggleSavedShowcase(const Showcase::Micro &showcase, std::function
             if (self) {
                 if (self->engine_) {
                     const ColorSet &colors = self->engine_->colors();
-                    self->notify(saved ? banner(title, QStringLiteral("Added to your saves."), QStringLiteral("bookmark"),
-                                                colors.accent)
+                    self->notify(saved ? banner(title, QStringLiteral("Added to your saves."),
+                                                QStringLiteral("bookmark"), colors.accent)
                                        : banner(title, QStringLiteral("Removed from your saves."),
                                                 QStringLiteral("bookmark.slash"), colors.hierarchyLow));
                 }
@@ -471,7 +478,8 @@ void Network::searchShowcases(const QString &query, std::function<void(std::vect
             Qt::QueuedConnection);
         return;
     }
-    const auto url = pathURL(QStringLiteral("/search/") + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
+    const auto url = pathURL(QStringLiteral("/search/")
+                             + percentEncodedSegment(query, KeptCharacters::alphanumerics()));
     if (!url)
         return;
     jsonDataTask<std::vector<SearchResult>>(*url, token(), QStringLiteral("GET"), std::nullopt, std::move(completion));
@@ -535,7 +543,8 @@ std::shared_ptr<NetworkLoader<T>> Network::pageLoader(const QUrl &url, const QSt
                                                       std::optional<QByteArray> body,
                                                       std::function<void(const T &)> completion)
 {
-    return std::make_shared<NetworkLoader<T>>(this, typename NetworkLoader<T>::Request{url, token(), method, std::move(body)},
+    return std::make_shared<NetworkLoader<T>>(this,
+                                              typename NetworkLoader<T>::Request{url, token(), method, std::move(body)},
                                               std::nullopt, std::move(completion));
 }
 
@@ -557,7 +566,8 @@ void Network::fetchUser(const Uuid &userID)
 {
     if (isPreviewMode())
         return pushPageLater([] {
-            return NavigationViewMode::UserView{std::make_shared<NetworkLoader<User::Global>>(Constants::sampleGlobalUser())};
+            return NavigationViewMode::UserView{
+                std::make_shared<NetworkLoader<User::Global>>(Constants::sampleGlobalUser())};
         });
     const auto url = pathURL(QStringLiteral("/v1/user?id=") + idText(userID));
     if (!url)
@@ -637,12 +647,11 @@ void Network::postBusiness(const Business::Personal &business)
     }
     if (!engine_)
         return;
-    auto loader = pageLoader<Business::Personal>(
-        *url, id ? QStringLiteral("PUT") : QStringLiteral("POST"), body,
-        [self = QPointer<Network>(this)](const Business::Personal &) {
-            if (self)
-                self->completeBusinessPost();
-        });
+    auto loader = pageLoader<Business::Personal>(*url, id ? QStringLiteral("PUT") : QStringLiteral("POST"), body,
+                                                 [self = QPointer<Network>(this)](const Business::Personal &) {
+                                                     if (self)
+                                                         self->completeBusinessPost();
+                                                 });
     connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
         if (loader->failure())
             failUserRequest(failed);
@@ -713,7 +722,8 @@ void Network::postShowcase(const Showcase::Global &showcase, std::function<void(
         consoleLine(QString::fromUtf8(e.what()));
         return fail(failed);
     }
-    const auto url = pathURL(micro.id ? QStringLiteral("/showcase/") + idText(*micro.id) : QStringLiteral("/showcases"));
+    const auto url = pathURL(micro.id ? QStringLiteral("/showcase/") + idText(*micro.id)
+                                      : QStringLiteral("/showcases"));
     if (!url)
         return fail(failed);
     QPointer<Network> self(this);
@@ -752,7 +762,11 @@ void Network::completeShowcasePost(const Showcase::Global &reply)
 void Network::editShowcase(const Uuid &showcaseID)
 {
     QMetaObject::invokeMethod(
-        this, [this, showcaseID] { pushPage(NavigationViewMode::ShowcaseEdit{showcaseID, {}}); }, Qt::QueuedConnection);
+        this,
+        [this, showcaseID] {
+            pushPage(NavigationViewMode::ShowcaseEdit{showcaseID, {}});
+        },
+        Qt::QueuedConnection);
 }
 
 void Network::createShowcase()
@@ -762,7 +776,10 @@ void Network::createShowcase()
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, business = *activeBusiness_] { pushPage(NavigationViewMode::ShowcaseEdit{business, {}}); },
+        this,
+        [this, business = *activeBusiness_] {
+            pushPage(NavigationViewMode::ShowcaseEdit{business, {}});
+        },
         Qt::QueuedConnection);
 }
 
@@ -777,18 +794,19 @@ void Network::deleteShowcase(const Uuid &showcaseID, const Uuid &businessID)
             if (!engine_)
                 return;
             QPointer<Network> self(this);
-            engine_->toast(ToastItem{QStringLiteral("Please Confirm"),
-                                     QStringLiteral("You are attempting to delete this showcase. This cannot be undone. "
-                                                    "Continue?"),
-                                     QStringLiteral("trash.circle"),
-                                     [self, url, businessID] {
-                                         if (self)
-                                             self->confirmShowcaseDeletion(url, businessID);
-                                     },
-                                     [self] {
-                                         if (self)
-                                             self->cancelShowcaseDeletion();
-                                     }});
+            engine_->toast(
+                ToastItem{QStringLiteral("Please Confirm"),
+                          QStringLiteral("You are attempting to delete this showcase. This cannot be undone. "
+                                         "Continue?"),
+                          QStringLiteral("trash.circle"),
+                          [self, url, businessID] {
+                              if (self)
+                                  self->confirmShowcaseDeletion(url, businessID);
+                          },
+                          [self] {
+                              if (self)
+                                  self->cancelShowcaseDeletion();
+                          }});
         },
         Qt::QueuedConnection);
 }
@@ -827,8 +845,8 @@ void Network::completeShowcaseDeletion(bool success, const Uuid &businessID, Bas
                       QStringLiteral("xmark.circle"), QColor(Qt::red), NotificationItem::NotificationType::error));
         return;
     }
-    notify(banner(QStringLiteral("Success"), QStringLiteral("Your showcase was deleted."), QStringLiteral("checkmark.circle"),
-                  QColor(Qt::green)));
+    notify(banner(QStringLiteral("Success"), QStringLiteral("Your showcase was deleted."),
+                  QStringLiteral("checkmark.circle"), QColor(Qt::green)));
     fetchPrivateBusiness(businessID);
 }
 

@@ -34,7 +34,9 @@ class Uploader;
 // The application's REST client and session: the service configuration of the request routine, the
 // signed-in user (through the account service it derives from), the greet flow, the home feed, tab
 // switches, the user's location and the upload batches. Lives on the main thread.
-class Network : public OrvAuthClient<OrvAuthConfiguration, AuthDeviceGlobal>, public SpatialNetwork, public OrvMediaCore {
+class Network : public OrvAuthClient<OrvAuthConfiguration, AuthDeviceGlobal>,
+                public SpatialNetwork,
+                public OrvMediaCore {
     Q_OBJECT
 public:
     static constexpr const char *tokenAccount = "com.pelmox.pelmox.authToken";

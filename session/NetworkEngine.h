@@ -20,10 +20,16 @@ public:
 
     // The current base view as the application's mode; none for a value of another type.
     std::optional<engine::BaseViewMode> baseViewMode() const;
-    void setBaseViewMode(const engine::BaseViewMode &mode) { setBaseView(std::make_shared<engine::BaseViewMode>(mode)); }
+    void setBaseViewMode(const engine::BaseViewMode &mode)
+    {
+        setBaseView(std::make_shared<engine::BaseViewMode>(mode));
+    }
     // The current page as the application's mode; none when no page is open.
     const engine::NavigationViewMode *navigationViewMode() const;
-    void pushPage(engine::NavigationViewMode page) { setNavigationView(std::make_shared<engine::NavigationViewMode>(std::move(page))); }
+    void pushPage(engine::NavigationViewMode page)
+    {
+        setNavigationView(std::make_shared<engine::NavigationViewMode>(std::move(page)));
+    }
     // Makes the page on a later turn of the main thread and pushes it, unless the user went Back meanwhile
     // or context is gone by then.
     void pushPageLater(QObject *context, std::function<engine::NavigationViewMode::Page()> makePage);

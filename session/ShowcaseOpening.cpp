@@ -47,21 +47,23 @@ void ShowcaseOpening::open(const Uuid &showcaseID)
         return;
     }
     // The identifier goes into the path in its canonical form.
-    const auto url = account_.serviceURL(QStringLiteral("/showcase/") + QString::fromStdString(showcaseID.string()), {});
+    const auto url = account_.serviceURL(QStringLiteral("/showcase/") + QString::fromStdString(showcaseID.string()),
+                                         {});
     if (!url || !engine_)
         return;
     engine_->pushPageLater(this, [this, url = *url] {
         Q_EMIT loading(true);
         auto loader = std::make_shared<NetworkLoader<Showcase::Global>>(
-            &account_, NetworkLoader<Showcase::Global>::Request{url, account_.token(), QStringLiteral("GET"), std::nullopt},
+            &account_,
+            NetworkLoader<Showcase::Global>::Request{url, account_.token(), QStringLiteral("GET"), std::nullopt},
             std::nullopt, [self = QPointer<ShowcaseOpening>(this)](const Showcase::Global &showcase) {
                 if (self)
                     self->startModelLoad(showcase);
             });
         connect(loader.get(), &NetworkLoaderBase::changed, this, [this, loader = loader.get()] {
             if (loader->failure())
-                Q_EMIT failed(QStringLiteral("The showcase could not be opened. ") +
-                              requestFailureMessage(*loader->failure()));
+                Q_EMIT failed(QStringLiteral("The showcase could not be opened. ")
+                              + requestFailureMessage(*loader->failure()));
         });
         return NavigationViewMode::ShowcaseView{std::move(loader)};
     });

@@ -1,8 +1,7 @@
 #include "session/UserLocation.h"
 
 UserLocation::UserLocation(QObject *parent)
-    : QObject(parent),
-      sourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
+    : QObject(parent), sourceFactory_([](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); })
 {
 }
 
@@ -17,7 +16,8 @@ void UserLocation::request()
     connect(source_, &QGeoPositionInfoSource::positionUpdated, this, &UserLocation::update);
     const QGeoPositionInfo cached = source_->lastKnownPosition();
     if (cached.isValid())
-        QMetaObject::invokeMethod(this, [this, cached] { update(cached); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, cached] { update(cached); }, Qt::QueuedConnection);
     source_->requestUpdate();
 }
 

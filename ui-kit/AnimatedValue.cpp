@@ -53,7 +53,8 @@ void AnimatedValue::tick()
         run.spring = spring->advance(run.spring, std::chrono::duration<double>(now - run.last).count());
         velocity_ = run.spring.velocity;
         next = target_ + run.spring.displacement;
-        finished = std::abs(run.spring.displacement) < settleThreshold && std::abs(run.spring.velocity) < settleThreshold;
+        finished = std::abs(run.spring.displacement) < settleThreshold
+                   && std::abs(run.spring.velocity) < settleThreshold;
     } else {
         const auto &curve = std::get<TimingCurve>(run.animation.kind());
         double t = curve.duration > 0 ? std::chrono::duration<double>(now - run.start).count() / curve.duration : 1;

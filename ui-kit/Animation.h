@@ -29,7 +29,10 @@ struct TimingCurve {
 // How a change of an animated value runs.
 class Animation {
 public:
-    static Animation spring(double response, double dampingFraction) { return Animation(Spring{response, dampingFraction}); }
+    static Animation spring(double response, double dampingFraction)
+    {
+        return Animation(Spring{response, dampingFraction});
+    }
     static Animation linear(double duration) { return Animation(TimingCurve{duration, QEasingCurve::Linear}); }
     static Animation easeIn(double duration);
     static Animation easeOut(double duration);

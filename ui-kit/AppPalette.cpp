@@ -2,11 +2,11 @@
 
 namespace app_palette {
 
-#define PELMOX_APP_COLOR(name, light, dark)                                                             \
-    const DynamicColor &name()                                                                         \
-    {                                                                                                  \
-        static const DynamicColor color{QColor(light), QColor(dark)};                                  \
-        return color;                                                                                  \
+#define PELMOX_APP_COLOR(name, light, dark)                                                                            \
+    const DynamicColor &name()                                                                                         \
+    {                                                                                                                  \
+        static const DynamicColor color{QColor(light), QColor(dark)};                                                  \
+        return color;                                                                                                  \
     }
 
 PELMOX_APP_COLOR(blueAccent, 0x2F6BFF, 0x5B8CFF)

@@ -36,7 +36,8 @@ QWidget &backdropBase(const QWidget &widget, const QRect &area)
 {
     QWidget *top = widget.window();
     for (QWidget *ancestor = widget.parentWidget(); ancestor && ancestor != top; ancestor = ancestor->parentWidget())
-        if (hidesWhatLiesBeneath(*ancestor) && QRect(ancestor->mapTo(top, QPoint(0, 0)), ancestor->size()).contains(area))
+        if (hidesWhatLiesBeneath(*ancestor)
+            && QRect(ancestor->mapTo(top, QPoint(0, 0)), ancestor->size()).contains(area))
             return *ancestor;
     return *top;
 }
@@ -68,7 +69,10 @@ void BlurView::backdropSourceChanged(const QWidget &widget)
         view->update();
 }
 
-QImage BlurView::backdrop() const { return backdrop(*this, rect()); }
+QImage BlurView::backdrop() const
+{
+    return backdrop(*this, rect());
+}
 
 QImage BlurView::backdrop(const QWidget &widget, const QRect &area)
 {

@@ -26,8 +26,8 @@ void ClipEffect::apply(QWidget &widget, double cornerRadius)
 void ClipEffect::draw(QPainter *painter)
 {
     drawKept(painter, {}, [this](QPainter &p, QImage content, QPointF at) {
-        effects::clip(content, kit::continuousRoundedRect(QRectF(QPointF(0, 0), content.deviceIndependentSize()),
-                                                          cornerRadius_));
+        effects::clip(
+            content, kit::continuousRoundedRect(QRectF(QPointF(0, 0), content.deviceIndependentSize()), cornerRadius_));
         p.drawImage(at, content);
     });
 }

@@ -33,7 +33,7 @@ std::optional<ColorScheme> preferenceFrom(QVariant value)
 ColorScheme paletteScheme()
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark
-                                                                               : ColorScheme::light;
+                                                                                : ColorScheme::light;
 }
 
 } // namespace

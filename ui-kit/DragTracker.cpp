@@ -10,7 +10,10 @@ DragTracker::DragTracker(double minimumDistance, QObject *parent) : QObject(pare
 {
 }
 
-void DragTracker::watch(QWidget &widget) { widget.installEventFilter(this); }
+void DragTracker::watch(QWidget &widget)
+{
+    widget.installEventFilter(this);
+}
 
 bool DragTracker::eventFilter(QObject *watched, QEvent *event)
 {

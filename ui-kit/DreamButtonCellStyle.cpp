@@ -4,7 +4,10 @@
 
 #include <QPainter>
 
-std::optional<Animation> DreamButtonCellStyle::pressAnimation() const { return Animation::easeOut(0.2); }
+std::optional<Animation> DreamButtonCellStyle::pressAnimation() const
+{
+    return Animation::easeOut(0.2);
+}
 
 void DreamButtonCellStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {

@@ -4,9 +4,15 @@
 
 #include <QPainter>
 
-std::optional<QColor> DreamButtonCircleStyle::foreground(bool) const { return std::nullopt; }
+std::optional<QColor> DreamButtonCircleStyle::foreground(bool) const
+{
+    return std::nullopt;
+}
 
-QPainterPath DreamButtonCircleStyle::hitShape(const QRectF &rect) const { return kit::inscribedCircle(rect); }
+QPainterPath DreamButtonCircleStyle::hitShape(const QRectF &rect) const
+{
+    return kit::inscribedCircle(rect);
+}
 
 std::optional<QMarginsF> DreamButtonCircleStyle::labelPadding() const
 {

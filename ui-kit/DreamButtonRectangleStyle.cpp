@@ -11,9 +11,15 @@ QPainterPath DreamButtonRectangleStyle::hitShape(const QRectF &rect) const
     return kit::circularRoundedRect(rect, cornerRadius.value_or(15));
 }
 
-double DreamButtonRectangleStyle::reach(const QSizeF &) const { return NeumorphicShadow::reach(); }
+double DreamButtonRectangleStyle::reach(const QSizeF &) const
+{
+    return NeumorphicShadow::reach();
+}
 
-std::optional<Animation> DreamButtonRectangleStyle::pressAnimation() const { return Animation::easeOut(0.05); }
+std::optional<Animation> DreamButtonRectangleStyle::pressAnimation() const
+{
+    return Animation::easeOut(0.05);
+}
 
 std::optional<QMarginsF> DreamButtonRectangleStyle::labelPadding() const
 {
@@ -42,7 +48,10 @@ std::unique_ptr<KitButtonStyle> DreamButtonRectangleStyleColored::clone() const
     return std::make_unique<DreamButtonRectangleStyleColored>(*this);
 }
 
-std::optional<QColor> DreamButtonRectangleStyleColored::foreground(bool) const { return fontColor; }
+std::optional<QColor> DreamButtonRectangleStyleColored::foreground(bool) const
+{
+    return fontColor;
+}
 
 std::optional<QColor> DreamButtonRectangleStyleColored::labelColor(const ButtonPaintState &) const
 {
@@ -59,11 +68,17 @@ std::unique_ptr<KitButtonStyle> DreamButtonRectangleStyleNeutral::clone() const
     return std::make_unique<DreamButtonRectangleStyleNeutral>(*this);
 }
 
-std::optional<QColor> DreamButtonRectangleStyleNeutral::foreground(bool) const { return std::nullopt; }
+std::optional<QColor> DreamButtonRectangleStyleNeutral::foreground(bool) const
+{
+    return std::nullopt;
+}
 
 std::optional<QColor> DreamButtonRectangleStyleNeutral::labelColor(const ButtonPaintState &state) const
 {
     return state.scheme == ColorScheme::light ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QColor DreamButtonRectangleStyleNeutral::plateColor(const ButtonPaintState &) const { return Qt::white; }
+QColor DreamButtonRectangleStyleNeutral::plateColor(const ButtonPaintState &) const
+{
+    return Qt::white;
+}

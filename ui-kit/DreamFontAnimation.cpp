@@ -23,8 +23,8 @@ void DreamFontAnimation::appear()
     shown_ = true;
     scheduler_.after(Scheduler::Duration(qRound64(delay_ * 1000)), this, [this] {
         FadeScaleEffect &effect = FadeScaleEffect::of(widget_, 0, 0);
-        const std::optional<Animation> curve =
-            duration_ > 0 ? std::optional<Animation>(Animation::easeInOut(duration_)) : std::nullopt;
+        const std::optional<Animation> curve = duration_ > 0 ? std::optional<Animation>(Animation::easeInOut(duration_))
+                                                             : std::nullopt;
         effect.setOpacity(1, curve);
         effect.setScale(1, curve);
     });

@@ -8,7 +8,10 @@
 
 namespace {
 
-QSizeF mix(QSizeF from, QSizeF to, double t) { return from + (to - from) * t; }
+QSizeF mix(QSizeF from, QSizeF to, double t)
+{
+    return from + (to - from) * t;
+}
 
 } // namespace
 
@@ -18,14 +21,20 @@ DreamSlider::DreamSlider(Qt::Alignment alignment, double min, double max, const 
     connect(&expansion_, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-QSize DreamSlider::sizeHint() const { return look_.active.expandedTo(look_.idle).toSize(); }
+QSize DreamSlider::sizeHint() const
+{
+    return look_.active.expandedTo(look_.idle).toSize();
+}
 
 QRectF DreamSlider::frameAt(double expansion) const
 {
     return slider::aligned(Qt::AlignCenter, mix(look_.idle, look_.active, expansion), QRectF(rect()));
 }
 
-QRectF DreamSlider::frameRect() const { return frameAt(expansion()); }
+QRectF DreamSlider::frameRect() const
+{
+    return frameAt(expansion());
+}
 
 QRectF DreamSlider::trackRect() const
 {

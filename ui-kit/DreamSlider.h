@@ -13,8 +13,8 @@ class DreamSlider : public KitSlider {
     Q_OBJECT
 public:
     struct Look {
-        QSizeF idle;   // the slider's size at rest
-        QSizeF active; // its size while dragging
+        QSizeF idle;            // the slider's size at rest
+        QSizeF active;          // its size while dragging
         QColor foregroundColor; // the bar
         QColor backgroundColor; // the empty track
     };

@@ -20,5 +20,9 @@ QImage EffectCache::image(const QString &key, const std::function<QImage()> &mak
 QString EffectCache::pixelsKey(const QImage &image)
 {
     const size_t pixels = qHashBits(image.constBits(), std::size_t(image.sizeInBytes()));
-    return QStringLiteral("%1x%2@%3 %4").arg(image.width()).arg(image.height()).arg(image.devicePixelRatio()).arg(pixels, 0, 16);
+    return QStringLiteral("%1x%2@%3 %4")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(image.devicePixelRatio())
+        .arg(pixels, 0, 16);
 }

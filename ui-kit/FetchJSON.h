@@ -20,8 +20,8 @@ template <class T>
 void fetchJSON(const QUrl &url, std::function<void(std::optional<T>)> completion)
 {
     if (!http::isWebURL(url)) {
-        consoleLine(QStringLiteral("Only http and https addresses are fetched; refused the scheme \"%1\".")
-                        .arg(url.scheme()));
+        consoleLine(
+            QStringLiteral("Only http and https addresses are fetched; refused the scheme \"%1\".").arg(url.scheme()));
         mainthread::post([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }

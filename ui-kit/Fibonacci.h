@@ -12,7 +12,10 @@ constexpr double rawValue(Fibonacci f)
 }
 
 // Not clamped: xxxLarge gives 1.02.
-constexpr double opacity(Fibonacci f) { return rawValue(f) / 100.0; }
+constexpr double opacity(Fibonacci f)
+{
+    return rawValue(f) / 100.0;
+}
 
 // Letter spacing in points.
 enum class KerningLevel { narrow, regular, wide };

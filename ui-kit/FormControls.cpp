@@ -26,9 +26,12 @@ QLabel *label(const QString &text, TextStyle style, std::optional<QColor> color,
 
 VaroButtonStyle actionStyle(QColor accent, std::optional<QColor> pressedAccent)
 {
-    return VaroButtonStyle({.accent = accent, .pressedAccent = pressedAccent,
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
-                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+    return VaroButtonStyle({.accent = accent,
+                            .pressedAccent = pressedAccent,
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 

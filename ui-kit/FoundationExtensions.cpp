@@ -27,7 +27,7 @@ QString timeText(const QDateTime &date, bool seconds)
 {
     const QTime t = date.time();
     QString out = QString::number(twelveHour(t.hour())) + QLatin1Char(':')
-        + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+                  + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
     if (seconds)
         out += QLatin1Char(':') + QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
     return out + (t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
@@ -41,8 +41,14 @@ QString numericDate(const QDateTime &date, QChar separator)
     return QStringLiteral("%1/%2%3%4").arg(d.month()).arg(d.day()).arg(separator).arg(d.year());
 }
 
-QString numericDateOneLine(const QDateTime &date) { return numericDate(date, QLatin1Char(' ')); }
-QString numericDateTwoLines(const QDateTime &date) { return numericDate(date, QLatin1Char('\n')); }
+QString numericDateOneLine(const QDateTime &date)
+{
+    return numericDate(date, QLatin1Char(' '));
+}
+QString numericDateTwoLines(const QDateTime &date)
+{
+    return numericDate(date, QLatin1Char('\n'));
+}
 
 QString numericMonthDay(const QDateTime &date)
 {
@@ -52,10 +58,13 @@ QString numericMonthDay(const QDateTime &date)
 QString monthDayString(const QDateTime &date)
 {
     return QLocale().monthName(date.date().month(), QLocale::LongFormat) + QLatin1Char(' ')
-        + QString::number(date.date().day());
+           + QString::number(date.date().day());
 }
 
-QString numericDateTime(const QDateTime &date) { return numericMonthDay(date) + QLatin1Char(' ') + timeText(date, false); }
+QString numericDateTime(const QDateTime &date)
+{
+    return numericMonthDay(date) + QLatin1Char(' ') + timeText(date, false);
+}
 
 QString numericDateTimeSeconds(const QDateTime &date)
 {
@@ -67,15 +76,24 @@ QDateTime dateFromMilliseconds(qint64 milliseconds)
     return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toLocalTime();
 }
 
-QDateTime dateFromSeconds(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime(); }
+QDateTime dateFromSeconds(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
+}
 
 double remap(double x, double fromLow, double fromHigh, double toLow, double toHigh)
 {
     return (toHigh - toLow) * ((x - fromLow) / (fromHigh - fromLow)) + toLow;
 }
 
-double interpolate(double t, double from, double to) { return from + (to - from) * t; }
-double fraction(double x, double from, double to) { return (x - from) / (to - from); }
+double interpolate(double t, double from, double to)
+{
+    return from + (to - from) * t;
+}
+double fraction(double x, double from, double to)
+{
+    return (x - from) / (to - from);
+}
 
 QString shortestString(double value)
 {
@@ -113,13 +131,27 @@ double roundedToPlaces(double value, int places, std::optional<RoundingMode> mod
 
     bool increment = false;
     switch (mode.value_or(RoundingMode::halfEven)) {
-    case RoundingMode::ceiling: increment = droppedNonZero && !negative; break;
-    case RoundingMode::floor: increment = droppedNonZero && negative; break;
-    case RoundingMode::down: increment = false; break;
-    case RoundingMode::up: increment = droppedNonZero; break;
-    case RoundingMode::halfUp: increment = first >= 5; break;
-    case RoundingMode::halfDown: increment = aboveHalf; break;
-    case RoundingMode::halfEven: increment = aboveHalf || (exactlyHalf && lastOdd); break;
+    case RoundingMode::ceiling:
+        increment = droppedNonZero && !negative;
+        break;
+    case RoundingMode::floor:
+        increment = droppedNonZero && negative;
+        break;
+    case RoundingMode::down:
+        increment = false;
+        break;
+    case RoundingMode::up:
+        increment = droppedNonZero;
+        break;
+    case RoundingMode::halfUp:
+        increment = first >= 5;
+        break;
+    case RoundingMode::halfDown:
+        increment = aboveHalf;
+        break;
+    case RoundingMode::halfEven:
+        increment = aboveHalf || (exactlyHalf && lastOdd);
+        break;
     }
     if (increment) {
         int i = int(kept.size()) - 1;
@@ -138,7 +170,10 @@ double roundedToPlaces(double value, int places, std::optional<RoundingMode> mod
     return negative ? -out : out;
 }
 
-QString roundedString(double value, int places) { return shortestString(roundedToPlaces(value, places)); }
+QString roundedString(double value, int places)
+{
+    return shortestString(roundedToPlaces(value, places));
+}
 
 QString formattedDecimals(double value, int decimals)
 {
@@ -148,7 +183,10 @@ QString formattedDecimals(double value, int decimals)
     return QString::fromLatin1(buffer);
 }
 
-QString descriptionOrEmpty(const std::optional<double> &value) { return value ? shortestString(*value) : QString(); }
+QString descriptionOrEmpty(const std::optional<double> &value)
+{
+    return value ? shortestString(*value) : QString();
+}
 
 QString strippingHTMLTags(const QString &text)
 {
@@ -168,30 +206,42 @@ double doubleValue(const QString &text)
         return 0;
     const char *begin = bytes.constData();
     char *end = nullptr;
-    const double value = std::strtod(begin, &end);   // the C locale: the program never calls setlocale
+    const double value = std::strtod(begin, &end); // the C locale: the program never calls setlocale
     if (end == begin || end != begin + bytes.size())
         return 0;
     return value;
 }
 
-QString base64Encoded(const QString &text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+QString base64Encoded(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
 
 namespace {
 QCryptographicHash::Algorithm hashOf(HmacAlgorithm algorithm)
 {
     switch (algorithm) {
-    case HmacAlgorithm::sha1: return QCryptographicHash::Sha1;
-    case HmacAlgorithm::md5: return QCryptographicHash::Md5;
-    case HmacAlgorithm::sha256: return QCryptographicHash::Sha256;
-    case HmacAlgorithm::sha384: return QCryptographicHash::Sha384;
-    case HmacAlgorithm::sha512: return QCryptographicHash::Sha512;
-    case HmacAlgorithm::sha224: return QCryptographicHash::Sha224;
+    case HmacAlgorithm::sha1:
+        return QCryptographicHash::Sha1;
+    case HmacAlgorithm::md5:
+        return QCryptographicHash::Md5;
+    case HmacAlgorithm::sha256:
+        return QCryptographicHash::Sha256;
+    case HmacAlgorithm::sha384:
+        return QCryptographicHash::Sha384;
+    case HmacAlgorithm::sha512:
+        return QCryptographicHash::Sha512;
+    case HmacAlgorithm::sha224:
+        return QCryptographicHash::Sha224;
     }
     return QCryptographicHash::Sha256;
 }
 } // namespace
 
-int digestLength(HmacAlgorithm algorithm) { return QCryptographicHash::hashLength(hashOf(algorithm)); }
+int digestLength(HmacAlgorithm algorithm)
+{
+    return QCryptographicHash::hashLength(hashOf(algorithm));
+}
 
 QString hmac(const QString &message, HmacAlgorithm algorithm, const QString &key)
 {

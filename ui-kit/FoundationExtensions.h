@@ -13,13 +13,13 @@
 namespace kit {
 
 // Dates, in the user's calendar and time zone.
-QString numericDate(const QDateTime &date, QChar separator);   // M/D<sep>YYYY
+QString numericDate(const QDateTime &date, QChar separator); // M/D<sep>YYYY
 QString numericDateOneLine(const QDateTime &date);
 QString numericDateTwoLines(const QDateTime &date);
-QString numericMonthDay(const QDateTime &date);                // M/D
-QString monthDayString(const QDateTime &date);                 // "March 5"
-QString numericDateTime(const QDateTime &date);                // M/D h:mmam
-QString numericDateTimeSeconds(const QDateTime &date);         // M/D h:mm:sspm
+QString numericMonthDay(const QDateTime &date);        // M/D
+QString monthDayString(const QDateTime &date);         // "March 5"
+QString numericDateTime(const QDateTime &date);        // M/D h:mmam
+QString numericDateTimeSeconds(const QDateTime &date); // M/D h:mm:sspm
 QDateTime dateFromMilliseconds(qint64 milliseconds);
 QDateTime dateFromSeconds(qint64 seconds);
 
@@ -34,8 +34,8 @@ enum class RoundingMode { ceiling, floor, down, up, halfEven, halfDown, halfUp }
 // Each call uses its own mode: nothing carries over to later calls.
 double roundedToPlaces(double value, int places, std::optional<RoundingMode> mode = std::nullopt);
 template <class T>
-T roundedToPlaces(T value, int places, std::optional<RoundingMode> mode = std::nullopt)
-    requires std::is_arithmetic_v<T> && (!std::is_same_v<T, double>)
+T roundedToPlaces(T value, int places, std::optional<RoundingMode> mode = std::nullopt) requires
+    std::is_arithmetic_v<T> &&(!std::is_same_v<T, double>)
 {
     if constexpr (std::is_integral_v<T>)
         return value;

@@ -30,7 +30,7 @@ struct GridStyle {
         return make(columns, columns, spacing, padding, std::move(animation));
     }
     static GridStyle make(int columnsInPortrait, int columnsInLandscape, double spacing, QMarginsF padding,
-                         std::optional<Animation> animation)
+                          std::optional<Animation> animation)
     {
         return {PositiveNumber(columnsInPortrait), PositiveNumber(columnsInLandscape), spacing, padding,
                 std::move(animation)};

@@ -25,8 +25,8 @@ std::array<int, 3> boxRadii(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double mIdeal = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) /
-                          (-4.0 * lower - 4);
+    const double mIdeal = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes)
+                          / (-4.0 * lower - 4);
     const int m = int(std::lround(mIdeal));
     std::array<int, 3> radii{};
     for (int i = 0; i < passes; ++i)
@@ -128,8 +128,9 @@ QImage sharedPart(QImage image, const QRect &rect)
 {
     auto *owner = new QImage(std::move(image));
     uchar *bits = owner->bits() + qsizetype(rect.y()) * owner->bytesPerLine() + qsizetype(rect.x()) * 4;
-    return QImage(bits, rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
-                  [](void *held) { delete static_cast<QImage *>(held); }, owner);
+    return QImage(
+        bits, rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
+        [](void *held) { delete static_cast<QImage *>(held); }, owner);
 }
 
 // The three box passes along each axis, in place.
@@ -156,7 +157,10 @@ void boxPasses(QImage &image, const std::array<int, 3> &radiiX, const std::array
     image = spills ? work.copy(roomX, roomY, image.width(), image.height()) : work;
 }
 
-double luminance(int r, int g, int b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+double luminance(int r, int g, int b)
+{
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
 
 } // namespace
 
@@ -303,7 +307,10 @@ QImage silhouette(const QImage &image, const QColor &color)
     return out;
 }
 
-double shadowMargin(double radius) { return std::ceil(3 * std::max(0.0, radius)) + 1; }
+double shadowMargin(double radius)
+{
+    return std::ceil(3 * std::max(0.0, radius)) + 1;
+}
 
 QImage shadow(const QImage &image, const QColor &color, double radius)
 {

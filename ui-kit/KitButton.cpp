@@ -57,9 +57,15 @@ void KitButton::setLabelPadding(const QMarginsF &padding)
     update();
 }
 
-QMarginsF KitButton::labelPadding() const { return style_->labelPadding().value_or(padding_); }
+QMarginsF KitButton::labelPadding() const
+{
+    return style_->labelPadding().value_or(padding_);
+}
 
-QRectF KitButton::bodyRect() const { return QRectF(contentsRect()); }
+QRectF KitButton::bodyRect() const
+{
+    return QRectF(contentsRect());
+}
 
 void KitButton::pressChanged()
 {
@@ -129,7 +135,7 @@ void KitButton::paintLabel(QPainter &painter, const QRectF &rect, const std::opt
         const QRectF symbolRect(x, inner.center().y() - symbolSize_ / 2, symbolSize_, symbolSize_);
         if (symbolIsArt_)
             painter.drawImage(symbolRect.topLeft(), template_art::image(symbol_, symbolRect.size(),
-                                                                         painter.device()->devicePixelRatioF(), color));
+                                                                        painter.device()->devicePixelRatioF(), color));
         else
             symbols::paint(painter, symbolRect, symbol_, symbolSize_, symbolWeight_, color);
         x += symbolSize_ + symbolSpacing;
@@ -162,6 +168,9 @@ void KitButton::paintEvent(QPaintEvent *)
     });
 }
 
-bool KitButton::hitButton(const QPoint &pos) const { return style_->hitShape(bodyRect()).contains(QPointF(pos)); }
+bool KitButton::hitButton(const QPoint &pos) const
+{
+    return style_->hitShape(bodyRect()).contains(QPointF(pos));
+}
 
 #include "moc_KitButton.cpp"

@@ -11,13 +11,25 @@ QPainterPath KitButtonStyle::hitShape(const QRectF &rect) const
     return path;
 }
 
-double KitButtonStyle::reach(const QSizeF &) const { return 0; }
+double KitButtonStyle::reach(const QSizeF &) const
+{
+    return 0;
+}
 
-std::optional<Animation> KitButtonStyle::pressAnimation() const { return std::nullopt; }
+std::optional<Animation> KitButtonStyle::pressAnimation() const
+{
+    return std::nullopt;
+}
 
-std::optional<QMarginsF> KitButtonStyle::labelPadding() const { return std::nullopt; }
+std::optional<QMarginsF> KitButtonStyle::labelPadding() const
+{
+    return std::nullopt;
+}
 
-bool KitButtonStyle::blursBackground() const { return false; }
+bool KitButtonStyle::blursBackground() const
+{
+    return false;
+}
 
 QImage KitButtonStyle::labelLayer(const ButtonPaintState &state, const std::optional<QColor> &background,
                                   double labelScale, const LabelPainter &label, const std::optional<QColor> &foreground,

@@ -17,14 +17,14 @@ class QPainter;
 
 // What a button style is asked to draw.
 struct ButtonPaintState {
-    QRectF rect;        // the button's own area, without room left for shadows
+    QRectF rect; // the button's own area, without room left for shadows
     bool pressed = false;
     double pressAmount = 0; // 0 released, 1 pressed, animated by the style's press animation
     ColorScheme scheme = ColorScheme::light;
     qreal devicePixelRatio = 1;
-    QSizeF labelSize;   // the label's natural size, without padding
-    QColor labelColor;  // the label's own colour, where the style sets none
-    QImage backdrop;    // what lies beneath rect, blurred and tinted; only for styles that blur it
+    QSizeF labelSize;  // the label's natural size, without padding
+    QColor labelColor; // the label's own colour, where the style sets none
+    QImage backdrop;   // what lies beneath rect, blurred and tinted; only for styles that blur it
 };
 
 // Draws the button's label into rect; foreground nullopt keeps the label's own colour.

@@ -11,7 +11,10 @@ constexpr double shadowOffset = 5;
 
 } // namespace
 
-double NeumorphicShadow::reach() { return 2 * (effects::shadowMargin(shadowRadius) + shadowOffset); }
+double NeumorphicShadow::reach()
+{
+    return 2 * (effects::shadowMargin(shadowRadius) + shadowOffset);
+}
 
 void NeumorphicShadow::paint(QPainter &painter, const QImage &content, QPointF topLeft, ColorScheme scheme) const
 {

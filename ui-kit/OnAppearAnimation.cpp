@@ -39,7 +39,10 @@ OnAppearAnimation &OnAppearAnimation::apply(QWidget &widget, OnAppearAnimationOp
     return *new OnAppearAnimation(widget, preview ? 0 : delay(option), preview, scheduler);
 }
 
-double OnAppearAnimation::delay(OnAppearAnimationOption option) { return 0.6 + 0.2 * int(option); }
+double OnAppearAnimation::delay(OnAppearAnimationOption option)
+{
+    return 0.6 + 0.2 * int(option);
+}
 
 void OnAppearAnimation::setShown(bool shown)
 {

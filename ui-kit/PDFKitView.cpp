@@ -39,7 +39,10 @@ PDFKitView::PDFKitView(const QUrl &url, QWidget *parent) : QWidget(parent), view
     setUrl(url);
 }
 
-void PDFKitView::serveOnlyFrom(const QString &folder) { servedFiles() = imaging::ImageCache(folder); }
+void PDFKitView::serveOnlyFrom(const QString &folder)
+{
+    servedFiles() = imaging::ImageCache(folder);
+}
 
 PDFKitView::~PDFKitView()
 {

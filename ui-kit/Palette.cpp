@@ -2,11 +2,11 @@
 
 namespace palette {
 
-#define PELMOX_PALETTE_COLOR(name, r, g, b)                                                            \
-    const QColor &name()                                                                               \
-    {                                                                                                  \
-        static const QColor color = QColor::fromRgbF(float(r), float(g), float(b), 1.0f);              \
-        return color;                                                                                  \
+#define PELMOX_PALETTE_COLOR(name, r, g, b)                                                                            \
+    const QColor &name()                                                                                               \
+    {                                                                                                                  \
+        static const QColor color = QColor::fromRgbF(float(r), float(g), float(b), 1.0f);                              \
+        return color;                                                                                                  \
     }
 
 PELMOX_PALETTE_COLOR(dreamCream, 0.96043473, 0.914744, 0.8763039)

@@ -41,7 +41,10 @@ RavPlayerView::RavPlayerView(const QUrl &videoURL, double startVideoAtSeconds, b
 
 RavPlayerView::~RavPlayerView() = default;
 
-QMediaPlayer *RavPlayerView::player() const { return coordinator_->player(); }
+QMediaPlayer *RavPlayerView::player() const
+{
+    return coordinator_->player();
+}
 
 void RavPlayerView::makePlayer()
 {
@@ -68,8 +71,8 @@ void RavPlayerView::updatePlayer()
         makePlayer();
     update();
     coordinator_->setAudible(!isMuted_);
-    const std::optional<double> startAt =
-        startVideoAtSeconds_ != 0 ? std::optional<double>(startVideoAtSeconds_) : std::nullopt;
+    const std::optional<double> startAt = startVideoAtSeconds_ != 0 ? std::optional<double>(startVideoAtSeconds_)
+                                                                    : std::nullopt;
     coordinator_->updatePlayback(isPlaying_, startAt);
     if (backInSeconds_ != 0)
         coordinator_->seekBack(backInSeconds_);
@@ -83,18 +86,39 @@ void RavPlayerView::setVideoURL(const QUrl &url)
     setInput(videoURL_, url);
 }
 
-void RavPlayerView::setShowsPlaybackControls(bool shows) { setInput(showsPlaybackControls_, shows); }
-void RavPlayerView::setVideoGravity(VideoGravity gravity) { setInput(videoGravity_, gravity); }
-void RavPlayerView::setLoop(bool loop) { setInput(loop_, loop); }
+void RavPlayerView::setShowsPlaybackControls(bool shows)
+{
+    setInput(showsPlaybackControls_, shows);
+}
+void RavPlayerView::setVideoGravity(VideoGravity gravity)
+{
+    setInput(videoGravity_, gravity);
+}
+void RavPlayerView::setLoop(bool loop)
+{
+    setInput(loop_, loop);
+}
 
-void RavPlayerView::setMuted(bool muted) { request(&RavPlayerView::writeMuted, muted); }
-void RavPlayerView::setPlaying(bool playing) { request(&RavPlayerView::writePlaying, playing); }
+void RavPlayerView::setMuted(bool muted)
+{
+    request(&RavPlayerView::writeMuted, muted);
+}
+void RavPlayerView::setPlaying(bool playing)
+{
+    request(&RavPlayerView::writePlaying, playing);
+}
 void RavPlayerView::setStartVideoAtSeconds(double seconds)
 {
     request(&RavPlayerView::writeStartVideoAtSeconds, seconds);
 }
-void RavPlayerView::setBackInSeconds(double seconds) { request(&RavPlayerView::writeBackInSeconds, seconds); }
-void RavPlayerView::setForwardInSeconds(double seconds) { request(&RavPlayerView::writeForwardInSeconds, seconds); }
+void RavPlayerView::setBackInSeconds(double seconds)
+{
+    request(&RavPlayerView::writeBackInSeconds, seconds);
+}
+void RavPlayerView::setForwardInSeconds(double seconds)
+{
+    request(&RavPlayerView::writeForwardInSeconds, seconds);
+}
 
 void RavPlayerView::writeLastPlayInSeconds(double seconds)
 {
@@ -115,8 +139,8 @@ QRectF RavPlayerView::frameRect(VideoGravity gravity, QSizeF frame, const QRectF
 {
     if (gravity == VideoGravity::resize || frame.isEmpty())
         return view;
-    frame.scale(view.size(), gravity == VideoGravity::resizeAspect ? Qt::KeepAspectRatio
-                                                                   : Qt::KeepAspectRatioByExpanding);
+    frame.scale(view.size(),
+                gravity == VideoGravity::resizeAspect ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     return {view.center() - QPointF(frame.width(), frame.height()) / 2, frame};
 }
 
@@ -152,8 +176,7 @@ void RavPlayerView::paintControls(QPainter &painter) const
     const double share = duration > 0 ? std::clamp(lastPlayInSeconds_ / duration, 0.0, 1.0) : 0;
     const QRectF track(button.right() + 4, bar.center().y() - 2, bar.right() - button.right() - 20, 4);
     painter.fillPath(kit::circularRoundedRect(track, 2), QColor(255, 255, 255, 90));
-    painter.fillPath(kit::circularRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * share, 4)), 2),
-                     Qt::white);
+    painter.fillPath(kit::circularRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * share, 4)), 2), Qt::white);
 }
 
 void RavPlayerView::mousePressEvent(QMouseEvent *event)

@@ -21,7 +21,10 @@ std::optional<qint64> milliseconds(double seconds)
     return qint64(ms);
 }
 
-double seconds(qint64 milliseconds) { return double(milliseconds) / 1000; }
+double seconds(qint64 milliseconds)
+{
+    return double(milliseconds) / 1000;
+}
 
 } // namespace
 
@@ -91,7 +94,7 @@ void RavPlayerViewCoordinator::setAudible(bool audible)
         if (audio) {
             player_->setAudioOutput(nullptr);
             audio->disconnect(this);
-            audio->deleteLater();   // it may be announcing the change that led here
+            audio->deleteLater(); // it may be announcing the change that led here
         }
         return;
     }
@@ -125,8 +128,8 @@ void RavPlayerViewCoordinator::updateStatus()
 
 bool RavPlayerViewCoordinator::standsAtEnd() const
 {
-    return player_->mediaStatus() == QMediaPlayer::EndOfMedia ||
-           (player_->duration() > 0 && player_->position() == player_->duration());
+    return player_->mediaStatus() == QMediaPlayer::EndOfMedia
+           || (player_->duration() > 0 && player_->position() == player_->duration());
 }
 
 void RavPlayerViewCoordinator::updatePlayback(bool isPlaying, std::optional<double> startAt)
@@ -209,7 +212,8 @@ void RavPlayerViewCoordinator::seekBack(double by)
 void RavPlayerViewCoordinator::playerItemDidReachEnd()
 {
     const bool loop = view_.loops();
-    consoleLine(QStringLiteral("player reached end. Looping: ") + (loop ? QStringLiteral("true") : QStringLiteral("false")));
+    consoleLine(QStringLiteral("player reached end. Looping: ")
+                + (loop ? QStringLiteral("true") : QStringLiteral("false")));
     if (loop) {
         consoleLine(QStringLiteral("Looping"));
         if (player_) {

@@ -34,15 +34,17 @@ RefreshableScrollView::RefreshableScrollView(bool showsIndicators, OnRefresh onR
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     wheelRelease_.setSingleShot(true);
     wheelRelease_.setInterval(wheelReleaseMs);
-    connect(&wheelRelease_, &QTimer::timeout, this,
-            [this] { wheelPull_.animate(0, Animation::spring(0.3, 1)); });
+    connect(&wheelRelease_, &QTimer::timeout, this, [this] { wheelPull_.animate(0, Animation::spring(0.3, 1)); });
     connect(&wheelPull_, &AnimatedValue::valueChanged, this, [this](double value) {
         spacer_->setFixedHeight(int(value));
         evaluate();
     });
 }
 
-bool RefreshableScrollView::atTop() const { return verticalScrollBar()->value() == verticalScrollBar()->minimum(); }
+bool RefreshableScrollView::atTop() const
+{
+    return verticalScrollBar()->value() == verticalScrollBar()->minimum();
+}
 
 bool RefreshableScrollView::viewportEvent(QEvent *event)
 {

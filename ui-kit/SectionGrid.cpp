@@ -118,7 +118,7 @@ void SectionGrid::updateCells()
     for (auto it = live_.begin(); it != live_.end();) {
         const auto [s, i] = it->first;
         const bool placed = std::size_t(s) < placement_.sections.size()
-                         && std::size_t(i) < placement_.sections[std::size_t(s)].cells.size();
+                            && std::size_t(i) < placement_.sections[std::size_t(s)].cells.size();
         if (!placed || !placement_.sections[std::size_t(s)].cells[std::size_t(i)].intersects(keep)) {
             delete it->second;
             it = live_.erase(it);
@@ -132,8 +132,10 @@ void SectionGrid::updateCells()
         makeAheadLater_.request();
     const QPointF origin(style_.padding.left(), style_.padding.top());
     for (const auto &[key, widget] : live_)
-        widget->setGeometry(
-            placement_.sections[std::size_t(key.first)].cells[std::size_t(key.second)].translated(origin).toAlignedRect());
+        widget->setGeometry(placement_.sections[std::size_t(key.first)]
+                                .cells[std::size_t(key.second)]
+                                .translated(origin)
+                                .toAlignedRect());
 }
 
 std::vector<SectionGrid::Key> SectionGrid::missingCells(const QRectF &area) const
@@ -244,7 +246,8 @@ void SectionGrid::watchScrollArea()
     viewport_ = found ? found->viewport() : nullptr;
     if (scrollArea_) {
         connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionGrid::updateCells);
-        connect(scrollArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SectionGrid::scrollToPendingSection);
+        connect(scrollArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &SectionGrid::scrollToPendingSection);
         viewport_->installEventFilter(this);
     }
     updateCells();
@@ -278,8 +281,7 @@ bool SectionGrid::eventFilter(QObject *watched, QEvent *event)
     if (viewport && event->type() == QEvent::Resize) {
         updateCells();
         scrollToPendingSection();
-    }
-    else if (!viewport && event->type() == QEvent::LayoutRequest)
+    } else if (!viewport && event->type() == QEvent::LayoutRequest)
         relayoutLater_.request();
     return QWidget::eventFilter(watched, event);
 }

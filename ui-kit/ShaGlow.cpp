@@ -18,7 +18,10 @@ EffectCache &glowCache()
 
 int storedLayers = 0;
 
-bool isLight(ColorScheme scheme) { return scheme == ColorScheme::light; }
+bool isLight(ColorScheme scheme)
+{
+    return scheme == ColorScheme::light;
+}
 
 } // namespace
 
@@ -55,8 +58,12 @@ QString ShaGlow::cacheKey(const QImage &content, ColorScheme scheme) const
     const QSizeF size = content.deviceIndependentSize();
     if (const auto *color = std::get_if<QColor>(&mode))
         return QStringLiteral("color %1x%2@%3 %4 %5 %6")
-            .arg(size.width()).arg(size.height()).arg(content.devicePixelRatio())
-            .arg(color->rgba(), 0, 16).arg(cornerRadius.value_or(-1)).arg(isLight(scheme) ? radius : radius * 0.5);
+            .arg(size.width())
+            .arg(size.height())
+            .arg(content.devicePixelRatio())
+            .arg(color->rgba(), 0, 16)
+            .arg(cornerRadius.value_or(-1))
+            .arg(isLight(scheme) ? radius : radius * 0.5);
     return QStringLiteral("copy %1 %2 %3").arg(EffectCache::pixelsKey(content)).arg(radius).arg(isLight(scheme));
 }
 
@@ -105,7 +112,10 @@ ShaGlow::Layer ShaGlow::makeLayer(const QImage &content, ColorScheme scheme) con
     return placed(render(content, scheme), content, scheme);
 }
 
-int ShaGlow::storedLayersRendered() { return storedLayers; }
+int ShaGlow::storedLayersRendered()
+{
+    return storedLayers;
+}
 
 ShaGlow::Layer ShaGlow::layer(const QImage &content, ColorScheme scheme) const
 {

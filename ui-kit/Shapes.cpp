@@ -102,8 +102,7 @@ QPainterPath inscribedCircle(const QRectF &rect)
     return disc;
 }
 
-QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft,
-                            double bottomRight)
+QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft, double bottomRight)
 {
     const double w = size.width(), h = size.height();
     const auto clamp = [&](double r) { return std::min({r, h / 2, w / 2}); };

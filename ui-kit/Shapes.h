@@ -18,7 +18,6 @@ QPainterPath inscribedCircle(const QRectF &rect);
 
 // A rectangle of the given size at the origin with each corner rounded on its own; every radius is
 // clamped to half the shorter side.
-QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft,
-                            double bottomRight);
+QPainterPath roundedCorners(const QSizeF &size, double topLeft, double topRight, double bottomLeft, double bottomRight);
 
 } // namespace kit

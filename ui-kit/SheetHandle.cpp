@@ -9,7 +9,10 @@ SheetHandle::SheetHandle(Look look, QWidget *parent) : QWidget(parent), look_(lo
     setFixedSize((look.size + QSizeF(2 * look.padding, 2 * look.padding)).toSize());
 }
 
-QRectF SheetHandle::barRect() const { return QRectF(QPointF(look_.padding, look_.padding), look_.size); }
+QRectF SheetHandle::barRect() const
+{
+    return QRectF(QPointF(look_.padding, look_.padding), look_.size);
+}
 
 void SheetHandle::paintEvent(QPaintEvent *)
 {

@@ -9,11 +9,17 @@ namespace {
 constexpr Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment trailing = Qt::AlignRight | Qt::AlignVCenter;
 
-double share(double part, double whole) { return whole > 0 ? part / whole : 0; }
+double share(double part, double whole)
+{
+    return whole > 0 ? part / whole : 0;
+}
 
 } // namespace
 
-bool isHorizontal(Qt::Alignment alignment) { return alignment == leading || alignment == trailing; }
+bool isHorizontal(Qt::Alignment alignment)
+{
+    return alignment == leading || alignment == trailing;
+}
 
 double valueAt(Qt::Alignment alignment, QPointF location, QSizeF size, double min, double max)
 {

@@ -14,18 +14,16 @@ StyleEffect::StyleEffect(Painter painter, Reach reach, QObject *parent)
 
 void StyleEffect::applyShaGlow(QWidget &widget, const ShaGlow &glow)
 {
-    widget.setGraphicsEffect(new StyleEffect(
-        [glow](QPainter &p, const QImage &content, QPointF at, ColorScheme scheme) { glow.paint(p, content, at, scheme); },
-        [glow](QSizeF size) { return glow.reach(size); }));
+    widget.setGraphicsEffect(new StyleEffect([glow](QPainter &p, const QImage &content, QPointF at,
+                                                    ColorScheme scheme) { glow.paint(p, content, at, scheme); },
+                                             [glow](QSizeF size) { return glow.reach(size); }));
 }
 
 void StyleEffect::applyNeumorphicShadow(QWidget &widget, const NeumorphicShadow &shadow)
 {
-    widget.setGraphicsEffect(new StyleEffect(
-        [shadow](QPainter &p, const QImage &content, QPointF at, ColorScheme scheme) {
-            shadow.paint(p, content, at, scheme);
-        },
-        [](QSizeF) { return NeumorphicShadow::reach(); }));
+    widget.setGraphicsEffect(new StyleEffect([shadow](QPainter &p, const QImage &content, QPointF at,
+                                                      ColorScheme scheme) { shadow.paint(p, content, at, scheme); },
+                                             [](QSizeF) { return NeumorphicShadow::reach(); }));
 }
 
 QRectF StyleEffect::boundingRectFor(const QRectF &rect) const

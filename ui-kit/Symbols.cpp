@@ -92,8 +92,7 @@ constexpr Entry table[] = {
 const Entry *find(const QString &name)
 {
     const QByteArray key = name.toUtf8();
-    const auto it = std::find_if(std::begin(table), std::end(table),
-                                 [&](const Entry &e) { return key == e.name; });
+    const auto it = std::find_if(std::begin(table), std::end(table), [&](const Entry &e) { return key == e.name; });
     return it == std::end(table) ? nullptr : &*it;
 }
 

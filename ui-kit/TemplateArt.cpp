@@ -21,7 +21,8 @@ QImage renderArt(const QString &name, QSizeF size, qreal devicePixelRatio, std::
     if (!renderer.isValid())
         return {};
 
-    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -30,8 +31,8 @@ QImage renderArt(const QString &name, QSizeF size, qreal devicePixelRatio, std::
     painter.setRenderHint(QPainter::Antialiasing);
     QSizeF fitted = renderer.defaultSize().isEmpty() ? size : QSizeF(renderer.defaultSize());
     fitted.scale(size, Qt::KeepAspectRatio);
-    renderer.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
-                                     fitted));
+    renderer.render(
+        &painter, QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted));
     if (tint) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(QRectF(QPointF(), size), *tint);

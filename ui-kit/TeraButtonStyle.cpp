@@ -22,7 +22,10 @@ double TeraButtonStyle::reach(const QSizeF &size) const
     return shaglow && backgroundColor ? shaglow->reach(size) : 0;
 }
 
-std::optional<Animation> TeraButtonStyle::pressAnimation() const { return Animation::spring(0.1, 0.4); }
+std::optional<Animation> TeraButtonStyle::pressAnimation() const
+{
+    return Animation::spring(0.1, 0.4);
+}
 
 void TeraButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {
@@ -46,14 +49,20 @@ QColor TeraButtonCellStyle::wash(ColorScheme scheme, double pressAmount)
                                         : QColor::fromRgbF(1, 1, 1, float(0.05 * amount));
 }
 
-std::optional<QColor> TeraButtonCellStyle::foreground(bool) const { return std::nullopt; }
+std::optional<QColor> TeraButtonCellStyle::foreground(bool) const
+{
+    return std::nullopt;
+}
 
 QPainterPath TeraButtonCellStyle::hitShape(const QRectF &rect) const
 {
     return kit::circularRoundedRect(rect, cornerRadius);
 }
 
-std::optional<Animation> TeraButtonCellStyle::pressAnimation() const { return Animation::spring(0.1, 0.8); }
+std::optional<Animation> TeraButtonCellStyle::pressAnimation() const
+{
+    return Animation::spring(0.1, 0.8);
+}
 
 void TeraButtonCellStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {

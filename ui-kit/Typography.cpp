@@ -67,12 +67,15 @@ void loadKitFonts()
     });
 }
 
-int pixelSize(TextStyle style) { return styleTable[std::size_t(style)].pixelSize; }
+int pixelSize(TextStyle style)
+{
+    return styleTable[std::size_t(style)].pixelSize;
+}
 
 QFont::Weight qtWeight(FontWeight weight)
 {
-    constexpr std::array<QFont::Weight, 9> weights{QFont::ExtraLight, QFont::Thin,     QFont::Light,
-                                                   QFont::Normal,     QFont::Medium,   QFont::DemiBold,
+    constexpr std::array<QFont::Weight, 9> weights{QFont::ExtraLight, QFont::Thin,      QFont::Light,
+                                                   QFont::Normal,     QFont::Medium,    QFont::DemiBold,
                                                    QFont::Bold,       QFont::ExtraBold, QFont::Black};
     return weights[std::size_t(weight)];
 }

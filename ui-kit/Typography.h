@@ -7,7 +7,19 @@
 // The platform's text styles and font designs, mapped onto fixed fonts and sizes so that every
 // screen renders the same everywhere: Inter for the default and rounded designs, DejaVu Serif and
 // DejaVu Sans Mono for the others. Sizes are pixel sizes (one pixel per point).
-enum class TextStyle { largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption, caption2 };
+enum class TextStyle {
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    subheadline,
+    body,
+    callout,
+    footnote,
+    caption,
+    caption2
+};
 enum class FontDesign { standard, rounded, serif, monospaced };
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 

@@ -14,7 +14,10 @@ Unlocker::Unlocker(float minPercentage, float threshold, double duration, Conten
     connect(&drawn_, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-double Unlocker::fillWidth() const { return std::abs(width() * double(float(drawn_.value()) / 100.0f)); }
+double Unlocker::fillWidth() const
+{
+    return std::abs(width() * double(float(drawn_.value()) / 100.0f));
+}
 
 void Unlocker::write(float percentage, const std::optional<Animation> &animation)
 {

@@ -21,8 +21,8 @@ public:
     // size.
     using Content = std::function<void(QPainter &, double fillWidth, QSizeF size)>;
 
-    Unlocker(float minPercentage, float threshold, double duration, Content content,
-             std::function<void()> completion, QWidget *parent = nullptr, Scheduler &scheduler = Scheduler::main());
+    Unlocker(float minPercentage, float threshold, double duration, Content content, std::function<void()> completion,
+             QWidget *parent = nullptr, Scheduler &scheduler = Scheduler::main());
 
     // The fill in percent of the width, as last written, and as drawn now.
     float percentage() const { return percentage_; }

@@ -72,10 +72,8 @@ void VaroButtonStyle::finish(QPainter &painter, const ButtonPaintState &state, Q
         effects::clip(layer, kit::continuousRoundedRect(local, *cornerRadius));
     if (const std::optional<QColor> color = visibleShadow(state.pressed)) {
         const double margin = effects::shadowMargin(shadowRadius);
-        const QString key = QStringLiteral("%1 %2 %3")
-                                .arg(EffectCache::pixelsKey(layer))
-                                .arg(color->rgba(), 0, 16)
-                                .arg(shadowRadius);
+        const QString key =
+            QStringLiteral("%1 %2 %3").arg(EffectCache::pixelsKey(layer)).arg(color->rgba(), 0, 16).arg(shadowRadius);
         painter.drawImage(state.rect.topLeft() + shadowOffset - QPointF(margin, margin),
                           shadowCache().image(key, [&] { return effects::shadow(layer, *color, shadowRadius); }));
     }

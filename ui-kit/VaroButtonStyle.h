@@ -11,7 +11,7 @@ struct VaroButtonFields {
     std::optional<QColor> backgroundColor = std::nullopt;
     std::optional<QColor> pressedBackground = std::nullopt; // absent: clear while pressed (no fallback)
     std::optional<QColor> borderColor = std::nullopt;
-    double borderRadius = 0; // the outline's line width
+    double borderRadius = 0;                           // the outline's line width
     std::optional<double> cornerRadius = std::nullopt; // absent: no rounded clip and no outline
     bool circle = false;
     bool shadowEnabled = false;

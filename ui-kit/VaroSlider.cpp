@@ -13,7 +13,10 @@ VaroSlider::VaroSlider(Qt::Alignment alignment, double min, double max, Layer fo
 {
 }
 
-QRectF VaroSlider::fillRect() const { return slider::fillRect(alignment(), QRectF(rect()), percentage(), max()); }
+QRectF VaroSlider::fillRect() const
+{
+    return slider::fillRect(alignment(), QRectF(rect()), percentage(), max());
+}
 
 QRectF VaroSlider::iconRect() const
 {

@@ -13,8 +13,8 @@ public:
     // Draws one layer into a rectangle.
     using Layer = std::function<void(QPainter &, const QRectF &)>;
 
-    VaroSlider(Qt::Alignment alignment, double min, double max, Layer foreground, Layer background,
-               double cornerRadius, QWidget *parent = nullptr);
+    VaroSlider(Qt::Alignment alignment, double min, double max, Layer foreground, Layer background, double cornerRadius,
+               QWidget *parent = nullptr);
 
     // The fill and the icon's square in the widget's coordinates.
     QRectF fillRect() const;

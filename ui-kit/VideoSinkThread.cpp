@@ -12,7 +12,8 @@ VideoSinkThread::VideoSinkThread() : sink_(new QVideoSink)
 VideoSinkThread::~VideoSinkThread()
 {
     // Deleted on its own thread, which still runs to answer the backend while the sink lets go of it.
-    QMetaObject::invokeMethod(sink_, [sink = sink_] { delete sink; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        sink_, [sink = sink_] { delete sink; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }

@@ -65,8 +65,7 @@ double WaterfallGrid::itemCrossLength() const
 {
     const QMarginsF &p = style_.padding;
     const bool vertical = scrollOptions_.isVertical();
-    return waterfall::crossLength(vertical ? width() : height(),
-                                  vertical ? p.left() + p.right() : p.top() + p.bottom(),
+    return waterfall::crossLength(vertical ? width() : height(), vertical ? p.left() + p.right() : p.top() + p.bottom(),
                                   style_.columnsInLandscape.value, style_.spacing);
 }
 
@@ -160,7 +159,10 @@ void WaterfallGrid::place()
     }
 }
 
-QSize WaterfallGrid::sizeHint() const { return extent_.toSize(); }
+QSize WaterfallGrid::sizeHint() const
+{
+    return extent_.toSize();
+}
 
 void WaterfallGrid::resizeEvent(QResizeEvent *event)
 {

@@ -15,7 +15,10 @@ namespace Pelmox {
 
 namespace {
 
-Animation sheetSpring() { return Animation::spring(0.2, 0.7); }
+Animation sheetSpring()
+{
+    return Animation::spring(0.2, 0.7);
+}
 
 } // namespace
 
@@ -93,7 +96,10 @@ void BottomSheetView::request(BottomSheetMode mode)
     Q_EMIT modeChanged(mode);
 }
 
-double BottomSheetView::restingHeight() const { return mode_ == BottomSheetMode::tall ? maxHeight_ : minHeight_; }
+double BottomSheetView::restingHeight() const
+{
+    return mode_ == BottomSheetMode::tall ? maxHeight_ : minHeight_;
+}
 
 void BottomSheetView::place()
 {

@@ -46,10 +46,10 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, Style style,
     logo_->setUrl(QUrl(QString::fromStdString(business.profilePicURL.value_or(std::string()))));
     ClipEffect::apply(*logo_, side / 2.0);
 
-    displayName_ =
-        text(QString::fromStdString(business.displayName),
-             typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
-             (style.mediumName ? app_palette::hierarchyMedium() : app_palette::hierarchyHigh()).resolved(scheme));
+    displayName_ = text(
+        QString::fromStdString(business.displayName),
+        typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
+        (style.mediumName ? app_palette::hierarchyMedium() : app_palette::hierarchyHigh()).resolved(scheme));
     legalName_ = text(QString::fromStdString(business.legalName.value_or(std::string())),
                       typography::kernedFont(typography::systemFont(TextStyle::subheadline, FontDesign::standard),
                                              FontWeight::light, KerningLevel::narrow),
@@ -67,8 +67,14 @@ BusinessCellView::BusinessCellView(const Business::Micro &business, Style style,
     row->addLayout(names);
 }
 
-QString BusinessCellView::displayNameText() const { return displayName_->text(); }
+QString BusinessCellView::displayNameText() const
+{
+    return displayName_->text();
+}
 
-QString BusinessCellView::legalNameText() const { return legalName_->isHidden() ? QString() : legalName_->text(); }
+QString BusinessCellView::legalNameText() const
+{
+    return legalName_->isHidden() ? QString() : legalName_->text();
+}
 
 #include "moc_BusinessCellView.cpp"

@@ -54,7 +54,10 @@ void DateTimeZoneEdit::setTimeZone(std::optional<QTimeZone> zone)
     show(instant_);
 }
 
-QTimeZone DateTimeZoneEdit::zone() const { return zone_ && zone_->isValid() ? *zone_ : QTimeZone::systemTimeZone(); }
+QTimeZone DateTimeZoneEdit::zone() const
+{
+    return zone_ && zone_->isValid() ? *zone_ : QTimeZone::systemTimeZone();
+}
 
 void DateTimeZoneEdit::show(const QDateTime &instant)
 {

@@ -8,7 +8,8 @@
 class QLineEdit;
 
 // A value read and written through two functions, as forms bind their fields to record fields.
-template <class T> struct Binding {
+template <class T>
+struct Binding {
     std::function<T()> get;
     std::function<void(const T &)> set;
 };
@@ -18,7 +19,8 @@ template <class T> struct Binding {
 Binding<QString> bindingWithDefault(Binding<std::optional<QString>> source, const QString &fallback);
 
 // Reads the present value (a default value when absent); writes store the value as present.
-template <class T> Binding<T> unwrappedBinding(Binding<std::optional<T>> source)
+template <class T>
+Binding<T> unwrappedBinding(Binding<std::optional<T>> source)
 {
     return {[get = source.get] { return get().value_or(T{}); },
             [set = source.set](const T &value) { set(std::optional<T>(value)); }};

@@ -17,9 +17,12 @@ VaroButtonStyle varoFormStyle(ColorScheme scheme)
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle({.accent = app_palette::hierarchyMedium().resolved(scheme),
                             .backgroundColor = app_palette::bgOff().resolved(scheme),
-                            .pressedBackground = app_palette::bgOn().resolved(scheme), .borderRadius = xxSmall,
-                            .cornerRadius = globalCornerRadius, .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
+                            .pressedBackground = app_palette::bgOn().resolved(scheme),
+                            .borderRadius = xxSmall,
+                            .cornerRadius = globalCornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, xxSmall)});
 }
 
 KitButton *formButton(FormButtonLabel layout, const QString &text, const QString &symbol, QWidget *parent)

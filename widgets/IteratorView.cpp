@@ -20,8 +20,8 @@ EffectCache &rowCache()
 
 QImage row(const QString &imageName, int maxValue, double icon, qreal dpr, const QColor &color)
 {
-    const QString key = imageName + '|' + QString::number(maxValue) + '|' + QString::number(icon) + '|' +
-                        QString::number(dpr) + '|' + QString::number(color.rgba(), 16);
+    const QString key = imageName + '|' + QString::number(maxValue) + '|' + QString::number(icon) + '|'
+                        + QString::number(dpr) + '|' + QString::number(color.rgba(), 16);
     return rowCache().image(key, [&] {
         QImage image = effects::layer(QSizeF(double(std::max(maxValue, 0)) * icon, icon), dpr);
         const QImage glyph = template_art::image(imageName, QSizeF(icon, icon), dpr, color);
@@ -40,11 +40,20 @@ IteratorView::IteratorView(double value, int maxValue, const QString &imageName,
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
-QSize IteratorView::sizeHint() const { return QSize(std::max(maxValue_, 0) * defaultIconSize, defaultIconSize); }
+QSize IteratorView::sizeHint() const
+{
+    return QSize(std::max(maxValue_, 0) * defaultIconSize, defaultIconSize);
+}
 
-double IteratorView::rowWidth() const { return double(std::max(maxValue_, 0)) * height(); }
+double IteratorView::rowWidth() const
+{
+    return double(std::max(maxValue_, 0)) * height();
+}
 
-double IteratorView::fillWidth() const { return fillWidth(value_, maxValue_, rowWidth()); }
+double IteratorView::fillWidth() const
+{
+    return fillWidth(value_, maxValue_, rowWidth());
+}
 
 double IteratorView::fillWidth(double value, int maxValue, double rowWidth)
 {
@@ -76,7 +85,8 @@ void IteratorView::paintEvent(QPaintEvent *)
     if (maxValue_ <= 0 || height() <= 0)
         return;
     QPainter painter(this);
-    paint(painter, rect(), rows(imageName_, maxValue_, height(), devicePixelRatioF(), palette().color(QPalette::Highlight)),
+    paint(painter, rect(),
+          rows(imageName_, maxValue_, height(), devicePixelRatioF(), palette().color(QPalette::Highlight)),
           fillWidth());
 }
 

@@ -20,7 +20,10 @@ void LoadingIndefiniteView::setAnimate(bool animate)
     placeAnimation();
 }
 
-void LoadingIndefiniteView::resizeEvent(QResizeEvent *) { placeAnimation(); }
+void LoadingIndefiniteView::resizeEvent(QResizeEvent *)
+{
+    placeAnimation();
+}
 
 void LoadingIndefiniteView::changeEvent(QEvent *event)
 {

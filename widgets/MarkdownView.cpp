@@ -32,7 +32,7 @@ MarkdownView::MarkdownView(const QString &string, InterfaceEngine &engine, QWidg
     auto *column = new PageColumn(page);
     column->setContent(stack);
     setWidget(page);
-    page->setAutoFillBackground(false);   // the window's background shows through
+    page->setAutoFillBackground(false); // the window's background shows through
     viewport()->setAutoFillBackground(false);
 }
 

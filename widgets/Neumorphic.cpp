@@ -25,10 +25,22 @@ Neumorphic &Neumorphic::shared()
     return instance;
 }
 
-QColor Neumorphic::mainColor() const { return pick(mainColors, colorScheme); }
-QColor Neumorphic::secondaryColor() const { return pick(secondaryColors, colorScheme); }
-QColor Neumorphic::darkShadowColor() const { return pick(darkShadowColors, colorScheme); }
-QColor Neumorphic::lightShadowColor() const { return pick(lightShadowColors, colorScheme); }
+QColor Neumorphic::mainColor() const
+{
+    return pick(mainColors, colorScheme);
+}
+QColor Neumorphic::secondaryColor() const
+{
+    return pick(secondaryColors, colorScheme);
+}
+QColor Neumorphic::darkShadowColor() const
+{
+    return pick(darkShadowColors, colorScheme);
+}
+QColor Neumorphic::lightShadowColor() const
+{
+    return pick(lightShadowColors, colorScheme);
+}
 
 namespace soft_color {
 

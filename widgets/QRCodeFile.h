@@ -30,7 +30,7 @@ QImage printableImage(const QString &text, const QColor &accent);
 // written, or the reason nothing was written.
 struct SaveResult {
     QString path;
-    QString problem;   // empty on success
+    QString problem; // empty on success
 };
 SaveResult save(const QString &text, const QColor &accent, const QString &folder);
 

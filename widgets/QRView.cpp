@@ -59,10 +59,10 @@ QMenu *QRView::createContextMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const QColor iconColor = palette().color(QPalette::WindowText);
-    menu->addAction(form_controls::symbolIcon(QStringLiteral("square.and.arrow.down"), iconColor), tr("Download Image"), this,
-                    &QRView::downloadImage);
-    menu->addAction(form_controls::symbolIcon(QStringLiteral("square.and.arrow.up"), iconColor), tr("Share Image"), this,
-                    &QRView::shareImage);
+    menu->addAction(form_controls::symbolIcon(QStringLiteral("square.and.arrow.down"), iconColor), tr("Download Image"),
+                    this, &QRView::downloadImage);
+    menu->addAction(form_controls::symbolIcon(QStringLiteral("square.and.arrow.up"), iconColor), tr("Share Image"),
+                    this, &QRView::shareImage);
     return menu;
 }
 
@@ -84,11 +84,13 @@ void QRView::downloadImage()
             const auto result = qrfile::save(text, color, folders.first().toLocalFile());
             if (result.problem.isEmpty())
                 return;
-            engine.notify(NotificationItem{tr("Download Failed"),
-                                           tr("The QR code could not be saved to %1.\n%2")
-                                               .arg(folders.first().toLocalFile(), result.problem),
-                                           QStringLiteral("exclamationmark.octagon.fill"), QColor(255, 59, 48),
-                                           NotificationItem::NotificationType::error, {}});
+            engine.notify(NotificationItem{
+                tr("Download Failed"),
+                tr("The QR code could not be saved to %1.\n%2").arg(folders.first().toLocalFile(), result.problem),
+                QStringLiteral("exclamationmark.octagon.fill"),
+                QColor(255, 59, 48),
+                NotificationItem::NotificationType::error,
+                {}});
         }));
 }
 

@@ -37,6 +37,6 @@ private:
     ShareEngine &engine_;
     mutable QImage code_;
     mutable QColor codeAccent_;
-    QImage shown_;   // the code at the size drawn
+    QImage shown_; // the code at the size drawn
     qint64 shownKey_ = 0;
 };

@@ -78,14 +78,9 @@ geo::MapSettings SelectLocationView::storedMapSettings()
 
 SelectLocationView::SelectLocationView(std::optional<geo::Coordinate> existingLocation, Callback selectedLocation,
                                        InterfaceEngine &engine, const geo::MapSettings &settings, QWidget *parent)
-    : QWidget(parent),
-      selectedLocation_(std::move(selectedLocation)),
-      engine_(engine),
-      geocoder_(new geo::Geocoder(settings, this)),
-      controller_(new MapSearchController(*geocoder_, this)),
-      map_(new geo::MapView(settings, this)),
-      fieldBox_(new QWidget(this)),
-      field_(new QLineEdit)
+    : QWidget(parent), selectedLocation_(std::move(selectedLocation)), engine_(engine),
+      geocoder_(new geo::Geocoder(settings, this)), controller_(new MapSearchController(*geocoder_, this)),
+      map_(new geo::MapView(settings, this)), fieldBox_(new QWidget(this)), field_(new QLineEdit)
 {
     ClipEffect::apply(*map_, globalCornerRadius);
     connect(map_, &geo::MapView::regionChanged, this, [this](const geo::Region &region) { region_ = region; });
@@ -104,7 +99,7 @@ SelectLocationView::SelectLocationView(std::optional<geo::Coordinate> existingLo
     // Over the map, top down: the padded field, then the list (while there are results) as tall as its rows
     // while the picker has room. A layout, so that the list moves down whenever the field grows.
     overlay_ = new QVBoxLayout(this);
-    overlay_->setSizeConstraint(QLayout::SetNoConstraint);   // the embedding screen sizes the picker
+    overlay_->setSizeConstraint(QLayout::SetNoConstraint); // the embedding screen sizes the picker
     overlay_->setContentsMargins(0, 0, 0, 0);
     overlay_->setSpacing(defaultSpacing);
     overlay_->addWidget(fieldBox_);
@@ -113,9 +108,12 @@ SelectLocationView::SelectLocationView(std::optional<geo::Coordinate> existingLo
     connect(controller_, &MapSearchController::resultsChanged, this, &SelectLocationView::showResults);
     connect(controller_, &MapSearchController::locationChosen, this, &SelectLocationView::dropPin);
     connect(controller_, &MapSearchController::searchFailed, this, [this](const QString &problem) {
-        engine_.notify(NotificationItem{tr("Search Failed"), problem,
-                                        QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
-                                        NotificationItem::NotificationType::error, {}});
+        engine_.notify(NotificationItem{tr("Search Failed"),
+                                        problem,
+                                        QStringLiteral("exclamationmark.triangle.fill"),
+                                        std::nullopt,
+                                        NotificationItem::NotificationType::error,
+                                        {}});
     });
 
     if (existingLocation)
@@ -167,7 +165,7 @@ void SelectLocationView::showResults()
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(rows);
-        rows->setAutoFillBackground(false);   // the blur shows through
+        rows->setAutoFillBackground(false); // the blur shows through
 
         // The rows over the blur, both filling the list; the list as tall as its rows at most.
         list_ = new ResultList(rows, this);

@@ -67,8 +67,9 @@ QMenu *ShareImageView::createContextMenu(QWidget *parent)
     if (image_.isNull())
         return nullptr;
     auto *menu = new QMenu(parent);
-    menu->addAction(form_controls::symbolIcon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::WindowText)),
-                    tr("Share"), this, &ShareImageView::shareImage);
+    menu->addAction(
+        form_controls::symbolIcon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::WindowText)),
+        tr("Share"), this, &ShareImageView::shareImage);
     menu->addAction(tr("Print URL"), this, &ShareImageView::printURL);
     return menu;
 }

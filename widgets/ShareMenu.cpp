@@ -43,7 +43,7 @@ void ShareMenu::addImageActions(const QImage &image)
     addAction(tr("Copy Image"), this, [image] { share::copyImage(image); });
     addAction(tr("Save Image As…"), this, [this, image] {
         const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-            + QStringLiteral("/Pelmox.png");
+                              + QStringLiteral("/Pelmox.png");
         const QString path = QFileDialog::getSaveFileName(parentWidget(), tr("Save Image"), start,
                                                           tr("Images (*.png *.jpg *.jpeg)"));
         if (path.isEmpty())

@@ -28,10 +28,10 @@ std::vector<ShowcaseFact> ShowcaseFact::of(const Showcase::Micro &showcase)
 {
     std::vector<ShowcaseFact> facts;
     if (showcase.beds)
-        facts.push_back({counted(QString::number(*showcase.beds), "bed", "beds"), "bed-white", double(*showcase.beds), 5, 0});
-    if (showcase.baths)
         facts.push_back(
-            {kit::formattedDecimals(*showcase.baths, 1) + " baths", "toilet-white", *showcase.baths, 5, 0});
+            {counted(QString::number(*showcase.beds), "bed", "beds"), "bed-white", double(*showcase.beds), 5, 0});
+    if (showcase.baths)
+        facts.push_back({kit::formattedDecimals(*showcase.baths, 1) + " baths", "toilet-white", *showcase.baths, 5, 0});
     if (showcase.sqft)
         facts.push_back(
             {kit::formattedDecimals(*showcase.sqft, 0) + " sqft", "ruler-white", *showcase.sqft / 1000, 5, 0});
@@ -49,7 +49,8 @@ ShowcaseFactsView::ShowcaseFactsView(const Showcase::Micro &showcase, Arrangemen
 {
     setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    palette.setColor(QPalette::WindowText,
+                     app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
     setPalette(palette);
     QStringList labels;
     for (const ShowcaseFact &fact : facts_)
@@ -81,7 +82,8 @@ ShowcaseFactsView::Extent ShowcaseFactsView::extent() const
         const QSize label = labelSize(i);
         const int column = arrangement_ == Arrangement::vertical ? 0 : facts_[i].column;
         const int gaugeWidth = std::max(facts_[i].maxValue, 0) * gaugeHeight();
-        extent.columnWidths[column] = std::max(extent.columnWidths[column], gaugeWidth + defaultSpacing + label.width());
+        extent.columnWidths[column] = std::max(extent.columnWidths[column],
+                                               gaugeWidth + defaultSpacing + label.width());
         heights[column] += std::max(gaugeHeight(), label.height());
     }
     extent.height = std::max(heights[0], heights[1]);
@@ -127,7 +129,10 @@ QSize ShowcaseFactsView::sizeHint() const
     return {extent.columnWidths[0] + spacing + extent.columnWidths[1], extent.height};
 }
 
-QSize ShowcaseFactsView::minimumSizeHint() const { return sizeHint(); }
+QSize ShowcaseFactsView::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
 const std::vector<IteratorView::Rows> &ShowcaseFactsView::gauges(qreal devicePixelRatio, const QColor &fill)
 {
@@ -147,7 +152,8 @@ void ShowcaseFactsView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const std::vector<Row> rows = this->rows();
-    const std::vector<IteratorView::Rows> &gauges = this->gauges(devicePixelRatioF(), palette().color(QPalette::Highlight));
+    const std::vector<IteratorView::Rows> &gauges = this->gauges(devicePixelRatioF(),
+                                                                 palette().color(QPalette::Highlight));
     const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t i = 0; i < facts_.size(); ++i) {
         const ShowcaseFact &fact = facts_[i];
@@ -156,8 +162,10 @@ void ShowcaseFactsView::paintEvent(QPaintEvent *event)
         if (!event->region().intersects(gauge.united(label)))
             continue;
         if (fact.maxValue > 0)
-            IteratorView::paint(painter, gauge, gauges[i], IteratorView::fillWidth(fact.value, fact.maxValue, gauge.width()));
-        style()->drawItemText(&painter, label, int(alignment), palette(), isEnabled(), fact.label, QPalette::WindowText);
+            IteratorView::paint(painter, gauge, gauges[i],
+                                IteratorView::fillWidth(fact.value, fact.maxValue, gauge.width()));
+        style()->drawItemText(&painter, label, int(alignment), palette(), isEnabled(), fact.label,
+                              QPalette::WindowText);
     }
 }
 

@@ -15,7 +15,10 @@ EffectCache &layerCache()
     return cache;
 }
 
-QString colorKey(const QColor &color) { return QString::number(color.rgba64(), 16); }
+QString colorKey(const QColor &color)
+{
+    return QString::number(color.rgba64(), 16);
+}
 
 QString pathKey(const QPainterPath &path)
 {
@@ -23,8 +26,8 @@ QString pathKey(const QPainterPath &path)
     key.reserve(path.elementCount() * 12);
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        key += QString::number(int(e.type)) + ':' + QString::number(e.x, 'g', 6) + ',' + QString::number(e.y, 'g', 6) +
-               ';';
+        key += QString::number(int(e.type)) + ':' + QString::number(e.x, 'g', 6) + ',' + QString::number(e.y, 'g', 6)
+               + ';';
     }
     return key;
 }
@@ -38,9 +41,15 @@ SoftButtonLook::SoftButtonLook(SoftShape shape, QColor mainColor, QColor textCol
 {
 }
 
-std::optional<QColor> SoftButtonLook::foreground(bool) const { return textColor; }
+std::optional<QColor> SoftButtonLook::foreground(bool) const
+{
+    return textColor;
+}
 
-QPainterPath SoftButtonLook::hitShape(const QRectF &rect) const { return shape(rect); }
+QPainterPath SoftButtonLook::hitShape(const QRectF &rect) const
+{
+    return shape(rect);
+}
 
 double SoftButtonLook::reach(const QSizeF &) const
 {
@@ -56,8 +65,8 @@ std::optional<QMarginsF> SoftButtonLook::labelPadding() const
 QString SoftButtonLook::layerKey(const char *kind, const ButtonPaintState &state) const
 {
     const QRectF local(QPointF(0, 0), state.rect.size());
-    return QLatin1String(kind) + '|' + QString::number(state.devicePixelRatio) + '|' + colorKey(mainColor) + '|' +
-           colorKey(darkShadowColor) + '|' + colorKey(lightShadowColor) + '|' + pathKey(shape(local));
+    return QLatin1String(kind) + '|' + QString::number(state.devicePixelRatio) + '|' + colorKey(mainColor) + '|'
+           + colorKey(darkShadowColor) + '|' + colorKey(lightShadowColor) + '|' + pathKey(shape(local));
 }
 
 void SoftButtonLook::paintRaised(QPainter &painter, const ButtonPaintState &state) const
@@ -114,7 +123,10 @@ void SoftButtonLook::paintLabel(QPainter &painter, const ButtonPaintState &state
     painter.restore();
 }
 
-std::unique_ptr<KitButtonStyle> SoftButtonStyle::clone() const { return std::make_unique<SoftButtonStyle>(*this); }
+std::unique_ptr<KitButtonStyle> SoftButtonStyle::clone() const
+{
+    return std::make_unique<SoftButtonStyle>(*this);
+}
 
 void SoftButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const
 {

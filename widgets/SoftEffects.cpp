@@ -25,7 +25,10 @@ public:
 
 } // namespace
 
-Animation springAnimation() { return Animation::spring(0.2, 0.8); }
+Animation springAnimation()
+{
+    return Animation::spring(0.2, 0.8);
+}
 
 void applyOuterShadow(QWidget &widget, const SoftOuterShadow &shadow)
 {

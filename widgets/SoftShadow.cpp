@@ -85,7 +85,10 @@ QImage innerHalf(const QPainterPath &shape, const QSizeF &size, qreal dpr, doubl
 
 } // namespace
 
-double SoftInnerShadow::holeOffset(double width) const { return width * std::clamp(spread, 0.0, 1.0) / 2; }
+double SoftInnerShadow::holeOffset(double width) const
+{
+    return width * std::clamp(spread, 0.0, 1.0) / 2;
+}
 
 QImage SoftInnerShadow::render(const QPainterPath &shape, const QSizeF &size, qreal devicePixelRatio) const
 {
@@ -100,8 +103,8 @@ QImage SoftInnerShadow::render(const QPainterPath &shape, const QSizeF &size, qr
     QImage light = innerHalf(shape, size, devicePixelRatio, margin, lightShadowColor, offset, -shadowOffset, radius);
     const QImage shapeOnly = shapeMask(overlay, shape);
     effects::mask(light, shapeOnly);
-    const QImage dark =
-        innerHalf(shape, size, devicePixelRatio, margin, darkShadowColor, -offset, shadowOffset, radius);
+    const QImage dark = innerHalf(shape, size, devicePixelRatio, margin, darkShadowColor, -offset, shadowOffset,
+                                  radius);
     {
         QPainter p(&overlay.image);
         p.drawImage(QPointF(0, 0), light);
@@ -116,7 +119,10 @@ QImage SoftInnerShadow::render(const QPainterPath &shape, const QSizeF &size, qr
     return result;
 }
 
-double SoftOuterShadow::reach() const { return 2 * (effects::shadowMargin(radius) + offset); }
+double SoftOuterShadow::reach() const
+{
+    return 2 * (effects::shadowMargin(radius) + offset);
+}
 
 QImage SoftOuterShadow::render(const QImage &content) const
 {

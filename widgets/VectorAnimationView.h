@@ -12,4 +12,7 @@ public:
 };
 
 // The spring for a view's changes: response 0.4 s, damping fraction 0.8.
-inline Animation springAnimated() { return Animation::spring(0.4, 0.8); }
+inline Animation springAnimated()
+{
+    return Animation::spring(0.4, 0.8);
+}

@@ -21,9 +21,12 @@ VaroButtonStyle menuLink(ColorScheme scheme, std::optional<QColor> accent, std::
 {
     return VaroButtonStyle({.accent = accent.value_or(app_palette::hierarchyMedium().resolved(scheme)),
                             .pressedAccent = pressedAccent.value_or(platformAccent()),
-                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
-                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 void followScheme(KitButton &button, std::function<VaroButtonStyle(ColorScheme)> style)

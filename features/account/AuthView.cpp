@@ -47,8 +47,10 @@ VaroButtonStyle submitStyle(ColorScheme scheme)
                             .pressedAccent = app_palette::blueAccent().resolved(scheme),
                             .backgroundColor = withOpacity(app_palette::bgOff().resolved(scheme), faint),
                             .pressedBackground = withOpacity(app_palette::bgOn().resolved(scheme), faint),
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 // The back buttons and the mode toggle: a low label on no background, rounded 24, with a shadow.
@@ -58,8 +60,10 @@ VaroButtonStyle quietStyle(ColorScheme scheme, bool pressedBlue)
                             .pressedAccent = pressedBlue
                                                  ? std::optional<QColor>(app_palette::blueAccent().resolved(scheme))
                                                  : std::nullopt,
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
-                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, 3)});
 }
 
@@ -70,8 +74,11 @@ VaroButtonStyle linkStyle()
 {
     return VaroButtonStyle({.accent = withOpacity(app_palette::highkey().resolved(ColorScheme::dark), 0.68),
                             .pressedAccent = account_style::platformAccent(),
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = 0.0, .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, 3)});
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 QFont headerFont()
@@ -139,8 +146,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), withOpacity(app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
-                                                    opacity(Fibonacci::medium)));
+        QPainter(this).fillRect(rect(),
+                                withOpacity(app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()),
+                                            opacity(Fibonacci::medium)));
     }
 };
 
@@ -192,7 +200,8 @@ private:
             return;
         painter.save();
         painter.setClipRect(rect());
-        painter.drawImage(RavPlayerView::frameRect(VideoGravity::resizeAspectFill, shown.size(), QRectF(rect())), shown);
+        painter.drawImage(RavPlayerView::frameRect(VideoGravity::resizeAspectFill, shown.size(), QRectF(rect())),
+                          shown);
         painter.restore();
     }
 
@@ -316,9 +325,9 @@ AuthView::AuthView(Network &network, Engine &engine, AuthMode mode, std::functio
     typeLowerCase(*email_);
     password_ = textField(tr("password"), QLineEdit::Password);
     confirmPassword_ = textField(tr("confirm password"), QLineEdit::Password);
-    for (QWidget *field : {static_cast<QWidget *>(username_), nameRow_, static_cast<QWidget *>(code_),
-                           static_cast<QWidget *>(email_), static_cast<QWidget *>(password_),
-                           static_cast<QWidget *>(confirmPassword_)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(username_), nameRow_, static_cast<QWidget *>(code_), static_cast<QWidget *>(email_),
+          static_cast<QWidget *>(password_), static_cast<QWidget *>(confirmPassword_)})
         fields->addWidget(field);
     connect(password_, &QLineEdit::returnPressed, this, [this] {
         if (mode_ == AuthMode::login)
@@ -337,10 +346,18 @@ AuthView::AuthView(Network &network, Engine &engine, AuthMode mode, std::functio
     submit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(submit_, &QAbstractButton::clicked, this, [this] {
         switch (mode_) {
-        case AuthMode::register_: createAccount(); break;
-        case AuthMode::login: logIn(); break;
-        case AuthMode::requestPasswordResetCode: requestCode(); break;
-        case AuthMode::requestPasswordReset: resetPassword(); break;
+        case AuthMode::register_:
+            createAccount();
+            break;
+        case AuthMode::login:
+            logIn();
+            break;
+        case AuthMode::requestPasswordResetCode:
+            requestCode();
+            break;
+        case AuthMode::requestPasswordReset:
+            resetPassword();
+            break;
         }
     });
 
@@ -360,7 +377,8 @@ AuthView::AuthView(Network &network, Engine &engine, AuthMode mode, std::functio
         button->setFont(submitFont());
         button->setLabelPadding(QMarginsF(defaultSpacing, defaultSpacing, defaultSpacing, defaultSpacing));
     }
-    connect(help_, &QAbstractButton::clicked, this, [this] { network_.showURLOverlay(website::page(QStringLiteral("/help"))); });
+    connect(help_, &QAbstractButton::clicked, this,
+            [this] { network_.showURLOverlay(website::page(QStringLiteral("/help"))); });
     connect(resetPassword_, &QAbstractButton::clicked, this, [this] { setMode_(AuthMode::requestPasswordResetCode); });
 
     // On the clip, as the links are.
@@ -443,10 +461,16 @@ void AuthView::showMode(AuthMode mode)
     confirmPassword_->setVisible(registering || resetting);
 
     switch (mode) {
-    case AuthMode::register_: submit_->setText(tr("Register")); break;
-    case AuthMode::login: submit_->setText(tr("Authenticate")); break;
+    case AuthMode::register_:
+        submit_->setText(tr("Register"));
+        break;
+    case AuthMode::login:
+        submit_->setText(tr("Authenticate"));
+        break;
     case AuthMode::requestPasswordResetCode:
-    case AuthMode::requestPasswordReset: submit_->setText(tr("Submit")); break;
+    case AuthMode::requestPasswordReset:
+        submit_->setText(tr("Submit"));
+        break;
     }
     const int top = int(rawValue(Fibonacci::xxLarge) - (account ? logoOffset : 0));
     card_->layout()->setContentsMargins(defaultPadding, top, defaultPadding, defaultPadding);
@@ -579,13 +603,13 @@ void AuthView::requestCode()
                 self->failWith(userMessage(*error));
                 return;
             }
-            self->engine_.notify(NotificationItem{
-                tr("Password Code Sent"),
-                tr("If an account with this email exists, you will receive a code in your inbox."),
-                QStringLiteral("envelope.badge"),
-                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
-                NotificationItem::NotificationType::notification,
-                {}});
+            self->engine_.notify(
+                NotificationItem{tr("Password Code Sent"),
+                                 tr("If an account with this email exists, you will receive a code in your inbox."),
+                                 QStringLiteral("envelope.badge"),
+                                 app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                                 NotificationItem::NotificationType::notification,
+                                 {}});
             self->setMode_(AuthMode::requestPasswordReset);
         });
 }
@@ -604,24 +628,25 @@ void AuthView::resetPassword()
     }
     setBusy(true);
     QPointer<AuthView> self(this);
-    network_.resetPassword(
-        AuthPasswordResetRequest{email_->text().toStdString(), code_->text().toStdString(),
-                                 password_->text().toStdString()},
-        [self](std::optional<RequestError> error) {
-            if (!self)
-                return;
-            self->setBusy(false);
-            if (error) {
-                self->failWith(userMessage(*error));
-                return;
-            }
-            self->engine_.notify(NotificationItem{
-                tr("Your password has been reset"), tr("Please log in with your new password."),
-                QStringLiteral("checkmark.circle"),
-                app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
-                NotificationItem::NotificationType::notification, {}});
-            self->setMode_(AuthMode::login);
-        });
+    network_.resetPassword(AuthPasswordResetRequest{email_->text().toStdString(), code_->text().toStdString(),
+                                                    password_->text().toStdString()},
+                           [self](std::optional<RequestError> error) {
+                               if (!self)
+                                   return;
+                               self->setBusy(false);
+                               if (error) {
+                                   self->failWith(userMessage(*error));
+                                   return;
+                               }
+                               self->engine_.notify(NotificationItem{
+                                   tr("Your password has been reset"),
+                                   tr("Please log in with your new password."),
+                                   QStringLiteral("checkmark.circle"),
+                                   app_palette::blueAccent().resolved(ColorSchemeProvider::shared().scheme()),
+                                   NotificationItem::NotificationType::notification,
+                                   {}});
+                               self->setMode_(AuthMode::login);
+                           });
 }
 
 #include "moc_AuthView.cpp"

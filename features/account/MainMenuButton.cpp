@@ -66,7 +66,8 @@ MainMenuButton::MainMenuButton(const QString &text, std::optional<DynamicColor> 
 
 MainMenuButton *MainMenuButton::signIn(QWidget *parent)
 {
-    return new MainMenuButton(QStringLiteral("Sign In"), std::nullopt, QStringLiteral("person.crop.circle.fill"), parent);
+    return new MainMenuButton(QStringLiteral("Sign In"), std::nullopt, QStringLiteral("person.crop.circle.fill"),
+                              parent);
 }
 
 QString MainMenuButton::title() const
@@ -82,14 +83,19 @@ VaroButtonStyle MainMenuButton::style(ColorScheme scheme, const std::optional<Dy
     if (color)
         return VaroButtonStyle({.accent = color->resolved(scheme),
                                 .pressedAccent = app_palette::highkey().resolved(scheme),
-                                .backgroundColor = background, .pressedBackground = color->resolved(scheme),
+                                .backgroundColor = background,
+                                .pressedBackground = color->resolved(scheme),
                                 .borderRadius = rawValue(Fibonacci::xxSmall),
-                                .cornerRadius = rawValue(Fibonacci::large), .shadowRadius = xSmall,
+                                .cornerRadius = rawValue(Fibonacci::large),
+                                .shadowRadius = xSmall,
                                 .shadowOffset = QPointF(0, 3)});
     return VaroButtonStyle({.accent = app_palette::hierarchyMedium().resolved(scheme),
-                            .pressedAccent = app_palette::blueAccent().resolved(scheme), .backgroundColor = background,
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
-                            .shadowRadius = xSmall, .shadowOffset = QPointF(0, 3)});
+                            .pressedAccent = app_palette::blueAccent().resolved(scheme),
+                            .backgroundColor = background,
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowRadius = xSmall,
+                            .shadowOffset = QPointF(0, 3)});
 }
 
 #include "moc_MainMenuButton.cpp"

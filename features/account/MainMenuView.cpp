@@ -109,10 +109,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const std::optional<QColor> tint =
-            asTemplate_ ? std::optional<QColor>(palette().color(QPalette::ButtonText)) : std::nullopt;
-        painter.drawImage(QPointF(0, 0), template_art::image(QStringLiteral("pelmox"), QSizeF(size()),
-                                                             devicePixelRatioF(), tint));
+        const std::optional<QColor> tint = asTemplate_ ? std::optional<QColor>(palette().color(QPalette::ButtonText))
+                                                       : std::nullopt;
+        painter.drawImage(QPointF(0, 0),
+                          template_art::image(QStringLiteral("pelmox"), QSizeF(size()), devicePixelRatioF(), tint));
     }
 
 private:
@@ -125,10 +125,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.00001f));
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.00001f)); }
 };
 
 KitButton *menuLinkButton(const QString &text)
@@ -159,9 +156,8 @@ MainMenuView::MainMenuView(Engine &engine, Network &network, QWidget *parent)
     leadingRow->setContentsMargins(0, 0, 0, 0);
     leadingRow->setSpacing(0);
 
-    account_style::followScheme(*logo_, [](ColorScheme scheme) {
-        return account_style::menuLink(scheme, account_style::platformAccent());
-    });
+    account_style::followScheme(
+        *logo_, [](ColorScheme scheme) { return account_style::menuLink(scheme, account_style::platformAccent()); });
     logo_->setAccessibleName(tr("Account menu"));
     auto *logoLayout = new QHBoxLayout(logo_);
     logoLayout->setContentsMargins(0, 0, 0, 0);
@@ -218,8 +214,9 @@ void MainMenuView::rebuildLeading()
                                    .arg(quintptr(page.get()))
                                    .arg(int(kind))
                                    .arg(page->title().value_or(QString()), page->subtitle().value_or(QString()))
-                             : user ? QStringLiteral("user ") + QString::fromStdString(json_coding::encodeString(user->micro))
-                                    : QStringLiteral("nobody");
+                        : user
+                            ? QStringLiteral("user ") + QString::fromStdString(json_coding::encodeString(user->micro))
+                            : QStringLiteral("nobody");
     if (key == leadingKey_)
         return;
     leadingKey_ = key;
@@ -250,8 +247,9 @@ void MainMenuView::rebuildLeading()
             picture->setFixedSize(side, side);
             picture->setContentMode(imaging::RemoteImage::ContentMode::fill);
             picture->setCornerRadius(side / 2.0);
-            picture->setPlaceholder(new SymbolView(QStringLiteral("person.crop.circle.fill"), side,
-                                                   app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
+            picture->setPlaceholder(
+                new SymbolView(QStringLiteral("person.crop.circle.fill"), side,
+                               app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme())));
             if (user->micro.profilePicURL)
                 picture->setUrl(QUrl(QString::fromStdString(*user->micro.profilePicURL), QUrl::StrictMode));
             auto *name = new QLabel(engine::fullName(user->micro));
@@ -270,7 +268,8 @@ void MainMenuView::rebuildLeading()
     }
 
     const bool onViewedShowcase = kind == PageKind::showcaseView;
-    const DynamicColor titleColor = onViewedShowcase ? DynamicColor{Qt::white, Qt::white} : app_palette::hierarchyHigh();
+    const DynamicColor titleColor = onViewedShowcase ? DynamicColor{Qt::white, Qt::white}
+                                                     : app_palette::hierarchyHigh();
     const DynamicColor subtitleColor = onViewedShowcase ? app_palette::highkey() : app_palette::hierarchyLow();
     back_ = new KitButton(account_style::menuLink(ColorSchemeProvider::shared().scheme()));
     account_style::followScheme(*back_, [titleColor](ColorScheme scheme) {
@@ -290,8 +289,8 @@ void MainMenuView::rebuildLeading()
     if (const std::optional<QString> text = page->title()) {
         title_ = new QLabel(*text);
         title_->setTextFormat(Qt::PlainText);
-        title_->setFont(typography::kernedFont(TextStyle::title2, FontDesign::standard, FontWeight::light,
-                                               KerningLevel::narrow));
+        title_->setFont(
+            typography::kernedFont(TextStyle::title2, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
         account_style::followScheme(*title_, titleColor);
         column->addWidget(title_);
     }
@@ -323,22 +322,23 @@ void MainMenuView::buildPanel()
     scroll->viewport()->setAutoFillBackground(false);
     auto *stack = new QWidget;
     scroll->setWidget(stack);
-    stack->setAutoFillBackground(false);   // set by setWidget: the blur shows through
+    stack->setAutoFillBackground(false); // set by setWidget: the blur shows through
     auto *column = new QVBoxLayout(stack);
     // Half the default inset at the sides: the row of four links needs the panel's width.
     column->setContentsMargins(defaultSpacing, defaultPadding, defaultSpacing, defaultPadding);
     column->setSpacing(int(rawValue(Fibonacci::small)));
 
     const bool signedIn = network_.personal() != nullptr;
-    column->addWidget(new BusinessActionsView(
-        network_, engine_,
-        Binding<bool>{[this] { return engine_.showSystemPopover(); },
-                      [this](const bool &shown) { engine_.setShowSystemPopover(shown); }}));
+    column->addWidget(
+        new BusinessActionsView(network_, engine_,
+                                Binding<bool>{[this] { return engine_.showSystemPopover(); },
+                                              [this](const bool &shown) { engine_.setShowSystemPopover(shown); }}));
     column->addWidget(new DividerView(engine_));
     // Signed in, the row signs out; signed out, it opens the sign-in screen.
     MainMenuButton *session = nullptr;
     if (signedIn) {
-        session = new MainMenuButton(QStringLiteral("Sign Out"), DynamicColor{::palette::dreamRed(), ::palette::dreamRed()},
+        session = new MainMenuButton(QStringLiteral("Sign Out"),
+                                     DynamicColor{::palette::dreamRed(), ::palette::dreamRed()},
                                      QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"));
         connect(session, &QAbstractButton::clicked, this, &MainMenuView::signOut);
     } else {
@@ -367,7 +367,8 @@ void MainMenuView::buildPanel()
     auto *links = new QHBoxLayout;
     links->setSpacing(defaultSpacing);
     auto *privacy = menuLinkButton(tr("Privacy"));
-    connect(privacy, &QAbstractButton::clicked, this, [this] { showWebPage(website::page(QStringLiteral("/privacy"))); });
+    connect(privacy, &QAbstractButton::clicked, this,
+            [this] { showWebPage(website::page(QStringLiteral("/privacy"))); });
     auto *terms = menuLinkButton(tr("Terms"));
     connect(terms, &QAbstractButton::clicked, this, [this] { showWebPage(website::page(QStringLiteral("/terms"))); });
 
@@ -387,7 +388,8 @@ void MainMenuView::buildPanel()
     connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, account, tintAccount);
     auto *accountMenu = new QMenu(account);
     QAction *deleteAction = accountMenu->addAction(
-        form_controls::symbolIcon(QStringLiteral("exclamationmark.octagon.fill"), ::palette::dreamRed()), tr("Delete Account"));
+        form_controls::symbolIcon(QStringLiteral("exclamationmark.octagon.fill"), ::palette::dreamRed()),
+        tr("Delete Account"));
     deleteAction->setObjectName(QStringLiteral("deleteAccount"));
     // Only a signed-in user has an account to delete.
     deleteAction->setEnabled(signedIn);
@@ -478,8 +480,15 @@ void MainMenuView::deleteAccount()
         tr("Please confirm"),
         tr("This will permanently delete your user account. Your data will be permanently destroyed as applicable. "
            "This cannot be undone."),
-        QStringLiteral("hand.raised.circle"), [self] { if (self) self->confirmDeletion(); },
-        [self] { if (self) self->closeToast(); }});
+        QStringLiteral("hand.raised.circle"),
+        [self] {
+            if (self)
+                self->confirmDeletion();
+        },
+        [self] {
+            if (self)
+                self->closeToast();
+        }});
 }
 
 void MainMenuView::confirmDeletion()
@@ -489,7 +498,14 @@ void MainMenuView::confirmDeletion()
     engine_.toast(ToastItem{tr("Delete user account"),
                             tr("Are you sure? This action will delete your account and cannot be undone."),
                             QStringLiteral("person.crop.circle.fill.badge.minus"),
-                            [self] { if (self) self->deleteNow(); }, [self] { if (self) self->closeToast(); }});
+                            [self] {
+                                if (self)
+                                    self->deleteNow();
+                            },
+                            [self] {
+                                if (self)
+                                    self->closeToast();
+                            }});
 }
 
 void MainMenuView::deleteNow()
@@ -504,7 +520,9 @@ void MainMenuView::deleteNow()
             // The account is still there: the user stays signed in.
             engine->toast(ToastItem{QObject::tr("Account Not Deleted"),
                                     QObject::tr("Your account could not be deleted. Please try again later."),
-                                    QStringLiteral("exclamationmark.triangle.fill"), {}, {}});
+                                    QStringLiteral("exclamationmark.triangle.fill"),
+                                    {},
+                                    {}});
             return;
         }
         // Signing out clears the user's toasts: it goes first, so that the confirmation stays.
@@ -512,7 +530,9 @@ void MainMenuView::deleteNow()
         engine->toast(ToastItem{QObject::tr("Account deleted."),
                                 QObject::tr("Your account has been permanently removed. Please sign in with another "
                                             "account to continue using Pelmox."),
-                                QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"), {}, {}});
+                                QStringLiteral("rectangle.righthalf.inset.fill.arrow.right"),
+                                {},
+                                {}});
         engine->setShowSystemPopover(false);
     });
 }

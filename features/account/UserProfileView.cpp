@@ -37,7 +37,10 @@ QColor withOpacity(const DynamicColor &color, double opacity)
     return resolved;
 }
 
-QString username(const User::Micro &micro) { return QString::fromStdString(micro.username); }
+QString username(const User::Micro &micro)
+{
+    return QString::fromStdString(micro.username);
+}
 
 KitButton *teamButton(const BusinessTeamMember::Global &membership, Network &network)
 {
@@ -52,8 +55,7 @@ KitButton *teamButton(const BusinessTeamMember::Global &membership, Network &net
     names->addWidget(text(QString::fromStdString(membership.business.displayName),
                           kerned(TextStyle::title3, FontWeight::regular), app_palette::hierarchyMedium()));
     names->addWidget(text(QString::fromLatin1(json_coding::caseName(membership.role)),
-                          kerned(TextStyle::headline, FontWeight::medium),
-                          app_palette::hierarchyMedium()));
+                          kerned(TextStyle::headline, FontWeight::medium), app_palette::hierarchyMedium()));
     row->addLayout(names);
     button->setEnabled(membership.business.id.has_value());
     QObject::connect(button, &KitButton::clicked, button, [network = QPointer(&network), id = membership.business.id] {
@@ -111,8 +113,9 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
     auto *count = new QWidget;
     auto *countStack = new QVBoxLayout(count);
     countStack->addWidget(savedCount_, 0, Qt::AlignHCenter);
-    countStack->addWidget(text(tr("saved showcases"), kerned(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()),
-                          0, Qt::AlignHCenter);
+    countStack->addWidget(
+        text(tr("saved showcases"), kerned(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()), 0,
+        Qt::AlignHCenter);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(xxLarge, defaultPadding + defaultPadding + int(globalPageTopPadding), xxLarge,
@@ -150,7 +153,8 @@ UserProfileView::UserProfileView(engine::Loader<User::Global> loader, Network &n
         auto *teams = new QWidget;
         auto *teamsColumn = new QVBoxLayout(teams);
         teamsColumn->setContentsMargins(0, 0, 0, 0);
-        QLabel *heading = text(tr("Teams"), kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow());
+        QLabel *heading = text(tr("Teams"), kerned(TextStyle::headline, FontWeight::light),
+                               app_palette::hierarchyLow());
         heading->setContentsMargins(defaultPadding, 0, defaultPadding, 0);
         teamsColumn->addWidget(heading);
         auto *strip = new QWidget;
@@ -228,9 +232,15 @@ void UserProfileView::report()
         presentReport(network_, loader_->value()->micro, {});
 }
 
-void UserProfileView::block() { setRelationship(RelationshipStatus::blocked, true); }
+void UserProfileView::block()
+{
+    setRelationship(RelationshipStatus::blocked, true);
+}
 
-void UserProfileView::unblock() { setRelationship(std::nullopt, false); }
+void UserProfileView::unblock()
+{
+    setRelationship(std::nullopt, false);
+}
 
 void UserProfileView::setRelationship(std::optional<RelationshipStatus> status, bool blocked)
 {
@@ -248,7 +258,8 @@ void UserProfileView::setRelationship(std::optional<RelationshipStatus> status, 
                                 (blocked ? tr("You have blocked ") : tr("You have unblocked ")) + username(shown),
                                 blocked ? QStringLiteral("hand.raised.fill") : QStringLiteral("hand.wave.fill"),
                                 QApplication::palette().color(QPalette::Highlight),
-                                NotificationItem::NotificationType::notification, {}});
+                                NotificationItem::NotificationType::notification,
+                                {}});
             const auto alive = loader.lock();
             if (!alive || !alive->value())
                 return;
@@ -268,7 +279,7 @@ void UserProfileView::choosePicture()
         if (!network || !network->personal())
             return;
         const QString filename = username(network->personal()->micro) + QStringLiteral("_profile_pic_")
-                               + QString::fromStdString(Uuid::random().string());
+                                 + QString::fromStdString(Uuid::random().string());
         picture_upload::upload(*network, picked, {MediaType::profilePic, filename, tr("Upload profile picture")},
                                *network, [network](picture_upload::Outcome outcome) {
                                    // Applied to the user signed in when the upload ends.

@@ -31,8 +31,8 @@ UserView::UserView(engine::Loader<User::Global> loader, Network &network, Engine
                 const QString notice = noticeText(shown->value()->relationship);
                 if (!notice.isEmpty()) {
                     profile->setRedacted(true);
-                    auto *label =
-                        text(notice, kerned(TextStyle::title2, FontWeight::regular), app_palette::hierarchyHigh());
+                    auto *label = text(notice, kerned(TextStyle::title2, FontWeight::regular),
+                                       app_palette::hierarchyHigh());
                     label->setObjectName(QStringLiteral("notice"));
                     stack->addWidget(label, 0, 0, Qt::AlignCenter);
                 }

@@ -93,8 +93,9 @@ std::vector<Business::Micro> BusinessActionsView::pickerBusinesses(const Network
     if (user && user->businessTeams)
         for (const BusinessTeamMember::Personal &membership : *user->businessTeams)
             businesses.push_back(membership.global.business);
-    std::stable_sort(businesses.begin(), businesses.end(),
-                     [](const Business::Micro &a, const Business::Micro &b) { return nameLess(a.displayName, b.displayName); });
+    std::stable_sort(businesses.begin(), businesses.end(), [](const Business::Micro &a, const Business::Micro &b) {
+        return nameLess(a.displayName, b.displayName);
+    });
     return businesses;
 }
 
@@ -153,7 +154,8 @@ void BusinessActionsView::rebuild()
     }
 
     if (shape.businessActions) {
-        auto *manager = new MainMenuButton(QStringLiteral("Business Manager"), std::nullopt, QStringLiteral("building.2"));
+        auto *manager = new MainMenuButton(QStringLiteral("Business Manager"), std::nullopt,
+                                           QStringLiteral("building.2"));
         // A business without an identity has no dashboard to open.
         manager->setEnabled(active->id.has_value());
         connect(manager, &QAbstractButton::clicked, this, &BusinessActionsView::openDashboard);

@@ -124,7 +124,8 @@ imaging::RemoteImage *circlePicture(const std::optional<std::string> &url, int s
 
 QWidget *symbol(const QString &name, int side)
 {
-    auto *view = new SymbolView(name, side, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+    auto *view = new SymbolView(name, side,
+                                app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
     view->setFixedSize(side, side);
     return view;
 }
@@ -140,8 +141,8 @@ void addPicturePrompt(QHBoxLayout &row, int side)
     QColor tint = low;
     tint.setAlphaF(promptOpacity);
     row.addWidget(matrixCircle(side, tint));
-    auto *label =
-        new PillText(QObject::tr("Select profile picture"), kerned(TextStyle::headline, FontWeight::light), low);
+    auto *label = new PillText(QObject::tr("Select profile picture"), kerned(TextStyle::headline, FontWeight::light),
+                               low);
     row.addWidget(label);
     row.addSpacing(defaultPadding);
 }
@@ -151,9 +152,12 @@ VaroButtonStyle linkStyle(std::optional<double> cornerRadius)
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
-                            .pressedAccent = app_palette::hierarchyHigh().resolved(scheme), .borderRadius = xxSmall,
-                            .cornerRadius = cornerRadius, .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
+                            .pressedAccent = app_palette::hierarchyHigh().resolved(scheme),
+                            .borderRadius = xxSmall,
+                            .cornerRadius = cornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, xxSmall)});
 }
 
 std::optional<QUrl> websiteURL(const std::optional<std::string> &text)
@@ -199,7 +203,7 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
     area->setWidget(content);
-    content->setAutoFillBackground(false);   // set by setWidget
+    content->setAutoFillBackground(false); // set by setWidget
     return area;
 }
 
@@ -212,7 +216,7 @@ QScrollArea *horizontalStrip(QWidget *row, QWidget *parent)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
     area->setWidget(row);
-    row->setAutoFillBackground(false);   // set by setWidget
+    row->setAutoFillBackground(false); // set by setWidget
     area->setFixedHeight(row->sizeHint().height());
     return area;
 }

@@ -32,12 +32,11 @@ BusinessMetaView::BusinessMetaView(const Business::Micro &business, Network &net
     website_->setText(QString::fromStdString(business.websiteURL.value_or(std::string())));
     website_->setFont(kerned(TextStyle::body, FontWeight::regular));
     website_->setCursor(Qt::PointingHandCursor);
-    connect(website_, &KitButton::clicked, this,
-            [network = QPointer(&network), url = websiteURL(business.websiteURL)] {
-                // Only http and https pages open; the overlay refuses every other scheme.
-                if (network && url)
-                    network->showURLOverlay(*url);
-            });
+    connect(website_, &KitButton::clicked, this, [network = QPointer(&network), url = websiteURL(business.websiteURL)] {
+        // Only http and https pages open; the overlay refuses every other scheme.
+        if (network && url)
+            network->showURLOverlay(*url);
+    });
     names->addWidget(displayName_);
     names->addWidget(legalName_);
     names->addWidget(website_, 0, Qt::AlignLeft);

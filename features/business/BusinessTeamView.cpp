@@ -53,7 +53,8 @@ BusinessTeamView::BusinessTeamView(const std::vector<BusinessTeamMember::Global>
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(text(tr("team members"), kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow()));
+    column->addWidget(
+        text(tr("team members"), kerned(TextStyle::headline, FontWeight::light), app_palette::hierarchyLow()));
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);

@@ -27,7 +27,10 @@ using namespace business_look;
 
 namespace {
 
-QFont descriptionFont() { return kerned(TextStyle::headline, FontWeight::regular); }
+QFont descriptionFont()
+{
+    return kerned(TextStyle::headline, FontWeight::regular);
+}
 
 // The description text: a click toggles how many lines it shows.
 class DescriptionText : public QLabel {
@@ -124,8 +127,8 @@ BusinessView::BusinessView(Business::Global business, bool allowEdit, Network &n
     buildSections();
 
     const int xxLarge = int(rawValue(Fibonacci::xxLarge));
-    showcasesHeader_ =
-        text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light), app_palette::hierarchyLow());
+    showcasesHeader_ = text(tr("Project Showcases"), kerned(TextStyle::title, FontWeight::light),
+                            app_palette::hierarchyLow());
     showcasesHeader_->setContentsMargins(xxLarge, xxLarge, xxLarge, xxLarge);
     column->addWidget(showcasesHeader_);
     if (business_.showcases) {

@@ -50,7 +50,8 @@ protected:
         circle.addEllipse(QRectF(rect()));
         painter.setClipPath(circle);
         const QSizeF filled = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled), image_);
+        painter.drawImage(QRectF(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled),
+                          image_);
     }
 
 private:
@@ -96,7 +97,11 @@ void bindOptional(QPlainTextEdit &editor, std::optional<std::string> &target)
 
 QString rgba(const QColor &color)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 // A multi-line editor with circular corners of the small radius, on background (none: transparent).
@@ -119,9 +124,12 @@ VaroButtonStyle submitStyle()
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                             .pressedAccent = QApplication::palette().color(QPalette::Highlight),
-                            .backgroundColor = app_palette::bgOn().resolved(scheme), .borderRadius = xxSmall,
-                            .cornerRadius = globalCornerRadius, .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
+                            .backgroundColor = app_palette::bgOn().resolved(scheme),
+                            .borderRadius = xxSmall,
+                            .cornerRadius = globalCornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, xxSmall)});
 }
 
 Card *card(QLayout *content)
@@ -143,7 +151,8 @@ CreateBusinessView::CreateBusinessView(Network &network, Engine &engine, QWidget
 QWidget *CreateBusinessView::makeForm()
 {
     // The entries live in createData_ and profilePic_; the controls are made from them.
-    auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light), app_palette::hierarchyLow());
+    auto *title = text(tr("Create a new business"), kerned(TextStyle::title, FontWeight::light),
+                       app_palette::hierarchyLow());
 
     auto *intro = text(tr("Pelmox gives businesses a suite of professional tools enabling them to market their brands, "
                           "impress their clients, and sell their products.\n\nLeave your information below to submit "
@@ -159,7 +168,9 @@ QWidget *CreateBusinessView::makeForm()
     pictureButton_->setToolTip(tr("Select a profile picture"));
     showPicture();
 
-    auto shown = [](const std::optional<std::string> &text) { return QString::fromStdString(text.value_or(std::string())); };
+    auto shown = [](const std::optional<std::string> &text) {
+        return QString::fromStdString(text.value_or(std::string()));
+    };
     displayName_ = field(tr("Example: Halden Lofts"));
     displayName_->setText(QString::fromStdString(createData_.displayName));
     connect(displayName_, &QLineEdit::textEdited, this,
@@ -173,8 +184,7 @@ QWidget *CreateBusinessView::makeForm()
 
     location_ = new SelectLocationView(
         positionOf(createData_.coordinates),
-        [this](const geo::Coordinate &picked) { createData_.coordinates = coordinateString(picked); },
-        engine_);
+        [this](const geo::Coordinate &picked) { createData_.coordinates = coordinateString(picked); }, engine_);
     location_->setMinimumHeight(locationMinimumHeight);
     address_ = editor(addressMinimumHeight, std::nullopt);
     address_->setPlainText(shown(createData_.address));
@@ -228,7 +238,8 @@ QWidget *CreateBusinessView::makeForm()
 
     auto *page = new QWidget;
     auto *centred = new QHBoxLayout(page);
-    centred->setContentsMargins(defaultPadding, int(globalPageTopPadding) + defaultPadding, defaultPadding, defaultPadding);
+    centred->setContentsMargins(defaultPadding, int(globalPageTopPadding) + defaultPadding, defaultPadding,
+                                defaultPadding);
     centred->addStretch(1);
     centred->addWidget(column, int(globalColumnWidth));
     centred->addStretch(1);
@@ -274,15 +285,18 @@ void CreateBusinessView::showPicture()
     pictureButton_->updateGeometry();
 }
 
-void CreateBusinessView::closeToast() { engine_.setToast(std::nullopt); }
+void CreateBusinessView::closeToast()
+{
+    engine_.setToast(std::nullopt);
+}
 
 void CreateBusinessView::submit()
 {
     if (busy_)
         return;
     if (const std::optional<QString> message = problem(createData_, profilePic_.has_value())) {
-        engine_.toast(ToastItem{tr("Registration Problem"), *message, QStringLiteral("xmark.circle"),
-                                [this] { closeToast(); }, {}});
+        engine_.toast(ToastItem{
+            tr("Registration Problem"), *message, QStringLiteral("xmark.circle"), [this] { closeToast(); }, {}});
         return;
     }
     engine_.toast(ToastItem{tr("Please confirm"),

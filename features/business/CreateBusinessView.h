@@ -24,7 +24,7 @@ class CreateBusinessView : public SchemePage {
     Q_OBJECT
 public:
     static constexpr int pictureSide = 63;
-    static constexpr int minimumDisplayNameLength = 4;   // user-perceived characters
+    static constexpr int minimumDisplayNameLength = 4; // user-perceived characters
 
     CreateBusinessView(Network &network, Engine &engine, QWidget *parent = nullptr);
 

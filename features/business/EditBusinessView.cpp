@@ -107,20 +107,21 @@ QWidget *EditBusinessView::makeForm()
     displayName_ = lineField(tr("display name"), TextStyle::title, FontWeight::regular, app_palette::hierarchyHigh());
     legalName_ = lineField(tr("legal name"), TextStyle::headline, FontWeight::light, app_palette::hierarchyHigh());
     website_ = lineField(shareAddress(QString::fromStdString(micro.displayName)), TextStyle::body, FontWeight::regular,
-                     app_palette::hierarchyLow());
+                         app_palette::hierarchyLow());
     bindLineEdit(*displayName_, {[this] { return QString::fromStdString(loader_->value()->micro.displayName); },
                                  [this](const QString &text) {
                                      edit([&](Business::Micro &m) { m.displayName = text.toStdString(); });
                                      website_->setPlaceholderText(shareAddress(text));
                                  }});
     auto optionalField = [this](std::optional<std::string> Business::Micro::*member) {
-        return Binding<std::optional<QString>>{
-            [this, member] { return qtText(loader_->value()->micro.*member); },
-            [this, member](const std::optional<QString> &text) {
-                edit([&](Business::Micro &m) {
-                    m.*member = text ? std::optional<std::string>(text->toStdString()) : std::nullopt;
-                });
-            }};
+        return Binding<std::optional<QString>>{[this, member] { return qtText(loader_->value()->micro.*member); },
+                                               [this, member](const std::optional<QString> &text) {
+                                                   edit([&](Business::Micro &m) {
+                                                       m.*member = text
+                                                                       ? std::optional<std::string>(text->toStdString())
+                                                                       : std::nullopt;
+                                                   });
+                                               }};
     };
     bindLineEdit(*legalName_, bindingWithDefault(optionalField(&Business::Micro::legalName), QString()));
     bindLineEdit(*website_, bindingWithDefault(optionalField(&Business::Micro::websiteURL), QString()));
@@ -138,9 +139,8 @@ QWidget *EditBusinessView::makeForm()
     styleEditor(*description_, app_palette::hierarchyMedium());
     description_->setMinimumHeight(editorMinimumHeight);
     description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
-        edit([&](Business::Micro &m) { m.description = description_->toPlainText().toStdString(); });
-    });
+    connect(description_, &QPlainTextEdit::textChanged, this,
+            [this] { edit([&](Business::Micro &m) { m.description = description_->toPlainText().toStdString(); }); });
     auto *descriptionBox = new BlurView;
     auto *descriptionLayout = new QVBoxLayout(descriptionBox);
     descriptionLayout->setContentsMargins(0, 0, 0, 0);
@@ -170,7 +170,8 @@ QWidget *EditBusinessView::makeForm()
     save_ = formButton(FormButtonLabel::centredIconAndText, tr("Save Business"));
     save_->setFont(kerned(TextStyle::title3, FontWeight::regular));
     save_->setShortcut(QKeySequence::Save);
-    save_->setToolTip(tr("Save Business (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    save_->setToolTip(
+        tr("Save Business (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
     connect(save_, &KitButton::clicked, this, &EditBusinessView::save);
 
     auto *column = new QWidget;
@@ -193,25 +194,26 @@ void EditBusinessView::choosePicture()
 {
     picture_upload::pick(engine_, std::nullopt, *this, [this](QImage picked) {
         setUploading(true);
-        picture_upload::upload(network_, picked,
-                               {MediaType::imageUpload, picture_upload::newFileName(),
-                                QStringLiteral("upload business profile picture")},
-                               *this, [this](picture_upload::Outcome outcome) {
-                                   setUploading(false);
-                                   if (outcome.url) {
-                                       edit([&](Business::Micro &m) { m.profilePicURL = outcome.url->toStdString(); });
-                                       consoleLine(QStringLiteral("SET MICRO"));
-                                       if (picture_)
-                                           picture_->setUrl(QUrl(*outcome.url));
-                                       return;
-                                   }
-                                   if (!outcome.encodingFailed)
-                                       engine_.notify({QStringLiteral("Networking Error"),
-                                                       QStringLiteral("Could not upload profile picture"),
-                                                       QStringLiteral("exclamationmark.triangle.fill"),
-                                                       QColor(Qt::yellow), NotificationItem::NotificationType::error,
-                                                       {}});
-                               });
+        picture_upload::upload(
+            network_, picked,
+            {MediaType::imageUpload, picture_upload::newFileName(), QStringLiteral("upload business profile picture")},
+            *this, [this](picture_upload::Outcome outcome) {
+                setUploading(false);
+                if (outcome.url) {
+                    edit([&](Business::Micro &m) { m.profilePicURL = outcome.url->toStdString(); });
+                    consoleLine(QStringLiteral("SET MICRO"));
+                    if (picture_)
+                        picture_->setUrl(QUrl(*outcome.url));
+                    return;
+                }
+                if (!outcome.encodingFailed)
+                    engine_.notify({QStringLiteral("Networking Error"),
+                                    QStringLiteral("Could not upload profile picture"),
+                                    QStringLiteral("exclamationmark.triangle.fill"),
+                                    QColor(Qt::yellow),
+                                    NotificationItem::NotificationType::error,
+                                    {}});
+            });
     });
 }
 

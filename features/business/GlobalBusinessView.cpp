@@ -12,12 +12,12 @@ GlobalBusinessView::GlobalBusinessView(engine::Loader<Business::Global> loader, 
 {
     setContent([loader = loader_.get(), network = QPointer(&network)] {
         // The content follows the loader's own record; the skeleton record draws nothing.
-        return new LoaderView<Business::Global>(
-            *loader, Constants::sampleGlobalBusiness(), [loader, network](const Business::Global &) -> QWidget * {
-                if (!loader->value() || !network)
-                    return new QWidget;
-                return new BusinessView(*loader->value(), false, *network);
-            });
+        return new LoaderView<Business::Global>(*loader, Constants::sampleGlobalBusiness(),
+                                                [loader, network](const Business::Global &) -> QWidget * {
+                                                    if (!loader->value() || !network)
+                                                        return new QWidget;
+                                                    return new BusinessView(*loader->value(), false, *network);
+                                                });
     });
 }
 

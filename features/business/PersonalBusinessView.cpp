@@ -27,9 +27,12 @@ VaroButtonStyle editStyle()
 {
     const double xxSmall = rawValue(Fibonacci::xxSmall);
     return VaroButtonStyle({.accent = app_palette::hierarchyHigh().resolved(ColorSchemeProvider::shared().scheme()),
-                            .backgroundColor = QColor(Qt::transparent), .borderRadius = xxSmall,
-                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
-                            .shadowRadius = rawValue(Fibonacci::xSmall), .shadowOffset = QPointF(0, xxSmall)});
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = xxSmall,
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .shadowOffset = QPointF(0, xxSmall)});
 }
 
 QWidget *bar(const Business::Personal &business, Network &network)

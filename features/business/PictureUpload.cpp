@@ -19,8 +19,12 @@ constexpr int rowPictureSide = 128;
 void notify(InterfaceEngine *engine, const QString &headline, const QString &message)
 {
     if (engine)
-        engine->notify({headline, message, QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow),
-                        NotificationItem::NotificationType::error, {}});
+        engine->notify({headline,
+                        message,
+                        QStringLiteral("exclamationmark.triangle.fill"),
+                        QColor(Qt::yellow),
+                        NotificationItem::NotificationType::error,
+                        {}});
 }
 
 } // namespace
@@ -44,15 +48,16 @@ void pick(Engine &engine, std::optional<QString> title, QObject &context, std::f
             if (urls.isEmpty() || !weakContext)
                 return;
             const QString path = urls.first().toLocalFile();
-            QtConcurrent::run([path] { return decodeFile(path); })
-                .then(weakContext.data(), [weakEngine, picked](QImage image) {
-                    if (image.isNull()) {
-                        notify(weakEngine, QStringLiteral("Picture Error"),
-                               QStringLiteral("The chosen file is not a picture that can be read."));
-                        return;
-                    }
-                    picked(std::move(image));
-                });
+            QtConcurrent::run([path] {
+                return decodeFile(path);
+            }).then(weakContext.data(), [weakEngine, picked](QImage image) {
+                if (image.isNull()) {
+                    notify(weakEngine, QStringLiteral("Picture Error"),
+                           QStringLiteral("The chosen file is not a picture that can be read."));
+                    return;
+                }
+                picked(std::move(image));
+            });
         }));
 }
 
@@ -60,9 +65,9 @@ void upload(Network &network, const QImage &picture, Job job, QObject &context, 
 {
     QPointer<Network> weakNetwork(&network);
     auto encode = [picture] {
-        return std::make_pair(imaging::ImageEncoder::jpeg(picture, jpegQuality),
-                              picture.scaled(rowPictureSide, rowPictureSide, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation));
+        return std::make_pair(
+            imaging::ImageEncoder::jpeg(picture, jpegQuality),
+            picture.scaled(rowPictureSide, rowPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
     auto send = [weakNetwork, context = &context, job = std::move(job),
                  done = std::move(done)](std::pair<QByteArray, QImage> encoded) {
@@ -90,6 +95,9 @@ void upload(Network &network, const QImage &picture, Job job, QObject &context, 
     QtConcurrent::run(std::move(encode)).then(&context, std::move(send));
 }
 
-QString newFileName() { return QString::fromStdString(Uuid::random().string()).toUpper(); }
+QString newFileName()
+{
+    return QString::fromStdString(Uuid::random().string()).toUpper();
+}
 
 } // namespace picture_upload

@@ -25,7 +25,8 @@ QFont captionFont(const QFont &base, FontWeight weight)
 
 AnnouncementCellView::AnnouncementCellView(Announcement announcement, double cornerRadius, QWidget *parent)
     : QWidget(parent), announcement_(std::move(announcement)), cornerRadius_(cornerRadius),
-      picture_(new imaging::RemoteImage(this)), band_(new CaptionBackdrop(cornerRadius, CaptionBackdrop::Corners::bottom, this))
+      picture_(new imaging::RemoteImage(this)),
+      band_(new CaptionBackdrop(cornerRadius, CaptionBackdrop::Corners::bottom, this))
 {
     setFixedHeight(int(pictureHeight));
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,19 +55,27 @@ AnnouncementCellView::AnnouncementCellView(Announcement announcement, double cor
     texts->addWidget(subtitle_);
     if (announcement_.createdDate) {
         const auto ms = announcement_.createdDate->timePoint().time_since_epoch().count();
-        date_ = discovery_text::label(
-            kit::monthDayString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime()),
-            Look{typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
-                                        KerningLevel::narrow),
-                 app_palette::hierarchyLow()},
-            band_);
+        date_ = discovery_text::label(kit::monthDayString(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime()),
+                                      Look{typography::kernedFont(TextStyle::callout, FontDesign::standard,
+                                                                  FontWeight::light, KerningLevel::narrow),
+                                           app_palette::hierarchyLow()},
+                                      band_);
         texts->addWidget(date_);
     }
 }
 
-QString AnnouncementCellView::titleText() const { return title_->text(); }
-QString AnnouncementCellView::subtitleText() const { return subtitle_->text(); }
-QString AnnouncementCellView::dateText() const { return date_ ? date_->text() : QString(); }
+QString AnnouncementCellView::titleText() const
+{
+    return title_->text();
+}
+QString AnnouncementCellView::subtitleText() const
+{
+    return subtitle_->text();
+}
+QString AnnouncementCellView::dateText() const
+{
+    return date_ ? date_->text() : QString();
+}
 
 void AnnouncementCellView::paintEvent(QPaintEvent *)
 {

@@ -43,9 +43,9 @@ QWidget *featuredHeader()
 {
     QFont font = typography::systemFont(TextStyle::largeTitle, FontDesign::standard);
     font.setPixelSize(int(headerFontSize));
-    auto *header = discovery_text::label(QObject::tr("Featured Showcases"),
-                                         {typography::kernedFont(font, FontWeight::regular, KerningLevel::narrow),
-                                          app_palette::hierarchyHigh()});
+    auto *header = discovery_text::label(
+        QObject::tr("Featured Showcases"),
+        {typography::kernedFont(font, FontWeight::regular, KerningLevel::narrow), app_palette::hierarchyHigh()});
     header->setContentsMargins(int(cellSpace), defaultSpacing, 0, defaultSpacing);
     return header;
 }
@@ -90,7 +90,8 @@ CurationView::CurationView(MacSizeClass horizontalSizeClass, Network &network, E
         [network = QPointer(&network_)](RefreshableScrollView::Completion done) {
             if (!network)
                 return done();
-            network->fetchCuration(true, [done](const Curation::Global &) { done(); }, done);
+            network->fetchCuration(
+                true, [done](const Curation::Global &) { done(); }, done);
         },
         indicator, feed_);
     auto *layout = new QVBoxLayout(this);
@@ -102,8 +103,14 @@ CurationView::CurationView(MacSizeClass horizontalSizeClass, Network &network, E
     follow();
 }
 
-SectionGrid *CurationView::grid() const { return grid_; }
-DailyShowcaseCard *CurationView::dailyCard() const { return daily_; }
+SectionGrid *CurationView::grid() const
+{
+    return grid_;
+}
+DailyShowcaseCard *CurationView::dailyCard() const
+{
+    return daily_;
+}
 
 void CurationView::setClock(Clock clock)
 {
@@ -190,8 +197,9 @@ QWidget *CurationView::makePage(const Curation::Global &feed)
             const Announcement &announcement = announcements[std::size_t(index - 1)];
             // The feed rounds the card at its own radius.
             auto *card = new AnnouncementCellView(announcement, globalCornerRadius);
-            auto *cell = new CardButton(card, {globalSmallCornerRadius, cellSpace,
-                                               ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)});
+            auto *cell = new CardButton(card,
+                                        {globalSmallCornerRadius, cellSpace,
+                                         ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)});
             cell->setAccessibleName(QString::fromStdString(announcement.title));
             connect(card, &AnnouncementCellView::contentChanged, cell, &CardButton::rebuild);
             connect(cell, &QAbstractButton::clicked, this,

@@ -84,7 +84,10 @@ DailyShowcaseCard::DailyShowcaseCard(const Showcase::Global &showcase, Network &
         });
 }
 
-QString DailyShowcaseCard::titleText() const { return title_->text(); }
+QString DailyShowcaseCard::titleText() const
+{
+    return title_->text();
+}
 
 void DailyShowcaseCard::resizeEvent(QResizeEvent *event)
 {

@@ -26,8 +26,8 @@ constexpr double pinReach = GeoSearchResultView::maximumWidth;
 QLabel *emptyLabel()
 {
     auto *label = new QLabel(QObject::tr("There are no items within your area."));
-    label->setFont(typography::kernedFont(typography::systemFont(TextStyle::body, FontDesign::standard), FontWeight::thin,
-                                          KerningLevel::narrow));
+    label->setFont(typography::kernedFont(typography::systemFont(TextStyle::body, FontDesign::standard),
+                                          FontWeight::thin, KerningLevel::narrow));
     const auto colour = [label](ColorScheme scheme) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, app_palette::hierarchyLow().resolved(scheme));
@@ -55,7 +55,8 @@ GeoSearchResultsView::GeoSearchResultsView(Network &network, std::optional<geo::
                                            const geo::MapSettings &settings, Scheduler &scheduler, QWidget *parent)
     : QWidget(parent), network_(network), initialFocusedLocation_(initialFocusedLocation),
       map_(new geo::MapView(settings)), emptyText_(emptyLabel()),
-      notices_(settleDelay, [this](const std::string &) { requestNearby(); }, scheduler)
+      notices_(
+          settleDelay, [this](const std::string &) { requestNearby(); }, scheduler)
 {
     auto *stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
@@ -126,7 +127,8 @@ void GeoSearchResultsView::requestNearby()
     // Preview mode calls no service.
     if (isPreviewMode())
         return;
-    const auto url = network_.serviceURL(QStringLiteral("/geo/search/") + QString::fromStdString(coordinateString(region_.center)), {});
+    const auto url = network_.serviceURL(
+        QStringLiteral("/geo/search/") + QString::fromStdString(coordinateString(region_.center)), {});
     if (!url)
         return;
     const quint64 request = ++requests_;

@@ -19,7 +19,7 @@ class QLabel;
 namespace geo {
 class MapView;
 struct MapSettings;
-}
+} // namespace geo
 
 // What the service finds around the map's centre, as round thumbnail pins. Half a second after the
 // region last changed, the view asks GET /geo/search/<lat>,<lon> for the centre it then holds and
@@ -36,7 +36,8 @@ public:
     static constexpr double userSpan = 15;
 
     // Tiles as the stored map settings say.
-    explicit GeoSearchResultsView(Network &network, std::optional<geo::Coordinate> initialFocusedLocation = std::nullopt,
+    explicit GeoSearchResultsView(Network &network,
+                                  std::optional<geo::Coordinate> initialFocusedLocation = std::nullopt,
                                   QWidget *parent = nullptr);
     // Tiles from settings; the settle delay runs on scheduler.
     GeoSearchResultsView(Network &network, std::optional<geo::Coordinate> initialFocusedLocation,
@@ -78,9 +79,9 @@ private:
     std::optional<double> shownZoom_;
     bool applyingRegion_ = false;
     std::vector<SearchResult> results_;
-    std::vector<std::optional<geo::Coordinate>> places_;   // of results_, read once per answer
+    std::vector<std::optional<geo::Coordinate>> places_; // of results_, read once per answer
     std::optional<SearchResult> tappedResult_;
     std::map<std::size_t, GeoSearchResultView *> pins_;
     Debounce<std::string> notices_;
-    quint64 requests_ = 0;   // the latest request; older answers are dropped
+    quint64 requests_ = 0; // the latest request; older answers are dropped
 };

@@ -14,8 +14,14 @@ namespace {
 
 using discovery_text::Look;
 
-QFont greetingFont() { return typography::kernedFont(TextStyle::title, FontDesign::standard, FontWeight::light, KerningLevel::narrow); }
-QFont subtitleFont() { return typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow); }
+QFont greetingFont()
+{
+    return typography::kernedFont(TextStyle::title, FontDesign::standard, FontWeight::light, KerningLevel::narrow);
+}
+QFont subtitleFont()
+{
+    return typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow);
+}
 
 } // namespace
 
@@ -24,7 +30,8 @@ GreetingCard::GreetingCard(const QString &timeOfDay, const QString &firstName, Q
 {
     greeting_ = discovery_text::label(tr("Good ") + timeOfDay + QStringLiteral(", ") + firstName,
                                       Look{greetingFont(), app_palette::hierarchyHigh()});
-    auto *subtitle = discovery_text::label(tr("Let's jump in to something."), Look{subtitleFont(), app_palette::hierarchyLow()});
+    auto *subtitle = discovery_text::label(tr("Let's jump in to something."),
+                                           Look{subtitleFont(), app_palette::hierarchyLow()});
     auto *slotLayout = new QVBoxLayout(slot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout(this);
@@ -36,12 +43,15 @@ GreetingCard::GreetingCard(const QString &timeOfDay, const QString &firstName, Q
     column->addStretch(1);
 }
 
-QString GreetingCard::greetingText() const { return greeting_->text(); }
+QString GreetingCard::greetingText() const
+{
+    return greeting_->text();
+}
 
 double GreetingCard::naturalHeight(int actionsHeight)
 {
     return 2 * defaultPadding + QFontMetrics(greetingFont()).height() + defaultSpacing
-         + QFontMetrics(subtitleFont()).height() + defaultSpacing + actionsHeight;
+           + QFontMetrics(subtitleFont()).height() + defaultSpacing + actionsHeight;
 }
 
 void GreetingCard::paintEvent(QPaintEvent *)

@@ -44,14 +44,14 @@ LargeShowcaseCellView::LargeShowcaseCellView(Showcase::Micro showcase, MacSizeCl
     connect(picture_, &imaging::RemoteImage::loaded, this, &LargeShowcaseCellView::contentChanged);
 
     const Business::Micro &business = showcase_.business;
-    title_ = discovery_text::label(QString::fromStdString(showcase_.title),
-                                   Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle,
-                                                                                      FontDesign::standard),
-                                                               FontWeight::regular, KerningLevel::narrow),
-                                        app_palette::hierarchyHigh(), 1});
-    businessLine_ = discovery_text::label(QStringLiteral("By ") + QString::fromStdString(business.displayName),
-                                          Look{cardFont(TextStyle::headline, FontWeight::light),
-                                               app_palette::hierarchyMedium()});
+    title_ = discovery_text::label(
+        QString::fromStdString(showcase_.title),
+        Look{typography::kernedFont(typography::systemFont(TextStyle::largeTitle, FontDesign::standard),
+                                    FontWeight::regular, KerningLevel::narrow),
+             app_palette::hierarchyHigh(), 1});
+    businessLine_ = discovery_text::label(
+        QStringLiteral("By ") + QString::fromStdString(business.displayName),
+        Look{cardFont(TextStyle::headline, FontWeight::light), app_palette::hierarchyMedium()});
     legalName_ = discovery_text::label(QString::fromStdString(business.legalName.value_or(std::string())),
                                        Look{cardFont(TextStyle::body, FontWeight::light), app_palette::hierarchyLow()});
     businessLine_->setAlignment(Qt::AlignRight);
@@ -94,9 +94,18 @@ QUrl LargeShowcaseCellView::pictureURL(const Showcase::Micro &showcase)
     return url.isValid() ? url : QUrl();
 }
 
-QString LargeShowcaseCellView::titleText() const { return title_->text(); }
-QString LargeShowcaseCellView::businessLineText() const { return businessLine_->text(); }
-QString LargeShowcaseCellView::legalNameText() const { return legalName_->text(); }
+QString LargeShowcaseCellView::titleText() const
+{
+    return title_->text();
+}
+QString LargeShowcaseCellView::businessLineText() const
+{
+    return businessLine_->text();
+}
+QString LargeShowcaseCellView::legalNameText() const
+{
+    return legalName_->text();
+}
 
 void LargeShowcaseCellView::paintEvent(QPaintEvent *)
 {

@@ -31,7 +31,7 @@ private:
     double margin() const;
 
     double side_;
-    imaging::RemoteImage *source_;   // loads and decodes; never shown
+    imaging::RemoteImage *source_; // loads and decodes; never shown
     QImage picture_;
     QImage composed_;
 };

@@ -17,7 +17,8 @@ std::vector<SearchAnnotation> SearchAnnotation::of(const std::vector<SearchResul
     std::vector<SearchAnnotation> out;
     for (const SearchResult &result : results)
         if (const auto place = ::coordinate(result))
-            out.push_back({result, *place, QString::fromStdString(::title(result)), QString::fromStdString(::subtitle(result))});
+            out.push_back(
+                {result, *place, QString::fromStdString(::title(result)), QString::fromStdString(::subtitle(result))});
     return out;
 }
 

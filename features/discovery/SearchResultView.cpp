@@ -17,7 +17,8 @@ namespace {
 QLabel *hitLine(const std::string &text, TextStyle style, FontWeight weight, const DynamicColor &color)
 {
     auto *label = new QLabel(QString::fromStdString(text));
-    label->setFont(typography::kernedFont(typography::systemFont(style, FontDesign::standard), weight, KerningLevel::narrow));
+    label->setFont(
+        typography::kernedFont(typography::systemFont(style, FontDesign::standard), weight, KerningLevel::narrow));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.resolved(ColorSchemeProvider::shared().scheme()));
     label->setPalette(palette);
@@ -69,8 +70,14 @@ SearchResultView::SearchResultView(const SearchResult &result, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QString SearchResultView::titleText() const { return title_->text(); }
+QString SearchResultView::titleText() const
+{
+    return title_->text();
+}
 
-QString SearchResultView::subtitleText() const { return subtitle_->text(); }
+QString SearchResultView::subtitleText() const
+{
+    return subtitle_->text();
+}
 
 #include "moc_SearchResultView.cpp"

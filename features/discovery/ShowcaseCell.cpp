@@ -21,23 +21,23 @@ bool savedState(const Showcase::Global &showcase, const CardSaves &saves)
 
 ShowcaseCell::ShowcaseCell(const Showcase::Global &showcase, bool allowEdit, Network &network, CardSaves &saves,
                            QWidget *parent)
-    : CardButton(new LargeShowcaseCellView(showcase.micro, MacSizeClass::standard, network,
-                                           savedState(showcase, saves), allowEdit),
-                 Style{globalCornerRadius, outerSpace,
-                       ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)},
-                 parent),
+    : CardButton(
+        new LargeShowcaseCellView(showcase.micro, MacSizeClass::standard, network, savedState(showcase, saves),
+                                  allowEdit),
+        Style{globalCornerRadius, outerSpace, ShaGlow::preset(ShaGlow::Size::large, ShaGlow::Dynamic{}, std::nullopt)},
+        parent),
       card_(static_cast<LargeShowcaseCellView *>(card()))
 {
     card_->setMinimumHeight(int(cardHeight));
     setAccessibleName(QString::fromStdString(showcase.micro.title));
     connect(card_, &LargeShowcaseCellView::contentChanged, this, &CardButton::rebuild);
     if (const std::optional<Uuid> id = showcase.micro.id) {
-        connect(card_, &LargeShowcaseCellView::savedChanged, this, [&saves, id = *id](bool saved) { saves[id] = saved; });
-        connect(this, &QAbstractButton::clicked, &network,
-                [network = QPointer(&network), id = *id] {
-                    if (network)
-                        network->fetchShowcase(id);
-                });
+        connect(card_, &LargeShowcaseCellView::savedChanged, this,
+                [&saves, id = *id](bool saved) { saves[id] = saved; });
+        connect(this, &QAbstractButton::clicked, &network, [network = QPointer(&network), id = *id] {
+            if (network)
+                network->fetchShowcase(id);
+        });
     }
 }
 

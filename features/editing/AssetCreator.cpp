@@ -57,8 +57,8 @@ void AssetCreator::uploadSkyboxImages(Network &network, std::function<void(const
     std::vector<Picture> pictures{{Role::background, &record_.backgroundImage, "-backgroundImage", " background image"},
                                   {Role::thumbnail, &record_.thumbnailImage, "-thumbnail", " thumbnail image"}};
     if (!record_.lightingEnvironmentImage.isNull())
-        pictures.push_back({Role::lighting, &record_.lightingEnvironmentImage, "-lightingEnvironment",
-                            " lighting environment"});
+        pictures.push_back(
+            {Role::lighting, &record_.lightingEnvironmentImage, "-lightingEnvironment", " lighting environment"});
 
     // Every picture is encoded before anything is sent.
     std::vector<std::shared_ptr<Uploader>> jobs;
@@ -69,8 +69,8 @@ void AssetCreator::uploadSkyboxImages(Network &network, std::function<void(const
             return fail();
         jobs.push_back(std::make_shared<Uploader>(MediaType::spatialAsset, title + QLatin1String(picture.fileSuffix),
                                                   std::nullopt, UploadSource::bytes(jpeg), QStringLiteral("PUT"),
-                                                  QStringLiteral("public-read"), title + QLatin1String(picture.taskSuffix),
-                                                  *picture.image, network));
+                                                  QStringLiteral("public-read"),
+                                                  title + QLatin1String(picture.taskSuffix), *picture.image, network));
         (*roles)[jobs.back().get()] = picture.role;
     }
     setCreating(true);
@@ -89,7 +89,7 @@ void AssetCreator::uploadSkyboxImages(Network &network, std::function<void(const
                 return self->fail();
             std::string &field = roles->at(job.get()) == Role::background  ? data.micro.backgroundImageURL
                                  : roles->at(job.get()) == Role::thumbnail ? data.micro.imageURL
-                                                                            : data.micro.lightingEnvironmentImageURL;
+                                                                           : data.micro.lightingEnvironmentImageURL;
             field = address->toStdString();
         }
         // The background lights the scene only when no lighting picture was chosen.

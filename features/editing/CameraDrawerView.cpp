@@ -43,7 +43,10 @@ constexpr std::array<CameraKind, 3> cameraKinds{{
     {PelmoxCameraType::thirdPersonOrthographic, "Orthographic", "perspective", "perspective", false},
 }};
 
-QString formatted(const char *pattern, double value) { return QString::asprintf(pattern, value); }
+QString formatted(const char *pattern, double value)
+{
+    return QString::asprintf(pattern, value);
+}
 
 // "Render saved" for a file the media module has written; a tap shows it in the file manager.
 NotificationItem renderSavedNotice(const QString &path, const CameraDrawerView::Reveal &reveal)
@@ -98,16 +101,17 @@ void CameraDrawerView::buildHeader(QWidget *content)
 {
     auto *header = new QHBoxLayout;
     cameraName_ = new QLabel(content);
-    cameraName_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                                KerningLevel::narrow));
+    cameraName_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     header->addWidget(cameraName_);
     header->addStretch(1);
     for (std::size_t i = 0; i < cameraKinds.size(); ++i) {
         auto *button = new KitButton(drawerButtonStyle(Qt::black, Qt::black), content);
         button->setToolTip(QString::fromLatin1(cameraKinds[i].name));
         const PelmoxCameraType type = cameraKinds[i].type;
-        connect(button, &KitButton::clicked, this,
-                [this, type] { spatial_.event().send(E::SetCamera{type, std::nullopt, std::nullopt}); });
+        connect(button, &KitButton::clicked, this, [this, type] {
+            spatial_.event().send(E::SetCamera{type, std::nullopt, std::nullopt});
+        });
         header->addWidget(button);
         cameraButtons_[i] = button;
     }
@@ -143,14 +147,16 @@ void CameraDrawerView::buildControls(QWidget *content)
     };
     const auto fieldOfView = graphValue(&SceneGraph::fieldOfView);
     const auto setFieldOfView = graphWrite(&SceneGraph::setFieldOfView);
-    addRow(Row::fieldOfView, content, 10, 130, fieldOfView, setFieldOfView,
-           [fieldOfView] { return tr("Field of View: ") + formatted("%.0f", fieldOfView()) + ringAbove; },
-           [setFieldOfView] { setFieldOfView(defaultFieldOfView); });
+    addRow(
+        Row::fieldOfView, content, 10, 130, fieldOfView, setFieldOfView,
+        [fieldOfView] { return tr("Field of View: ") + formatted("%.0f", fieldOfView()) + ringAbove; },
+        [setFieldOfView] { setFieldOfView(defaultFieldOfView); });
     const auto exposure = graphValue(&SceneGraph::exposureOffset);
     const auto setExposure = graphWrite(&SceneGraph::setExposureOffset);
-    addRow(Row::exposureOffset, content, -10, 10, exposure, setExposure,
-           [exposure] { return tr("Exposure Offset: ") + formatted("%.1f", exposure()); },
-           [setExposure] { setExposure(defaultExposureOffset); });
+    addRow(
+        Row::exposureOffset, content, -10, 10, exposure, setExposure,
+        [exposure] { return tr("Exposure Offset: ") + formatted("%.1f", exposure()); },
+        [setExposure] { setExposure(defaultExposureOffset); });
 
     depthOfField_ = new QCheckBox(tr("Depth of Field"), content);
     connect(depthOfField_, &QCheckBox::toggled, this, [this](bool on) {
@@ -161,14 +167,16 @@ void CameraDrawerView::buildControls(QWidget *content)
 
     const auto aperture = graphValue(&SceneGraph::fStop);
     const auto setAperture = graphWrite(&SceneGraph::setFStop);
-    addRow(Row::aperture, content, 1e-19, 0.22, aperture, setAperture,
-           [aperture] { return tr("Aperture: ƒ") + formatted("%.1f", aperture() * apertureLabelScale); },
-           [setAperture] { setAperture(defaultAperture); });
+    addRow(
+        Row::aperture, content, 1e-19, 0.22, aperture, setAperture,
+        [aperture] { return tr("Aperture: ƒ") + formatted("%.1f", aperture() * apertureLabelScale); },
+        [setAperture] { setAperture(defaultAperture); });
     const auto focus = graphValue(&SceneGraph::focusDistance);
     const auto setFocus = graphWrite(&SceneGraph::setFocusDistance);
-    addRow(Row::focusDistance, content, 0, 40, focus, setFocus,
-           [focus] { return tr("Focus Distance: ") + formatted("%.1f", focus()) + QStringLiteral("m"); },
-           [setFocus] { setFocus(defaultFocusDistance); });
+    addRow(
+        Row::focusDistance, content, 0, 40, focus, setFocus,
+        [focus] { return tr("Focus Distance: ") + formatted("%.1f", focus()) + QStringLiteral("m"); },
+        [setFocus] { setFocus(defaultFocusDistance); });
     addRow(
         Row::blades, content, 3, 16, [this] { return apertureBladeCount_; },
         [this](double count) {
@@ -232,12 +240,12 @@ void CameraDrawerView::record()
         return;
     }
     // Nothing is recorded, and the button stays idle, until a folder is chosen.
-    engine_.setFilePicker(FilePickerEvent::showFilePicker(
-        OrvFileType::Kind::folder, tr("Select a destination to save the video render."),
-        [spatial = QPointer<Spatial>(&spatial_)](const QList<QUrl> &urls) {
-            if (spatial && !urls.isEmpty())
-                spatial->event().send(E::RenderVideo{urls.first()});
-        }));
+    engine_.setFilePicker(
+        FilePickerEvent::showFilePicker(OrvFileType::Kind::folder, tr("Select a destination to save the video render."),
+                                        [spatial = QPointer<Spatial>(&spatial_)](const QList<QUrl> &urls) {
+                                            if (spatial && !urls.isEmpty())
+                                                spatial->event().send(E::RenderVideo{urls.first()});
+                                        }));
 }
 
 void CameraDrawerView::setRecording(bool recording)
@@ -268,8 +276,8 @@ void CameraDrawerView::refresh()
             cameraName_->setText(tr(kind.name));
     }
     setTextColour(*cameraName_, app_palette::hierarchyHigh().resolved(scheme));
-    recordButton_->setButtonStyle(drawerButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(),
-                                                  rawValue(Fibonacci::large)));
+    recordButton_->setButtonStyle(
+        drawerButtonStyle(isRecording_ ? palette::dreamRed() : low, palette::dreamRed(), rawValue(Fibonacci::large)));
     recordButton_->setSymbol(isRecording_ ? QStringLiteral("record.circle.fill") : QStringLiteral("record.circle"),
                              iconSide);
     recordButton_->setAccessibleName(isRecording_ ? tr("Stop Recording") : tr("Record"));

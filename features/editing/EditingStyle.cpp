@@ -31,11 +31,20 @@ void setTextColour(QWidget &widget, const QColor &colour)
     widget.setPalette(colours);
 }
 
-QString shownText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString shownText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-QUrl recordAddress(const std::string &address) { return QUrl(QString::fromStdString(address), QUrl::StrictMode); }
+QUrl recordAddress(const std::string &address)
+{
+    return QUrl(QString::fromStdString(address), QUrl::StrictMode);
+}
 
-ColorScheme shownScheme() { return ColorSchemeProvider::shared().scheme(); }
+ColorScheme shownScheme()
+{
+    return ColorSchemeProvider::shared().scheme();
+}
 
 QLabel *emptyCatalogueText(const QString &text)
 {

@@ -96,15 +96,16 @@ EnvironmentControlsPage::EnvironmentControlsPage(Spatial &spatial, QWidget *pare
     column->addWidget(reflections_);
     warning_ = new QLabel(tr("Ray traced reflections are experimental. You may encounter shadow artifacts."), content);
     warning_->setWordWrap(true);
-    warning_->setFont(typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
-                                             KerningLevel::narrow));
+    warning_->setFont(
+        typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     column->addWidget(warning_);
     column->addStretch(1);
     setTransparentContent(*this, content, Qt::ScrollBarAlwaysOff);
 
     // The hub announces a change before making it: read it on the next turn.
     connect(&spatial_, &Spatial::changed, this, [this] { refreshLater_.request(); });
-    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this, &EnvironmentControlsPage::refresh);
+    connect(&ColorSchemeProvider::shared(), &ColorSchemeProvider::schemeChanged, this,
+            &EnvironmentControlsPage::refresh);
     refresh();
 }
 

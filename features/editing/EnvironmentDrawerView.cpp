@@ -198,12 +198,11 @@ void EnvironmentDrawerView::rebuildCatalogue()
     const int titleHeight = QFontMetrics(titleFont).lineSpacing();
     for (const SkyboxGroup &group : groups.value_or(std::vector<SkyboxGroup>{})) {
         auto *header = new QLabel(shownText(title(group.category)));
-        header->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                               KerningLevel::narrow));
+        header->setFont(
+            typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
         setTextColour(*header, app_palette::hierarchyMedium().resolved(scheme));
         const std::vector<SkyboxData::Micro> skies = group.data;
-        sections.push_back({header, int(skies.size()),
-                            [titleHeight](int, double width) { return width + titleHeight; },
+        sections.push_back({header, int(skies.size()), [titleHeight](int, double width) { return width + titleHeight; },
                             [this, skies](int index) -> QWidget * {
                                 return new SkyboxCell(skies[std::size_t(index)], spatial_, registry_);
                             }});

@@ -49,8 +49,8 @@ FurnitureCell::FurnitureCell(FurnitureData::Micro item, DownloadRegistry &regist
     picture_->setUrl(recordAddress(item_.imageURL));
     picture_->setGraphicsEffect(new QGraphicsOpacityEffect(picture_));
     title_->setTextFormat(Qt::PlainText);
-    title_->setFont(typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    title_->setFont(
+        typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     setTextColour(*title_, app_palette::hierarchyLow().resolved(shownScheme()));
 
     auto *column = new QVBoxLayout(this);
@@ -79,9 +79,15 @@ FurnitureCell::FurnitureCell(FurnitureData::Micro item, DownloadRegistry &regist
     refresh();
 }
 
-bool FurnitureCell::isDownloaded() const { return model_ && DownloadRegistry::isCached(*model_); }
+bool FurnitureCell::isDownloaded() const
+{
+    return model_ && DownloadRegistry::isCached(*model_);
+}
 
-QString FurnitureCell::packageFile() const { return isDownloaded() ? DownloadRegistry::cachedPath(*model_) : QString(); }
+QString FurnitureCell::packageFile() const
+{
+    return isDownloaded() ? DownloadRegistry::cachedPath(*model_) : QString();
+}
 
 void FurnitureCell::download()
 {
@@ -92,7 +98,8 @@ void FurnitureCell::download()
 void FurnitureCell::refresh()
 {
     const bool downloaded = isDownloaded();
-    static_cast<QGraphicsOpacityEffect *>(picture_->graphicsEffect())->setOpacity(downloaded ? 1 : notDownloadedOpacity);
+    static_cast<QGraphicsOpacityEffect *>(picture_->graphicsEffect())
+        ->setOpacity(downloaded ? 1 : notDownloadedOpacity);
     button_->setVisible(canDownload() && !downloaded);
     button_->raise();
     setCursor(downloaded ? Qt::OpenHandCursor : Qt::ArrowCursor);
@@ -118,15 +125,15 @@ void FurnitureCell::mouseMoveEvent(QMouseEvent *event)
 FurnishDrawerView::FurnishDrawerView(Spatial &spatial, DownloadRegistry &registry, QWidget *parent)
     : QScrollArea(parent), spatial_(spatial), registry_(registry)
 {
-    connect(&spatial_, &Spatial::changed, this, [this] {
-        QMetaObject::invokeMethod(this, &FurnishDrawerView::rebuild, Qt::QueuedConnection);
-    });
+    connect(&spatial_, &Spatial::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &FurnishDrawerView::rebuild, Qt::QueuedConnection); });
     rebuild();
 }
 
 std::vector<FurnitureCell *> FurnishDrawerView::cells() const
 {
-    const QList<FurnitureCell *> found = widget() ? widget()->findChildren<FurnitureCell *>() : QList<FurnitureCell *>{};
+    const QList<FurnitureCell *> found = widget() ? widget()->findChildren<FurnitureCell *>()
+                                                  : QList<FurnitureCell *>{};
     return {found.begin(), found.end()};
 }
 

@@ -49,8 +49,8 @@ GeospatialSunPage::GeospatialSunPage(Spatial &spatial, Engine &engine, Network &
 {
     placeName_->setTextFormat(Qt::PlainText);
     placeName_->setWordWrap(true);
-    placeName_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light,
-                                               KerningLevel::narrow));
+    placeName_->setFont(
+        typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     placeName_->setMaximumHeight(QFontMetrics(placeName_->font()).lineSpacing() * placeNameLines);
 
     // The date sits at the header's trailing end, over the place name.

@@ -76,8 +76,8 @@ void MaterialCell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect swatch = swatch_->geometry();
     if (!swatch_->hasImage())
-        symbols::paint(painter, QRectF(swatch), QStringLiteral("photo"), rawValue(Fibonacci::large), FontWeight::regular,
-                       look_.placeholderColour);
+        symbols::paint(painter, QRectF(swatch), QStringLiteral("photo"), rawValue(Fibonacci::large),
+                       FontWeight::regular, look_.placeholderColour);
     painter.setFont(look_.titleFont);
     painter.setPen(look_.titleColour);
     painter.drawText(QRect(0, swatch.bottom() + 1, width(), height() - swatch.bottom() - 1),
@@ -96,7 +96,10 @@ std::unique_ptr<QMimeData> MaterialCell::startDrag()
     return drag_payload::swatch(image_);
 }
 
-void MaterialCell::mousePressEvent(QMouseEvent *event) { pressedAt_ = event->position().toPoint(); }
+void MaterialCell::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt_ = event->position().toPoint();
+}
 
 void MaterialCell::mouseMoveEvent(QMouseEvent *event)
 {
@@ -151,9 +154,8 @@ PaintDrawerView::PaintDrawerView(Spatial &spatial, Scheduler &scheduler, QWidget
     column->addWidget(scroll_, 1);
     column->addWidget(emptyText_, 1);
 
-    connect(&spatial_, &Spatial::changed, this, [this] {
-        QMetaObject::invokeMethod(this, &PaintDrawerView::rebuild, Qt::QueuedConnection);
-    });
+    connect(&spatial_, &Spatial::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &PaintDrawerView::rebuild, Qt::QueuedConnection); });
     rebuild();
 }
 
@@ -177,8 +179,9 @@ void PaintDrawerView::rebuild()
     const bool loaded = spatial_.materialGroups().has_value();
     setVisible(loaded);
     const auto &catalogue = spatial_.materialGroups();
-    const bool empty = !catalogue || std::all_of(catalogue->begin(), catalogue->end(),
-                                                 [](const MaterialGroup &group) { return group.data.empty(); });
+    const bool empty = !catalogue || std::all_of(catalogue->begin(), catalogue->end(), [](const MaterialGroup &group) {
+        return group.data.empty();
+    });
     emptyText_->setVisible(empty);
     barScroll_->setVisible(!empty);
     scroll_->setVisible(!empty);
@@ -186,15 +189,16 @@ void PaintDrawerView::rebuild()
         return;
     shown_ = spatial_.materialGroups();
     std::vector<MaterialGroup> groups = shown_.value_or(std::vector<MaterialGroup>{});
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const MaterialGroup &a, const MaterialGroup &b) { return title(a.category) < title(b.category); });
+    std::stable_sort(groups.begin(), groups.end(), [](const MaterialGroup &a, const MaterialGroup &b) {
+        return title(a.category) < title(b.category);
+    });
     sectionCategories_.clear();
     std::vector<SectionGrid::Section> sections;
     cellLook_ = MaterialCell::Look::shown();
     for (const MaterialGroup &group : groups) {
         auto *header = new QLabel(shownText(title(group.category)));
-        header->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                               KerningLevel::narrow));
+        header->setFont(
+            typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
         setTextColour(*header, app_palette::hierarchyMedium().resolved(shownScheme()));
         const std::vector<MaterialData::Micro> materials = group.data;
         sections.push_back({header, int(materials.size()),

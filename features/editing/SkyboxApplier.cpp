@@ -35,14 +35,16 @@ SkyboxApplier::SkyboxApplier(Spatial &spatial, DownloadRegistry &registry)
 
 SkyboxApplier &SkyboxApplier::of(Spatial &spatial, DownloadRegistry &registry)
 {
-    if (auto *existing = spatial.findChild<SkyboxApplier *>(QStringLiteral("SkyboxApplier"), Qt::FindDirectChildrenOnly))
+    if (auto *existing = spatial.findChild<SkyboxApplier *>(QStringLiteral("SkyboxApplier"),
+                                                            Qt::FindDirectChildrenOnly))
         return *existing;
     return *new SkyboxApplier(spatial, registry);
 }
 
 bool SkyboxApplier::isApplicable(const SkyboxData::Micro &skybox)
 {
-    const QUrl background = recordAddress(skybox.backgroundImageURL), lighting = recordAddress(skybox.lightingEnvironmentImageURL);
+    const QUrl background = recordAddress(skybox.backgroundImageURL),
+               lighting = recordAddress(skybox.lightingEnvironmentImageURL);
     return background.isValid() && lighting.isValid() && http::isWebURL(background) && http::isWebURL(lighting);
 }
 
@@ -51,7 +53,10 @@ QString SkyboxApplier::key(const SkyboxData::Micro &skybox)
     return QString::fromStdString(skybox.backgroundImageURL + '\n' + skybox.lightingEnvironmentImageURL);
 }
 
-bool SkyboxApplier::isApplying(const SkyboxData::Micro &skybox) const { return applying_.contains(key(skybox)); }
+bool SkyboxApplier::isApplying(const SkyboxData::Micro &skybox) const
+{
+    return applying_.contains(key(skybox));
+}
 
 bool SkyboxApplier::apply(const SkyboxData::Micro &skybox)
 {
@@ -101,7 +106,8 @@ void SkyboxApplier::finish(const SkyboxData::Micro &skybox, const QImage &backgr
     // The addresses of what is shown: a tour stop captured now stores them.
     if (auto *environment = spatial_.moduleAs<EnvironmentModule>(Spatial::Slot::environment)) {
         environment->setActiveSkyboxBackgroundImageURL(QString::fromStdString(skybox.backgroundImageURL));
-        environment->setActiveSkyboxLightingEnvironmentImageURL(QString::fromStdString(skybox.lightingEnvironmentImageURL));
+        environment->setActiveSkyboxLightingEnvironmentImageURL(
+            QString::fromStdString(skybox.lightingEnvironmentImageURL));
         environment->setLightingEnvironmentIntensity(intensity);
     }
     if (lighting.isNull()) {

@@ -73,8 +73,8 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     const ColorScheme scheme = shownScheme();
     auto *remote = new imaging::RemoteImage(this);
     remote->setContentMode(imaging::RemoteImage::ContentMode::fill);
-    remote->setPlaceholder(new SymbolView(QStringLiteral("photo"), badgeSide,
-                                          app_palette::hierarchyLow().resolved(scheme)));
+    remote->setPlaceholder(
+        new SymbolView(QStringLiteral("photo"), badgeSide, app_palette::hierarchyLow().resolved(scheme)));
     remote->setUrl(recordAddress(skybox_.imageURL));
     remote->setAttribute(Qt::WA_TransparentForMouseEvents);
     ClipEffect::apply(*remote, globalCornerRadius);
@@ -83,8 +83,8 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     auto *pictureLayout = new QVBoxLayout(picture_);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     pictureLayout->addWidget(remote);
-    StyleEffect::applyShaGlow(*picture_, ShaGlow{glowRadius, glowOpacity, QPointF(0, glowOffset), ShaGlow::Dynamic{},
-                                                 std::nullopt});
+    StyleEffect::applyShaGlow(
+        *picture_, ShaGlow{glowRadius, glowOpacity, QPointF(0, glowOffset), ShaGlow::Dynamic{}, std::nullopt});
     // The glow is drawn from the clipped picture: an arriving picture redraws both effects as one.
     connect(remote, &imaging::RemoteImage::loaded, picture_, qOverload<>(&QWidget::update));
 
@@ -125,13 +125,25 @@ SkyboxCell::SkyboxCell(SkyboxData::Micro skybox, Spatial &spatial, DownloadRegis
     updateTransfers();
 }
 
-bool SkyboxCell::showsDownloadBadge() const { return !badge_->isHidden(); }
+bool SkyboxCell::showsDownloadBadge() const
+{
+    return !badge_->isHidden();
+}
 
-QString SkyboxCell::titleText() const { return title_->text(); }
+QString SkyboxCell::titleText() const
+{
+    return title_->text();
+}
 
-double SkyboxCell::backgroundProgress() const { return discs_->background(); }
+double SkyboxCell::backgroundProgress() const
+{
+    return discs_->background();
+}
 
-double SkyboxCell::lightingProgress() const { return discs_->lighting(); }
+double SkyboxCell::lightingProgress() const
+{
+    return discs_->lighting();
+}
 
 void SkyboxCell::updateTransfers()
 {
@@ -149,7 +161,8 @@ void SkyboxCell::resizeEvent(QResizeEvent *event)
     discs_->setGeometry(square);
     constexpr int ring = 3; // the discs show around the picture
     picture_->setGeometry(square.adjusted(ring, ring, -ring, -ring));
-    badge_->setGeometry(QRect(QPoint(0, 0), QSize(int(badgeSide), int(badgeSide))).translated(square.center() - QPoint(int(badgeSide) / 2, int(badgeSide) / 2)));
+    badge_->setGeometry(QRect(QPoint(0, 0), QSize(int(badgeSide), int(badgeSide)))
+                            .translated(square.center() - QPoint(int(badgeSide) / 2, int(badgeSide) / 2)));
     discs_->lower();
 }
 

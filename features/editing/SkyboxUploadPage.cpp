@@ -54,8 +54,8 @@ QToolButton *menuButton(QWidget *parent)
     auto *button = new QToolButton(parent);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    button->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    button->setFont(
+        typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     button->setMenu(new QMenu(button));
     return button;
 }
@@ -108,7 +108,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     const ColorScheme colours = shownScheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, 0, pagePadding, int(bottomPadding));
-    column->addWidget(styledLabel(tr("Create a skybox"), TextStyle::title, app_palette::hierarchyLow().resolved(colours), this));
+    column->addWidget(
+        styledLabel(tr("Create a skybox"), TextStyle::title, app_palette::hierarchyLow().resolved(colours), this));
 
     backgroundPicker_ = formButton(FormButtonLabel::centredIconAndText, tr("Upload Skybox"),
                                    QStringLiteral("arrow.up.circle.fill"), this);
@@ -131,7 +132,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     title_->setFrame(false);
     title_->setFont(typography::weightedSystemFont(TextStyle::title, FontDesign::standard, FontWeight::regular));
     connect(title_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        creator_.modify([&text](AssetCreator::SkyboxUploadData &record) { record.data.micro.title = text.toStdString(); });
+        creator_.modify(
+            [&text](AssetCreator::SkyboxUploadData &record) { record.data.micro.title = text.toStdString(); });
     });
     form->addWidget(title_);
 
@@ -141,7 +143,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     category_ = menuButton(panel);
     for (const SkyboxCategory category : CaseList<SkyboxCategory>::all)
         category_->menu()->addAction(shownText(title(category)), this, [this, category] {
-            creator_.modify([category](AssetCreator::SkyboxUploadData &record) { record.data.micro.category = category; });
+            creator_.modify(
+                [category](AssetCreator::SkyboxUploadData &record) { record.data.micro.category = category; });
         });
     categoryRow->addWidget(category_);
     categoryRow->addStretch(1);
@@ -152,7 +155,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     visibility_ = menuButton(panel);
     for (const bool published : {true, false})
         visibility_->menu()->addAction(published ? tr("Public") : tr("Private"), this, [this, published] {
-            creator_.modify([published](AssetCreator::SkyboxUploadData &record) { record.data.micro.published = published; });
+            creator_.modify(
+                [published](AssetCreator::SkyboxUploadData &record) { record.data.micro.published = published; });
         });
     visibilityRow->addWidget(visibility_);
     visibilityRow->addStretch(1);
@@ -177,18 +181,21 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     });
     form->addWidget(ownerRow_);
 
-    snapshot_ = formButton(FormButtonLabel::centredIconAndText, tr("Snapshot"), QStringLiteral("camera.circle.fill"), panel);
+    snapshot_ = formButton(FormButtonLabel::centredIconAndText, tr("Snapshot"), QStringLiteral("camera.circle.fill"),
+                           panel);
     connect(snapshot_, &KitButton::clicked, this, [this] {
         QPointer<AssetCreator> creator(&creator_);
         spatial_.event().send(E::TakeSnapshot{[creator](const QImage &picture) {
             if (creator && !picture.isNull())
-                creator->modify([&picture](AssetCreator::SkyboxUploadData &record) { record.thumbnailImage = picture; });
+                creator->modify(
+                    [&picture](AssetCreator::SkyboxUploadData &record) { record.thumbnailImage = picture; });
         }});
     });
     form->addWidget(snapshot_);
     thumbnail_ = new QLabel(panel);
     form->addWidget(thumbnail_, 0, Qt::AlignHCenter);
-    create_ = formButton(FormButtonLabel::centredIconAndText, tr("Create Skybox"), QStringLiteral("checkmark.circle"), panel);
+    create_ = formButton(FormButtonLabel::centredIconAndText, tr("Create Skybox"), QStringLiteral("checkmark.circle"),
+                         panel);
     create_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     connect(create_, &KitButton::clicked, this, &SkyboxUploadPage::confirm);
     form->addWidget(create_);
@@ -201,9 +208,8 @@ SkyboxUploadPage::SkyboxUploadPage(AssetCreator &creator, Spatial &spatial, Engi
     applyScheme();
     connect(&creator_, &AssetCreator::changed, this, &SkyboxUploadPage::refresh);
     connect(&creator_, &AssetCreator::creatingChanged, this, &SkyboxUploadPage::refresh);
-    connect(&network_, &Network::changed, this, [this] {
-        QMetaObject::invokeMethod(this, &SkyboxUploadPage::refreshOwners, Qt::QueuedConnection);
-    });
+    connect(&network_, &Network::changed, this,
+            [this] { QMetaObject::invokeMethod(this, &SkyboxUploadPage::refreshOwners, Qt::QueuedConnection); });
     refresh();
     refreshOwners();
 }
@@ -212,29 +218,30 @@ void SkyboxUploadPage::pick(Slot slot)
 {
     // The file is decoded when picked; one that does not decode is refused and nothing changes.
     QPointer<SkyboxUploadPage> page(this);
-    engine_.setFilePicker(FilePickerEvent::showFilePicker(OrvFileType::Kind::image, std::nullopt, [page, slot](const QList<QUrl> &urls) {
-        if (!page || urls.isEmpty())
-            return;
-        auto *watcher = new QFutureWatcher<QImage>(page);
-        QObject::connect(watcher, &QFutureWatcher<QImage>::finished, page, [page, watcher, slot] {
-            watcher->deleteLater();
-            QImage picture;
-            try {
-                picture = watcher->result();
-            } catch (const std::exception &) {
-            }
-            if (picture.isNull())
-                return page->engine_.notify(unreadablePicture());
-            if (slot == Slot::background)
-                page->spatial_.event().send(E::SetBackgroundImage{picture});
-            else
-                page->spatial_.event().send(E::SetLightingEnvironmentImage{picture});
-            page->creator_.modify([&picture, slot](AssetCreator::SkyboxUploadData &record) {
-                (slot == Slot::background ? record.backgroundImage : record.lightingEnvironmentImage) = picture;
+    engine_.setFilePicker(
+        FilePickerEvent::showFilePicker(OrvFileType::Kind::image, std::nullopt, [page, slot](const QList<QUrl> &urls) {
+            if (!page || urls.isEmpty())
+                return;
+            auto *watcher = new QFutureWatcher<QImage>(page);
+            QObject::connect(watcher, &QFutureWatcher<QImage>::finished, page, [page, watcher, slot] {
+                watcher->deleteLater();
+                QImage picture;
+                try {
+                    picture = watcher->result();
+                } catch (const std::exception &) {
+                }
+                if (picture.isNull())
+                    return page->engine_.notify(unreadablePicture());
+                if (slot == Slot::background)
+                    page->spatial_.event().send(E::SetBackgroundImage{picture});
+                else
+                    page->spatial_.event().send(E::SetLightingEnvironmentImage{picture});
+                page->creator_.modify([&picture, slot](AssetCreator::SkyboxUploadData &record) {
+                    (slot == Slot::background ? record.backgroundImage : record.lightingEnvironmentImage) = picture;
+                });
             });
-        });
-        watcher->setFuture(asset::ImageFile::readAsync(urls.first().toLocalFile().toStdString()));
-    }));
+            watcher->setFuture(asset::ImageFile::readAsync(urls.first().toLocalFile().toStdString()));
+        }));
 }
 
 void SkyboxUploadPage::confirm()
@@ -243,8 +250,8 @@ void SkyboxUploadPage::confirm()
     ToastItem toast;
     toast.headline = QStringLiteral("Please confirm");
     toast.message = QStringLiteral("You are about to publish %1 as %2.  Do you wish to proceed?")
-                        .arg(QString::fromStdString(micro.title), micro.published ? QStringLiteral("public")
-                                                                                  : QStringLiteral("private"));
+                        .arg(QString::fromStdString(micro.title),
+                             micro.published ? QStringLiteral("public") : QStringLiteral("private"));
     QPointer<SkyboxUploadPage> page(this);
     Engine *engine = &engine_;
     toast.cancelDismiss = [engine] { engine->setToast(std::nullopt); };
@@ -259,7 +266,8 @@ void SkyboxUploadPage::confirm()
                 return;
             spatial->fetchSkyboxes();
             if (auto *environment = spatial->moduleAs<EnvironmentModule>(Spatial::Slot::environment)) {
-                environment->setActiveSkyboxBackgroundImageURL(QString::fromStdString(created.micro.backgroundImageURL));
+                environment->setActiveSkyboxBackgroundImageURL(
+                    QString::fromStdString(created.micro.backgroundImageURL));
                 environment->setActiveSkyboxLightingEnvironmentImageURL(
                     QString::fromStdString(created.micro.lightingEnvironmentImageURL));
             }
@@ -303,8 +311,8 @@ void SkyboxUploadPage::applyScheme()
     QPalette field = title_->palette();
     field.setColor(QPalette::PlaceholderText, app_palette::hierarchyLow().resolved(colours));
     title_->setPalette(field);
-    for (QWidget *menu : {static_cast<QWidget *>(category_), static_cast<QWidget *>(visibility_),
-                          static_cast<QWidget *>(owner_)})
+    for (QWidget *menu :
+         {static_cast<QWidget *>(category_), static_cast<QWidget *>(visibility_), static_cast<QWidget *>(owner_)})
         setTextColour(*menu, high);
 }
 
@@ -317,16 +325,18 @@ void SkyboxUploadPage::refreshOwners()
     ownerPicture_->setUrl(active->profilePicURL ? recordAddress(*active->profilePicURL) : QUrl());
     std::vector<Business::Micro> businesses;
     if (const User::Personal *user = network_.personal())
-        for (const BusinessTeamMember::Personal &team : user->businessTeams.value_or(std::vector<BusinessTeamMember::Personal>{}))
+        for (const BusinessTeamMember::Personal &team :
+             user->businessTeams.value_or(std::vector<BusinessTeamMember::Personal>{}))
             businesses.push_back(team.global.business);
     std::sort(businesses.begin(), businesses.end(),
               [](const Business::Micro &a, const Business::Micro &b) { return a.displayName < b.displayName; });
     const QSignalBlocker quiet(owner_);
     owner_->clear();
     for (const Business::Micro &business : businesses) {
-        owner_->addItem(QStringLiteral("%1\n%2").arg(QString::fromStdString(business.displayName),
-                                                      QString::fromStdString(business.legalName.value_or(std::string()))),
-                        business.id ? QString::fromStdString(business.id->string()) : QString());
+        owner_->addItem(
+            QStringLiteral("%1\n%2").arg(QString::fromStdString(business.displayName),
+                                         QString::fromStdString(business.legalName.value_or(std::string()))),
+            business.id ? QString::fromStdString(business.id->string()) : QString());
         owner_->setItemData(owner_->count() - 1, QSize(0, ownerOptionHeight), Qt::SizeHintRole);
         if (business.id && active->id == business.id)
             owner_->setCurrentIndex(owner_->count() - 1);

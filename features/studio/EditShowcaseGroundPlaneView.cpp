@@ -39,16 +39,20 @@ constexpr UnitChoice unitChoices[] = {
     {"Inches", ModelUnit::inches},
 };
 
-constexpr double sliderHeight = 24;   // Fibonacci::large
+constexpr double sliderHeight = 24; // Fibonacci::large
 constexpr double sliderCornerRadius = 9;
 
 VaroButtonStyle unitStyle(bool current, ColorScheme scheme)
 {
     const auto &accent = current ? app_palette::hierarchyHigh() : app_palette::hierarchyMedium();
     const auto &background = current ? app_palette::bgOff() : app_palette::bgOn();
-    return VaroButtonStyle({.accent = accent.resolved(scheme), .backgroundColor = background.resolved(scheme),
-                            .pressedBackground = app_palette::bgOn().resolved(scheme), .borderRadius = 3,
-                            .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
+    return VaroButtonStyle({.accent = accent.resolved(scheme),
+                            .backgroundColor = background.resolved(scheme),
+                            .pressedBackground = app_palette::bgOn().resolved(scheme),
+                            .borderRadius = 3,
+                            .cornerRadius = globalCornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = 6,
                             .shadowOffset = QPointF(0, 3)});
 }
 
@@ -103,11 +107,11 @@ EditShowcaseGroundPlaneView::EditShowcaseGroundPlaneView(ShowcaseEditor &editor,
         if (const auto offset = offsetFromText(field_->text()))
             setOffset(*offset);
         else
-            refresh();   // an entry that is not a number shows the stored offset again
+            refresh(); // an entry that is not a number shows the stored offset again
     });
     offsetRow->addWidget(field_);
-    offsetRow->addWidget(studio::kernedLabel(tr("meters"), TextStyle::headline, FontWeight::light,
-                                             app_palette::hierarchyLow()));
+    offsetRow->addWidget(
+        studio::kernedLabel(tr("meters"), TextStyle::headline, FontWeight::light, app_palette::hierarchyLow()));
     offsetRow->addStretch();
     column->addLayout(offsetRow);
 

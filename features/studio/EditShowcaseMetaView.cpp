@@ -43,24 +43,31 @@ constexpr FactRow factRows[] = {
     {Fact::garages, "Garages", "garage-white", "example: 3"},
 };
 
-constexpr double smallCornerRadius = 7;   // globalSmallCornerRadius
+constexpr double smallCornerRadius = 7; // globalSmallCornerRadius
 
 std::optional<double> *decimalField(Fact fact, Showcase::Micro &micro)
 {
     switch (fact) {
-    case Fact::baths: return &micro.baths;
-    case Fact::sqft: return &micro.sqft;
-    case Fact::floors: return &micro.floors;
-    default: return nullptr;
+    case Fact::baths:
+        return &micro.baths;
+    case Fact::sqft:
+        return &micro.sqft;
+    case Fact::floors:
+        return &micro.floors;
+    default:
+        return nullptr;
     }
 }
 
 std::optional<std::int64_t> *wholeField(Fact fact, Showcase::Micro &micro)
 {
     switch (fact) {
-    case Fact::beds: return &micro.beds;
-    case Fact::garages: return &micro.garages;
-    default: return nullptr;
+    case Fact::beds:
+        return &micro.beds;
+    case Fact::garages:
+        return &micro.garages;
+    default:
+        return nullptr;
     }
 }
 
@@ -99,27 +106,21 @@ bool EditShowcaseMetaView::storeFact(Fact fact, const QString &text, Showcase::M
 }
 
 EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &network, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      network_(network),
-      content_(new QWidget),
-      title_(new QLineEdit),
-      required_(new QLabel(tr("* required"))),
-      website_(new QLineEdit),
-      description_(new QPlainTextEdit),
+    : QWidget(parent), editor_(editor), network_(network), content_(new QWidget), title_(new QLineEdit),
+      required_(new QLabel(tr("* required"))), website_(new QLineEdit), description_(new QPlainTextEdit),
       owner_(new KitButton(TeraButtonCellStyle(smallCornerRadius)))
 {
     auto *column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(studio::kernedLabel(tr("Information"), TextStyle::headline, FontWeight::light,
-                                          app_palette::hierarchyLow()));
+    column->addWidget(
+        studio::kernedLabel(tr("Information"), TextStyle::headline, FontWeight::light, app_palette::hierarchyLow()));
     title_->setPlaceholderText(tr("Showcase Title"));
     title_->setAccessibleName(title_->placeholderText());
     styleField(*title_, TextStyle::title, FontWeight::semibold, app_palette::hierarchyHigh());
     column->addWidget(title_);
-    required_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light,
-                                              KerningLevel::narrow));
+    required_->setFont(
+        typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     QColor red = palette::dreamRed();
     red.setAlphaF(0.5f);
     studio::setTextColor(*required_, red);
@@ -130,7 +131,8 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
     column->addWidget(website_);
     column->addSpacing(defaultPadding);
 
-    column->addWidget(studio::kernedLabel(tr("Description"), TextStyle::body, FontWeight::thin, app_palette::hierarchyLow()));
+    column->addWidget(
+        studio::kernedLabel(tr("Description"), TextStyle::body, FontWeight::thin, app_palette::hierarchyLow()));
     description_->setMinimumHeight(descriptionMinHeight);
     description_->setMaximumHeight(descriptionMaxHeight);
     description_->setAccessibleName(tr("Description"));
@@ -154,13 +156,13 @@ EditShowcaseMetaView::EditShowcaseMetaView(ShowcaseEditor &editor, Network &netw
         auto *icon = new QLabel;
         icon->setFixedSize(int(studio::editorIconSize), int(studio::editorIconSize));
         studio::followScheme(icon, [icon, art = QString::fromLatin1(row.art)](ColorScheme scheme) {
-            icon->setPixmap(QPixmap::fromImage(template_art::image(
-                art, QSizeF(studio::editorIconSize, studio::editorIconSize), icon->devicePixelRatioF(),
-                app_palette::hierarchyLow().resolved(scheme))));
+            icon->setPixmap(QPixmap::fromImage(
+                template_art::image(art, QSizeF(studio::editorIconSize, studio::editorIconSize),
+                                    icon->devicePixelRatioF(), app_palette::hierarchyLow().resolved(scheme))));
         });
         header->addWidget(icon);
-        header->addWidget(studio::kernedLabel(tr(row.label), TextStyle::title3, FontWeight::regular,
-                                              app_palette::hierarchyLow()));
+        header->addWidget(
+            studio::kernedLabel(tr(row.label), TextStyle::title3, FontWeight::regular, app_palette::hierarchyLow()));
         header->addStretch();
         factsColumn->addLayout(header);
         auto *field = new QLineEdit;

@@ -61,5 +61,5 @@ private:
     QVBoxLayout *ownerLayout_;
     QWidget *popover_ = nullptr;
     std::optional<Business::Micro> shownOwner_;
-    ColorScheme ownerScheme_ = ColorScheme::light;   // the cell takes its colours when it is made
+    ColorScheme ownerScheme_ = ColorScheme::light; // the cell takes its colours when it is made
 };

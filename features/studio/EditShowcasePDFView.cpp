@@ -17,9 +17,7 @@
 #include <QVBoxLayout>
 
 EditShowcasePDFView::EditShowcasePDFView(ShowcaseEditor &editor, Engine &engine, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      engine_(engine),
+    : QWidget(parent), editor_(editor), engine_(engine),
       select_(formButton(FormButtonLabel::paddedIconAndText, tr("Select PDF"), QStringLiteral("doc.richtext.fill"))),
       preview_(new PDFKitView)
 {
@@ -35,7 +33,10 @@ EditShowcasePDFView::EditShowcasePDFView(ShowcaseEditor &editor, Engine &engine,
     refresh();
 }
 
-PDFKitView *EditShowcasePDFView::preview() const { return preview_->isHidden() ? nullptr : preview_; }
+PDFKitView *EditShowcasePDFView::preview() const
+{
+    return preview_->isHidden() ? nullptr : preview_;
+}
 
 void EditShowcasePDFView::selectPDF()
 {
@@ -52,7 +53,8 @@ void EditShowcasePDFView::selectPDF()
                 return;
             // The choice is stored on a later turn, after the panel's answer has been handled.
             QMetaObject::invokeMethod(
-                editor, [editor, engine, path = urls.first().toLocalFile()] {
+                editor,
+                [editor, engine, path = urls.first().toLocalFile()] {
                     editor->setPdfFileURL(path);
                     if (engine)
                         engine->setFilePicker(FilePickerEvent::none());

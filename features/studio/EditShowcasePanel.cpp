@@ -39,19 +39,20 @@ Mode stepped(Mode mode, int by)
 VaroButtonStyle tabStyle(QColor accent)
 {
     const QColor clear(Qt::transparent);
-    return VaroButtonStyle({.accent = accent, .pressedAccent = studio::accentColor(), .backgroundColor = clear,
-                            .borderRadius = 3, .cornerRadius = 0, .shadowEnabled = true, .shadowRadius = 6,
+    return VaroButtonStyle({.accent = accent,
+                            .pressedAccent = studio::accentColor(),
+                            .backgroundColor = clear,
+                            .borderRadius = 3,
+                            .cornerRadius = 0,
+                            .shadowEnabled = true,
+                            .shadowRadius = 6,
                             .shadowOffset = QPointF(0, 3)});
 }
 
 } // namespace
 
 EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Network &network, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      engine_(engine),
-      network_(network),
-      tabRow_(new QScrollArea),
+    : QWidget(parent), editor_(editor), engine_(engine), network_(network), tabRow_(new QScrollArea),
       title_(studio::kernedLabel(QString(), TextStyle::title, FontWeight::light, app_palette::hierarchyLow())),
       shownMode_(editor.mode())
 {
@@ -96,7 +97,7 @@ EditShowcasePanel::EditShowcasePanel(ShowcaseEditor &editor, Engine &engine, Net
     showStep();
     studio::refreshOnChanges(this, editor_, [this] { refresh(); });
     refresh();
-    tabRow_->setFixedHeight(tabs->sizeHint().height());   // in the tabs' own font, which refresh() sets
+    tabRow_->setFixedHeight(tabs->sizeHint().height()); // in the tabs' own font, which refresh() sets
 }
 
 void EditShowcasePanel::selectMode(Mode step)
@@ -104,8 +105,12 @@ void EditShowcasePanel::selectMode(Mode step)
     const ShowcaseEditor::StepStatus left = editor_.stepStatus(editor_.mode());
     editor_.setMode(step);
     if (!left.complete)
-        engine_.notify(NotificationItem{QStringLiteral("Showcase Studio"), left.message, QStringLiteral("PelmoxIcon"),
-                                        studio::accentColor(), NotificationItem::NotificationType::notification, {}});
+        engine_.notify(NotificationItem{QStringLiteral("Showcase Studio"),
+                                        left.message,
+                                        QStringLiteral("PelmoxIcon"),
+                                        studio::accentColor(),
+                                        NotificationItem::NotificationType::notification,
+                                        {}});
 }
 
 bool EditShowcasePanel::showsSpatialAdjustments() const
@@ -121,8 +126,8 @@ QWidget *EditShowcasePanel::makeStepView()
     case Mode::spatial: {
         if (!editor_.isCreating()) {
             auto *text = studio::kernedLabel(
-                tr("Models can only be changed on initial creation and cannot be edited afterward"), TextStyle::headline,
-                FontWeight::light, app_palette::hierarchyLow());
+                tr("Models can only be changed on initial creation and cannot be edited afterward"),
+                TextStyle::headline, FontWeight::light, app_palette::hierarchyLow());
             return text;
         }
         auto *view = new QWidget;
@@ -138,12 +143,18 @@ QWidget *EditShowcasePanel::makeStepView()
         column->addWidget(adjustments_);
         return view;
     }
-    case Mode::tour: return new studio::StudioCard(new EditShowcaseTourView(editor_));
-    case Mode::photos: return new studio::StudioCard(new EditShowcasePhotosView(editor_, engine_));
-    case Mode::pdf: return new studio::StudioCard(new EditShowcasePDFView(editor_, engine_));
-    case Mode::metadata: return new studio::StudioCard(new EditShowcaseMetaView(editor_, network_));
-    case Mode::geospatial: return new EditShowcaseSelectLocationView(editor_);
-    case Mode::publish: return new EditShowcasePublishView(editor_, engine_, network_);
+    case Mode::tour:
+        return new studio::StudioCard(new EditShowcaseTourView(editor_));
+    case Mode::photos:
+        return new studio::StudioCard(new EditShowcasePhotosView(editor_, engine_));
+    case Mode::pdf:
+        return new studio::StudioCard(new EditShowcasePDFView(editor_, engine_));
+    case Mode::metadata:
+        return new studio::StudioCard(new EditShowcaseMetaView(editor_, network_));
+    case Mode::geospatial:
+        return new EditShowcaseSelectLocationView(editor_);
+    case Mode::publish:
+        return new EditShowcasePublishView(editor_, engine_, network_);
     }
     return nullptr;
 }
@@ -178,7 +189,8 @@ void EditShowcasePanel::refresh()
     for (Mode step : ShowcaseEditor::allModes) {
         const bool current = step == editor_.mode();
         KitButton *button = tab(step);
-        button->setButtonStyle(tabStyle(current ? studio::accentColor() : app_palette::hierarchyLow().resolved(scheme)));
+        button->setButtonStyle(
+            tabStyle(current ? studio::accentColor() : app_palette::hierarchyLow().resolved(scheme)));
         button->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard,
                                                current ? FontWeight::medium : FontWeight::light, KerningLevel::narrow));
     }

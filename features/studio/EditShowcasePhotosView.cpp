@@ -68,28 +68,29 @@ private:
 } // namespace
 
 EditShowcasePhotosView::EditShowcasePhotosView(ShowcaseEditor &editor, Engine &engine, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      engine_(engine),
+    : QWidget(parent), editor_(editor), engine_(engine),
       snapshot_(formButton(FormButtonLabel::paddedIconAndText, tr("Snapshot"), QStringLiteral("camera.circle.fill"))),
       list_(new QListWidget)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(studio::kernedLabel(tr("Photos"), TextStyle::headline, FontWeight::regular,
-                                          app_palette::hierarchyLow()));
+    layout->addWidget(
+        studio::kernedLabel(tr("Photos"), TextStyle::headline, FontWeight::regular, app_palette::hierarchyLow()));
     layout->addWidget(snapshot_, 0, Qt::AlignHCenter);
     connect(snapshot_, &QAbstractButton::clicked, this, &EditShowcasePhotosView::takeSnapshot);
 
     list_->setMinimumHeight(rowHeight * 2);
-    studio::makeEditableList(*list_, [this] { rowsMoved(); },
-                             [this](const std::vector<int> &rows) { editor_.removePhotos(rows); });
+    studio::makeEditableList(
+        *list_, [this] { rowsMoved(); }, [this](const std::vector<int> &rows) { editor_.removePhotos(rows); });
     layout->addWidget(list_, 1);
     studio::refreshOnChanges(this, editor_, [this] { refresh(); });
     refresh();
 }
 
-QListWidget *EditShowcasePhotosView::list() const { return list_->isHidden() ? nullptr : list_; }
+QListWidget *EditShowcasePhotosView::list() const
+{
+    return list_->isHidden() ? nullptr : list_;
+}
 
 KitButton *EditShowcasePhotosView::starButton(int row) const
 {
@@ -162,7 +163,8 @@ QWidget *EditShowcasePhotosView::photoRow(const QImage &image)
 {
     auto *photo = new FittedPhoto(image);
     const bool featured = editor_.featuredImage() && image.cacheKey() == editor_.featuredImage()->cacheKey();
-    auto *star = overlayButton(featured ? QStringLiteral("star.fill") : QStringLiteral("star"), featured, tr("Feature"));
+    auto *star = overlayButton(featured ? QStringLiteral("star.fill") : QStringLiteral("star"), featured,
+                               tr("Feature"));
     auto *share = overlayButton(QStringLiteral("square.and.arrow.up"), false, tr("Share"));
     connect(star, &QAbstractButton::clicked, this, [this, image] { editor_.setFeaturedImage(image); });
     connect(share, &QAbstractButton::clicked, this, [this, image] { engine_.share({ShareImage{image}}); });

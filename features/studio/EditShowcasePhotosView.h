@@ -15,7 +15,7 @@ class ShowcaseEditor;
 class EditShowcasePhotosView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double overlayIconSide = 24;   // Fibonacci::large
+    static constexpr double overlayIconSide = 24; // Fibonacci::large
 
     EditShowcasePhotosView(ShowcaseEditor &editor, Engine &engine, QWidget *parent = nullptr);
 
@@ -37,7 +37,7 @@ private:
     Engine &engine_;
     KitButton *snapshot_;
     QListWidget *list_;
-    std::vector<qint64> shown_;   // cache keys of the listed photos, and of the featured one last
+    std::vector<qint64> shown_; // cache keys of the listed photos, and of the featured one last
     std::vector<KitButton *> stars_;
     std::vector<KitButton *> shares_;
 };

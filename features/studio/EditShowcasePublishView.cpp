@@ -22,10 +22,14 @@ namespace {
 VaroButtonStyle publishStyle(ColorScheme scheme)
 {
     const QColor accent = app_palette::hierarchyHigh().resolved(scheme);
-    return VaroButtonStyle({.accent = accent, .pressedAccent = accent,
+    return VaroButtonStyle({.accent = accent,
+                            .pressedAccent = accent,
                             .backgroundColor = app_palette::bgOn().resolved(scheme),
-                            .pressedBackground = palette::dreamGreen(), .borderRadius = 3,
-                            .cornerRadius = globalCornerRadius, .shadowEnabled = true, .shadowRadius = 6,
+                            .pressedBackground = palette::dreamGreen(),
+                            .borderRadius = 3,
+                            .cornerRadius = globalCornerRadius,
+                            .shadowEnabled = true,
+                            .shadowRadius = 6,
                             .shadowOffset = QPointF(0, 3)});
 }
 
@@ -34,8 +38,8 @@ KitButton *visibilityButton(const QString &text, double padding)
     auto *button = new KitButton(studio::clearRoundStyle(Qt::transparent));
     button->setText(text);
     button->setSymbol(QStringLiteral("circle.fill"), EditShowcasePublishView::dotSide);
-    button->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::regular,
-                                           KerningLevel::narrow));
+    button->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::regular, KerningLevel::narrow));
     button->setLabelPadding(QMarginsF(padding, padding, padding, padding));
     return button;
 }
@@ -44,12 +48,8 @@ KitButton *visibilityButton(const QString &text, double padding)
 
 EditShowcasePublishView::EditShowcasePublishView(ShowcaseEditor &editor, Engine &engine, Network &network,
                                                  QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      engine_(engine),
-      network_(network),
-      public_(visibilityButton(tr("Public"), defaultPadding)),
-      private_(visibilityButton(tr("Private"), 0)),
+    : QWidget(parent), editor_(editor), engine_(engine), network_(network),
+      public_(visibilityButton(tr("Public"), defaultPadding)), private_(visibilityButton(tr("Private"), 0)),
       publish_(new KitButton(publishStyle(ColorSchemeProvider::shared().scheme())))
 {
     auto *visibility = new QHBoxLayout;
@@ -61,8 +61,8 @@ EditShowcasePublishView::EditShowcasePublishView(ShowcaseEditor &editor, Engine 
 
     publish_->setText(tr("Publish Showcase"));
     publish_->setSymbol(QStringLiteral("checkmark.circle.fill"), studio::editorIconSize);
-    publish_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                             KerningLevel::narrow));
+    publish_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     publish_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
     connect(publish_, &QAbstractButton::clicked, this, &EditShowcasePublishView::confirmPublish);
 

@@ -36,15 +36,18 @@ constexpr RowSpec rowSpecs[] = {
 };
 
 constexpr double rowIconSide = 30;
-constexpr int loadingSide = 63;   // Fibonacci::xxLarge
+constexpr int loadingSide = 63; // Fibonacci::xxLarge
 const QString chosenSymbol = QStringLiteral("checkmark.circle.fill");
 
 bool chosen(const ModelData &data, Target target)
 {
     switch (target) {
-    case Target::obj: return data.obj.has_value();
-    case Target::mtl: return data.mtl.has_value();
-    case Target::texturesFolder: return data.texturesFolder.has_value();
+    case Target::obj:
+        return data.obj.has_value();
+    case Target::mtl:
+        return data.mtl.has_value();
+    case Target::texturesFolder:
+        return data.texturesFolder.has_value();
     }
     return false;
 }
@@ -52,13 +55,8 @@ bool chosen(const ModelData &data, Target target)
 } // namespace
 
 EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine &engine, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      engine_(engine),
-      rowBox_(new QWidget),
-      importsLayout_(new QVBoxLayout),
-      loading_(new LoadingIndefiniteView),
-      addModel_(formButton(FormButtonLabel::paddedText, tr("Add Model")))
+    : QWidget(parent), editor_(editor), engine_(engine), rowBox_(new QWidget), importsLayout_(new QVBoxLayout),
+      loading_(new LoadingIndefiniteView), addModel_(formButton(FormButtonLabel::paddedText, tr("Add Model")))
 {
     auto *rowsLayout = new QHBoxLayout(rowBox_);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +71,7 @@ EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine 
         row.text->setAlignment(Qt::AlignCenter);
         row.text->setWordWrap(true);
         row.text->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::medium,
-                                                  KerningLevel::narrow));
+                                                 KerningLevel::narrow));
         column->addWidget(row.icon, 0, Qt::AlignHCenter);
         column->addWidget(row.text);
         row.button->setAccessibleName(row.text->text());
@@ -93,7 +91,8 @@ EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine 
     layout->addWidget(loading_, 0, Qt::AlignCenter);
     layout->addWidget(addModel_, 0, Qt::AlignHCenter);
     connect(addModel_, &QAbstractButton::clicked, &editor_, &ShowcaseEditor::addModelToScene);
-    auto *cancelAll = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto *cancelAll = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
+                                    Qt::WidgetWithChildrenShortcut);
     connect(cancelAll, &QShortcut::activated, this, [this] {
         for (const Row &row : rows_)
             if (row.shownImport)
@@ -106,17 +105,18 @@ EditShowcaseSpatialView::EditShowcaseSpatialView(ShowcaseEditor &editor, Engine 
 
 QString EditShowcaseSpatialView::rowSymbol(Target target) const
 {
-    return chosen(editor_.modelData(), target) ? chosenSymbol : QString::fromLatin1(rowSpecs[std::size_t(target)].symbol);
+    return chosen(editor_.modelData(), target) ? chosenSymbol
+                                               : QString::fromLatin1(rowSpecs[std::size_t(target)].symbol);
 }
 
 void EditShowcaseSpatialView::pick(Target target)
 {
     QPointer<ShowcaseEditor> editor(&editor_);
-    engine_.setFilePicker(FilePickerEvent::showFilePicker(
-        OrvFileType(rowSpecs[std::size_t(target)].kind), std::nullopt, [editor, target](const QList<QUrl> &urls) {
-            if (editor)
-                editor->importModelFile(urls, target);
-        }));
+    engine_.setFilePicker(FilePickerEvent::showFilePicker(OrvFileType(rowSpecs[std::size_t(target)].kind), std::nullopt,
+                                                          [editor, target](const QList<QUrl> &urls) {
+                                                              if (editor)
+                                                                  editor->importModelFile(urls, target);
+                                                          }));
 }
 
 void EditShowcaseSpatialView::refresh()
@@ -129,7 +129,8 @@ void EditShowcaseSpatialView::refresh()
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const auto target = Target(i);
-        const QColor color = (chosen(editor_.modelData(), target) ? app_palette::hierarchyLow() : app_palette::hierarchyHigh())
+        const QColor color = (chosen(editor_.modelData(), target) ? app_palette::hierarchyLow()
+                                                                  : app_palette::hierarchyHigh())
                                  .resolved(scheme);
         studio::showSymbol(*rows_[i].icon, rowSymbol(target), rowIconSide, color);
         studio::setTextColor(*rows_[i].text, color);

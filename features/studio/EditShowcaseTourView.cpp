@@ -24,7 +24,7 @@
 namespace {
 
 constexpr double rowSymbolSide = 20;
-constexpr int titlePadding = 9;   // Fibonacci::small
+constexpr int titlePadding = 9; // Fibonacci::small
 constexpr int originalIndexRole = Qt::UserRole;
 
 QWidget *thumbnail(const TourItem &stop, qreal devicePixelRatio)
@@ -71,12 +71,10 @@ QWidget *tourRow(const TourItem &stop, qreal devicePixelRatio)
 } // namespace
 
 EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *parent)
-    : QWidget(parent),
-      editor_(editor),
-      titleField_(new QLineEdit),
-      addButton_(formButton(FormButtonLabel::paddedIconAndText, tr("Add Waypoint"), QStringLiteral("plus.circle.fill"))),
-      snapshot_(new QLabel),
-      list_(new QListWidget)
+    : QWidget(parent), editor_(editor), titleField_(new QLineEdit),
+      addButton_(
+          formButton(FormButtonLabel::paddedIconAndText, tr("Add Waypoint"), QStringLiteral("plus.circle.fill"))),
+      snapshot_(new QLabel), list_(new QListWidget)
 {
     auto *entry = new QWidget;
     auto *entryRow = new QHBoxLayout(entry);
@@ -87,8 +85,8 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
     titleField_->setPlaceholderText(tr("Enter Title"));
     titleField_->setAccessibleName(tr("Waypoint Title"));
     studio::followScheme(titleField_, [this](ColorScheme scheme) {
-        VaroTextFieldStyle{TextStyle::title, FontWeight::regular, app_palette::hierarchyHigh().resolved(scheme)}
-            .apply(*titleField_);
+        VaroTextFieldStyle{TextStyle::title, FontWeight::regular, app_palette::hierarchyHigh().resolved(scheme)}.apply(
+            *titleField_);
     });
     column->addWidget(titleField_);
     column->addWidget(addButton_, 0, Qt::AlignLeft);
@@ -101,7 +99,8 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
 
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setMinimumHeight(int(thumbnailSide) * 3);
-    studio::makeEditableList(*list_, [this] { rowsMoved(); }, [this](const std::vector<int> &rows) { deleteRows(rows); });
+    studio::makeEditableList(
+        *list_, [this] { rowsMoved(); }, [this](const std::vector<int> &rows) { deleteRows(rows); });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const int row = list_->indexAt(point).row();
         if (row < 0)
@@ -119,7 +118,10 @@ EditShowcaseTourView::EditShowcaseTourView(ShowcaseEditor &editor, QWidget *pare
     refresh();
 }
 
-QListWidget *EditShowcaseTourView::list() const { return list_->isHidden() ? nullptr : list_; }
+QListWidget *EditShowcaseTourView::list() const
+{
+    return list_->isHidden() ? nullptr : list_;
+}
 
 void EditShowcaseTourView::addWaypoint()
 {

@@ -25,8 +25,8 @@ EditShowcaseView::EditShowcaseView(std::shared_ptr<ShowcaseEditor> editor, Engin
     panel_ = new EditShowcasePanel(*editor_, engine, network);
     panel_->setMaximumWidth(studio::panelMaxWidth);
     // A new showcase has no model until one is picked: the scene starts empty, in preview mode too.
-    scene_ = new SpatialView(spatial, nullptr,
-                             editor_->isCreating() ? SpatialView::PreviewScene::empty : SpatialView::PreviewScene::sample);
+    scene_ = new SpatialView(
+        spatial, nullptr, editor_->isCreating() ? SpatialView::PreviewScene::empty : SpatialView::PreviewScene::sample);
     scene_->setDrawer(new DrawerView(engine, network, spatial, editor_->showcaseBinding()));
     loading_ = new LoadingIndefiniteView(scene_);
     loading_->setFixedSize(loadingSide, loadingSide);

@@ -18,7 +18,7 @@ class SpatialView;
 class EditShowcaseView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int loadingSide = 102;   // Fibonacci::xxxLarge
+    static constexpr int loadingSide = 102; // Fibonacci::xxxLarge
 
     EditShowcaseView(std::shared_ptr<ShowcaseEditor> editor, Engine &engine, Network &network,
                      QWidget *parent = nullptr);

@@ -22,9 +22,7 @@ void removeCopy(const QString &path)
 
 ModelFileImport::ModelFileImport(QString source, QString destination, std::optional<QString> superseded,
                                  QObject *parent)
-    : PelmoxWorker(parent),
-      source_(std::move(source)),
-      destination_(std::move(destination)),
+    : PelmoxWorker(parent), source_(std::move(source)), destination_(std::move(destination)),
       progressPickUp_([this](double fraction) { setProgress(fraction); })
 {
     QPointer<ModelFileImport> self(this);
@@ -50,13 +48,19 @@ ModelFileImport::ModelFileImport(QString source, QString destination, std::optio
     });
 }
 
-ModelFileImport::~ModelFileImport() { cancel(); }
+ModelFileImport::~ModelFileImport()
+{
+    cancel();
+}
 
 QString ModelFileImport::taskName() const
 {
     return tr("Importing %1").arg(QFileInfo(source_).fileName());
 }
 
-void ModelFileImport::cancel() { stop_.request_stop(); }
+void ModelFileImport::cancel()
+{
+    stop_.request_stop();
+}
 
 #include "moc_ModelFileImport.cpp"

@@ -16,8 +16,7 @@
 class ModelFileImport : public PelmoxWorker {
     Q_OBJECT
 public:
-    ModelFileImport(QString source, QString destination, std::optional<QString> superseded,
-                    QObject *parent = nullptr);
+    ModelFileImport(QString source, QString destination, std::optional<QString> superseded, QObject *parent = nullptr);
     ~ModelFileImport() override;
 
     QString taskName() const override;

@@ -7,7 +7,7 @@
 namespace studio {
 
 // The longest file name the studio writes or uploads for a package name is this many bytes longer than the name.
-inline constexpr int longestPackageSuffix = 13;   // "featuredImage"; ".pelmoxmodel" is 12
+inline constexpr int longestPackageSuffix = 13; // "featuredImage"; ".pelmoxmodel" is 12
 inline constexpr int fileNameByteLimit = 255;
 
 // The base of every file name of a publication: the title percent-encoded (Unicode letters, marks and numbers

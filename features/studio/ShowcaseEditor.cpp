@@ -35,13 +35,20 @@ Showcase::Global newShowcase(const Business::Micro &business)
 QString ShowcaseEditor::title(Mode mode)
 {
     switch (mode) {
-    case Mode::spatial: return QStringLiteral("Spatial");
-    case Mode::tour: return QStringLiteral("Tour");
-    case Mode::photos: return QStringLiteral("Photos");
-    case Mode::pdf: return QStringLiteral("PDF");
-    case Mode::metadata: return QStringLiteral("Metadata");
-    case Mode::geospatial: return QStringLiteral("Geospatial");
-    case Mode::publish: return QStringLiteral("Publish");
+    case Mode::spatial:
+        return QStringLiteral("Spatial");
+    case Mode::tour:
+        return QStringLiteral("Tour");
+    case Mode::photos:
+        return QStringLiteral("Photos");
+    case Mode::pdf:
+        return QStringLiteral("PDF");
+    case Mode::metadata:
+        return QStringLiteral("Metadata");
+    case Mode::geospatial:
+        return QStringLiteral("Geospatial");
+    case Mode::publish:
+        return QStringLiteral("Publish");
     }
     return {};
 }
@@ -55,9 +62,18 @@ ShowcaseEditor::ShowcaseEditor(EditMode editMode, Engine &engine, Network &netwo
 
 ShowcaseEditor::~ShowcaseEditor() = default;
 
-Network *ShowcaseEditor::network() const { return network_; }
-Engine *ShowcaseEditor::engine() const { return engine_; }
-Spatial *ShowcaseEditor::spatial() const { return spatial_; }
+Network *ShowcaseEditor::network() const
+{
+    return network_;
+}
+Engine *ShowcaseEditor::engine() const
+{
+    return engine_;
+}
+Spatial *ShowcaseEditor::spatial() const
+{
+    return spatial_;
+}
 
 void ShowcaseEditor::loadShowcase()
 {
@@ -75,8 +91,8 @@ void ShowcaseEditor::loadShowcase()
     const Uuid id = std::get<Edit>(editMode_).showcaseID;
     if (!network_)
         return;
-    const std::optional<QUrl> url =
-        network_->serviceURL(QStringLiteral("/showcase/") + QString::fromStdString(id.string()), {});
+    const std::optional<QUrl> url = network_->serviceURL(
+        QStringLiteral("/showcase/") + QString::fromStdString(id.string()), {});
     if (!url)
         return;
     setMode(Mode::tour);
@@ -298,9 +314,12 @@ bool ShowcaseEditor::canAddModel() const
 std::optional<QString> &ShowcaseEditor::field(ImportTarget target)
 {
     switch (target) {
-    case ImportTarget::obj: return modelData_.obj;
-    case ImportTarget::mtl: return modelData_.mtl;
-    case ImportTarget::texturesFolder: return modelData_.texturesFolder;
+    case ImportTarget::obj:
+        return modelData_.obj;
+    case ImportTarget::mtl:
+        return modelData_.mtl;
+    case ImportTarget::texturesFolder:
+        return modelData_.texturesFolder;
     }
     return modelData_.obj;
 }
@@ -383,15 +402,16 @@ void ShowcaseEditor::addTourItem(const QString &title)
         if (!self->spatial_)
             return;
         self->spatial_->event().send(E::AddTourItem{title, [self, image](const std::optional<TourItem> &made) {
-            if (!self || !made || !self->spatial_)
-                return;
-            consoleLine(QStringLiteral("Got tour item completion "));
-            TourItem stop = *made;
-            stop.localImage = std::make_shared<TourStopImage>(image);
-            std::vector<TourItem> tour = self->spatial_->tour().value_or(std::vector<TourItem>{});
-            tour.push_back(std::move(stop));
-            self->spatial_->setTour(std::move(tour));
-        }});
+                                                        if (!self || !made || !self->spatial_)
+                                                            return;
+                                                        consoleLine(QStringLiteral("Got tour item completion "));
+                                                        TourItem stop = *made;
+                                                        stop.localImage = std::make_shared<TourStopImage>(image);
+                                                        std::vector<TourItem> tour = self->spatial_->tour().value_or(
+                                                            std::vector<TourItem>{});
+                                                        tour.push_back(std::move(stop));
+                                                        self->spatial_->setTour(std::move(tour));
+                                                    }});
     }});
 }
 
@@ -419,8 +439,12 @@ void ShowcaseEditor::offerAsFeatured(const QImage &image)
 void ShowcaseEditor::notify(const QString &message)
 {
     if (engine_)
-        engine_->notify(NotificationItem{studioHeadline, message, QStringLiteral("exclamationmark.triangle.fill"),
-                                         std::nullopt, NotificationItem::NotificationType::error, {}});
+        engine_->notify(NotificationItem{studioHeadline,
+                                         message,
+                                         QStringLiteral("exclamationmark.triangle.fill"),
+                                         std::nullopt,
+                                         NotificationItem::NotificationType::error,
+                                         {}});
 }
 
 void ShowcaseEditor::publish()

@@ -45,7 +45,7 @@ public:
 
     // The wizard steps, in order.
     enum class Mode { spatial, tour, photos, pdf, metadata, geospatial, publish };
-    static constexpr std::array<Mode, 7> allModes{Mode::spatial, Mode::tour,     Mode::photos,    Mode::pdf,
+    static constexpr std::array<Mode, 7> allModes{Mode::spatial,  Mode::tour,       Mode::photos, Mode::pdf,
                                                   Mode::metadata, Mode::geospatial, Mode::publish};
     static QString title(Mode mode);
 

@@ -44,15 +44,9 @@ bool readableFile(const QString &path)
 } // namespace
 
 ShowcasePublication::ShowcasePublication(Draft draft)
-    : network_(draft.network),
-      engine_(draft.engine),
-      spatial_(draft.spatial),
-      road_(roadOf(draft)),
-      record_(std::move(draft.record)),
-      pdfFile_(std::move(draft.pdfFile)),
-      images_(std::move(draft.images)),
-      featuredImage_(std::move(draft.featuredImage)),
-      modelData_(std::move(draft.modelData))
+    : network_(draft.network), engine_(draft.engine), spatial_(draft.spatial), road_(roadOf(draft)),
+      record_(std::move(draft.record)), pdfFile_(std::move(draft.pdfFile)), images_(std::move(draft.images)),
+      featuredImage_(std::move(draft.featuredImage)), modelData_(std::move(draft.modelData))
 {
     if (spatial_) {
         hasTour_ = spatial_->tour().has_value();
@@ -80,7 +74,8 @@ void ShowcasePublication::start()
     if (!hasBounds_ || !hasTour_)
         return fail(QStringLiteral("Please add the model to the scene before publishing."));
     if (pdfFile_ && !readableFile(*pdfFile_))
-        return fail(QStringLiteral("Could not read the PDF %1. Please choose it again.").arg(QFileInfo(*pdfFile_).fileName()));
+        return fail(
+            QStringLiteral("Could not read the PDF %1. Please choose it again.").arg(QFileInfo(*pdfFile_).fileName()));
     // The snapshots are encoded while the model is compressed.
     encodeSnapshots();
     if (road_ != Road::editKeepingModel)
@@ -160,8 +155,8 @@ void ShowcasePublication::startFirstBatchWhenReady()
                           QStringLiteral("Floor Plan"), std::nullopt);
         batch.push_back(pdfJob_);
     }
-    startBatch(std::move(batch), modelJob_ ? &ShowcasePublication::modelBatchFinished
-                                           : &ShowcasePublication::tourBatchFinished);
+    startBatch(std::move(batch),
+               modelJob_ ? &ShowcasePublication::modelBatchFinished : &ShowcasePublication::tourBatchFinished);
 }
 
 void ShowcasePublication::modelBatchFinished(Jobs finished)
@@ -208,8 +203,8 @@ void ShowcasePublication::uploadFeaturedImage()
     encode({*featuredImage_}, road_ == Road::create, [this](std::vector<QByteArray> bodies) {
         if (bodies.front().isEmpty())
             return fail(QStringLiteral("Could not encode the featured image."));
-        const QString task =
-            road_ == Road::editKeepingModel ? QStringLiteral("Featured Image") : QStringLiteral("featured image");
+        const QString task = road_ == Road::editKeepingModel ? QStringLiteral("Featured Image")
+                                                             : QStringLiteral("featured image");
         startBatch({makeJob(MediaType::render, packageName_ + QStringLiteral("featuredImage"),
                             UploadSource::bytes(std::move(bodies.front())), task, featuredImage_)},
                    &ShowcasePublication::featuredBatchFinished);

@@ -104,9 +104,9 @@ private:
     std::shared_ptr<Compressor> compressor_;
     std::shared_ptr<Uploader> modelJob_;
     std::shared_ptr<Uploader> pdfJob_;
-    std::vector<std::size_t> snapshotStops_;   // the stops with a snapshot, in tour order
+    std::vector<std::size_t> snapshotStops_; // the stops with a snapshot, in tour order
     std::optional<std::vector<QByteArray>> snapshotBodies_;
-    Jobs stopJobs_;   // one per stop; null for a stop without a snapshot to upload
+    Jobs stopJobs_; // one per stop; null for a stop without a snapshot to upload
     Jobs photoJobs_;
     std::size_t batchSize_ = 0;
     bool ended_ = false;

@@ -15,7 +15,10 @@ namespace {
 
 constexpr qint64 copyBlockSize = 1 << 20;
 
-QString dataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
 
 // The bytes of the regular files inside a picked item, links not followed.
 qint64 bytesOf(const QString &source)
@@ -26,7 +29,8 @@ qint64 bytesOf(const QString &source)
     if (item.isFile())
         return item.size();
     qint64 total = 0;
-    QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         files.next();
         total += files.fileInfo().size();
@@ -36,7 +40,10 @@ qint64 bytesOf(const QString &source)
 
 class ItemCopy {
 public:
-    ItemCopy(const archive::TaskControl &control, qint64 totalBytes) : control_(control), progress_(control, quint64(totalBytes)) {}
+    ItemCopy(const archive::TaskControl &control, qint64 totalBytes)
+        : control_(control), progress_(control, quint64(totalBytes))
+    {
+    }
 
     // Copies source into target (which must not exist yet); links are not followed out of the picked item.
     std::optional<CopyFailure> copy(const QString &source, const QString &target)
@@ -106,9 +113,15 @@ QString importParentFolder(const Uuid &localID)
     return QDir(dataFolder()).filePath(QString::fromStdString(localID.string()));
 }
 
-QString importModelFolder(const Uuid &localID) { return QDir(importParentFolder(localID)).filePath(QStringLiteral("model")); }
+QString importModelFolder(const Uuid &localID)
+{
+    return QDir(importParentFolder(localID)).filePath(QStringLiteral("model"));
+}
 
-QString workFolder() { return QDir(dataFolder()).filePath(QStringLiteral("sellerModels")); }
+QString workFolder()
+{
+    return QDir(dataFolder()).filePath(QStringLiteral("sellerModels"));
+}
 
 std::optional<CopyFailure> copyReplacing(const QString &source, const QString &destination,
                                          const archive::TaskControl &control)

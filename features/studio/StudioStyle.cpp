@@ -23,7 +23,10 @@
 
 namespace studio {
 
-QColor accentColor() { return QApplication::palette().color(QPalette::Highlight); }
+QColor accentColor()
+{
+    return QApplication::palette().color(QPalette::Highlight);
+}
 
 void followScheme(QWidget *owner, std::function<void(ColorScheme)> apply)
 {
@@ -56,8 +59,12 @@ VaroButtonStyle clearRoundStyle(const QColor &accent)
 KitButton *choiceButton(const QString &text, QWidget *parent)
 {
     const QColor clear(Qt::transparent);
-    auto *button = new KitButton(VaroButtonStyle({.accent = clear, .backgroundColor = clear, .borderRadius = 3,
-                                                  .cornerRadius = 0, .shadowEnabled = true, .shadowRadius = 6,
+    auto *button = new KitButton(VaroButtonStyle({.accent = clear,
+                                                  .backgroundColor = clear,
+                                                  .borderRadius = 3,
+                                                  .cornerRadius = 0,
+                                                  .shadowEnabled = true,
+                                                  .shadowRadius = 6,
                                                   .shadowOffset = QPointF(0, 3)}),
                                  parent);
     button->setText(text);

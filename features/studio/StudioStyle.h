@@ -27,7 +27,7 @@ namespace studio {
 inline constexpr double editorIconSize = 20;
 // globalColumnWidth (424) less Fibonacci::xLarge (39).
 inline constexpr int panelMaxWidth = 385;
-inline constexpr int cardPadding = 15;     // Fibonacci::medium
+inline constexpr int cardPadding = 15; // Fibonacci::medium
 inline constexpr int unitButtonPadding = 8;
 
 // The platform's accent colour.

@@ -44,8 +44,10 @@ VaroButtonStyle tabStyle(bool selected)
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     const QColor accent = (selected ? app_palette::blueAccent() : app_palette::hierarchyLow()).resolved(scheme);
-    return VaroButtonStyle({.accent = accent, .borderRadius = rawValue(Fibonacci::xxSmall),
-                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+    return VaroButtonStyle({.accent = accent,
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
@@ -198,7 +200,10 @@ void DrawerView::updateMask()
     setMask(region);
 }
 
-void DrawerView::resizeEvent(QResizeEvent *) { layOut(); }
+void DrawerView::resizeEvent(QResizeEvent *)
+{
+    layOut();
+}
 
 bool DrawerView::eventFilter(QObject *watched, QEvent *event)
 {

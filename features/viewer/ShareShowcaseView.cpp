@@ -95,13 +95,14 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     : QWidget(parent), link_(shareLink(baseURL, showcase.micro))
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    close_ = new KitButton(
-        VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
-                         .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
-                         .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
-                         .shadowRadius = rawValue(Fibonacci::xSmall),
-                         .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
-        this);
+    close_ = new KitButton(VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
+                                            .backgroundColor = QColor(Qt::transparent),
+                                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                                            .cornerRadius = rawValue(Fibonacci::large),
+                                            .shadowEnabled = true,
+                                            .shadowRadius = rawValue(Fibonacci::xSmall),
+                                            .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
+                           this);
     close_->setSymbol(QStringLiteral("xmark.circle.fill"), closeIconSide);
     close_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
     close_->setAccessibleName(tr("Close"));
@@ -119,8 +120,8 @@ ShareShowcaseView::ShareShowcaseView(const Showcase::Global &showcase, const QSt
     column->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
     column->setSpacing(defaultSpacing);
     column->addLayout(header);
-    column->addWidget(
-        styledText(QString::fromStdString(showcase.micro.title), TextStyle::largeTitle, app_palette::hierarchyHigh(), this));
+    column->addWidget(styledText(QString::fromStdString(showcase.micro.title), TextStyle::largeTitle,
+                                 app_palette::hierarchyHigh(), this));
 
     if (!link_) {
         column->addWidget(

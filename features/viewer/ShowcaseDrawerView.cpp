@@ -32,25 +32,39 @@
 
 namespace {
 
-QColor schemeColor(const DynamicColor &color) { return color.resolved(ColorSchemeProvider::shared().scheme()); }
+QColor schemeColor(const DynamicColor &color)
+{
+    return color.resolved(ColorSchemeProvider::shared().scheme());
+}
 
-QColor accentColor() { return QApplication::palette().color(QPalette::Highlight); }
+QColor accentColor()
+{
+    return QApplication::palette().color(QPalette::Highlight);
+}
 
 VaroButtonStyle plainIconLook()
 {
-    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()), .pressedAccent = accentColor(),
-                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
-                            .cornerRadius = 0.0, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()),
+                            .pressedAccent = accentColor(),
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = 0.0,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
 VaroButtonStyle circularIconLook()
 {
-    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()), .pressedAccent = accentColor(),
+    return VaroButtonStyle({.accent = schemeColor(app_palette::hierarchyLow()),
+                            .pressedAccent = accentColor(),
                             .backgroundColor = schemeColor(app_palette::bgOn()),
                             .pressedBackground = schemeColor(app_palette::bgOff()),
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
-                            .circle = true, .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .circle = true,
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
@@ -89,7 +103,10 @@ QFont kerned(TextStyle style, FontWeight weight)
     return typography::kernedFont(style, FontDesign::standard, weight, KerningLevel::narrow);
 }
 
-void clipContinuous(QWidget &widget) { ClipEffect::apply(widget, globalCornerRadius); }
+void clipContinuous(QWidget &widget)
+{
+    ClipEffect::apply(widget, globalCornerRadius);
+}
 
 } // namespace
 
@@ -146,7 +163,7 @@ void ShowcaseDrawerView::build()
         if (showcase) {
             QWidget *information = buildInformation(*showcase);
             scroll->setWidget(information);
-            information->setAutoFillBackground(false);   // set by setWidget
+            information->setAutoFillBackground(false); // set by setWidget
         }
         body_ = scroll;
     }
@@ -223,8 +240,8 @@ QWidget *ShowcaseDrawerView::buildInformation(const Showcase::Global &showcase)
     left->addStretch();
     auto *right = new QVBoxLayout;
     right->setSpacing(defaultSpacing);
-    right->addWidget(recordText(tr("Building Information"), kerned(TextStyle::body, FontWeight::thin),
-                                app_palette::hierarchyLow()));
+    right->addWidget(
+        recordText(tr("Building Information"), kerned(TextStyle::body, FontWeight::thin), app_palette::hierarchyLow()));
     right->addWidget(new ShowcaseFactsView(micro, ShowcaseFactsView::Arrangement::vertical, page));
     right->addStretch();
     auto *businessRow = new QHBoxLayout;
@@ -301,7 +318,8 @@ QWidget *ShowcaseDrawerView::buildPdfPage(const std::optional<Showcase::Global> 
     controls->addWidget(back);
     controls->addStretch();
     if (url) {
-        auto *expand = circularIconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Open Full Size"), page);
+        auto *expand = circularIconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Open Full Size"),
+                                          page);
         connect(expand, &KitButton::clicked, this, [this, url = *url] {
             engine_.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, url));
         });

@@ -38,7 +38,10 @@ void ShowcasePdfView::roundCorners(double radius)
     ClipEffect::apply(document_ ? static_cast<QWidget &>(document_->pdfView()) : *this, radius);
 }
 
-QString ShowcasePdfView::message() const { return message_->isHidden() ? QString() : message_->text(); }
+QString ShowcasePdfView::message() const
+{
+    return message_->isHidden() ? QString() : message_->text();
+}
 
 void ShowcasePdfView::setState(State state)
 {

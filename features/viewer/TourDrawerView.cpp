@@ -30,8 +30,10 @@ VaroButtonStyle stepButtonStyle()
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
     return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme),
                             .pressedAccent = QApplication::palette().color(QPalette::Highlight),
-                            .backgroundColor = QColor(Qt::transparent), .borderRadius = rawValue(Fibonacci::xxSmall),
-                            .cornerRadius = rawValue(Fibonacci::large), .shadowEnabled = true,
+                            .backgroundColor = QColor(Qt::transparent),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
                             .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
@@ -60,8 +62,8 @@ TourDrawerView::TourDrawerView(Spatial &spatial, QWidget *parent)
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setAlignment(Qt::AlignCenter);
-    title_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    title_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +115,10 @@ TourDrawerView::TourDrawerView(Spatial &spatial, QWidget *parent)
     followTour();
 }
 
-TourDrawerView::~TourDrawerView() { subscriptions_.clear(); }
+TourDrawerView::~TourDrawerView()
+{
+    subscriptions_.clear();
+}
 
 std::optional<TourItem> TourDrawerView::stepTarget(const std::optional<std::vector<TourItem>> &tour,
                                                    const std::optional<TourItem> &reference, int direction)
@@ -210,6 +215,9 @@ TourItemCell *TourDrawerView::cell(int index) const
     return qobject_cast<TourItemCell *>(grid_->cell(0, index));
 }
 
-QString TourDrawerView::headerTitle() const { return title_->isHidden() ? QString() : title_->text(); }
+QString TourDrawerView::headerTitle() const
+{
+    return title_->isHidden() ? QString() : title_->text();
+}
 
 #include "moc_TourDrawerView.cpp"

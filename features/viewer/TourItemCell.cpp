@@ -28,8 +28,8 @@ namespace {
 
 const ShaGlow &pictureGlow()
 {
-    static const ShaGlow glow{TourItemCell::glowRadius, TourItemCell::glowOpacity,
-                              QPointF(0, TourItemCell::glowOffset), ShaGlow::Dynamic{}, std::nullopt};
+    static const ShaGlow glow{TourItemCell::glowRadius, TourItemCell::glowOpacity, QPointF(0, TourItemCell::glowOffset),
+                              ShaGlow::Dynamic{}, std::nullopt};
     return glow;
 }
 
@@ -67,8 +67,8 @@ TourItemCell::TourItemCell(TourItem stop, Spatial *spatial, QWidget *parent)
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
-    title_->setFont(typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    title_->setFont(
+        typography::kernedFont(TextStyle::callout, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     title_->setMaximumHeight(QFontMetrics(title_->font()).lineSpacing() * titleLines);
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -110,7 +110,8 @@ void TourItemCell::drawPicture(QPainter &painter, int side) const
         const int symbol = int(std::ceil(symbolSide));
         const QRectF square((side - symbol) / 2, (side - symbol) / 2, symbol, symbol);
         symbols::paint(painter, square, QStringLiteral("arrow.triangle.turn.up.right.circle.fill"), symbolSide,
-                       FontWeight::regular, app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
+                       FontWeight::regular,
+                       app_palette::hierarchyLow().resolved(ColorSchemeProvider::shared().scheme()));
         return;
     }
     // Filled: the picture covers the square, aspect ratio kept, its overflow cut off.
@@ -155,7 +156,10 @@ void TourItemCell::paintEvent(QPaintEvent *event)
         painter.drawImage(QPointF(frame_->pos()) - QPointF(composedMargin_, composedMargin_), picture);
 }
 
-QString TourItemCell::titleText() const { return title_->text(); }
+QString TourItemCell::titleText() const
+{
+    return title_->text();
+}
 
 void TourItemCell::resizeEvent(QResizeEvent *event)
 {

@@ -57,9 +57,9 @@ private:
     TourItem tourItem_;
     QPointer<Spatial> spatial_;
     Picture picture_ = Picture::symbol;
-    QImage image_; // the snapshot, or the remote picture once it arrived
+    QImage image_;                           // the snapshot, or the remote picture once it arrived
     imaging::RemoteImage *source_ = nullptr; // loads and decodes the remote picture; never shown
-    QWidget *frame_ = nullptr; // the picture's square, laid out above the title; draws nothing itself
+    QWidget *frame_ = nullptr;               // the picture's square, laid out above the title; draws nothing itself
     QLabel *title_ = nullptr;
     QImage composed_; // null when it must be made again
     double composedMargin_ = 0;

@@ -192,17 +192,17 @@ T decode(std::string_view text)
 #define PELMOX_JSON_ENCODE_FIELD(field) ::json_coding::encodeField(j, #field, value.field);
 #define PELMOX_JSON_DECODE_FIELD(field) ::json_coding::decodeField(j, #field, value.field);
 
-#define PELMOX_JSON_RECORD_FUNCTIONS(specifier, Type, ...)                                              \
-    specifier void to_json(Json &j, const Type &value)                                                 \
-    {                                                                                                  \
-        j = Json::object();                                                                            \
-        PELMOX_FOR_EACH(PELMOX_JSON_ENCODE_FIELD, __VA_ARGS__)                                         \
-    }                                                                                                  \
-    specifier void from_json(const Json &j, Type &value)                                               \
-    {                                                                                                  \
-        if (!j.is_object())                                                                            \
-            throw DecodingError("expected an object for " #Type);                                      \
-        PELMOX_FOR_EACH(PELMOX_JSON_DECODE_FIELD, __VA_ARGS__)                                         \
+#define PELMOX_JSON_RECORD_FUNCTIONS(specifier, Type, ...)                                                             \
+    specifier void to_json(Json &j, const Type &value)                                                                 \
+    {                                                                                                                  \
+        j = Json::object();                                                                                            \
+        PELMOX_FOR_EACH(PELMOX_JSON_ENCODE_FIELD, __VA_ARGS__)                                                         \
+    }                                                                                                                  \
+    specifier void from_json(const Json &j, Type &value)                                                               \
+    {                                                                                                                  \
+        if (!j.is_object())                                                                                            \
+            throw DecodingError("expected an object for " #Type);                                                      \
+        PELMOX_FOR_EACH(PELMOX_JSON_DECODE_FIELD, __VA_ARGS__)                                                         \
     }
 
 // Defines the to_json/from_json a record's header declares with PELMOX_JSON_DECLARE; use it once, in

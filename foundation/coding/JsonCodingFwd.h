@@ -30,14 +30,18 @@ struct DecodingError : std::runtime_error {
 namespace json_coding {
 
 template <class T>
-struct IsOptional : std::false_type {};
+struct IsOptional : std::false_type {
+};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T>> : std::true_type {
+};
 
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+};
 template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
+struct IsVector<std::vector<T>> : std::true_type {
+};
 
 // The case name of an enumeration declared with PELMOX_JSON_ENUM, and the case of a name (exact match).
 template <class E>
@@ -63,13 +67,15 @@ std::optional<E> caseNamed(std::string_view name)
 }
 
 template <class E>
-concept NamedCases = std::is_enum_v<E> && requires(std::size_t &count) {
+concept NamedCases = std::is_enum_v<E> && requires(std::size_t &count)
+{
     pelmoxJsonEnumTable(static_cast<E *>(nullptr), count);
 };
 
 // A type with JSON coding: encodable and decodable.
 template <class T>
-concept Codable = requires(const T &value, T &target, Json &j, const Json &source) {
+concept Codable = requires(const T &value, T &target, Json &j, const Json &source)
+{
     to_json(j, value);
     from_json(source, target);
 };
@@ -108,37 +114,40 @@ void writeEmptyObject(Json &j);
 #define PELMOX_EXPAND2(...) PELMOX_EXPAND1(PELMOX_EXPAND1(PELMOX_EXPAND1(PELMOX_EXPAND1(__VA_ARGS__))))
 #define PELMOX_EXPAND1(...) __VA_ARGS__
 #define PELMOX_FOR_EACH(macro, ...) __VA_OPT__(PELMOX_EXPAND(PELMOX_FOR_EACH_STEP(macro, __VA_ARGS__)))
-#define PELMOX_FOR_EACH_STEP(macro, first, ...)                                                         \
+#define PELMOX_FOR_EACH_STEP(macro, first, ...)                                                                        \
     macro(first) __VA_OPT__(PELMOX_FOR_EACH_AGAIN PELMOX_PARENS(macro, __VA_ARGS__))
 #define PELMOX_FOR_EACH_AGAIN() PELMOX_FOR_EACH_STEP
 
 // Declares to_json/from_json of a record; declare it in the record's namespace and define it in the
 // record's source file with PELMOX_JSON_RECORD.
-#define PELMOX_JSON_DECLARE(Type)                                                                       \
-    void to_json(Json &j, const Type &value);                                                          \
+#define PELMOX_JSON_DECLARE(Type)                                                                                      \
+    void to_json(Json &j, const Type &value);                                                                          \
     void from_json(const Json &j, Type &value);
 
 // Defines to_json/from_json for a value that has no fields: it encodes as {} and decodes from any JSON.
-#define PELMOX_JSON_EMPTY(Type)                                                                         \
-    inline void to_json(Json &j, const Type &) { ::json_coding::writeEmptyObject(j); }                 \
+#define PELMOX_JSON_EMPTY(Type)                                                                                        \
+    inline void to_json(Json &j, const Type &)                                                                         \
+    {                                                                                                                  \
+        ::json_coding::writeEmptyObject(j);                                                                            \
+    }                                                                                                                  \
     inline void from_json(const Json &, Type &) {}
 
 // Defines to_json/from_json for an enumeration that travels as its case names; an unknown name fails.
-#define PELMOX_JSON_ENUM(Type, ...)                                                                     \
-    inline const std::pair<Type, const char *> *pelmoxJsonEnumTable(Type *, std::size_t &count)        \
-    {                                                                                                  \
-        static const std::pair<Type, const char *> table[] = __VA_ARGS__;                              \
-        count = std::size(table);                                                                      \
-        return table;                                                                                  \
-    }                                                                                                  \
-    inline void to_json(Json &j, const Type &value)                                                    \
-    {                                                                                                  \
-        ::json_coding::writeCaseName(j, ::json_coding::caseName(value));                               \
-    }                                                                                                  \
-    inline void from_json(const Json &j, Type &value)                                                  \
-    {                                                                                                  \
-        const auto named = ::json_coding::caseNamed<Type>(::json_coding::readCaseName(j, #Type));      \
-        if (!named)                                                                                    \
-            throw DecodingError("unknown case of " #Type);                                             \
-        value = *named;                                                                                \
+#define PELMOX_JSON_ENUM(Type, ...)                                                                                    \
+    inline const std::pair<Type, const char *> *pelmoxJsonEnumTable(Type *, std::size_t &count)                        \
+    {                                                                                                                  \
+        static const std::pair<Type, const char *> table[] = __VA_ARGS__;                                              \
+        count = std::size(table);                                                                                      \
+        return table;                                                                                                  \
+    }                                                                                                                  \
+    inline void to_json(Json &j, const Type &value)                                                                    \
+    {                                                                                                                  \
+        ::json_coding::writeCaseName(j, ::json_coding::caseName(value));                                               \
+    }                                                                                                                  \
+    inline void from_json(const Json &j, Type &value)                                                                  \
+    {                                                                                                                  \
+        const auto named = ::json_coding::caseNamed<Type>(::json_coding::readCaseName(j, #Type));                      \
+        if (!named)                                                                                                    \
+            throw DecodingError("unknown case of " #Type);                                                             \
+        value = *named;                                                                                                \
     }

@@ -58,9 +58,11 @@ private:
 };
 
 template <class T>
-struct IsSharedPtr : std::false_type {};
+struct IsSharedPtr : std::false_type {
+};
 template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+};
 
 template <class T>
 bool equal(const T &a, const T &b)
@@ -91,7 +93,7 @@ void feed(Hasher &h, const T &value)
     } else if constexpr (std::is_integral_v<T>) {
         h.integer(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_floating_point_v<T>) {
-        const double d = value == 0 ? 0.0 : static_cast<double>(value);   // -0 hashes as +0
+        const double d = value == 0 ? 0.0 : static_cast<double>(value); // -0 hashes as +0
         h.integer(std::bit_cast<std::int64_t>(d));
     } else if constexpr (json_coding::NamedCases<T>) {
         h.text(json_coding::caseName(value));
@@ -112,7 +114,7 @@ void feed(Hasher &h, const T &value)
     } else if constexpr (std::is_same_v<T, Timestamp>) {
         h.integer(value.timePoint().time_since_epoch().count());
     } else {
-        hashInto(h, value);   // a record: found by argument-dependent lookup
+        hashInto(h, value); // a record: found by argument-dependent lookup
     }
 }
 
@@ -125,31 +127,34 @@ std::size_t hashValue(const T &value)
 }
 
 template <class T>
-concept Hashable = requires(Hasher &h, const T &value) { hashInto(h, value); };
+concept Hashable = requires(Hasher &h, const T &value)
+{
+    hashInto(h, value);
+};
 
 } // namespace record_equality
 
 // Records hash through std::hash, so they can key unordered containers.
 template <class T>
-    requires record_equality::Hashable<T>
+requires record_equality::Hashable<T>
 struct std::hash<T> {
     std::size_t operator()(const T &value) const { return record_equality::hashValue(value); }
 };
 
-#define PELMOX_RECORD_EQUAL_FIELD(field)                                                                \
-    if (!::record_equality::equal(a.field, b.field))                                                   \
+#define PELMOX_RECORD_EQUAL_FIELD(field)                                                                               \
+    if (!::record_equality::equal(a.field, b.field))                                                                   \
         return false;
 #define PELMOX_RECORD_FEED_FIELD(field) ::record_equality::feed(h, value.field);
 
-#define PELMOX_RECORD_EQUALITY_FUNCTIONS(specifier, Type, ...)                                          \
-    specifier bool operator==(const Type &a, const Type &b)                                            \
-    {                                                                                                  \
-        PELMOX_FOR_EACH(PELMOX_RECORD_EQUAL_FIELD, __VA_ARGS__)                                        \
-        return true;                                                                                   \
-    }                                                                                                  \
-    specifier void hashInto(::record_equality::Hasher &h, const Type &value)                           \
-    {                                                                                                  \
-        PELMOX_FOR_EACH(PELMOX_RECORD_FEED_FIELD, __VA_ARGS__)                                         \
+#define PELMOX_RECORD_EQUALITY_FUNCTIONS(specifier, Type, ...)                                                         \
+    specifier bool operator==(const Type &a, const Type &b)                                                            \
+    {                                                                                                                  \
+        PELMOX_FOR_EACH(PELMOX_RECORD_EQUAL_FIELD, __VA_ARGS__)                                                        \
+        return true;                                                                                                   \
+    }                                                                                                                  \
+    specifier void hashInto(::record_equality::Hasher &h, const Type &value)                                           \
+    {                                                                                                                  \
+        PELMOX_FOR_EACH(PELMOX_RECORD_FEED_FIELD, __VA_ARGS__)                                                         \
     }
 
 // Defines operator== and hashing over the given fields, in order; declare it beside the record's

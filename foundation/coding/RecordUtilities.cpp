@@ -10,6 +10,6 @@ std::optional<std::string> prettyPrintedJSON(std::string_view json)
     try {
         return parsed.dump(2);
     } catch (const nlohmann::json::exception &) {
-        return std::nullopt;   // invalid UTF-8 inside strings
+        return std::nullopt; // invalid UTF-8 inside strings
     }
 }

@@ -21,7 +21,10 @@ I positiveModulo(I a, I n)
 }
 
 // Optional accessors that bind form fields to optional record fields.
-inline std::string orEmpty(const std::optional<std::string> &value) { return value.value_or(std::string()); }
+inline std::string orEmpty(const std::optional<std::string> &value)
+{
+    return value.value_or(std::string());
+}
 // An empty text stores an absent value.
 inline void setOrEmpty(std::optional<std::string> &field, std::string text)
 {
@@ -31,5 +34,11 @@ inline void setOrEmpty(std::optional<std::string> &field, std::string text)
         field = std::move(text);
 }
 template <class N>
-N orZero(const std::optional<N> &value) { return value.value_or(N(0)); }
-inline bool orFalse(const std::optional<bool> &value) { return value.value_or(false); }
+N orZero(const std::optional<N> &value)
+{
+    return value.value_or(N(0));
+}
+inline bool orFalse(const std::optional<bool> &value)
+{
+    return value.value_or(false);
+}

@@ -104,7 +104,7 @@ std::optional<Timestamp> Timestamp::parseIso8601(std::string_view s)
 
     const sys_days days{date};
     const auto t = time_point_cast<milliseconds>(days) + hours(hour) + minutes(minute) + seconds(second)
-        + milliseconds(millis) - minutes(offsetMinutes);
+                   + milliseconds(millis) - minutes(offsetMinutes);
     return Timestamp(t);
 }
 
@@ -135,7 +135,19 @@ void decodeTimestamp(const Json &j, Timestamp &t)
 }
 } // namespace
 
-void to_json(nlohmann::json &j, const Timestamp &t) { j = t.iso8601(); }
-void from_json(const nlohmann::json &j, Timestamp &t) { decodeTimestamp(j, t); }
-void to_json(nlohmann::ordered_json &j, const Timestamp &t) { j = t.iso8601(); }
-void from_json(const nlohmann::ordered_json &j, Timestamp &t) { decodeTimestamp(j, t); }
+void to_json(nlohmann::json &j, const Timestamp &t)
+{
+    j = t.iso8601();
+}
+void from_json(const nlohmann::json &j, Timestamp &t)
+{
+    decodeTimestamp(j, t);
+}
+void to_json(nlohmann::ordered_json &j, const Timestamp &t)
+{
+    j = t.iso8601();
+}
+void from_json(const nlohmann::ordered_json &j, Timestamp &t)
+{
+    decodeTimestamp(j, t);
+}

@@ -84,10 +84,22 @@ void decodeUuid(const Json &j, Uuid &u)
 }
 } // namespace
 
-void to_json(nlohmann::json &j, const Uuid &u) { j = u.string(); }
-void from_json(const nlohmann::json &j, Uuid &u) { decodeUuid(j, u); }
-void to_json(nlohmann::ordered_json &j, const Uuid &u) { j = u.string(); }
-void from_json(const nlohmann::ordered_json &j, Uuid &u) { decodeUuid(j, u); }
+void to_json(nlohmann::json &j, const Uuid &u)
+{
+    j = u.string();
+}
+void from_json(const nlohmann::json &j, Uuid &u)
+{
+    decodeUuid(j, u);
+}
+void to_json(nlohmann::ordered_json &j, const Uuid &u)
+{
+    j = u.string();
+}
+void from_json(const nlohmann::ordered_json &j, Uuid &u)
+{
+    decodeUuid(j, u);
+}
 
 std::size_t std::hash<Uuid>::operator()(const Uuid &u) const noexcept
 {

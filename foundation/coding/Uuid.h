@@ -13,10 +13,10 @@
 // A 128-bit identifier, written upper-case in the 8-4-4-4-12 form and read in either case.
 class Uuid {
 public:
-    Uuid() = default;   // the nil UUID
+    Uuid() = default; // the nil UUID
     explicit Uuid(const std::array<std::uint8_t, 16> &bytes) : bytes_(bytes) {}
 
-    static Uuid random();   // version 4
+    static Uuid random(); // version 4
     static std::optional<Uuid> parse(std::string_view text);
 
     std::string string() const;

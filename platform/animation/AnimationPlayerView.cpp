@@ -79,9 +79,15 @@ void AnimationPlayerView::hideEvent(QHideEvent *event)
     timer_.stop();
 }
 
-int AnimationPlayerView::frameCount() const { return animation_ ? int(animation_->totalFrame()) : 0; }
+int AnimationPlayerView::frameCount() const
+{
+    return animation_ ? int(animation_->totalFrame()) : 0;
+}
 
-double AnimationPlayerView::frameRate() const { return animation_ ? animation_->frameRate() : 0; }
+double AnimationPlayerView::frameRate() const
+{
+    return animation_ ? animation_->frameRate() : 0;
+}
 
 QSize AnimationPlayerView::animationSize() const
 {

@@ -8,7 +8,7 @@ struct LoopMode {
     enum class Kind { playOnce, loop, autoReverse, repeat, repeatBackwards };
 
     Kind kind = Kind::playOnce;
-    float count = 1;   // passes, for repeat and repeatBackwards
+    float count = 1; // passes, for repeat and repeatBackwards
 
     static constexpr LoopMode playOnce() { return {Kind::playOnce, 1}; }
     static constexpr LoopMode loop() { return {Kind::loop, 1}; }

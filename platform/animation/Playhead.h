@@ -22,7 +22,7 @@ private:
     int frameCount_;
     LoopMode mode_;
     std::int64_t step_ = 0;
-    std::optional<std::int64_t> end_;   // the last step, when playback ends
+    std::optional<std::int64_t> end_; // the last step, when playback ends
 };
 
 } // namespace animation

@@ -21,19 +21,18 @@ void put32(QByteArray &out, std::uint32_t v)
 }
 
 constexpr std::uint32_t dosDate = (0 << 9) | (1 << 5) | 1; // 1980-01-01: the archive does not depend on the clock
-constexpr std::uint16_t paddingField = 0xa11c;              // extra field that only pads
+constexpr std::uint16_t paddingField = 0xa11c;             // extra field that only pads
 
 } // namespace
 
 bool AlignedStoredZip::add(QByteArrayView name, QByteArrayView data)
 {
     constexpr quint64 limit = std::numeric_limits<std::uint32_t>::max();
-    if (entries_ == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff ||
-        quint64(bytes_.size() + directory_.size() + 2 * (data.size() + name.size()) + 76 + 2 * alignment_)
-            > limit)
+    if (entries_ == std::numeric_limits<std::uint16_t>::max() || name.size() > 0xffff
+        || quint64(bytes_.size() + directory_.size() + 2 * (data.size() + name.size()) + 76 + 2 * alignment_) > limit)
         return false;
-    const std::uint32_t crc =
-        std::uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
+    const std::uint32_t crc = std::uint32_t(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
     const std::uint32_t offset = std::uint32_t(bytes_.size());
     std::uint32_t padding = (alignment_ - (offset + 30 + std::uint32_t(name.size())) % alignment_) % alignment_;
     if (padding > 0 && padding < 4) // an extra field needs at least its 4-byte header

@@ -20,15 +20,14 @@ DeflatePipeline::Block deflateBlock(const QByteArray &input, const QByteArray &d
     DeflatePipeline::Block block;
     block.inputBytes = input.size();
     block.last = last;
-    block.crc = quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(input.constData()),
-                                size_t(input.size())));
+    block.crc = quint32(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(input.constData()), size_t(input.size())));
 
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {QByteArray(), 0, block.inputBytes, true, QStringLiteral("Out of memory while compressing")};
     if (!dictionary.isEmpty())
-        deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
-                             uInt(dictionary.size()));
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()), uInt(dictionary.size()));
 
     // Room for the worst case plus the sync marker, so one deflate call consumes everything.
     block.deflated.resize(qsizetype(deflateBound(&stream, uLong(input.size())) + 16));
@@ -110,9 +109,9 @@ void DeflatePipeline::readAhead()
     QByteArray dictionary = dictionary_;
     // A copy of its own: the block itself goes to another thread.
     dictionary_ = QByteArray(data.constData() + std::max<qsizetype>(0, data.size() - dictionarySize),
-                              std::min<qsizetype>(data.size(), dictionarySize));
-    pending_.push_back({index, std::async(std::launch::async, deflateBlock, std::move(data),
-                                           std::move(dictionary), last, level_)});
+                             std::min<qsizetype>(data.size(), dictionarySize));
+    pending_.push_back(
+        {index, std::async(std::launch::async, deflateBlock, std::move(data), std::move(dictionary), last, level_)});
     if (last)
         skipToNextInput();
 }

@@ -24,10 +24,10 @@ public:
     // One compressed block of a file.
     struct Block {
         QByteArray deflated;
-        quint32 crc = 0;        // CRC-32 of the block's input
+        quint32 crc = 0; // CRC-32 of the block's input
         qint64 inputBytes = 0;
-        bool last = false;      // the file's final block (also after an error)
-        QString error;          // empty unless reading failed
+        bool last = false; // the file's final block (also after an error)
+        QString error;     // empty unless reading failed
     };
 
     DeflatePipeline(std::vector<Input> inputs, int level, int parallelism);
@@ -50,7 +50,7 @@ private:
     const int level_;
     const size_t window_;
     std::deque<Pending> pending_;
-    size_t reading_ = 0;   // the input being read ahead
+    size_t reading_ = 0; // the input being read ahead
     QFile file_;
     qint64 readBytes_ = 0;
     QByteArray dictionary_;

@@ -53,16 +53,16 @@ std::optional<ArchiveError> ExtractionPlan::make(zip_t *zip, const ExtractionLim
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count > limits.maxEntries)
-        return ArchiveError{Kind::tooManyEntries,
-                            QStringLiteral("The archive holds %1 entries; at most %2 are allowed")
-                                .arg(count)
-                                .arg(limits.maxEntries)};
+        return ArchiveError{
+            Kind::tooManyEntries,
+            QStringLiteral("The archive holds %1 entries; at most %2 are allowed").arg(count).arg(limits.maxEntries)};
     QSet<QString> filePaths;
     for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
         zip_stat_t stat;
         if (zip_stat_index(zip, index, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME))
-            return ArchiveError{Kind::notAnArchive, QStringLiteral("An entry of the archive cannot be read: %1")
-                                                        .arg(zipErrorText(zip_get_error(zip)))};
+            return ArchiveError{
+                Kind::notAnArchive,
+                QStringLiteral("An entry of the archive cannot be read: %1").arg(zipErrorText(zip_get_error(zip)))};
         const QString name = QString::fromUtf8(stat.name);
         const std::optional<QString> path = safeEntryPath(name);
         if (!path)
@@ -79,8 +79,7 @@ std::optional<ArchiveError> ExtractionPlan::make(zip_t *zip, const ExtractionLim
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return entryError(Kind::unsupportedEntry, name, QStringLiteral("is encrypted"));
         if (!zip_compression_method_supported(stat.comp_method, 0))
-            return entryError(Kind::unsupportedEntry, name,
-                              QStringLiteral("uses an unsupported compression method"));
+            return entryError(Kind::unsupportedEntry, name, QStringLiteral("uses an unsupported compression method"));
         if (stat.size > limits.maxTotalBytes - plan.totalBytes)
             return tooLargeError(limits.maxTotalBytes);
         if (filePaths.contains(*path))

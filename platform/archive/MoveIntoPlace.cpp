@@ -44,9 +44,9 @@ std::optional<ArchiveError> moveIntoPlace(const QString &from, const QString &to
         return std::nullopt;
     if (error == EEXIST || (existing == ExistingDestination::replace && (error == ENOTEMPTY || error == EISDIR)))
         return ArchiveError{ArchiveError::Kind::destinationExists, QStringLiteral("%1 already exists").arg(to)};
-    return ArchiveError{ArchiveError::Kind::writeFailed,
-                        QStringLiteral("Could not move the result to %1: %2")
-                            .arg(to, QString::fromLocal8Bit(std::strerror(error)))};
+    return ArchiveError{
+        ArchiveError::Kind::writeFailed,
+        QStringLiteral("Could not move the result to %1: %2").arg(to, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 } // namespace archive

@@ -51,8 +51,7 @@ void ParallelExtraction::work()
     }
 }
 
-std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const ExtractionPlan::File &entry,
-                                                           char *buffer)
+std::optional<ArchiveError> ParallelExtraction::extractFile(zip_t *zip, const ExtractionPlan::File &entry, char *buffer)
 {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, entry.index, 0), &zip_fclose);
     if (!file)

@@ -39,8 +39,9 @@ std::optional<ArchiveError> checkFreeSpace(quint64 totalBytes, const QString &fo
     const QStorageInfo disk(folder);
     if (!disk.isValid() || disk.bytesAvailable() < 0 || totalBytes <= quint64(disk.bytesAvailable()))
         return std::nullopt;
-    return ArchiveError{Kind::diskFull, QStringLiteral("The archive unpacks to %1, but only %2 is free on the disk of %3")
-                                            .arg(sizeText(totalBytes), sizeText(quint64(disk.bytesAvailable())), folder)};
+    return ArchiveError{Kind::diskFull,
+                        QStringLiteral("The archive unpacks to %1, but only %2 is free on the disk of %3")
+                            .arg(sizeText(totalBytes), sizeText(quint64(disk.bytesAvailable())), folder)};
 }
 
 } // namespace

@@ -7,8 +7,7 @@
 
 namespace archive {
 
-zip_source_t *ZipFileSource::create(zip_t *archive, WriteSession &session, size_t index, qint64 size,
-                                    time_t modified)
+zip_source_t *ZipFileSource::create(zip_t *archive, WriteSession &session, size_t index, qint64 size, time_t modified)
 {
     auto *source = new ZipFileSource(session, index, size, modified);
     zip_source_t *result = zip_source_function(archive, &ZipFileSource::callback, source);

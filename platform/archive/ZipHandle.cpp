@@ -23,11 +23,12 @@ ArchiveError unreadableArchive(const QString &archivePath, int errorCode)
     const bool unreadable = errorCode == ZIP_ER_OPEN || errorCode == ZIP_ER_NOENT || errorCode == ZIP_ER_READ
                             || errorCode == ZIP_ER_SEEK || errorCode == ZIP_ER_MEMORY;
     if (unreadable)
-        return {ArchiveError::Kind::readFailed, QStringLiteral("%1 cannot be opened: %2").arg(archivePath, zipErrorText(errorCode))};
+        return {ArchiveError::Kind::readFailed,
+                QStringLiteral("%1 cannot be opened: %2").arg(archivePath, zipErrorText(errorCode))};
     // What the file holds is the fault, not where it lies (often a cache path that means nothing to people).
-    return {ArchiveError::Kind::notAnArchive, errorCode == ZIP_ER_NOZIP
-                                                  ? QStringLiteral("This is not a ZIP archive.")
-                                                  : QStringLiteral("The ZIP archive is damaged: %1.").arg(zipErrorText(errorCode))};
+    return {ArchiveError::Kind::notAnArchive,
+            errorCode == ZIP_ER_NOZIP ? QStringLiteral("This is not a ZIP archive.")
+                                      : QStringLiteral("The ZIP archive is damaged: %1.").arg(zipErrorText(errorCode))};
 }
 
 QString zipErrorText(zip_error_t *error)

@@ -164,8 +164,7 @@ std::optional<ArchiveError> ZipWriter::writeFolder(const QString &folder, const 
     return writeEntries(entries, control);
 }
 
-std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &entries,
-                                                    const TaskControl &control) const
+std::optional<ArchiveError> ZipWriter::writeEntries(const std::vector<Entry> &entries, const TaskControl &control) const
 {
     std::vector<PlannedEntry> planned;
     std::vector<DeflatePipeline::Input> files;
@@ -208,8 +207,9 @@ std::optional<ArchiveError> ZipWriter::writeStored(const std::vector<StoredEntry
                                 QStringLiteral("\"%1\" is not a valid or unique entry name").arg(entry.name)};
         names.insert(*name);
         if (!zip.add(name->toUtf8(), entry.data))
-            return ArchiveError{Kind::tooLarge, QStringLiteral("%1 would be too large for a ZIP archive without ZIP64")
-                                                    .arg(destination_)};
+            return ArchiveError{
+                Kind::tooLarge,
+                QStringLiteral("%1 would be too large for a ZIP archive without ZIP64").arg(destination_)};
     }
     const QByteArray bytes = zip.finish();
     return writeInPlace([&](QTemporaryFile &temporary) -> std::optional<ArchiveError> {

@@ -27,7 +27,7 @@ public:
         QString name;       // the entry's relative path inside the archive, "/"-separated
     };
     struct StoredEntry {
-        QString name;       // the entry's relative path inside the archive, "/"-separated
+        QString name; // the entry's relative path inside the archive, "/"-separated
         QByteArray data;
     };
 
@@ -37,8 +37,7 @@ public:
     // with paths relative to `folder`.
     std::optional<ArchiveError> writeFolder(const QString &folder, const TaskControl &control = {}) const;
     // Archives the given items under the given names, in this order.
-    std::optional<ArchiveError> writeEntries(const std::vector<Entry> &entries,
-                                             const TaskControl &control = {}) const;
+    std::optional<ArchiveError> writeEntries(const std::vector<Entry> &entries, const TaskControl &control = {}) const;
     // Stores the given data uncompressed under the given names, in this order, each entry's data starting at a
     // multiple of `alignment` bytes from the start of the archive (for packages read in place by memory mapping).
     std::optional<ArchiveError> writeStored(const std::vector<StoredEntry> &entries, quint32 alignment) const;

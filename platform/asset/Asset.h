@@ -17,13 +17,13 @@ using Color = std::array<float, 3>;
 
 // One texture reference of a material with its texture options.
 struct TextureMap {
-    std::string path;           // as written in the material library
-    std::filesystem::path file; // the file on disk; empty when missing or refused
-    bool refused = false;       // the path leaves the model's folder: never followed, nor written again
-    std::array<float, 3> scale{1, 1, 1};   // -s
-    std::array<float, 3> offset{0, 0, 0};  // -o
-    float bumpMultiplier = 1;              // -bm
-    bool clamp = false;                    // -clamp on
+    std::string path;                     // as written in the material library
+    std::filesystem::path file;           // the file on disk; empty when missing or refused
+    bool refused = false;                 // the path leaves the model's folder: never followed, nor written again
+    std::array<float, 3> scale{1, 1, 1};  // -s
+    std::array<float, 3> offset{0, 0, 0}; // -o
+    float bumpMultiplier = 1;             // -bm
+    bool clamp = false;                   // -clamp on
 
     bool isSet() const { return !path.empty(); }
     bool isPresent() const { return !file.empty(); }
@@ -33,16 +33,16 @@ struct TextureMap {
 // A material of the classic lighting model with the physically based extensions.
 struct Material {
     std::string name;
-    Color ambient{0, 0, 0};      // Ka
+    Color ambient{0, 0, 0};          // Ka
     Color diffuse{0.8f, 0.8f, 0.8f}; // Kd
-    Color specular{0, 0, 0};     // Ks
-    Color emission{0, 0, 0};     // Ke
-    float shininess = 0;         // Ns
-    float opacity = 1;           // d, or 1 - Tr
-    float indexOfRefraction = 1; // Ni
-    int illumination = 2;        // illum
-    float roughness = -1;        // Pr; negative when not given
-    float metallic = -1;         // Pm; negative when not given
+    Color specular{0, 0, 0};         // Ks
+    Color emission{0, 0, 0};         // Ke
+    float shininess = 0;             // Ns
+    float opacity = 1;               // d, or 1 - Tr
+    float indexOfRefraction = 1;     // Ni
+    int illumination = 2;            // illum
+    float roughness = -1;            // Pr; negative when not given
+    float metallic = -1;             // Pm; negative when not given
 
     TextureMap diffuseMap;   // map_Kd
     TextureMap specularMap;  // map_Ks
@@ -86,7 +86,7 @@ struct Node {
 
 struct Asset {
     std::filesystem::path source;
-    std::vector<Node> objects;      // objects[0] is the model
+    std::vector<Node> objects; // objects[0] is the model
     std::vector<Material> materials;
     std::vector<std::string> warnings; // "file:line: message" of what was read around
 

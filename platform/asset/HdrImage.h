@@ -14,7 +14,10 @@ struct HdrImage {
     std::vector<float> pixels; // r g b per pixel
 
     bool isNull() const { return width <= 0 || height <= 0; }
-    const float *pixel(int x, int y) const { return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+    const float *pixel(int x, int y) const
+    {
+        return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+    }
     float *pixel(int x, int y) { return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 
     // An 8-bit sRGB image for display: linear values times `exposure`, clipped.

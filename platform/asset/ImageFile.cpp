@@ -25,14 +25,15 @@ bool isRadiance(const QByteArray &bytes)
 bool isTga(const std::filesystem::path &file)
 {
     std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return extension == ".tga";
 }
 
 void checkSize(const std::filesystem::path &file, qint64 width, qint64 height)
 {
-    if (width <= 0 || height <= 0 || width > ImageFile::maxDimension || height > ImageFile::maxDimension ||
-        width * height > ImageFile::maxPixels)
+    if (width <= 0 || height <= 0 || width > ImageFile::maxDimension || height > ImageFile::maxDimension
+        || width * height > ImageFile::maxPixels)
         throw AssetError(file, "image size " + std::to_string(width) + "x" + std::to_string(height) + " not supported");
 }
 
@@ -107,7 +108,8 @@ HdrImage ImageFile::readHdr(const std::filesystem::path &file)
     const QByteArray bytes = readFileBytes(file);
     if (isRadiance(bytes))
         return decodeRadiance(file, bytes);
-    const QImage image = (isTga(file) ? decodeTga(file, bytes) : decodeWithQt(file, bytes)).convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        (isTga(file) ? decodeTga(file, bytes) : decodeWithQt(file, bytes)).convertToFormat(QImage::Format_RGB32);
     float table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = decodeSrgb(i);

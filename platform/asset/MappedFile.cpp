@@ -85,7 +85,8 @@ char *PieceBuffer::room(std::size_t bytes)
         return nullptr;
     mapping_ = mapping;
     capacity_ = capacity;
-    data_ = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(mapping) + roomAlignment - 1) & ~(roomAlignment - 1));
+    data_ = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(mapping) + roomAlignment - 1)
+                                     & ~(roomAlignment - 1));
     madvise(data_, capacity, MADV_HUGEPAGE);
     return data_;
 }

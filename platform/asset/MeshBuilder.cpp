@@ -195,11 +195,14 @@ std::vector<Mesh> MeshBuilder::build(const std::vector<MeshPlan> &plans, const V
         if (layout.corners == 0)
             continue;
         const std::int64_t range = std::int64_t(layout.maxPosition) - layout.minPosition + 1;
-        const std::int64_t parts = std::clamp<std::int64_t>(
-            std::int64_t(layout.corners / cornersPerTask) + 1, 1, std::min<std::int64_t>(workerCount(), range));
+        const std::int64_t parts = std::clamp<std::int64_t>(std::int64_t(layout.corners / cornersPerTask) + 1, 1,
+                                                            std::min<std::int64_t>(workerCount(), range));
         for (std::int64_t k = 0; k < parts; ++k)
-            tasks.push_back({m, std::int32_t(layout.minPosition + range * k / parts),
-                             std::int32_t(layout.minPosition + range * (k + 1) / parts), {}, 0});
+            tasks.push_back({m,
+                             std::int32_t(layout.minPosition + range * k / parts),
+                             std::int32_t(layout.minPosition + range * (k + 1) / parts),
+                             {},
+                             0});
     }
     parallelFor(tasks.size(), [&](std::size_t t) {
         Task &task = tasks[t];

@@ -36,8 +36,8 @@ bool ModelFolder::contains(const std::filesystem::path &file) const
 std::string ModelFolder::warning(const std::filesystem::path &file, std::size_t line, std::string_view what,
                                  std::string_view reference, Status status)
 {
-    std::string text = file.string() + ":" + std::to_string(line) + ": " + std::string(what) + " \"" +
-                       std::string(reference) + "\" ";
+    std::string text = file.string() + ":" + std::to_string(line) + ": " + std::string(what) + " \""
+                       + std::string(reference) + "\" ";
     return text + (status == Status::refused ? "lies outside the model folder" : "not found");
 }
 

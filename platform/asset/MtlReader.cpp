@@ -41,9 +41,9 @@ struct TextureKey {
 };
 
 constexpr TextureKey textureKeys[] = {
-    {"map_kd", &Material::diffuseMap},   {"map_ks", &Material::specularMap}, {"map_ke", &Material::emissionMap},
-    {"map_bump", &Material::normalMap},  {"bump", &Material::normalMap},     {"norm", &Material::normalMap},
-    {"map_kn", &Material::normalMap},    {"map_pr", &Material::roughnessMap}, {"map_pm", &Material::metallicMap},
+    {"map_kd", &Material::diffuseMap},  {"map_ks", &Material::specularMap},  {"map_ke", &Material::emissionMap},
+    {"map_bump", &Material::normalMap}, {"bump", &Material::normalMap},      {"norm", &Material::normalMap},
+    {"map_kn", &Material::normalMap},   {"map_pr", &Material::roughnessMap}, {"map_pm", &Material::metallicMap},
     {"map_d", &Material::opacityMap},
 };
 
@@ -100,8 +100,8 @@ void MtlReader::statement(std::string_view keyword, const char *p, const char *e
     }
     Material ignored; // still checked, so a malformed line is reported wherever it is
     if (apply(ignored, key, p, end))
-        warnings_.push_back(file_.string() + ":" + std::to_string(line_) + ": \"" + std::string(keyword) +
-                             "\" before any newmtl is ignored");
+        warnings_.push_back(file_.string() + ":" + std::to_string(line_) + ": \"" + std::string(keyword)
+                            + "\" before any newmtl is ignored");
 }
 
 bool MtlReader::apply(Material &m, std::string_view key, const char *p, const char *end)

@@ -51,7 +51,10 @@ std::vector<ObjChunk> ObjChunk::split(std::string_view text, std::size_t count)
 
 namespace {
 
-bool isBlank(const char *p, const char *end) { return p == end || text::isSpace(*p); }
+bool isBlank(const char *p, const char *end)
+{
+    return p == end || text::isSpace(*p);
+}
 
 // The words of a face statement up to a comment: one per corner.
 std::size_t cornerWords(const char *p, const char *end)
@@ -233,8 +236,8 @@ private:
         if (value == 0)
             return fail(std::string(what) + " index 0 is not valid");
         if (resolved < 0 || resolved >= std::int64_t(total))
-            return fail(std::string(what) + " index " + (negative ? "-" : "") + std::to_string(value) +
-                        " out of range");
+            return fail(std::string(what) + " index " + (negative ? "-" : "") + std::to_string(value)
+                        + " out of range");
         out = std::int32_t(resolved);
         return true;
     }
@@ -297,7 +300,7 @@ private:
     float *positions_; // the chunk's part of the file's arrays
     float *texcoords_;
     float *normals_;
-    ObjCounts read_;   // attributes read so far
+    ObjCounts read_; // attributes read so far
     std::size_t line_ = 0;
 };
 

@@ -186,7 +186,8 @@ private:
         for (std::string_view name = text::word(p, end); !name.empty(); name = text::word(p, end)) {
             const ModelFolder::Resolved part = folder_.resolve(name);
             if (part.status != ModelFolder::Status::found) {
-                asset_.warnings.push_back(ModelFolder::warning(file_, s.line, "material library", s.value, whole.status));
+                asset_.warnings.push_back(
+                    ModelFolder::warning(file_, s.line, "material library", s.value, whole.status));
                 return {};
             }
             files.push_back(part.file);
@@ -207,8 +208,8 @@ private:
             return -1;
         auto [it, added] = materialIndex_.try_emplace(s.value, int(asset_.materials.size()));
         if (added) {
-            asset_.warnings.push_back(file_.string() + ":" + std::to_string(s.line) + ": material \"" + s.value +
-                                       "\" is not defined");
+            asset_.warnings.push_back(file_.string() + ":" + std::to_string(s.line) + ": material \"" + s.value
+                                      + "\" is not defined");
             asset_.materials.emplace_back().name = s.value;
         }
         return it->second;
@@ -257,8 +258,8 @@ private:
         auto submesh = std::find(plan.materials.begin(), plan.materials.end(), material_);
         if (submesh == plan.materials.end())
             submesh = plan.materials.insert(plan.materials.end(), material_);
-        plan.runs.push_back({chunk.corners, chunk.faceStarts, first, last,
-                             std::uint32_t(submesh - plan.materials.begin())});
+        plan.runs.push_back(
+            {chunk.corners, chunk.faceStarts, first, last, std::uint32_t(submesh - plan.materials.begin())});
     }
 
     const std::filesystem::path &file_;
@@ -292,8 +293,8 @@ Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file
 Asset ObjReader::parse(std::string_view bytes, const std::filesystem::path &file, const PieceReader &readPiece)
 {
     const std::string_view text = utf8Text(bytes, file);
-    std::vector<ObjChunk> chunks =
-        ObjChunk::split(text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
+    std::vector<ObjChunk> chunks = ObjChunk::split(
+        text, std::clamp<std::size_t>(text.size() / bytesPerChunk, 1, workerCount() * 4));
     ChunkBuffers buffers;
     const auto eachChunk = [&](const auto &pass) {
         parallelFor(chunks.size(), [&](std::size_t i) {

@@ -16,10 +16,10 @@ namespace {
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float defaultSunElevation = 25.0f * pi / 180.0f;
 constexpr float lowestSunElevation = 0.5f * pi / 180.0f;
-constexpr float warmBelow = 20.0f * pi / 180.0f; // the sun turns warmer below this height
-constexpr float sunRadius = 1.2f * pi / 180.0f; // drawn larger than the real 0.27 degrees to cover pixels
+constexpr float warmBelow = 20.0f * pi / 180.0f;       // the sun turns warmer below this height
+constexpr float sunRadius = 1.2f * pi / 180.0f;        // drawn larger than the real 0.27 degrees to cover pixels
 constexpr float groundAlbedo[3] = {0.3f, 0.25f, 0.2f}; // warm soil and grass
-constexpr float luminanceScale = 0.1f; // model luminance is in kcd/m^2: 10 kcd/m^2 becomes 1.0
+constexpr float luminanceScale = 0.1f;                 // model luminance is in kcd/m^2: 10 kcd/m^2 becomes 1.0
 
 struct Perez {
     float a, b, c, d, e;
@@ -27,8 +27,8 @@ struct Perez {
     float operator()(float theta, float gamma) const
     {
         const float cosGamma = std::cos(gamma);
-        return (1 + a * std::exp(b / std::max(std::cos(theta), 0.01f))) *
-               (1 + c * std::exp(d * gamma) + e * cosGamma * cosGamma);
+        return (1 + a * std::exp(b / std::max(std::cos(theta), 0.01f)))
+               * (1 + c * std::exp(d * gamma) + e * cosGamma * cosGamma);
     }
 };
 
@@ -38,20 +38,20 @@ public:
     Preetham(float t, float sunTheta) : sunTheta_(sunTheta)
     {
         luminance_ = {0.1787f * t - 1.4630f, -0.3554f * t + 0.4275f, -0.0227f * t + 5.3251f, 0.1206f * t - 2.5771f,
-                       -0.0670f * t + 0.3703f};
+                      -0.0670f * t + 0.3703f};
         x_ = {-0.0193f * t - 0.2592f, -0.0665f * t + 0.0008f, -0.0004f * t + 0.2125f, -0.0641f * t - 0.8989f,
-               -0.0033f * t + 0.0452f};
+              -0.0033f * t + 0.0452f};
         y_ = {-0.0167f * t - 0.2608f, -0.0950f * t + 0.0092f, -0.0079f * t + 0.2102f, -0.0441f * t - 1.6537f,
-               -0.0109f * t + 0.0529f};
+              -0.0109f * t + 0.0529f};
         const float chi = (4.0f / 9.0f - t / 120.0f) * (pi - 2 * sunTheta);
         zenithLuminance_ = (4.0453f * t - 4.9710f) * std::tan(chi) - 0.2155f * t + 2.4192f;
         const float s = sunTheta, s2 = s * s, s3 = s2 * s, t2 = t * t;
-        zenithX_ = t2 * (0.00166f * s3 - 0.00375f * s2 + 0.00209f * s) +
-                    t * (-0.02903f * s3 + 0.06377f * s2 - 0.03202f * s + 0.00394f) +
-                    (0.11693f * s3 - 0.21196f * s2 + 0.06052f * s + 0.25886f);
-        zenithY_ = t2 * (0.00275f * s3 - 0.00610f * s2 + 0.00317f * s) +
-                    t * (-0.04214f * s3 + 0.08970f * s2 - 0.04153f * s + 0.00516f) +
-                    (0.15346f * s3 - 0.26756f * s2 + 0.06670f * s + 0.26688f);
+        zenithX_ = t2 * (0.00166f * s3 - 0.00375f * s2 + 0.00209f * s)
+                   + t * (-0.02903f * s3 + 0.06377f * s2 - 0.03202f * s + 0.00394f)
+                   + (0.11693f * s3 - 0.21196f * s2 + 0.06052f * s + 0.25886f);
+        zenithY_ = t2 * (0.00275f * s3 - 0.00610f * s2 + 0.00317f * s)
+                   + t * (-0.04214f * s3 + 0.08970f * s2 - 0.04153f * s + 0.00516f)
+                   + (0.15346f * s3 - 0.26756f * s2 + 0.06670f * s + 0.26688f);
     }
 
     // Linear sRGB radiance for a view at zenith angle theta, gamma away from the sun.
@@ -153,7 +153,8 @@ void SkyTexture::updateTexture()
     // The sun's disk: far brighter than the sky, warmer the hazier the air.
     const float sunLuminance = 40.0f * sky.zenithLuminance();
     const float warmth = std::clamp(1 - sunElevation_ / warmBelow, 0.0f, 1.0f);
-    const float sunColor[3] = {1.0f, 0.95f - 0.1f * turbidity_ - 0.4f * warmth, 0.85f - 0.25f * turbidity_ - 0.6f * warmth};
+    const float sunColor[3] = {1.0f, 0.95f - 0.1f * turbidity_ - 0.4f * warmth,
+                               0.85f - 0.25f * turbidity_ - 0.6f * warmth};
     const float sun[3] = {0, std::cos(sunTheta), -std::sin(sunTheta)};
     const float glowColor[3] = {1.0f, 0.42f, 0.2f};
 
@@ -181,7 +182,8 @@ void SkyTexture::updateTexture()
             if (cloudCover_ > 0 && d[1] > 0.01f) {
                 // A cloud layer seen through its plane: grey-blue in the sky's light, glowing in the sun's.
                 const float u = d[0] / d[1] * 0.9f, v = d[2] / d[1] * 0.9f;
-                const float density = smoothstep(0.62f - 0.3f * cloudCover_, 0.75f - 0.2f * cloudCover_, cloudNoise(u, v))
+                const float density = smoothstep(0.62f - 0.3f * cloudCover_, 0.75f - 0.2f * cloudCover_,
+                                                 cloudNoise(u, v))
                                       * smoothstep(0.01f, 0.12f, d[1]);
                 const float toSun = std::max(0.0f, d[0] * sun[0] + d[1] * sun[1] + d[2] * sun[2]);
                 const float lit = sky.zenithLuminance() * (0.5f + 4.0f * std::pow(toSun, 4.0f)) * (0.4f + warmth);

@@ -9,7 +9,10 @@
 // and never reads past its end.
 namespace asset::text {
 
-inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
 
 inline void skipSpaces(const char *&p, const char *end)
 {

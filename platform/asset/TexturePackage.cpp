@@ -31,7 +31,8 @@ std::string TexturePackage::add(const std::filesystem::path &file)
     if (!model_.contains(file))
         throw AssetError(file, "texture lies outside the model folder");
     std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     const bool convert = pngOrJpegOnly_ && extension != ".png" && extension != ".jpg" && extension != ".jpeg";
     if (convert)
         extension = ".png";

@@ -49,7 +49,8 @@ public:
         for (const Material &m : asset_.materials)
             materialPrims_.push_back(primName(m.name, materialNames));
 
-        out_ << "#usda 1.0\n(\n    defaultPrim = " << quoted(root) << "\n    metersPerUnit = 1\n    upAxis = \"Y\"\n)\n\n";
+        out_ << "#usda 1.0\n(\n    defaultPrim = " << quoted(root)
+             << "\n    metersPerUnit = 1\n    upAxis = \"Y\"\n)\n\n";
         out_ << "def Xform " << quoted(root) << " (\n    kind = \"component\"\n)\n{\n";
         std::set<std::string> children{"Materials"};
         for (std::size_t i = 0; i < asset_.objects.size(); ++i) {
@@ -201,27 +202,27 @@ private:
         if (map.scale != std::array<float, 3>{1, 1, 1} || map.offset != std::array<float, 3>{0, 0, 0}) {
             const std::string transform = std::string(slot.shader) + "Transform";
             out_ << "            def Shader \"" << transform << "\"\n            {\n"
-                  << "                uniform token info:id = \"UsdTransform2d\"\n"
-                  << "                float2 inputs:in.connect = <" << texcoords << ">\n"
-                  << "                float2 inputs:scale = (" << map.scale[0] << ", " << map.scale[1] << ")\n"
-                  << "                float2 inputs:translation = (" << map.offset[0] << ", " << map.offset[1] << ")\n"
-                  << "                float2 outputs:result\n            }\n";
+                 << "                uniform token info:id = \"UsdTransform2d\"\n"
+                 << "                float2 inputs:in.connect = <" << texcoords << ">\n"
+                 << "                float2 inputs:scale = (" << map.scale[0] << ", " << map.scale[1] << ")\n"
+                 << "                float2 inputs:translation = (" << map.offset[0] << ", " << map.offset[1] << ")\n"
+                 << "                float2 outputs:result\n            }\n";
             texcoords = path + "/" + transform + ".outputs:result";
         }
         const char *wrap = map.clamp ? "clamp" : "repeat";
         out_ << "            def Shader \"" << slot.shader << "\"\n            {\n"
-              << "                uniform token info:id = \"UsdUVTexture\"\n"
-              << "                asset inputs:file = @" << slot.file << "@\n"
-              << "                float2 inputs:st.connect = <" << texcoords << ">\n"
-              << "                token inputs:wrapS = \"" << wrap << "\"\n"
-              << "                token inputs:wrapT = \"" << wrap << "\"\n";
+             << "                uniform token info:id = \"UsdUVTexture\"\n"
+             << "                asset inputs:file = @" << slot.file << "@\n"
+             << "                float2 inputs:st.connect = <" << texcoords << ">\n"
+             << "                token inputs:wrapS = \"" << wrap << "\"\n"
+             << "                token inputs:wrapT = \"" << wrap << "\"\n";
         if (slot.shader == "NormalTexture") {
             const float b = map.bumpMultiplier;
             out_ << "                float4 inputs:scale = (" << 2 * b << ", " << 2 * b << ", 2, 1)\n"
-                  << "                float4 inputs:bias = (" << -b << ", " << -b << ", -1, 0)\n";
+                 << "                float4 inputs:bias = (" << -b << ", " << -b << ", -1, 0)\n";
         }
         out_ << "                " << (slot.output == "rgb" ? "float3" : "float") << " outputs:" << slot.output
-              << "\n            }\n";
+             << "\n            }\n";
     }
 
     // One input of the surface: connected to its texture when that is written, else a value.
@@ -254,12 +255,10 @@ private:
     void material(const Material &m, const std::string &prim)
     {
         const std::string path = materialsPath_ + "/" + prim;
-        std::vector<Slot> slots = {{&m.diffuseMap, "DiffuseTexture", "rgb", {}},
-                                   {&m.emissionMap, "EmissiveTexture", "rgb", {}},
-                                   {&m.roughnessMap, "RoughnessTexture", "r", {}},
-                                   {&m.metallicMap, "MetallicTexture", "r", {}},
-                                   {&m.opacityMap, "OpacityTexture", "r", {}},
-                                   {&m.normalMap, "NormalTexture", "rgb", {}}};
+        std::vector<Slot> slots = {
+            {&m.diffuseMap, "DiffuseTexture", "rgb", {}},   {&m.emissionMap, "EmissiveTexture", "rgb", {}},
+            {&m.roughnessMap, "RoughnessTexture", "r", {}}, {&m.metallicMap, "MetallicTexture", "r", {}},
+            {&m.opacityMap, "OpacityTexture", "r", {}},     {&m.normalMap, "NormalTexture", "rgb", {}}};
         bool textured = false;
         for (Slot &slot : slots) {
             slot.file = slot.map->isSet() ? texture_(*slot.map) : std::string();
@@ -268,9 +267,9 @@ private:
         // Without a roughness, the classic specular exponent gives one.
         const float roughness = m.roughness >= 0 ? m.roughness : std::sqrt(2.0f / (m.shininess + 2.0f));
         out_ << "        def Material \"" << prim << "\"\n        {\n"
-              << "            token outputs:surface.connect = <" << path << "/Surface.outputs:surface>\n"
-              << "            def Shader \"Surface\"\n            {\n"
-              << "                uniform token info:id = \"UsdPreviewSurface\"\n";
+             << "            token outputs:surface.connect = <" << path << "/Surface.outputs:surface>\n"
+             << "            def Shader \"Surface\"\n            {\n"
+             << "                uniform token info:id = \"UsdPreviewSurface\"\n";
         input(path, "color3f inputs:diffuseColor", slots[0], value(m.diffuse));
         input(path, "color3f inputs:emissiveColor", slots[1], value(m.emission));
         input(path, "float inputs:roughness", slots[2], value(roughness));
@@ -282,9 +281,9 @@ private:
         out_ << "                token outputs:surface\n            }\n";
         if (textured)
             out_ << "            def Shader \"Texcoords\"\n            {\n"
-                  << "                uniform token info:id = \"UsdPrimvarReader_float2\"\n"
-                  << "                string inputs:varname = \"st\"\n"
-                  << "                float2 outputs:result\n            }\n";
+                 << "                uniform token info:id = \"UsdPrimvarReader_float2\"\n"
+                 << "                string inputs:varname = \"st\"\n"
+                 << "                float2 outputs:result\n            }\n";
         for (const Slot &slot : slots)
             if (!slot.file.empty())
                 textureShader(path, slot);

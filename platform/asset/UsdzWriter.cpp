@@ -11,9 +11,8 @@ namespace asset {
 void UsdzWriter::write(const Asset &asset, const std::filesystem::path &file)
 {
     TexturePackage textures("textures", true, ModelFolder(asset.source.parent_path()));
-    const std::string layer = UsdaWriter::text(asset, [&](const TextureMap &map) {
-        return map.isPresent() ? textures.add(map.file) : std::string();
-    });
+    const std::string layer = UsdaWriter::text(
+        asset, [&](const TextureMap &map) { return map.isPresent() ? textures.add(map.file) : std::string(); });
     std::filesystem::path layerName = file.filename();
     layerName.replace_extension(".usda");
 

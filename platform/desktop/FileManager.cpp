@@ -29,7 +29,8 @@ FileManager::Shown FileManager::reveal(const QString &path) const
     if (!names || !names->isServiceRegistered(QString::fromLatin1(serviceName)).value())
         return openFolderOf(file) ? Shown::folderOpened : Shown::nothing;
 
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(serviceName),
+                                                       QString::fromLatin1(objectPath),
                                                        QString::fromLatin1(serviceName), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));

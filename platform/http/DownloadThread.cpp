@@ -45,8 +45,8 @@ quint64 DownloadThread::start(Request request, QString targetPath, Progress prog
         [this, id, request = std::move(request), targetPath = std::move(targetPath)]() mutable {
             Exchange::Callbacks callbacks;
             callbacks.downloadProgress = [this, id](qint64 received, qint64 total) {
-                QMetaObject::invokeMethod(this, [this, id, received, total] { deliverProgress(id, received, total); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, id, received, total] { deliverProgress(id, received, total); }, Qt::QueuedConnection);
             };
             callbacks.done = [this, id](Reply reply) {
                 exchanges_.erase(id);
@@ -100,7 +100,7 @@ void DownloadThread::deliverProgress(quint64 id, qint64 received, qint64 total)
     const auto found = callbacks_.find(id);
     if (found == callbacks_.end() || !found->second.progress)
         return;
-    const Progress progress = found->second.progress;   // the callback may cancel its own download
+    const Progress progress = found->second.progress; // the callback may cancel its own download
     progress(received, total);
 }
 

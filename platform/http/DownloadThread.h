@@ -42,7 +42,7 @@ private:
     void deliverReply(quint64 id, Reply reply);
 
     QThread thread_;
-    QNetworkAccessManager *manager_ = nullptr;   // on the thread, parent of the exchanges
+    QNetworkAccessManager *manager_ = nullptr; // on the thread, parent of the exchanges
     // Main thread: the callbacks of every download whose completion has not run.
     std::map<quint64, Callbacks> callbacks_;
     quint64 lastId_ = 0;

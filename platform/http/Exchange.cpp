@@ -30,7 +30,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     auto defaultPort = [](const QUrl &url) { return url.scheme() == QLatin1String("https") ? 443 : 80; };
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(defaultPort(a)) == b.port(defaultPort(b));
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 QString durationText(std::chrono::milliseconds duration)
@@ -55,15 +55,16 @@ bool Exchange::abortedWithin(std::chrono::milliseconds period)
 }
 
 Exchange::Exchange(Request request, QString targetPath, Callbacks callbacks, QObject *parent)
-    : QObject(parent), request_(std::move(request)), targetPath_(std::move(targetPath)), callbacks_(std::move(callbacks)),
-      firstURL_(request_.request.url())
+    : QObject(parent), request_(std::move(request)), targetPath_(std::move(targetPath)),
+      callbacks_(std::move(callbacks)), firstURL_(request_.request.url())
 {
     for (QTimer *timer : {&deadline_, &stall_}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        fail(QNetworkReply::TimeoutError, QStringLiteral("The request timed out after %1.").arg(durationText(request_.deadline)));
+        fail(QNetworkReply::TimeoutError,
+             QStringLiteral("The request timed out after %1.").arg(durationText(request_.deadline)));
     });
     connect(&stall_, &QTimer::timeout, this, [this] {
         fail(QNetworkReply::TimeoutError,
@@ -101,12 +102,13 @@ void Exchange::startHop()
 {
     QNetworkRequest hop = request_.request;
     hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    hop.setTransferTimeout(0);   // the timers above decide
+    hop.setTransferTimeout(0); // the timers above decide
     auto *manager = qobject_cast<QNetworkAccessManager *>(parent());
     Q_ASSERT(manager);
     if (request_.bodyDevice) {
         if (!request_.bodyDevice->seek(0)) {
-            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("The request body could not be read from its start."));
+            fail(QNetworkReply::UnknownNetworkError,
+                 QStringLiteral("The request body could not be read from its start."));
             return;
         }
         reply_ = new StreamedReply(hop, request_.method, request_.bodyDevice.get(), manager);
@@ -233,7 +235,7 @@ void Exchange::hopFinished()
         }
     }
     if (result.transportFailed())
-        result.body.clear();   // a part of a body is no reply
+        result.body.clear(); // a part of a body is no reply
     if (file_) {
         if (!result.isSuccess()) {
             discardFile();
@@ -255,14 +257,16 @@ void Exchange::followRedirect(int status, const QUrl &location)
         return;
     }
     if (!target.isValid() || !isWebScheme(target)) {
-        fail(QNetworkReply::ProtocolUnknownError, QStringLiteral("A redirect led to an address that is not http or https."));
+        fail(QNetworkReply::ProtocolUnknownError,
+             QStringLiteral("A redirect led to an address that is not http or https."));
         return;
     }
     if (reply_->url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")) {
         fail(QNetworkReply::InsecureRedirectError, QStringLiteral("A redirect led from https to http."));
         return;
     }
-    if ((status == 303 && request_.method != "HEAD") || ((status == 301 || status == 302) && request_.method == "POST")) {
+    if ((status == 303 && request_.method != "HEAD")
+        || ((status == 301 || status == 302) && request_.method == "POST")) {
         request_.method = "GET";
         request_.body.reset();
         request_.bodyDevice.reset();
@@ -271,7 +275,8 @@ void Exchange::followRedirect(int status, const QUrl &location)
     if (!sameOrigin(firstURL_, target)) {
         if (request_.body || request_.bodyDevice) {
             fail(QNetworkReply::InsecureRedirectError,
-                 QStringLiteral("A redirect would have sent the request's body to another site (%1); it was not followed.")
+                 QStringLiteral(
+                     "A redirect would have sent the request's body to another site (%1); it was not followed.")
                      .arg(target.host()));
             return;
         }
@@ -335,7 +340,7 @@ void Exchange::releaseReply()
     QNetworkReply *reply = reply_.data();
     reply_.clear();
     reply->disconnect(this);
-    if (request_.bodyDevice)   // the reply may still read its body until it is gone
+    if (request_.bodyDevice) // the reply may still read its body until it is gone
         connect(reply, &QObject::destroyed, reply, [device = request_.bodyDevice] {});
     if (reply->isRunning()) {
         reply->abort();
@@ -362,7 +367,7 @@ QString Exchange::commitFile()
 
 void Exchange::discardFile()
 {
-    file_.reset();   // removes the temporary file
+    file_.reset(); // removes the temporary file
 }
 
 } // namespace http

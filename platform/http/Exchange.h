@@ -57,7 +57,7 @@ private:
     Callbacks callbacks_;
     QUrl firstURL_;
     int redirects_ = 0;
-    QPointer<QNetworkReply> reply_;   // the manager deletes its replies before its other children
+    QPointer<QNetworkReply> reply_; // the manager deletes its replies before its other children
     bool ended_ = false;
 
     QTimer deadline_;
@@ -67,10 +67,10 @@ private:
     qint64 hopReceived_ = 0;
     qint64 movedAtWindowStart_ = 0;
 
-    qint64 bodyBytes_ = 0;   // of the current hop, as read
+    qint64 bodyBytes_ = 0; // of the current hop, as read
     QByteArray body_;
-    std::unique_ptr<QTemporaryFile> file_;   // the body on its way to targetPath_
-    QByteArray chunk_;   // download(): what moves from the reply into the file
+    std::unique_ptr<QTemporaryFile> file_; // the body on its way to targetPath_
+    QByteArray chunk_;                     // download(): what moves from the reply into the file
 };
 
 } // namespace http

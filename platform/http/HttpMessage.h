@@ -16,16 +16,16 @@ class QIODevice;
 namespace http {
 
 // The limits every exchange keeps.
-constexpr qint64 maximumReplySize = 64 * 1024 * 1024;   // send() fails a longer reply
-constexpr qint64 minimumProgress = 1024;                // bytes per stall window
+constexpr qint64 maximumReplySize = 64 * 1024 * 1024; // send() fails a longer reply
+constexpr qint64 minimumProgress = 1024;              // bytes per stall window
 constexpr int maximumRedirects = 10;
 
 // Everything one finished HTTP exchange produced.
 struct Reply {
-    int status = 0;                     // 0 when no HTTP response arrived
+    int status = 0; // 0 when no HTTP response arrived
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;                // failure text; empty on success
-    QByteArray body;                    // send(): the body; download(): empty
+    QString errorString; // failure text; empty on success
+    QByteArray body;     // send(): the body; download(): empty
     QList<QPair<QByteArray, QByteArray>> headers;
 
     // True when the exchange failed below HTTP: no connection, timed out, dropped or cut short, cancelled,

@@ -74,7 +74,8 @@ Transfer Transport::send(Request request, Completion done, Progress uploadProgre
     };
     if (QThread::currentThread() == nam.thread())
         return Transfer(start());
-    QMetaObject::invokeMethod(&nam, [start = std::move(start)]() mutable { start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &nam, [start = std::move(start)]() mutable { start(); }, Qt::QueuedConnection);
     return Transfer();
 }
 
@@ -82,7 +83,8 @@ Transfer Transport::download(Request request, const QString &targetPath, Progres
 {
     Q_ASSERT(QThread::currentThread() == manager().thread());
     Q_ASSERT(!targetPath.isEmpty());
-    return Transfer(DownloadThread::instance().start(std::move(request), targetPath, std::move(progress), std::move(done)));
+    return Transfer(
+        DownloadThread::instance().start(std::move(request), targetPath, std::move(progress), std::move(done)));
 }
 
 } // namespace http

@@ -20,8 +20,8 @@ private:
     explicit Transfer(QObject *exchange) : exchange_(exchange) {}
     explicit Transfer(quint64 download) : download_(download) {}
 
-    QPointer<QObject> exchange_;   // send(): the exchange on the manager's thread
-    quint64 download_ = 0;         // download(): its id on the download thread
+    QPointer<QObject> exchange_; // send(): the exchange on the manager's thread
+    quint64 download_ = 0;       // download(): its id on the download thread
 };
 
 // The one place that sends HTTP requests. Requests with their replies in memory run on a QNetworkAccessManager that
@@ -41,7 +41,8 @@ public:
 
     // Keeps the reply body in memory (at most maximumReplySize). May be called from any thread; called on the
     // manager's thread it returns the exchange, which cancel() aborts (elsewhere the handle cancels nothing).
-    static Transfer send(Request request, Completion done, Progress uploadProgress = {}, Progress downloadProgress = {});
+    static Transfer send(Request request, Completion done, Progress uploadProgress = {},
+                         Progress downloadProgress = {});
 
     // Streams the body of a 2xx reply into a temporary file beside targetPath on the download thread, reading
     // through a bounded buffer, and renames it to targetPath (replacing a file there) only once the whole body

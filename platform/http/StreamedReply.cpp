@@ -30,18 +30,30 @@ QNetworkReply::NetworkError statusError(int status)
 {
     switch (status) {
     case 400:
-    case 418: return QNetworkReply::ProtocolInvalidOperationError;
-    case 401: return QNetworkReply::AuthenticationRequiredError;
-    case 403: return QNetworkReply::ContentAccessDenied;
-    case 404: return QNetworkReply::ContentNotFoundError;
-    case 405: return QNetworkReply::ContentOperationNotPermittedError;
-    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409: return QNetworkReply::ContentConflictError;
-    case 410: return QNetworkReply::ContentGoneError;
-    case 500: return QNetworkReply::InternalServerError;
-    case 501: return QNetworkReply::OperationNotImplementedError;
-    case 503: return QNetworkReply::ServiceUnavailableError;
-    default: return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
     }
 }
 
@@ -49,17 +61,28 @@ QNetworkReply::NetworkError statusError(int status)
 QNetworkReply::NetworkError socketError(QAbstractSocket::SocketError error)
 {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::HostNotFoundError: return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::RemoteHostClosedError: return QNetworkReply::RemoteHostClosedError;
-    case QAbstractSocket::SocketTimeoutError: return QNetworkReply::TimeoutError;
-    case QAbstractSocket::SslHandshakeFailedError: return QNetworkReply::SslHandshakeFailedError;
-    case QAbstractSocket::ProxyAuthenticationRequiredError: return QNetworkReply::ProxyAuthenticationRequiredError;
-    case QAbstractSocket::ProxyConnectionRefusedError: return QNetworkReply::ProxyConnectionRefusedError;
-    case QAbstractSocket::ProxyConnectionClosedError: return QNetworkReply::ProxyConnectionClosedError;
-    case QAbstractSocket::ProxyConnectionTimeoutError: return QNetworkReply::ProxyTimeoutError;
-    case QAbstractSocket::ProxyNotFoundError: return QNetworkReply::ProxyNotFoundError;
-    default: return QNetworkReply::UnknownNetworkError;
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QNetworkReply::SslHandshakeFailedError;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return QNetworkReply::ProxyConnectionRefusedError;
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return QNetworkReply::ProxyConnectionClosedError;
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return QNetworkReply::ProxyTimeoutError;
+    case QAbstractSocket::ProxyNotFoundError:
+        return QNetworkReply::ProxyNotFoundError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
     }
 }
 
@@ -159,16 +182,17 @@ void StreamedReply::sendBody()
         QByteArray chunk(std::min(bodyChunkSize, bodySize_ - queued_), Qt::Uninitialized);
         const qint64 read = body_->read(chunk.data(), chunk.size());
         if (read < 0) {
-            fail(UnknownNetworkError, QStringLiteral("The request body could not be read: %1").arg(body_->errorString()));
+            fail(UnknownNetworkError,
+                 QStringLiteral("The request body could not be read: %1").arg(body_->errorString()));
             return;
         }
         if (read == 0) {
             if (body_->atEnd())
                 fail(UnknownNetworkError, QStringLiteral("The request body ended before its %1 bytes.").arg(bodySize_));
-            return;   // more follows its readyRead
+            return; // more follows its readyRead
         }
         chunk.truncate(read);
-        chunk.squeeze();   // a short read keeps no idle megabyte in the socket's buffer
+        chunk.squeeze(); // a short read keeps no idle megabyte in the socket's buffer
         socket_->write(chunk);
         queued_ += read;
     }
@@ -199,7 +223,8 @@ bool StreamedReply::parseHead()
         const qsizetype end = incoming_.indexOf("\r\n\r\n");
         if (end < 0) {
             if (incoming_.size() > maximumHeadSize)
-                fail(ProtocolFailure, QStringLiteral("The reply's header is longer than %1 KiB.").arg(maximumHeadSize / 1024));
+                fail(ProtocolFailure,
+                     QStringLiteral("The reply's header is longer than %1 KiB.").arg(maximumHeadSize / 1024));
             return false;
         }
         const QList<QByteArray> lines = incoming_.left(end).split('\n');
@@ -212,7 +237,7 @@ bool StreamedReply::parseHead()
             return false;
         }
         if (status < 200)
-            continue;   // an interim reply
+            continue; // an interim reply
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
         const QByteArray reason = statusLine.mid(13);
         setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(reason));
@@ -225,7 +250,8 @@ bool StreamedReply::parseHead()
             setRawHeader(name, hasRawHeader(name) ? rawHeader(name) + ", " + value : value);
         }
         bool lengthValid = true;
-        const qint64 length = hasRawHeader("Content-Length") ? rawHeader("Content-Length").toLongLong(&lengthValid) : -1;
+        const qint64 length = hasRawHeader("Content-Length") ? rawHeader("Content-Length").toLongLong(&lengthValid)
+                                                             : -1;
         if (!lengthValid || length < -1) {
             fail(ProtocolFailure, QStringLiteral("The reply announced an invalid Content-Length."));
             return false;
@@ -241,9 +267,9 @@ bool StreamedReply::parseHead()
         bodyLength_ = framing_ == Framing::length ? length : -1;
         bodyLeft_ = framing_ == Framing::length ? length : 0;
         if (status >= 400)
-            setError(statusError(status), QStringLiteral("Error transferring %1 - server replied: %2")
-                                              .arg(url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo),
-                                                   QString::fromLatin1(reason)));
+            setError(statusError(status),
+                     QStringLiteral("Error transferring %1 - server replied: %2")
+                         .arg(url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), QString::fromLatin1(reason)));
         stage_ = Stage::body;
         Q_EMIT metaDataChanged();
         if (ended())
@@ -264,7 +290,8 @@ void StreamedReply::parseBody()
         if (!parseChunks(complete))
             return;
     } else {
-        const qint64 take = framing_ == Framing::length ? std::min<qint64>(bodyLeft_, incoming_.size()) : incoming_.size();
+        const qint64 take = framing_ == Framing::length ? std::min<qint64>(bodyLeft_, incoming_.size())
+                                                        : incoming_.size();
         readable_ += incoming_.left(take);
         incoming_.remove(0, take);
         received_ += take;
@@ -353,7 +380,7 @@ void StreamedReply::socketFailed()
     if (ended())
         return;
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
-        disconnected();   // what arrived before the close may be the whole reply
+        disconnected(); // what arrived before the close may be the whole reply
         return;
     }
     fail(socketError(socket_->error()), socket_->errorString());

@@ -53,18 +53,18 @@ private:
     QTcpSocket *socket_ = nullptr;
     Stage stage_ = Stage::connecting;
 
-    qint64 headSize_ = 0;   // of the request, ahead of the body on the wire
-    qint64 written_ = 0;    // request bytes the socket wrote
-    qint64 queued_ = 0;     // body bytes handed to the socket
+    qint64 headSize_ = 0; // of the request, ahead of the body on the wire
+    qint64 written_ = 0;  // request bytes the socket wrote
+    qint64 queued_ = 0;   // body bytes handed to the socket
 
-    QByteArray incoming_;   // response bytes not parsed yet
-    QByteArray readable_;   // response body bytes not read yet
+    QByteArray incoming_; // response bytes not parsed yet
+    QByteArray readable_; // response body bytes not read yet
     Framing framing_ = Framing::none;
-    qint64 bodyLength_ = -1;   // announced; -1 when not
-    qint64 bodyLeft_ = 0;      // of the announced body or of the current chunk
-    qint64 received_ = 0;      // response body bytes parsed
-    bool inChunk_ = false;        // bodyLeft_ bytes of a chunk's data, then its line end, come next
-    bool lastChunkSeen_ = false;  // only trailer fields and the empty line come next
+    qint64 bodyLength_ = -1;     // announced; -1 when not
+    qint64 bodyLeft_ = 0;        // of the announced body or of the current chunk
+    qint64 received_ = 0;        // response body bytes parsed
+    bool inChunk_ = false;       // bodyLeft_ bytes of a chunk's data, then its line end, come next
+    bool lastChunkSeen_ = false; // only trailer fields and the empty line come next
 };
 
 } // namespace http

@@ -9,7 +9,8 @@ namespace http {
 bool isWebURL(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 bool isLoopbackHost(const QString &host)
@@ -22,7 +23,8 @@ bool isLoopbackHost(const QString &host)
 
 bool isSecureWebURL(const QUrl &url)
 {
-    return isWebURL(url) && (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopbackHost(url.host()));
+    return isWebURL(url)
+           && (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopbackHost(url.host()));
 }
 
 } // namespace http

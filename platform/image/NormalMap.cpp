@@ -45,7 +45,8 @@ void forRowBands(int height, const Work &work)
 constexpr int lumaMax = 255 * 256;
 inline quint16 luma(QRgb pixel)
 {
-    return quint16((13933u * uint(qRed(pixel)) + 46871u * uint(qGreen(pixel)) + 4732u * uint(qBlue(pixel)) + 128u) >> 8);
+    return quint16((13933u * uint(qRed(pixel)) + 46871u * uint(qGreen(pixel)) + 4732u * uint(qBlue(pixel)) + 128u)
+                   >> 8);
 }
 
 // A luma difference in [-lumaMax, lumaMax] as the 8-bit channel of (slope + 1) / 2.

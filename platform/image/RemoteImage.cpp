@@ -139,7 +139,7 @@ bool RemoteImage::showCached()
 {
     const QSize target = decodeSize();
     if (target.isEmpty())
-        return false;   // not sized yet, or kept at full resolution: not shared through the cache
+        return false; // not sized yet, or kept at full resolution: not shared through the cache
     const DecodedImageCache::Picture cached = DecodedImageCache::shared().find(url_, target, int(mode_));
     if (cached.image.isNull())
         return false;

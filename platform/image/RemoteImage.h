@@ -31,9 +31,9 @@ class RemoteImage : public QWidget {
 
 public:
     enum class ContentMode {
-        stretch,   // the whole image fills the view, aspect ratio ignored
-        fit,       // the whole image, aspect ratio kept, centred
-        fill,      // the view covered, aspect ratio kept, the image cropped at the edges
+        stretch, // the whole image fills the view, aspect ratio ignored
+        fit,     // the whole image, aspect ratio kept, centred
+        fill,    // the view covered, aspect ratio kept, the image cropped at the edges
     };
 
     explicit RemoteImage(QWidget *parent = nullptr);
@@ -126,10 +126,10 @@ private:
 
     RemoteImageLoader &loader_;
     QUrl url_;
-    quint64 generation_ = 0;   // tells a stale load from the current one
+    quint64 generation_ = 0; // tells a stale load from the current one
     QImage image_;
     QSize naturalSize_;
-    QByteArray bytes_; // the file, kept to decode again at another size
+    QByteArray bytes_;                // the file, kept to decode again at another size
     std::optional<QSize> decodedFor_; // the size image_ was decoded for; none when it must be decoded again
     bool decoding_ = false;
     bool fetching_ = false;
@@ -148,9 +148,9 @@ private:
     Cut cutAheadFor_; // what cutAhead_ is made from
     int cornerCutsWhilePainting_ = 0;
     CoalescedCall fetchLater_{this, [this] {
-        if (!settledWithoutFile() && bytes_.isEmpty())
-            fetch();
-    }};
+                                  if (!settledWithoutFile() && bytes_.isEmpty())
+                                      fetch();
+                              }};
 };
 
 } // namespace imaging

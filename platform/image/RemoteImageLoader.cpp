@@ -29,8 +29,8 @@ RemoteImageLoader::RemoteImageLoader(ImageCache cache, QObject *parent) : QObjec
 
 RemoteImageLoader &RemoteImageLoader::shared()
 {
-    static auto *instance =
-        new RemoteImageLoader(ImageCache(ImageCache::defaultFolder()), QCoreApplication::instance());
+    static auto *instance = new RemoteImageLoader(ImageCache(ImageCache::defaultFolder()),
+                                                  QCoreApplication::instance());
     return *instance;
 }
 
@@ -57,16 +57,18 @@ void RemoteImageLoader::load(const QUrl &url, QObject *context, Completion done)
 void RemoteImageLoader::start(const QUrl &url)
 {
     if (!isFetchable(url)) {
-        QMetaObject::invokeMethod(this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     if (auto cached = cache_.read(url)) {
-        QMetaObject::invokeMethod(this, [this, url, bytes = std::move(*cached)] { deliver(url, bytes); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, url, bytes = std::move(*cached)] { deliver(url, bytes); }, Qt::QueuedConnection);
         return;
     }
     if (offline_) {
-        QMetaObject::invokeMethod(this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, url] { deliver(url, std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     http::Request request;

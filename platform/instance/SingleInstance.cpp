@@ -8,10 +8,7 @@
 
 #include <unistd.h>
 
-SingleInstance::SingleInstance(const QString &program, QObject *parent)
-    : QObject(parent), name_(serverName(program))
-{
-}
+SingleInstance::SingleInstance(const QString &program, QObject *parent) : QObject(parent), name_(serverName(program)) {}
 
 SingleInstance::~SingleInstance() = default;
 

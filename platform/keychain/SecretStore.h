@@ -9,10 +9,10 @@ namespace keychain {
 // Outcome of one secret-store operation.
 enum class Status {
     success,
-    notFound,       // no item with these attributes
-    accessDenied,   // the store or the user refused
-    unavailable,    // no secret service on this system
-    failure,        // anything else
+    notFound,     // no item with these attributes
+    accessDenied, // the store or the user refused
+    unavailable,  // no secret service on this system
+    failure,      // anything else
 };
 
 // Decimal code and name, for log lines: "1 (not found)".
@@ -26,7 +26,7 @@ struct Item {
 
 struct LoadResult {
     Status status = Status::notFound;
-    std::optional<QString> secret;   // present exactly on success
+    std::optional<QString> secret; // present exactly on success
 };
 
 // A store of text secrets. Operations are synchronous and run on the calling (main) thread.

@@ -50,9 +50,9 @@ std::optional<std::string> text(const Json &j, const char *key)
 WireAddress wireAddress(const Json &j)
 {
     object(j);
-    return {text(j, "house_number"), text(j, "road"), text(j, "pedestrian"), text(j, "city"), text(j, "town"),
-            text(j, "village"), text(j, "hamlet"), text(j, "municipality"), text(j, "state"), text(j, "postcode"),
-            text(j, "country"), text(j, "country_code")};
+    return {text(j, "house_number"), text(j, "road"),     text(j, "pedestrian"), text(j, "city"),
+            text(j, "town"),         text(j, "village"),  text(j, "hamlet"),     text(j, "municipality"),
+            text(j, "state"),        text(j, "postcode"), text(j, "country"),    text(j, "country_code")};
 }
 
 WirePlace wirePlace(const Json &j)
@@ -112,7 +112,8 @@ std::optional<Place> place(const WirePlace &wire, const TimeZoneLookup &timeZone
         result.name = wire.display_name->substr(0, wire.display_name->find(','));
     if (wire.address)
         result.postalAddress = postalAddress(*wire.address);
-    result.timeZone = timeZones.zoneFor(result.coordinate, result.postalAddress ? result.postalAddress->countryCode : "");
+    result.timeZone = timeZones.zoneFor(result.coordinate,
+                                        result.postalAddress ? result.postalAddress->countryCode : "");
     return result;
 }
 
@@ -172,7 +173,8 @@ void Geocoder::search(const QString &query, const std::optional<Region> &region,
         items.emplace_back(QStringLiteral("viewbox"),
                            QStringList{number(west), number(north), number(east), number(south)}.join(u','));
     }
-    get(QStringLiteral("search"), items, &Geocoder::searchGeneration_, decodeSearch, std::move(done), std::move(failed));
+    get(QStringLiteral("search"), items, &Geocoder::searchGeneration_, decodeSearch, std::move(done),
+        std::move(failed));
 }
 
 void Geocoder::reverse(const Coordinate &coordinate, PlacesHandler done, FailureHandler failed)
@@ -239,8 +241,10 @@ void Geocoder::get(const QString &endpoint, const Query &query, quint64 Geocoder
     if (url.isEmpty()) {
         http::Reply refused;
         refused.error = QNetworkReply::ProtocolUnknownError;
-        refused.errorString = QStringLiteral("the setting %1 is not an http(s) URL").arg(QLatin1String(MapSettings::geocoderURLKey));
-        QMetaObject::invokeMethod(this, [finish, refused] { finish(refused); }, Qt::QueuedConnection);
+        refused.errorString =
+            QStringLiteral("the setting %1 is not an http(s) URL").arg(QLatin1String(MapSettings::geocoderURLKey));
+        QMetaObject::invokeMethod(
+            this, [finish, refused] { finish(refused); }, Qt::QueuedConnection);
         return;
     }
     http::Request request;

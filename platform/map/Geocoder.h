@@ -47,8 +47,8 @@ private:
     using Query = std::vector<std::pair<QString, QString>>;
     using Decoder = std::vector<Place> (*)(const QByteArray &body, const TimeZoneLookup &timeZones);
 
-    void get(const QString &endpoint, const Query &query, quint64 Geocoder::*generation, Decoder decode, PlacesHandler done,
-             FailureHandler failed);
+    void get(const QString &endpoint, const Query &query, quint64 Geocoder::*generation, Decoder decode,
+             PlacesHandler done, FailureHandler failed);
     QUrl endpointURL(const QString &endpoint, const Query &query) const;
 
     MapSettings settings_;

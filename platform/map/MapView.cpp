@@ -210,7 +210,8 @@ std::optional<MapView::PinId> MapView::pinAt(const QPointF &point) const
     std::optional<PinId> hit;
     double hitLatitude = 0;
     for (const auto &[id, pin] : pins_) {
-        if (PinMarker::bounds(pointFor(pin.coordinate)).contains(point) && (!hit || pin.coordinate.latitude < hitLatitude)) {
+        if (PinMarker::bounds(pointFor(pin.coordinate)).contains(point)
+            && (!hit || pin.coordinate.latitude < hitLatitude)) {
             hit = id;
             hitLatitude = pin.coordinate.latitude;
         }
@@ -261,7 +262,8 @@ void MapView::placeAnchored(const Anchored &item)
 {
     const QPointF at = pointFor(item.coordinate);
     const QSize size = item.widget->size();
-    item.widget->move(QPointF(at.x() - item.anchor.x() * size.width(), at.y() - item.anchor.y() * size.height()).toPoint());
+    item.widget->move(
+        QPointF(at.x() - item.anchor.x() * size.width(), at.y() - item.anchor.y() * size.height()).toPoint());
 }
 
 void MapView::layoutOverlays()
@@ -271,7 +273,8 @@ void MapView::layoutOverlays()
             placeAnchored(item);
     if (callout_ && selected_) {
         const QPointF tip = pointFor(pins_.at(*selected_).coordinate);
-        callout_->move(QPointF(tip.x() - callout_->width() / 2.0, tip.y() - PinMarker::height - callout_->height()).toPoint());
+        callout_->move(
+            QPointF(tip.x() - callout_->width() / 2.0, tip.y() - PinMarker::height - callout_->height()).toPoint());
     }
 }
 
@@ -331,7 +334,8 @@ void MapView::paintTiles(QPainter &painter)
             const TileKey parent{tile.key.z - up, tile.key.x >> up, tile.key.y >> up};
             if (const QImage *image = tiles_->image(parent)) {
                 const double part = web_mercator::tileSize / (1 << up);
-                const QRectF source((tile.key.x & ((1 << up) - 1)) * part, (tile.key.y & ((1 << up) - 1)) * part, part, part);
+                const QRectF source((tile.key.x & ((1 << up) - 1)) * part, (tile.key.y & ((1 << up) - 1)) * part, part,
+                                    part);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
                 painter.drawImage(tile.rect, *image, source);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
@@ -358,8 +362,8 @@ void MapView::paintNote(QPainter &painter, const QString &text)
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(painter.font());
     const int width = std::min(noteWidth, this->width() - 2 * noteMargin);
-    const QRect textArea =
-        metrics.boundingRect(QRect(0, 0, width - 2 * notePadding, height()), Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QRect textArea = metrics.boundingRect(QRect(0, 0, width - 2 * notePadding, height()),
+                                                Qt::AlignCenter | Qt::TextWordWrap, text);
     QRectF box(0, 0, textArea.width() + 2 * notePadding, textArea.height() + 2 * notePadding);
     // Below the middle: owners lay their own messages over the centre and their bars along the edges.
     box.moveCenter(QPointF(this->width() / 2.0, this->height() * 2.0 / 3));
@@ -492,7 +496,8 @@ bool MapView::event(QEvent *event)
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
             inertia_->stop();
-            zoomAround(mapFromGlobal(gesture->globalPosition()), zoom() + std::log2(1.0 + std::max(gesture->value(), -0.9)));
+            zoomAround(mapFromGlobal(gesture->globalPosition()),
+                       zoom() + std::log2(1.0 + std::max(gesture->value(), -0.9)));
             return true;
         }
     }

@@ -136,7 +136,8 @@ void MapViewport::fit(const std::vector<Coordinate> &coordinates, const QMargins
         coordinates.begin(), coordinates.end(),
         [](const Coordinate &a, const Coordinate &b) { return a.latitude < b.latitude; });
     const QPointF northWest = wm::project({north->latitude, west}, 0);
-    const QPointF southEast = wm::project({south->latitude, west}, 0) + QPointF(wm::worldSize(0) * (east - west) / 360.0, 0);
+    const QPointF southEast = wm::project({south->latitude, west}, 0)
+                              + QPointF(wm::worldSize(0) * (east - west) / 360.0, 0);
 
     const double width = std::max(1.0, size_.width() - padding.left() - padding.right());
     const double height = std::max(1.0, size_.height() - padding.top() - padding.bottom());

@@ -25,7 +25,7 @@ public:
 
     struct VisibleTile {
         TileKey key;
-        QRectF rect;   // where it is drawn, in view points
+        QRectF rect; // where it is drawn, in view points
     };
 
     QSizeF size() const { return size_; }

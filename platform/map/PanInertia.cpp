@@ -7,9 +7,9 @@ namespace geo {
 namespace {
 constexpr qint64 sampleWindowMs = 100;
 constexpr double timeConstantSeconds = 0.3;
-constexpr double restingSpeed = 15;   // points per second
+constexpr double restingSpeed = 15; // points per second
 constexpr int frameMs = 16;
-}
+} // namespace
 
 PanInertia::PanInertia(std::function<void(QPointF)> move, QObject *parent) : QObject(parent), move_(std::move(move))
 {

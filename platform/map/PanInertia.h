@@ -34,7 +34,7 @@ private:
     QElapsedTimer clock_;
     std::deque<Sample> samples_;
     QTimer timer_;
-    QPointF velocity_;   // points per second
+    QPointF velocity_; // points per second
     qint64 lastStep_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace geo {
 namespace {
 constexpr double cornerRadius = 8;
 constexpr int maximumTextWidth = 260;
-}
+} // namespace
 
 PinCallout::PinCallout(const Pin &pin, QWidget *parent) : QWidget(parent)
 {

@@ -28,7 +28,7 @@ class TileLoader : public QObject {
 
 public:
     static constexpr int maxInFlight = 4;
-    static constexpr int memoryCapacity = 256;   // tiles
+    static constexpr int memoryCapacity = 256; // tiles
     static constexpr Scheduler::Duration firstRetryDelay = std::chrono::seconds(10);
     static constexpr Scheduler::Duration maxRetryDelay = std::chrono::minutes(5);
 
@@ -68,8 +68,8 @@ private:
     QCache<TileKey, QImage> memory_{memoryCapacity};
     std::deque<TileKey> queue_;
     QHash<TileKey, http::Transfer> inFlight_;
-    QSet<TileKey> failed_;     // failed, and not loaded since
-    QSet<TileKey> held_;       // failed since the last retry round: not asked for before the next
+    QSet<TileKey> failed_; // failed, and not loaded since
+    QSet<TileKey> held_;   // failed since the last retry round: not asked for before the next
     Scheduler::Duration retryDelay_ = firstRetryDelay;
     bool retryScheduled_ = false;
 };

@@ -87,10 +87,13 @@ std::optional<std::string> TimeZoneLookup::zoneFor(const Coordinate &coordinate,
     if (countryCode.empty()) {
         const int hours = int(std::lround(normalizedLongitude(coordinate.longitude) / 15.0));
         // The sign of the Etc zones is inverted: Etc/GMT-2 is two hours east of Greenwich.
-        const std::string id = hours == 0 ? "Etc/GMT" : "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(std::abs(hours));
+        const std::string id = hours == 0
+                                   ? "Etc/GMT"
+                                   : "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(std::abs(hours));
         return systemKnows(id) ? std::optional(id) : std::nullopt;
     }
-    const auto it = zonesByCountry_.find(QString::fromUtf8(countryCode.data(), qsizetype(countryCode.size())).toUpper().toStdString());
+    const auto it = zonesByCountry_.find(
+        QString::fromUtf8(countryCode.data(), qsizetype(countryCode.size())).toUpper().toStdString());
     if (it == zonesByCountry_.end())
         return std::nullopt;
     const Zone *nearest = nullptr;

@@ -62,8 +62,8 @@ public:
 private:
     struct ListState {
         QTextListFormat format;
-        QTextList *list = nullptr;      // bullet lists
-        std::optional<int> nextNumber;  // ordered lists
+        QTextList *list = nullptr;     // bullet lists
+        std::optional<int> nextNumber; // ordered lists
         QChar delimiter;
     };
 
@@ -95,7 +95,7 @@ private:
             if (code.endsWith(QLatin1Char('\n')))
                 code.chop(1);
             QTextCharFormat format = monospace();
-            format.clearBackground();   // the block has one
+            format.clearBackground(); // the block has one
             cursor_.insertText(code.replace(QLatin1Char('\n'), QChar::LineSeparator), format);
             break;
         }
@@ -119,7 +119,7 @@ private:
                 // Qt 6.4 lists cannot start at another number than 1, so ordered items carry their number.
                 state.nextNumber = cmark_node_get_list_start(node);
                 state.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QLatin1Char(')')
-                                                                                        : QLatin1Char('.');
+                                                                                       : QLatin1Char('.');
             } else {
                 static constexpr QTextListFormat::Style bullets[] = {
                     QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};

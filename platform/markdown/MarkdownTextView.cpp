@@ -46,7 +46,10 @@ void MarkdownTextView::setMarkdown(const QString &markdown)
     updateGeometry();
 }
 
-QTextDocument *MarkdownTextView::document() const { return browser_->document(); }
+QTextDocument *MarkdownTextView::document() const
+{
+    return browser_->document();
+}
 
 int MarkdownTextView::heightForWidth(int width) const
 {
@@ -66,7 +69,10 @@ QSize MarkdownTextView::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize MarkdownTextView::minimumSizeHint() const { return {0, 0}; }
+QSize MarkdownTextView::minimumSizeHint() const
+{
+    return {0, 0};
+}
 
 void MarkdownTextView::resizeEvent(QResizeEvent *event)
 {

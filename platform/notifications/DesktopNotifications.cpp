@@ -13,7 +13,7 @@ bool desktopNotificationsAuthorized()
     const QString service = QStringLiteral("org.freedesktop.Notifications");
     // A notification daemon may be started on demand by the bus.
     return bus.interface()->isServiceRegistered(service).value()
-        || bus.interface()->activatableServiceNames().value().contains(service);
+           || bus.interface()->activatableServiceNames().value().contains(service);
 }
 
 } // namespace notifications

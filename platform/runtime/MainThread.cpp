@@ -11,7 +11,10 @@ bool isCurrent()
     return application && QThread::currentThread() == application->thread();
 }
 
-void post(std::function<void()> work) { post(*QCoreApplication::instance(), std::move(work)); }
+void post(std::function<void()> work)
+{
+    post(*QCoreApplication::instance(), std::move(work));
+}
 
 void post(QObject &context, std::function<void()> work)
 {

@@ -153,7 +153,8 @@ double Action::timed(double elapsed) const
 Action::Ptr Action::scaleTo(float scale, double duration)
 {
     return leaf(duration, [scale](Node &node) -> Apply {
-        return [from = node.scale(), to = glm::vec3(scale)](Node &n, double f) { n.setScale(interpolate(from, to, f)); };
+        return
+            [from = node.scale(), to = glm::vec3(scale)](Node &n, double f) { n.setScale(interpolate(from, to, f)); };
     });
 }
 
@@ -176,7 +177,8 @@ Action::Ptr Action::rotateBy(const glm::vec3 &angles, double duration)
     return leaf(duration, [angles](Node &) {
         return incremental([angles](Node &n, double df) {
             const glm::vec3 step = angles * float(df);
-            const glm::quat turn = glm::angleAxis(step.y, glm::vec3(0, 1, 0)) * glm::angleAxis(step.x, glm::vec3(1, 0, 0))
+            const glm::quat turn = glm::angleAxis(step.y, glm::vec3(0, 1, 0))
+                                   * glm::angleAxis(step.x, glm::vec3(1, 0, 0))
                                    * glm::angleAxis(step.z, glm::vec3(0, 0, 1));
             n.setOrientation(n.orientation() * turn);
         });

@@ -11,9 +11,18 @@
 
 namespace scene {
 
-inline float interpolate(float a, float b, double t) { return a + (b - a) * float(t); }
-inline double interpolate(double a, double b, double t) { return a + (b - a) * t; }
-inline glm::vec3 interpolate(const glm::vec3 &a, const glm::vec3 &b, double t) { return a + (b - a) * float(t); }
+inline float interpolate(float a, float b, double t)
+{
+    return a + (b - a) * float(t);
+}
+inline double interpolate(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
+inline glm::vec3 interpolate(const glm::vec3 &a, const glm::vec3 &b, double t)
+{
+    return a + (b - a) * float(t);
+}
 inline glm::quat interpolate(const glm::quat &a, const glm::quat &b, double t)
 {
     return glm::normalize(glm::slerp(a, b, float(t)));
@@ -51,10 +60,7 @@ public:
         model_ = value;
     }
 
-    bool isAnimating() const
-    {
-        return animation_ && SceneClock::time() < animation_->start + animation_->duration;
-    }
+    bool isAnimating() const { return animation_ && SceneClock::time() < animation_->start + animation_->duration; }
     void removeAnimation() { animation_.reset(); }
 
 private:

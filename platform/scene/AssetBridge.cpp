@@ -20,9 +20,15 @@ namespace scene {
 
 namespace {
 
-glm::vec4 rgba(const asset::Color &color) { return {color[0], color[1], color[2], 1}; }
+glm::vec4 rgba(const asset::Color &color)
+{
+    return {color[0], color[1], color[2], 1};
+}
 
-bool isBlack(const asset::Color &color) { return color[0] == 0 && color[1] == 0 && color[2] == 0; }
+bool isBlack(const asset::Color &color)
+{
+    return color[0] == 0 && color[1] == 0 && color[2] == 0;
+}
 
 // The map's file with its options; nothing when the map names no readable file.
 bool applyMap(MaterialProperty &property, const asset::TextureMap &map)
@@ -37,9 +43,15 @@ bool applyMap(MaterialProperty &property, const asset::TextureMap &map)
 }
 
 // GGX roughness (the renderer squares it to alpha) of a Blinn-Phong exponent: alpha = sqrt(2 / (n + 2)).
-float roughnessOfShininess(float exponent) { return std::pow(2.0f / (std::max(exponent, 0.0f) + 2.0f), 0.25f); }
+float roughnessOfShininess(float exponent)
+{
+    return std::pow(2.0f / (std::max(exponent, 0.0f) + 2.0f), 0.25f);
+}
 
-bool isTransparent(const asset::Material &material) { return material.opacity < 1 || material.opacityMap.isPresent(); }
+bool isTransparent(const asset::Material &material)
+{
+    return material.opacity < 1 || material.opacityMap.isPresent();
+}
 
 // Opaque triangles sharing a material are drawn together within a cluster of about this many
 // triangles of nearby objects, so that each element's box stays local for culling and sorting.
@@ -76,7 +88,8 @@ void cluster(std::vector<Part *>::iterator begin, std::vector<Part *>::iterator 
     const glm::vec3 size = centres.max - centres.min;
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
     const auto middle = begin + (end - begin) / 2;
-    std::nth_element(begin, middle, end, [axis](const Part *a, const Part *b) { return a->centre[axis] < b->centre[axis]; });
+    std::nth_element(begin, middle, end,
+                     [axis](const Part *a, const Part *b) { return a->centre[axis] < b->centre[axis]; });
     cluster(begin, middle, next);
     cluster(middle, end, next);
 }

@@ -235,8 +235,7 @@ Bvh::Bvh(const MeshData &mesh) : positions_(mesh.positions)
     Builder(mesh, *this);
 }
 
-void Bvh::intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all,
-                    std::vector<Hit> &hits) const
+void Bvh::intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all, std::vector<Hit> &hits) const
 {
     if (triangles_.empty())
         return;
@@ -263,8 +262,7 @@ void Bvh::intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, 
                 TriangleHit hit;
                 if (!intersectTriangle(ray, v0, positions_[tri.corner[1]] - v0, positions_[tri.corner[2]] - v0,
                                        cullBackFaces, hit)
-                    || hit.t < tMin
-                    || hit.t > limit)
+                    || hit.t < tMin || hit.t > limit)
                     continue;
                 if (all) {
                     hits.push_back({hit.t, hit.u, hit.v, tri.id});

@@ -26,8 +26,7 @@ public:
 
     // Appends the hits with tMin <= t <= tMax to hits, nearest first. With all false only the
     // nearest hit is reported.
-    void intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all,
-                   std::vector<Hit> &hits) const;
+    void intersect(const Ray &ray, float tMin, float tMax, bool cullBackFaces, bool all, std::vector<Hit> &hits) const;
 
     std::size_t nodeCount() const { return nodeCount_; }
     std::size_t triangleCount() const { return triangles_.size(); }
@@ -49,7 +48,6 @@ private:
     std::unique_ptr<Node[]> nodes_; // room for the largest tree, nodeCount_ of them used
     std::size_t nodeCount_ = 0;
     std::vector<Triangle> triangles_; // in the order of the leaves
-
 };
 
 } // namespace scene

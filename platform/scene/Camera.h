@@ -17,7 +17,7 @@ struct Camera {
     virtual ~Camera() = default;
 
     std::string name;
-    AnimatableValue<double> fieldOfView{60}; // degrees, vertical
+    AnimatableValue<double> fieldOfView{60};      // degrees, vertical
     AnimatableValue<double> orthographicScale{1}; // half the visible height
     bool usesOrthographicProjection = false;
     bool automaticallyAdjustsZRange = false;

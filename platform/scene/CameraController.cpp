@@ -98,8 +98,8 @@ void CameraController::update()
         return;
     const double t = SceneClock::time() - inertia_.start;
     const bool ended = t >= 6 * inertiaTimeConstant;
-    const auto fraction = float(inertiaTimeConstant * (1 - std::exp(-std::min(t, 6 * inertiaTimeConstant)
-                                                                   / inertiaTimeConstant)));
+    const auto fraction = float(inertiaTimeConstant
+                                * (1 - std::exp(-std::min(t, 6 * inertiaTimeConstant) / inertiaTimeConstant)));
     const glm::vec2 total = inertia_.velocity * fraction;
     const glm::vec2 step = total - inertia_.applied;
     inertia_.applied = total;

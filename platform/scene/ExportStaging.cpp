@@ -17,7 +17,10 @@ std::optional<QString> ExportStaging::failure() const
     return QStringLiteral("Cannot write to %1.").arg(folder_);
 }
 
-QString ExportStaging::filePath(const QString &name) const { return staging_.filePath(name); }
+QString ExportStaging::filePath(const QString &name) const
+{
+    return staging_.filePath(name);
+}
 
 std::optional<QString> ExportStaging::moveOut(const QStringList &names, archive::ExistingDestination existing) const
 {

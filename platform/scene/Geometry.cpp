@@ -100,7 +100,8 @@ Geometry::Geometry(MeshData mesh, std::vector<Material::Ptr> materialList) : mat
         shared_->surfaceFrames = std::make_shared<const SurfaceFrames>(
             SurfaceFrames{packDirections(shared_->normals(made)), packDirections(tangents)});
     else if (start >= backgroundTriangles)
-        (void)QtConcurrent::run([shared = shared_, withTangents = needsTangents()] { shared->frames(withTangents, true); });
+        (void)QtConcurrent::run(
+            [shared = shared_, withTangents = needsTangents()] { shared->frames(withTangents, true); });
 
     shared_->levelsWanted = std::any_of(kept.elements.begin(), kept.elements.end(), [](const auto &element) {
         return element.size() / 3 >= MeshSimplifier::minTriangles;
@@ -142,9 +143,15 @@ void Geometry::buildHitTestTreeInBackground() const
     (void)QtConcurrent::run([shared = shared_] { shared->tree(); });
 }
 
-void Geometry::expectHitTestTreeInBackground() const { shared_->treeInBackground = true; }
+void Geometry::expectHitTestTreeInBackground() const
+{
+    shared_->treeInBackground = true;
+}
 
-bool Geometry::isHitTestTreeReady() const { return !shared_->treeInBackground || shared_->treeBuilt; }
+bool Geometry::isHitTestTreeReady() const
+{
+    return !shared_->treeInBackground || shared_->treeBuilt;
+}
 
 std::shared_ptr<const Geometry::SurfaceFrames> Geometry::surfaceFrames() const
 {

@@ -34,7 +34,8 @@ void GeometryMerger::add(const Geometry &geometry, const glm::mat4 &transform)
     const std::shared_ptr<const Geometry::SurfaceFrames> frames = geometry.surfaceFrames();
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         merged_.positions.emplace_back(transform * glm::vec4(mesh.positions[i], 1));
-        const glm::vec3 normal = mesh.normals.empty() ? glm::vec3(unpackDirection(frames->normals[i])) : mesh.normals[i];
+        const glm::vec3 normal = mesh.normals.empty() ? glm::vec3(unpackDirection(frames->normals[i]))
+                                                      : mesh.normals[i];
         merged_.normals.push_back(glm::normalize(normalMatrix * normal));
     }
     for (const std::uint32_t packed : geometry.tangents()) {

@@ -29,10 +29,10 @@ struct HitTestResult {
     glm::vec3 worldNormal;
     glm::vec3 localCoordinates;
     glm::vec3 localNormal;
-    std::size_t geometryIndex; // element of the node's geometry
-    std::size_t faceIndex; // triangle within that element
+    std::size_t geometryIndex;    // element of the node's geometry
+    std::size_t faceIndex;        // triangle within that element
     glm::vec2 textureCoordinates; // (0, 0) when the mesh has none
-    float segmentFraction; // 0 at the start of the tested segment, 1 at its end
+    float segmentFraction;        // 0 at the start of the tested segment, 1 at its end
 };
 
 } // namespace scene

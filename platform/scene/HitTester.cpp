@@ -79,13 +79,14 @@ private:
             const glm::vec3 faceNormal = glm::normalize(
                 glm::cross(mesh.positions[corner[1]] - p0, mesh.positions[corner[2]] - p0));
             const float w = 1 - hit.u - hit.v;
-            const glm::vec3 localNormal =
-                mesh.normals.empty() ? faceNormal
-                                     : glm::normalize(w * mesh.normals[corner[0]] + hit.u * mesh.normals[corner[1]]
-                                                      + hit.v * mesh.normals[corner[2]]);
-            const glm::vec2 uv = mesh.texcoords.empty() ? glm::vec2(0)
-                                                        : w * mesh.texcoords[corner[0]] + hit.u * mesh.texcoords[corner[1]]
-                                                              + hit.v * mesh.texcoords[corner[2]];
+            const glm::vec3 localNormal = mesh.normals.empty() ? faceNormal
+                                                               : glm::normalize(w * mesh.normals[corner[0]]
+                                                                                + hit.u * mesh.normals[corner[1]]
+                                                                                + hit.v * mesh.normals[corner[2]]);
+            const glm::vec2 uv = mesh.texcoords.empty()
+                                     ? glm::vec2(0)
+                                     : w * mesh.texcoords[corner[0]] + hit.u * mesh.texcoords[corner[1]]
+                                           + hit.v * mesh.texcoords[corner[2]];
             const glm::vec3 local = ray.at(hit.t);
             results_.push_back(HitTestResult{node, glm::vec3(world * glm::vec4(local, 1)),
                                              glm::normalize(normalMatrix * localNormal), local, localNormal, element,

@@ -17,7 +17,8 @@ glm::quat LookAtConstraint::worldOrientation(const glm::vec3 &worldPosition, con
     if (distance <= 0)
         return unconstrained;
     const glm::vec3 direction = toTarget / distance;
-    const glm::vec3 up = glm::abs(direction.y) > 0.9999f ? glm::vec3(0, 0, -glm::sign(direction.y)) : glm::vec3(0, 1, 0);
+    const glm::vec3 up = glm::abs(direction.y) > 0.9999f ? glm::vec3(0, 0, -glm::sign(direction.y))
+                                                         : glm::vec3(0, 1, 0);
     return glm::quatLookAtRH(direction, up) * glm::rotation(glm::normalize(localFront_), glm::vec3(0, 0, -1));
 }
 

@@ -106,7 +106,8 @@ public:
         const glm::ivec3 centre = cellOf(p);
         // How far the point lies inside its cell (0 outside the grid).
         const glm::vec3 low = p - (origin_ + glm::vec3(centre) * cell_);
-        const float inside = std::max(0.0f, std::min({low.x, low.y, low.z, cell_ - low.x, cell_ - low.y, cell_ - low.z}));
+        const float inside = std::max(0.0f,
+                                      std::min({low.x, low.y, low.z, cell_ - low.x, cell_ - low.y, cell_ - low.z}));
         float best = std::numeric_limits<float>::infinity();
         const int reach = std::max({size_.x, size_.y, size_.z});
         for (int ring = 0; ring <= reach; ++ring) {
@@ -114,7 +115,8 @@ public:
                 for (int y = centre.y - ring; y <= centre.y + ring; ++y)
                     for (int x = centre.x - ring; x <= centre.x + ring; ++x) {
                         const bool onRing = std::max({std::abs(x - centre.x), std::abs(y - centre.y),
-                                                      std::abs(z - centre.z)}) == ring;
+                                                      std::abs(z - centre.z)})
+                                            == ring;
                         if (!onRing || x < 0 || y < 0 || z < 0 || x >= size_.x || y >= size_.y || z >= size_.z)
                             continue;
                         // A cell no nearer than the best so far holds nothing nearer.
@@ -128,8 +130,8 @@ public:
                             if (std::exchange(stamp_[id], query_) == query_)
                                 continue;
                             const auto &t = triangles_[id];
-                            best = std::min(best, distanceToTriangle(p, positions_[t[0]], positions_[t[1]],
-                                                                     positions_[t[2]]));
+                            best = std::min(
+                                best, distanceToTriangle(p, positions_[t[0]], positions_[t[1]], positions_[t[2]]));
                         }
                     }
             // Cells beyond this ring lie at least this far from the point.
@@ -184,8 +186,8 @@ MeshSimplifier::Quadric &MeshSimplifier::Quadric::operator+=(const Quadric &othe
 double MeshSimplifier::Quadric::error(const glm::vec3 &p) const
 {
     const double x = p.x, y = p.y, z = p.z;
-    const double e = a[0] * x * x + 2 * a[1] * x * y + 2 * a[2] * x * z + 2 * a[3] * x + a[4] * y * y
-                     + 2 * a[5] * y * z + 2 * a[6] * y + a[7] * z * z + 2 * a[8] * z + a[9];
+    const double e = a[0] * x * x + 2 * a[1] * x * y + 2 * a[2] * x * z + 2 * a[3] * x + a[4] * y * y + 2 * a[5] * y * z
+                     + 2 * a[6] * y + a[7] * z * z + 2 * a[8] * z + a[9];
     return std::max(e, 0.0);
 }
 
@@ -313,7 +315,8 @@ bool MeshSimplifier::canCollapse(std::uint32_t from, std::uint32_t to)
                                             positions_[first[2]] - positions_[first[0]]);
         const glm::vec3 after = glm::cross(moved[1] - moved[0], moved[2] - moved[0]);
         const auto flat = [&](const glm::vec3 &normal, const glm::vec3 *corners) {
-            const float longest = std::max({glm::distance(corners[0], corners[1]), glm::distance(corners[1], corners[2]),
+            const float longest = std::max({glm::distance(corners[0], corners[1]),
+                                            glm::distance(corners[1], corners[2]),
                                             glm::distance(corners[2], corners[0])});
             return glm::length(normal) <= flatArea * longest * longest;
         };
@@ -448,9 +451,13 @@ float MeshSimplifier::measureDeviation()
 
     // From points across each changed triangle of the level to the original surface.
     float deviation = 0;
-    static constexpr glm::vec3 samples[] = {{1 / 3.f, 1 / 3.f, 1 / 3.f}, {0.5f, 0.5f, 0}, {0, 0.5f, 0.5f},
-                                            {0.5f, 0, 0.5f},             {2 / 3.f, 1 / 6.f, 1 / 6.f},
-                                            {1 / 6.f, 2 / 3.f, 1 / 6.f}, {1 / 6.f, 1 / 6.f, 2 / 3.f}};
+    static constexpr glm::vec3 samples[] = {{1 / 3.f, 1 / 3.f, 1 / 3.f},
+                                            {0.5f, 0.5f, 0},
+                                            {0, 0.5f, 0.5f},
+                                            {0.5f, 0, 0.5f},
+                                            {2 / 3.f, 1 / 6.f, 1 / 6.f},
+                                            {1 / 6.f, 2 / 3.f, 1 / 6.f},
+                                            {1 / 6.f, 1 / 6.f, 2 / 3.f}};
     for (std::size_t id = 0; id < triangles_.size(); ++id) {
         const auto &t = triangles_[id];
         if (removed_[id] || t == original_[id])

@@ -74,8 +74,8 @@ private:
     float measureDeviation();
     void lockBordersAndSeams(const MeshData &mesh);
 
-    std::vector<std::uint32_t> global_;  // local vertex -> index into the mesh's arrays
-    std::vector<glm::vec3> positions_;   // local
+    std::vector<std::uint32_t> global_; // local vertex -> index into the mesh's arrays
+    std::vector<glm::vec3> positions_;  // local
     std::vector<std::array<std::uint32_t, 3>> original_;
     std::vector<std::array<std::uint32_t, 3>> triangles_;
     std::vector<std::uint8_t> removed_;

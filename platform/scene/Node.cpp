@@ -251,7 +251,8 @@ void Node::runAction(std::shared_ptr<const NodeAction> action, std::function<voi
             completion();
         return;
     }
-    actions_.push_back({std::move(action), std::move(run), SceneClock::time(), std::move(completion), ++startedActions});
+    actions_.push_back(
+        {std::move(action), std::move(run), SceneClock::time(), std::move(completion), ++startedActions});
 }
 
 void Node::removeAllActions()

@@ -54,16 +54,25 @@ std::vector<std::uint32_t> packAll(std::span<const Direction> directions)
 
 } // namespace
 
-std::uint32_t packDirection(const glm::vec3 &direction) { return packUnit(direction); }
+std::uint32_t packDirection(const glm::vec3 &direction)
+{
+    return packUnit(direction);
+}
 
 std::uint32_t packDirection(const glm::vec4 &tangent)
 {
     return packUnit(glm::vec3(tangent)) | (tangent.w < 0 ? 2u : 1u) << 30;
 }
 
-std::vector<std::uint32_t> packDirections(std::span<const glm::vec3> directions) { return packAll(directions); }
+std::vector<std::uint32_t> packDirections(std::span<const glm::vec3> directions)
+{
+    return packAll(directions);
+}
 
-std::vector<std::uint32_t> packDirections(std::span<const glm::vec4> tangents) { return packAll(tangents); }
+std::vector<std::uint32_t> packDirections(std::span<const glm::vec4> tangents)
+{
+    return packAll(tangents);
+}
 
 glm::vec4 unpackDirection(std::uint32_t word)
 {

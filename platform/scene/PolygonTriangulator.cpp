@@ -42,9 +42,8 @@ bool insideTriangle(const glm::vec2 &p, const glm::vec2 &a, const glm::vec2 &b, 
 // Joins hole into polygon with a two-way cut from the hole's rightmost point to a polygon point it sees.
 void bridge(Polygon &polygon, const Polygon &hole, const std::vector<glm::vec2> &points)
 {
-    const auto rightmost = std::max_element(hole.begin(), hole.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return points[a].x < points[b].x;
-    });
+    const auto rightmost = std::max_element(
+        hole.begin(), hole.end(), [&](std::uint32_t a, std::uint32_t b) { return points[a].x < points[b].x; });
     const glm::vec2 m = points[*rightmost];
 
     // Nearest crossing of the ray from m towards +x with the polygon's edges.
@@ -123,8 +122,8 @@ void clipEars(Polygon polygon, const std::vector<glm::vec2> &points, std::vector
             std::size_t flattest = 0;
             float smallest = std::numeric_limits<float>::infinity();
             for (std::size_t i = 0; i < n; ++i) {
-                const float area = std::abs(cross(points[polygon[(i + n - 1) % n]], points[polygon[i]],
-                                                  points[polygon[(i + 1) % n]]));
+                const float area = std::abs(
+                    cross(points[polygon[(i + n - 1) % n]], points[polygon[i]], points[polygon[(i + 1) % n]]));
                 if (area < smallest) {
                     smallest = area;
                     flattest = i;

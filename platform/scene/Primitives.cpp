@@ -105,7 +105,8 @@ MeshData Primitives::sphereMesh(float radius, int segmentCount)
     addGrid(mesh, columns, rows, [radius](float s, float t, glm::vec3 &position, glm::vec3 &normal) {
         const float longitude = 2 * pi * s;
         const float latitude = pi * t;
-        normal = {std::sin(latitude) * std::sin(longitude), std::cos(latitude), std::sin(latitude) * std::cos(longitude)};
+        normal = {std::sin(latitude) * std::sin(longitude), std::cos(latitude),
+                  std::sin(latitude) * std::cos(longitude)};
         position = normal * radius;
     });
     // The grid runs from the north pole down, so its triangles face inwards; turn them outwards.
@@ -169,7 +170,7 @@ Geometry::Ptr Primitives::box(float width, float height, float length, float cha
         glm::vec3 normal, u, v;
     };
     const Face faces[] = {
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
         {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
     };
     MeshData mesh;

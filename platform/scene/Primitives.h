@@ -16,8 +16,7 @@ public:
     // The ring lies in the x-z plane around the y axis.
     static Geometry::Ptr torus(float ringRadius, float pipeRadius, int ringSegments = 48, int pipeSegments = 24);
     // Elements: front (+z), right (+x), back, left, top (+y), bottom; edges rounded by chamferRadius.
-    static Geometry::Ptr box(float width, float height, float length, float chamferRadius = 0,
-                             int chamferSegments = 4);
+    static Geometry::Ptr box(float width, float height, float length, float chamferRadius = 0, int chamferSegments = 4);
     // In the x-y plane, facing +z.
     static Geometry::Ptr plane(float width, float height);
 

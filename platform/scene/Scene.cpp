@@ -62,9 +62,8 @@ bool Scene::write(const QString &path, QString *error) const
     }
     if (!writer) {
         if (error)
-            *error = extension.isEmpty()
-                         ? QStringLiteral("The file name has no extension to choose a scene format by.")
-                         : QStringLiteral("Scenes cannot be written as \"%1\" files.").arg(extension);
+            *error = extension.isEmpty() ? QStringLiteral("The file name has no extension to choose a scene format by.")
+                                         : QStringLiteral("Scenes cannot be written as \"%1\" files.").arg(extension);
         return false;
     }
     return writer(*this, path, error);

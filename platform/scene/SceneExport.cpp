@@ -132,7 +132,7 @@ std::optional<QString> SceneExport::write(const Snapshot &snapshot, const QStrin
     const QString texturesName = stem + QStringLiteral("_textures");
     try {
         const QString textureFolder = extension == u"usdz" ? staging.filePath(QStringLiteral(".package"))
-                                                            : staging.filePath(texturesName);
+                                                           : staging.filePath(texturesName);
         asset::AssetExporter::exportAsset(asset(snapshot, textureFolder),
                                           staging.filePath(target.fileName()).toStdString());
     } catch (const asset::AssetError &error) {

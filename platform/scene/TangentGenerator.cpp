@@ -7,8 +7,7 @@
 namespace scene {
 
 void generateTangents(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
-                      std::span<const glm::vec2> texcoords, const TriangleLists &triangles,
-                      std::span<glm::vec4> out)
+                      std::span<const glm::vec2> texcoords, const TriangleLists &triangles, std::span<glm::vec4> out)
 {
     const std::size_t count = positions.size();
     std::vector<glm::vec3> tangents(count, glm::vec3(0));

@@ -72,7 +72,8 @@ Geometry::Ptr TextGeometry::make(const QString &text, float depth, const QFont &
             const glm::vec2 d = b - a;
             const glm::vec3 normal = glm::normalize(glm::vec3(d.y, -d.x, 0));
             const auto base = std::uint32_t(mesh.positions.size());
-            for (const glm::vec3 &p : {glm::vec3(a, half), glm::vec3(b, half), glm::vec3(b, -half), glm::vec3(a, -half)}) {
+            for (const glm::vec3 &p :
+                 {glm::vec3(a, half), glm::vec3(b, half), glm::vec3(b, -half), glm::vec3(a, -half)}) {
                 mesh.positions.push_back(p);
                 mesh.normals.push_back(normal);
                 mesh.texcoords.emplace_back((glm::vec2(p) - low) / extent);

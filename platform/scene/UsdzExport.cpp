@@ -16,8 +16,7 @@ namespace scene {
 namespace {
 
 // The one report, on the main thread; line (when given) is printed there just before it.
-void report(const UsdzExport::Completion &completion, bool success, std::optional<QString> error,
-            QString line = {})
+void report(const UsdzExport::Completion &completion, bool success, std::optional<QString> error, QString line = {})
 {
     mainthread::post([completion, success, error = std::move(error), line = std::move(line)] {
         if (!line.isEmpty())

@@ -92,8 +92,9 @@ void UpdateFeed::check(const QUrl &feed)
 void UpdateFeed::readReply(const QUrl &feed, const http::Reply &reply)
 {
     if (!reply.isSuccess()) {
-        consoleLine(QStringLiteral("Update check failed: ")
-                    + (reply.errorString.isEmpty() ? QStringLiteral("status %1").arg(reply.status) : reply.errorString));
+        consoleLine(
+            QStringLiteral("Update check failed: ")
+            + (reply.errorString.isEmpty() ? QStringLiteral("status %1").arg(reply.status) : reply.errorString));
         return;
     }
     const auto release = parseRelease(reply.body);

@@ -60,8 +60,8 @@ FfmpegLibrary::FfmpegLibrary(const Sonames &sonames)
         }
     }
     Functions found;
-#define PELMOX_FFMPEG_RESOLVE(library, name)                                                               \
-    if (!resolveFfmpegFunction(library, #name, found.name, error_))                                        \
+#define PELMOX_FFMPEG_RESOLVE(library, name)                                                                           \
+    if (!resolveFfmpegFunction(library, #name, found.name, error_))                                                    \
         return;
     PELMOX_FFMPEG_FUNCTIONS(PELMOX_FFMPEG_RESOLVE)
 #undef PELMOX_FFMPEG_RESOLVE
@@ -73,6 +73,9 @@ const FfmpegLibrary::Functions *FfmpegLibrary::functions() const
     return error_.isEmpty() ? &functions_ : nullptr;
 }
 
-const QString &FfmpegLibrary::error() const { return error_; }
+const QString &FfmpegLibrary::error() const
+{
+    return error_;
+}
 
 } // namespace video

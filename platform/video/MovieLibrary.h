@@ -9,8 +9,8 @@ namespace video {
 class MovieLibrary {
 public:
     struct Added {
-        QString path;    // where the copy lives; empty on failure
-        QString error;   // why it failed; empty on success
+        QString path;  // where the copy lives; empty on failure
+        QString error; // why it failed; empty on success
     };
 
     explicit MovieLibrary(QString folder = defaultFolder());

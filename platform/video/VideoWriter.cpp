@@ -97,8 +97,8 @@ public:
             return reject(QStringLiteral("A video frame has no image"));
         if (lastPresentationTime_ && presentationTime <= *lastPresentationTime_)
             return reject(QStringLiteral("Presentation times must increase: %1 after %2")
-                                  .arg(presentationTime)
-                                  .arg(*lastPresentationTime_));
+                              .arg(presentationTime)
+                              .arg(*lastPresentationTime_));
         spaceAvailable_.wait(lock, [this] { return queue_.size() < std::size_t(queueCapacity) || !error_.isEmpty(); });
         if (!error_.isEmpty())
             return false;
@@ -122,7 +122,9 @@ public:
     void finish(std::function<void(Finished)> deliver)
     {
         const auto shared = std::make_shared<std::function<void(Finished)>>(std::move(deliver));
-        const auto post = [shared](Finished finished) { mainthread::post([shared, finished] { (*shared)(finished); }); };
+        const auto post = [shared](Finished finished) {
+            mainthread::post([shared, finished] { (*shared)(finished); });
+        };
         std::optional<Finished> failed;
         {
             std::lock_guard lock(mutex_);
@@ -340,13 +342,13 @@ private:
     {
         QElapsedTimer timer;
         timer.start();
-        const QImage image = queued.image.format() == QImage::Format_RGB32 ||
-                                     queued.image.format() == QImage::Format_ARGB32_Premultiplied
+        const QImage image = queued.image.format() == QImage::Format_RGB32
+                                     || queued.image.format() == QImage::Format_ARGB32_Premultiplied
                                  ? queued.image
                                  : queued.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        scaler_.reset(ffmpeg().sws_getCachedContext(scaler_.release(), image.width(), image.height(),
-                                                    AV_PIX_FMT_RGB32, frame_->width, frame_->height,
-                                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        scaler_.reset(ffmpeg().sws_getCachedContext(scaler_.release(), image.width(), image.height(), AV_PIX_FMT_RGB32,
+                                                    frame_->width, frame_->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                                    nullptr, nullptr, nullptr));
         if (!scaler_)
             return QStringLiteral("Cannot convert a %1 × %2 frame").arg(image.width()).arg(image.height());
         if (const int rc = ffmpeg().av_frame_make_writable(frame_.get()); rc < 0)
@@ -445,7 +447,7 @@ private:
 
     const VideoFormat format_;
     QSaveFile file_;
-    QString fileError_;   // encoding thread only
+    QString fileError_; // encoding thread only
     bool open_ = false;
 
     // Members of the class, not of the file's anonymous namespace: the class itself is visible to
@@ -503,17 +505,32 @@ VideoWriter::VideoWriter(const QString &path, const VideoFormat &format)
 
 VideoWriter::~VideoWriter() = default;
 
-bool VideoWriter::isOpen() const { return encoder_->isOpen(); }
-QString VideoWriter::error() const { return encoder_->error(); }
-const VideoFormat &VideoWriter::format() const { return encoder_->format(); }
-bool VideoWriter::readyForMoreFrames() const { return encoder_->readyForMoreFrames(); }
+bool VideoWriter::isOpen() const
+{
+    return encoder_->isOpen();
+}
+QString VideoWriter::error() const
+{
+    return encoder_->error();
+}
+const VideoFormat &VideoWriter::format() const
+{
+    return encoder_->format();
+}
+bool VideoWriter::readyForMoreFrames() const
+{
+    return encoder_->readyForMoreFrames();
+}
 
 bool VideoWriter::append(const QImage &frame, qint64 presentationTime, RowOrder rows)
 {
     return encoder_->append(frame, presentationTime, rows);
 }
 
-bool VideoWriter::finish() { return encoder_->finish(); }
+bool VideoWriter::finish()
+{
+    return encoder_->finish();
+}
 
 void VideoWriter::finish(QObject *context, std::function<void(Finished)> done)
 {
@@ -524,6 +541,9 @@ void VideoWriter::finish(QObject *context, std::function<void(Finished)> done)
     });
 }
 
-VideoWriter::Timings VideoWriter::timings() const { return encoder_->timings(); }
+VideoWriter::Timings VideoWriter::timings() const
+{
+    return encoder_->timings();
+}
 
 } // namespace video

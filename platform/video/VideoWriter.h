@@ -31,15 +31,15 @@ public:
 
     // How a finished (or failed) file ended.
     struct Finished {
-        QString path;   // the file; empty on failure
-        QString error;  // why it failed; empty on success
+        QString path;  // the file; empty on failure
+        QString error; // why it failed; empty on success
     };
 
     // Time the encoding thread spent on the frames so far.
     struct Timings {
         int frames = 0;
-        double conversionSeconds = 0;  // RGB to 4:2:0 (rows turned where asked)
-        double encodingSeconds = 0;    // H.264 encoding and writing, the final drain included
+        double conversionSeconds = 0; // RGB to 4:2:0 (rows turned where asked)
+        double encodingSeconds = 0;   // H.264 encoding and writing, the final drain included
     };
 
     VideoWriter(const QString &path, const VideoFormat &format);

@@ -41,5 +41,5 @@ struct IPLog {
 void to_json(Json &j, const IPLog &value);
 void from_json(const Json &j, IPLog &value);
 PELMOX_RECORD_EQUALITY(IPLog, status, continent, continentCode, country, countryCode, region, regionName, city,
-                       district, zip, lat, lon, timezone, offset, currency, isp, org, ipLogAs, asname, reverse,
-                       mobile, proxy, hosting, query)
+                       district, zip, lat, lon, timezone, offset, currency, isp, org, ipLogAs, asname, reverse, mobile,
+                       proxy, hosting, query)

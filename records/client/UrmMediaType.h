@@ -12,28 +12,35 @@ namespace UrmMedia {
 
 // The kind of a file in the media package's storage; travels as its case name.
 enum class MediaType { image, pdf, audio, video, hls, data, zip, m4s };
-PELMOX_JSON_ENUM(MediaType,
-                 {{MediaType::image, "image"},
-                  {MediaType::pdf, "pdf"},
-                  {MediaType::audio, "audio"},
-                  {MediaType::video, "video"},
-                  {MediaType::hls, "hls"},
-                  {MediaType::data, "data"},
-                  {MediaType::zip, "zip"},
-                  {MediaType::m4s, "m4s"}})
+PELMOX_JSON_ENUM(MediaType, {{MediaType::image, "image"},
+                             {MediaType::pdf, "pdf"},
+                             {MediaType::audio, "audio"},
+                             {MediaType::video, "video"},
+                             {MediaType::hls, "hls"},
+                             {MediaType::data, "data"},
+                             {MediaType::zip, "zip"},
+                             {MediaType::m4s, "m4s"}})
 
 // The content type under which a file of this kind is uploaded.
 constexpr std::string_view contentType(MediaType type)
 {
     switch (type) {
-    case MediaType::image: return "image/jpeg";
-    case MediaType::pdf: return "application/pdf";
-    case MediaType::audio: return "audio/mpeg";
-    case MediaType::video: return "video/mp4";
-    case MediaType::hls: return "application/x-mpegURL";
-    case MediaType::data: return "application/octet-stream";
-    case MediaType::zip: return "application/zip";
-    case MediaType::m4s: return "video/iso.segment";
+    case MediaType::image:
+        return "image/jpeg";
+    case MediaType::pdf:
+        return "application/pdf";
+    case MediaType::audio:
+        return "audio/mpeg";
+    case MediaType::video:
+        return "video/mp4";
+    case MediaType::hls:
+        return "application/x-mpegURL";
+    case MediaType::data:
+        return "application/octet-stream";
+    case MediaType::zip:
+        return "application/zip";
+    case MediaType::m4s:
+        return "video/iso.segment";
     }
     return "application/octet-stream";
 }

@@ -19,17 +19,16 @@ enum class ReportCategory {
     spam,
     other,
 };
-PELMOX_JSON_ENUM(ReportCategory,
-                 {{ReportCategory::personalPreference, "personalPreference"},
-                  {ReportCategory::nsfw, "nsfw"},
-                  {ReportCategory::harassment, "harassment"},
-                  {ReportCategory::violence, "violence"},
-                  {ReportCategory::illegalSubstance, "illegalSubstance"},
-                  {ReportCategory::offensive, "offensive"},
-                  {ReportCategory::misinformation, "misinformation"},
-                  {ReportCategory::infringement, "infringement"},
-                  {ReportCategory::spam, "spam"},
-                  {ReportCategory::other, "other"}})
+PELMOX_JSON_ENUM(ReportCategory, {{ReportCategory::personalPreference, "personalPreference"},
+                                  {ReportCategory::nsfw, "nsfw"},
+                                  {ReportCategory::harassment, "harassment"},
+                                  {ReportCategory::violence, "violence"},
+                                  {ReportCategory::illegalSubstance, "illegalSubstance"},
+                                  {ReportCategory::offensive, "offensive"},
+                                  {ReportCategory::misinformation, "misinformation"},
+                                  {ReportCategory::infringement, "infringement"},
+                                  {ReportCategory::spam, "spam"},
+                                  {ReportCategory::other, "other"}})
 
 template <>
 struct CaseList<ReportCategory> {

@@ -12,8 +12,15 @@
 // A record that can be reported: its kind, a preview and its identifier, sent as the report's
 // schema and model id.
 template <class T>
-concept Reportable = json_coding::Codable<T> && requires(const T &record) {
-    { record.schema() } -> std::same_as<ReportSchema>;
-    { record.metadata() } -> std::same_as<ReportMetadata>;
-    { record.id } -> std::convertible_to<std::optional<Uuid>>;
+concept Reportable = json_coding::Codable<T> && requires(const T &record)
+{
+    {
+        record.schema()
+        } -> std::same_as<ReportSchema>;
+    {
+        record.metadata()
+        } -> std::same_as<ReportMetadata>;
+    {
+        record.id
+        } -> std::convertible_to<std::optional<Uuid>>;
 };

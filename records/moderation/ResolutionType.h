@@ -19,4 +19,7 @@ void to_json(Json &j, const ResolutionType &value);
 // Keys that name no case are ignored; anything but exactly one case key fails.
 void from_json(const Json &j, ResolutionType &value);
 
-inline void hashInto(record_equality::Hasher &h, ResolutionType value) { h.integer(static_cast<std::int64_t>(value)); }
+inline void hashInto(record_equality::Hasher &h, ResolutionType value)
+{
+    h.integer(static_cast<std::int64_t>(value));
+}

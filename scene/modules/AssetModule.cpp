@@ -28,7 +28,10 @@ namespace {
 
 using E = SpatialEventBridge;
 
-QString upperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString upperUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
 } // namespace
 
@@ -53,8 +56,8 @@ struct AssetModule::Unpacked {
             consoleLine(QStringLiteral("Model decompression failed with error: ") + failure->message);
             return out.failed(failure->message);
         }
-        const QStringList objs = QDir(out.folder).entryList({QStringLiteral("*.obj")},
-                                                            QDir::Files | QDir::CaseSensitive, QDir::Name);
+        const QStringList objs =
+            QDir(out.folder).entryList({QStringLiteral("*.obj")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
         if (objs.isEmpty())
             return out.failed(QStringLiteral("The package holds no OBJ file at its top level."));
         out.objFile = QDir(out.folder).filePath(objs.first());
@@ -95,7 +98,10 @@ void AssetModule::setup(scene::render::SceneView *view, Spatial &spatial)
                                              [this](const SpatialEventBridge &value) { handle(value); }));
 }
 
-void AssetModule::teardown() { cancellable_.clear(); }
+void AssetModule::teardown()
+{
+    cancellable_.clear();
+}
 
 void AssetModule::handle(const SpatialEventBridge &value)
 {
@@ -127,8 +133,8 @@ void AssetModule::place(Unpacked unpacked)
         return fail(unpacked, unpacked.error);
     if (!view_ || !view_->scene())
         return fail(unpacked, QStringLiteral("There is no scene view to place it in."));
-    const std::vector<scene::HitTestResult> hits =
-        view_->hitTest(QPointF(unpacked.dropPoint.x(), view_->height() - unpacked.dropPoint.y()));
+    const std::vector<scene::HitTestResult> hits = view_->hitTest(
+        QPointF(unpacked.dropPoint.x(), view_->height() - unpacked.dropPoint.y()));
     if (hits.empty()) {
         consoleLine(QStringLiteral("No hit test result"));
         return fail(unpacked, QStringLiteral("There is no surface under the drop point."));

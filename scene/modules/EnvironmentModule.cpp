@@ -113,9 +113,15 @@ scene::render::SceneView *EnvironmentModule::view() const
     return view_;
 }
 
-void EnvironmentModule::teardown() { cancellable_.clear(); }
+void EnvironmentModule::teardown()
+{
+    cancellable_.clear();
+}
 
-scene::Scene *EnvironmentModule::shownScene() const { return view_ ? view_->scene().get() : nullptr; }
+scene::Scene *EnvironmentModule::shownScene() const
+{
+    return view_ ? view_->scene().get() : nullptr;
+}
 
 void EnvironmentModule::handle(const SpatialEventBridge &value)
 {
@@ -205,7 +211,10 @@ void EnvironmentModule::setSunBrightness(double intensity)
     });
 }
 
-void EnvironmentModule::loadSkyboxBackgroundImage(const QString &address) { loadSky(address, Slot::both, true); }
+void EnvironmentModule::loadSkyboxBackgroundImage(const QString &address)
+{
+    loadSky(address, Slot::both, true);
+}
 
 void EnvironmentModule::loadSkyboxLightingEnvironmentImage(const QString &address)
 {
@@ -229,7 +238,8 @@ void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry, F
             return fallback(ticket);
         const QPointer<QObject> alive(&context_);
         beginSky();
-        network->downloadToCache(url, [this, alive, address, slot, retry, ticket, fallback](std::optional<QString> file) {
+        network->downloadToCache(url, [this, alive, address, slot, retry, ticket,
+                                       fallback](std::optional<QString> file) {
             if (!alive)
                 return;
             if (!file) {
@@ -274,7 +284,10 @@ void EnvironmentModule::applyFile(const QString &file, Ticket ticket, std::funct
     watcher->setFuture(QtConcurrent::run(&tryDecodeSky, file));
 }
 
-void EnvironmentModule::applyEnvironmentImage(const QImage &image) { applyImage(image, claim(Slot::both)); }
+void EnvironmentModule::applyEnvironmentImage(const QImage &image)
+{
+    applyImage(image, claim(Slot::both));
+}
 
 void EnvironmentModule::applyImage(const QImage &image, Ticket ticket)
 {

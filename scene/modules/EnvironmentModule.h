@@ -79,7 +79,10 @@ public:
     // Records a catalogue sky's intensity without applying it (its image brings its own).
     void setLightingEnvironmentIntensity(std::optional<double> intensity) { lightingEnvironmentIntensity_ = intensity; }
     const std::optional<QString> &activeSkyboxBackgroundImageURL() const { return activeBackgroundURL_; }
-    void setActiveSkyboxBackgroundImageURL(std::optional<QString> address) { activeBackgroundURL_ = std::move(address); }
+    void setActiveSkyboxBackgroundImageURL(std::optional<QString> address)
+    {
+        activeBackgroundURL_ = std::move(address);
+    }
     const std::optional<QString> &activeSkyboxLightingEnvironmentImageURL() const { return activeLightingURL_; }
     void setActiveSkyboxLightingEnvironmentImageURL(std::optional<QString> address)
     {

@@ -22,10 +22,10 @@
 namespace {
 
 // Tested in this order; within a list the first keyword found ends the search.
-constexpr std::array roughKeywords{"siding", "fabric", "gypsum", "wall", "concrete", "ceiling", "fabric", "carpet",
-                                   "wood", "log"};
-constexpr std::array metalKeywords{"metal", "aluminum", "iron", "bronze", "brass", "titanium", "steel", "metal",
-                                   "corrogate", "corrugate"};
+constexpr std::array roughKeywords{"siding",  "fabric", "gypsum", "wall", "concrete",
+                                   "ceiling", "fabric", "carpet", "wood", "log"};
+constexpr std::array metalKeywords{"metal",    "aluminum", "iron",  "bronze",    "brass",
+                                   "titanium", "steel",    "metal", "corrogate", "corrugate"};
 constexpr std::array floorKeywords{"tile", "flooring", "floor", "marble", "granite"};
 constexpr std::array glassKeywords{"clear", "glass", "ice"};
 constexpr std::string_view grassKeyword = "grass";
@@ -39,8 +39,7 @@ bool mentions(std::string_view name, const std::array<const char *, N> &keywords
 
 std::string lowered(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char ch) { return char(std::tolower(ch)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
     return text;
 }
 
@@ -85,7 +84,8 @@ struct MaterialPostProcessing::NormalSource {
 MaterialPostProcessing::GrassFiles MaterialPostProcessing::GrassFiles::bundled()
 {
     const QString stem = QStringLiteral("151_green grass texture-seamless_hr_");
-    return {generatedResource(stem + QStringLiteral("DIFFUSE.png")), generatedResource(stem + QStringLiteral("normal.png"))};
+    return {generatedResource(stem + QStringLiteral("DIFFUSE.png")),
+            generatedResource(stem + QStringLiteral("normal.png"))};
 }
 
 MaterialPostProcessing::MaterialPostProcessing(GrassFiles grass) : grassFiles_(std::move(grass)) {}
@@ -93,7 +93,8 @@ MaterialPostProcessing::MaterialPostProcessing(GrassFiles grass) : grassFiles_(s
 const QImage &MaterialPostProcessing::grassImage(bool normal)
 {
     std::call_once(grassLoaded_, [this] {
-        for (auto [file, image] : {std::pair{&grassFiles_.diffuse, &grassDiffuse_}, {&grassFiles_.normal, &grassNormal_}}) {
+        for (auto [file, image] :
+             {std::pair{&grassFiles_.diffuse, &grassDiffuse_}, {&grassFiles_.normal, &grassNormal_}}) {
             try {
                 *image = asset::ImageFile::read(file->toStdString());
             } catch (const asset::AssetError &error) {
@@ -163,13 +164,14 @@ void MaterialPostProcessing::process(const scene::Node::Ptr &node, QObject *cont
 
     // Each texture on a worker of its own; the maps go in on context's thread in material order.
     const auto shared = std::make_shared<const std::vector<NormalSource>>(std::move(sources));
-    QtConcurrent::mapped(*shared, [](const NormalSource &source) { return source.make(); })
-        .then(context, [shared, done = std::move(done)](const QFuture<QImage> &made) {
-            const QList<QImage> maps = made.results();
-            for (qsizetype i = 0; i < maps.size(); ++i)
-                if (!maps[i].isNull())
-                    (*shared)[std::size_t(i)].material->normal.contents = maps[i];
-            if (done)
-                done();
-        });
+    QtConcurrent::mapped(*shared, [](const NormalSource &source) {
+        return source.make();
+    }).then(context, [shared, done = std::move(done)](const QFuture<QImage> &made) {
+        const QList<QImage> maps = made.results();
+        for (qsizetype i = 0; i < maps.size(); ++i)
+            if (!maps[i].isNull())
+                (*shared)[std::size_t(i)].material->normal.contents = maps[i];
+        if (done)
+            done();
+    });
 }

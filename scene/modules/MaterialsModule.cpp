@@ -16,7 +16,10 @@ void MaterialsModule::setup(scene::render::SceneView *view, Spatial &spatial)
                                              [this](const SpatialEventBridge &value) { handle(value); }));
 }
 
-void MaterialsModule::teardown() { cancellable_.clear(); }
+void MaterialsModule::teardown()
+{
+    cancellable_.clear();
+}
 
 void MaterialsModule::handle(const SpatialEventBridge &value)
 {
@@ -24,13 +27,17 @@ void MaterialsModule::handle(const SpatialEventBridge &value)
     if (const auto *apply = value.as<E::ApplyMaterial>()) {
         commands_.run([this, point = apply->point, material = apply->material] { applyMaterial(point, material); });
     } else if (const auto *select = value.as<E::SelectMaterial>()) {
-        commands_.run([this, point = select->point, selection = select->selection] { selectMaterial(point, selection); });
+        commands_.run(
+            [this, point = select->point, selection = select->selection] { selectMaterial(point, selection); });
     } else if (const auto *paint = value.as<E::ApplyImage>()) {
         commands_.run([this, point = paint->point, image = paint->image] { applyImage(point, image); });
     }
 }
 
-scene::Material::Ptr &MaterialsModule::Slot::material() const { return node->geometry()->materials[index]; }
+scene::Material::Ptr &MaterialsModule::Slot::material() const
+{
+    return node->geometry()->materials[index];
+}
 
 std::optional<MaterialsModule::Slot> MaterialsModule::slotAt(const QPointF &point) const
 {

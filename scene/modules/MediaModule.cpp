@@ -56,11 +56,11 @@ QString copyAtomically(const QString &source, const QString &destination)
 
 // Where a delivered recording ended up, worked out on the thread pool.
 struct MediaModule::Saving {
-    QString destination;     // the file asked for
-    QString copyError;       // why it is not there; empty when it is
-    QString libraryPath;     // the Movies folder's copy when the first copy failed
-    QString libraryError;    // why that failed too
-    QString temporaryFile;   // the recording in the private folder
+    QString destination;   // the file asked for
+    QString copyError;     // why it is not there; empty when it is
+    QString libraryPath;   // the Movies folder's copy when the first copy failed
+    QString libraryError;  // why that failed too
+    QString temporaryFile; // the recording in the private folder
 
     static Saving run(QString temporaryFile, QString destination, video::MovieLibrary movies,
                       VideoRenderer::CleanUp cleanUp)
@@ -69,8 +69,8 @@ struct MediaModule::Saving {
         saving.copyError = copyAtomically(saving.temporaryFile, saving.destination);
         if (!saving.copyError.isEmpty()) {
             consoleLine(QStringLiteral("MediaModule Error: ") + saving.copyError);
-            const video::MovieLibrary::Added added =
-                movies.add(saving.temporaryFile, QFileInfo(saving.destination).fileName());
+            const video::MovieLibrary::Added added = movies.add(saving.temporaryFile,
+                                                                QFileInfo(saving.destination).fileName());
             saving.libraryPath = added.path;
             saving.libraryError = added.error;
             if (!added.error.isEmpty())
@@ -134,8 +134,8 @@ void MediaModule::startRecording(const QUrl &folder)
     if (!view_ || !view_->scene())
         return fail(QStringLiteral("There is no scene on screen to record."));
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty())
-        return fail(QStringLiteral("The destination %1 is not a folder on this computer.")
-                        .arg(folder.toDisplayString()));
+        return fail(
+            QStringLiteral("The destination %1 is not a folder on this computer.").arg(folder.toDisplayString()));
     ++rendersInFlight_;
     videoRenderer_.setTime(scene::SceneClock::time());
     setRecording(true);
@@ -176,8 +176,8 @@ void MediaModule::saveRecording(const VideoRenderResult &result, VideoRenderer::
         watcher->deleteLater();
         saved(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&Saving::run, result.file.toLocalFile(), destination, movies_,
-                                         std::move(cleanUp)));
+    watcher->setFuture(
+        QtConcurrent::run(&Saving::run, result.file.toLocalFile(), destination, movies_, std::move(cleanUp)));
 }
 
 void MediaModule::saved(const Saving &saving)

@@ -13,9 +13,9 @@ namespace {
 constexpr const char *ignoredEntry = "__MACOSX";
 
 // Texture statements of a material library (lower case) that name a file after their options.
-constexpr std::array<std::string_view, 16> textureKeywords{
-    "map_ka", "map_kd", "map_ks", "map_ke", "map_ns", "map_d",  "map_bump", "bump",
-    "norm",   "disp",   "decal",  "refl", "map_pr", "map_pm", "map_ps",   "map_kn"};
+constexpr std::array<std::string_view, 16> textureKeywords{"map_ka",   "map_kd", "map_ks", "map_ke", "map_ns", "map_d",
+                                                           "map_bump", "bump",   "norm",   "disp",   "decal",  "refl",
+                                                           "map_pr",   "map_pm", "map_ps", "map_kn"};
 
 // How many words follow a texture option; -s, -o and -t take one to three numbers.
 int optionArity(const QByteArray &option)
@@ -37,7 +37,10 @@ bool isNumber(const QByteArray &word)
     return ok;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // One line cut into its words, each with its place in the line.
 struct Word {
@@ -119,10 +122,7 @@ public:
     }
 
 private:
-    bool names(const QByteArray &name) const
-    {
-        return QFileInfo::exists(base_.filePath(QString::fromUtf8(name)));
-    }
+    bool names(const QByteArray &name) const { return QFileInfo::exists(base_.filePath(QString::fromUtf8(name))); }
 
     static QByteArray replaced(const QByteArray &line, qsizetype start, const QByteArray &name)
     {

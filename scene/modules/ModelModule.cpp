@@ -88,7 +88,10 @@ ModelModule::ModelModule(Scheduler &scheduler, MaterialPostProcessing::GrassFile
 {
 }
 
-ModelModule::~ModelModule() { consoleLine(QStringLiteral("Deinit model")); }
+ModelModule::~ModelModule()
+{
+    consoleLine(QStringLiteral("Deinit model"));
+}
 
 void ModelModule::setup(scene::render::SceneView *view, Spatial &spatial)
 {
@@ -102,7 +105,10 @@ void ModelModule::setup(scene::render::SceneView *view, Spatial &spatial)
         [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
 }
 
-void ModelModule::teardown() { cancellable_.clear(); }
+void ModelModule::teardown()
+{
+    cancellable_.clear();
+}
 
 void ModelModule::handle(const SpatialEventBridge &value)
 {
@@ -143,7 +149,10 @@ void ModelModule::convertModel(const QString &folder, Failed failed)
     load(folder, Road::fresh, std::nullopt, std::move(failed));
 }
 
-void ModelModule::addModel(const QString &objFile, const PelmoxMeta &meta) { load(objFile, Road::file, meta, {}); }
+void ModelModule::addModel(const QString &objFile, const PelmoxMeta &meta)
+{
+    load(objFile, Road::file, meta, {});
+}
 
 void ModelModule::load(const QString &path, Road road, std::optional<PelmoxMeta> meta, Failed failed)
 {
@@ -273,8 +282,8 @@ void ModelModule::removeNow()
     }
     // The leaving model no longer answers to the name, so that the next one is found while it fades.
     model->setName(std::string(modelNodeName) + "-leaving");
-    auto exit = scene::Action::group(
-        {scene::Action::moveBy({0, -exitDrop, 0}, entranceDuration), scene::Action::fadeOpacityTo(0, entranceDuration)});
+    auto exit = scene::Action::group({scene::Action::moveBy({0, -exitDrop, 0}, entranceDuration),
+                                      scene::Action::fadeOpacityTo(0, entranceDuration)});
     exit->setTimingMode(scene::TimingMode::easeIn);
     model->runAction(exit);
     scheduler_.after(std::chrono::milliseconds(620), &context_, [model] {
@@ -341,10 +350,11 @@ void ModelModule::exportScene(const QUrl &file, std::function<void(const std::op
         QtConcurrent::run(&scene::SceneExport::write, scene::SceneExport::gather(*view_->scene(), &isSceneContent),
                           path)
             .then(&context_, [finish, file](const std::optional<QString> &failure) {
-            if (failure)
-                consoleLine(QStringLiteral("Could not export the scene to %1: %2").arg(file.toLocalFile(), *failure));
-            finish(failure ? std::nullopt : std::optional(file));
-        });
+                if (failure)
+                    consoleLine(
+                        QStringLiteral("Could not export the scene to %1: %2").arg(file.toLocalFile(), *failure));
+                finish(failure ? std::nullopt : std::optional(file));
+            });
     });
 }
 

@@ -95,5 +95,5 @@ private:
     MaterialPostProcessing postProcessing_;
     MainThreadCommands commands_;
     unsigned removals_ = 0; // a load attaches only if no removal came after it started
-    QObject context_; // pool results and delayed removals die with the module
+    QObject context_;       // pool results and delayed removals die with the module
 };

@@ -12,4 +12,7 @@ bool isSceneContent(const scene::Node &node)
            || node.attribute(AssetModule::nodeTypeKey) == AssetModule::furnitureType;
 }
 
-void registerSceneWriters() { scene::SceneExport::registerWriters(&isSceneContent); }
+void registerSceneWriters()
+{
+    scene::SceneExport::registerWriters(&isSceneContent);
+}

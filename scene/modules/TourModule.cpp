@@ -71,7 +71,10 @@ QFont billboardFont()
 
 TourModule::TourModule() = default;
 
-TourModule::~TourModule() { cancellable_.clear(); }
+TourModule::~TourModule()
+{
+    cancellable_.clear();
+}
 
 void TourModule::setup(scene::render::SceneView *view, Spatial &spatial)
 {
@@ -81,7 +84,10 @@ void TourModule::setup(scene::render::SceneView *view, Spatial &spatial)
                                              [this](const SpatialEventBridge &value) { handle(value); }));
 }
 
-void TourModule::teardown() { cancellable_.clear(); }
+void TourModule::teardown()
+{
+    cancellable_.clear();
+}
 
 void TourModule::handle(const SpatialEventBridge &value)
 {
@@ -213,8 +219,8 @@ void TourModule::fadeWhileCrossing(const scene::Node::Ptr &root, const glm::vec3
     fadeOut->setTimingMode(scene::TimingMode::easeOut);
     auto fadeIn = scene::Action::fadeOpacityTo(1, fadeDuration);
     fadeIn->setTimingMode(scene::TimingMode::easeIn);
-    root->runAction(scene::Action::sequence(
-        {fadeOut, scene::Action::fadeOpacityBy(0, duration - 2 * fadeDuration), fadeIn}));
+    root->runAction(
+        scene::Action::sequence({fadeOut, scene::Action::fadeOpacityBy(0, duration - 2 * fadeDuration), fadeIn}));
 }
 
 void TourModule::move(const TourItem &stop, double duration)
@@ -271,8 +277,8 @@ void TourModule::restoreSunAndLight(const TourItem &stop) const
         return;
     using Field = std::optional<float> SunProperties::*;
     const std::pair<Field, std::optional<float>> steps[] = {
-        {&SunProperties::azimuth, stop.sunAzimuth},         {&SunProperties::altitude, stop.sunAltitude},
-        {&SunProperties::intensity, stop.sunIntensity},     {&SunProperties::shadowRadius, stop.shadowRadius},
+        {&SunProperties::azimuth, stop.sunAzimuth},          {&SunProperties::altitude, stop.sunAltitude},
+        {&SunProperties::intensity, stop.sunIntensity},      {&SunProperties::shadowRadius, stop.shadowRadius},
         {&SunProperties::shadowOpacity, stop.shadowOpacity},
     };
     // One change of the hub's graph per step, each writing back the sun's values with one replaced.

@@ -15,9 +15,8 @@
 namespace {
 
 const QString fileUtilTag = QStringLiteral("FileUtil");
-constexpr QFileDevice::Permissions ownerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
-    QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
 bool ownedByUser(const QFileInfo &info)
 {
@@ -67,8 +66,7 @@ bool FileUtil::createDirectory(const QUrl &url)
     }
     const QFileInfo made(folder);
     // A link or another user's folder in its place would put the recordings where others can read them.
-    if (made.isSymLink() || !made.isDir() || !ownedByUser(made) ||
-        !QFile::setPermissions(folder, ownerOnly)) {
+    if (made.isSymLink() || !made.isDir() || !ownedByUser(made) || !QFile::setPermissions(folder, ownerOnly)) {
         Logger::log(fileUtilTag, QStringLiteral("Problem creating directory at: ") + folder);
         return false;
     }

@@ -58,12 +58,11 @@ void VideoRecording::start()
         return fail(writer_->error());
 
     pacer_.start(renderer_.time());
-    recorder_ = view_->addFrameRecorder(
-        {options_.videoSize, scene::render::AntialiasingMode::multisampling4X,
-         [self = QPointer<VideoRecording>(this)](QImage image, double sceneTime) {
-             if (self)
-                 self->frameArrived(std::move(image), sceneTime);
-         }});
+    recorder_ = view_->addFrameRecorder({options_.videoSize, scene::render::AntialiasingMode::multisampling4X,
+                                         [self = QPointer<VideoRecording>(this)](QImage image, double sceneTime) {
+                                             if (self)
+                                                 self->frameArrived(std::move(image), sceneTime);
+                                         }});
     timer_.start();
 }
 

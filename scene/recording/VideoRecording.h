@@ -53,8 +53,7 @@ public:
     };
 
     VideoRecording(Host &renderer, scene::render::SceneView *view, VideoRendererOptions options,
-                   std::function<bool()> stop, RenderSlots::Slot slot,
-                   std::function<void(VideoRenderResult)> done);
+                   std::function<bool()> stop, RenderSlots::Slot slot, std::function<void(VideoRenderResult)> done);
     ~VideoRecording() override;
 
     // D in units of 1/600 s: ⌊600 / fps⌋, the quotient taken in single precision.

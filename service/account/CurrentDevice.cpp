@@ -59,6 +59,6 @@ bool CurrentDeviceFile::write(const Json &stored)
 
 QString CurrentDeviceFile::currentOSVersion()
 {
-    return QStringLiteral("%1 (%2 %3)").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
-                                           QSysInfo::kernelVersion());
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
 }

@@ -14,10 +14,13 @@
 // A device record that also has the stored form of the "CurrentDevice" file. (decltype: Json may be
 // incomplete here.)
 template <class T>
-concept StorableDevice = UrmAuth::AuthDeviceGlobalRepresentable<T>
-    && std::same_as<decltype(std::declval<const T &>().storedJson()), Json> && requires(const Json &j) {
-           { T::fromStoredJson(j) } -> std::same_as<T>;
-       };
+concept StorableDevice = UrmAuth::AuthDeviceGlobalRepresentable<T> && std::same_as<
+    decltype(std::declval<const T &>().storedJson()), Json> && requires(const Json &j)
+{
+    {
+        T::fromStoredJson(j)
+        } -> std::same_as<T>;
+};
 
 // The service's record of this installation, kept in the file "CurrentDevice" of the application's
 // data folder. The file is replaced atomically; a missing or damaged file reads as absent.
@@ -32,7 +35,6 @@ public:
     static bool write(const Json &stored);
     // The running system's name and version.
     static QString currentOSVersion();
-
 };
 
 template <StorableDevice Device>

@@ -21,10 +21,22 @@ void HistoryInterfaceEngine::publish(History<T> &history, T value)
     history.push(std::move(value));
 }
 
-void HistoryInterfaceEngine::setModal(ModalValue modal) { publish(modal_, std::move(modal)); }
-void HistoryInterfaceEngine::setToast(std::optional<ToastType> toast) { publish(toast_, std::move(toast)); }
-void HistoryInterfaceEngine::setNavigationView(NavigationPage page) { publish(navigationView_, std::move(page)); }
-void HistoryInterfaceEngine::setOverlayView(OverlayValue overlay) { publish(overlayView_, std::move(overlay)); }
+void HistoryInterfaceEngine::setModal(ModalValue modal)
+{
+    publish(modal_, std::move(modal));
+}
+void HistoryInterfaceEngine::setToast(std::optional<ToastType> toast)
+{
+    publish(toast_, std::move(toast));
+}
+void HistoryInterfaceEngine::setNavigationView(NavigationPage page)
+{
+    publish(navigationView_, std::move(page));
+}
+void HistoryInterfaceEngine::setOverlayView(OverlayValue overlay)
+{
+    publish(overlayView_, std::move(overlay));
+}
 
 void HistoryInterfaceEngine::setNotification(std::optional<NotificationItem> item)
 {

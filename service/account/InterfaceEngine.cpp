@@ -48,8 +48,12 @@ NotificationItem InterfaceEngine::refusedWebPage(const QUrl &url)
     const QString message = scheme.isEmpty()
                                 ? tr("Only web pages (http and https) open here.")
                                 : tr("Only web pages (http and https) open here, not %1: addresses.").arg(scheme);
-    return NotificationItem{tr("Page Not Opened"), message, QStringLiteral("exclamationmark.triangle.fill"),
-                            std::nullopt, NotificationItem::NotificationType::warning, {}};
+    return NotificationItem{tr("Page Not Opened"),
+                            message,
+                            QStringLiteral("exclamationmark.triangle.fill"),
+                            std::nullopt,
+                            NotificationItem::NotificationType::warning,
+                            {}};
 }
 
 void InterfaceEngine::notify(NotificationItem item)
@@ -159,13 +163,18 @@ void InterfaceEngine::clearCaches()
 
     if (!failure.isEmpty()) {
         consoleLine(QStringLiteral("\"Failed to clear user caches with error: %1\"").arg(failure));
-        toast(ToastItem{QStringLiteral("Cache Error"), QStringLiteral("Unable to clear cache. ") + failure,
-                        QStringLiteral("exclamationmark.triangle"), {}, {}});
+        toast(ToastItem{QStringLiteral("Cache Error"),
+                        QStringLiteral("Unable to clear cache. ") + failure,
+                        QStringLiteral("exclamationmark.triangle"),
+                        {},
+                        {}});
         return;
     }
     toast(ToastItem{QStringLiteral("Cleared Cache"),
                     QStringLiteral("You will have to re-download any model previously cached."),
-                    QStringLiteral("checkmark.circle"), {}, {}});
+                    QStringLiteral("checkmark.circle"),
+                    {},
+                    {}});
 }
 
 #include "moc_InterfaceEngine.cpp"

@@ -52,9 +52,9 @@ public:
 };
 
 using BaseViewValue = std::shared_ptr<const BaseViewRepresentable>;
-using NavigationPage = std::shared_ptr<const NavigationViewRepresentable>;   // null: no page
-using OverlayValue = std::shared_ptr<const OverlayViewRepresentable>;        // null: no overlay
-using ModalValue = std::shared_ptr<const ModalRepresentable>;                // null: no sheet
+using NavigationPage = std::shared_ptr<const NavigationViewRepresentable>; // null: no page
+using OverlayValue = std::shared_ptr<const OverlayViewRepresentable>;      // null: no overlay
+using ModalValue = std::shared_ptr<const ModalRepresentable>;              // null: no sheet
 
 // The overlays of the client packages: a web page or a PDF.
 struct OverlayViewMode : OverlayViewRepresentable {

@@ -130,8 +130,8 @@ public:
                       {RequestError::Kind::refused, 0, QStringLiteral("The user has no identity.")});
             return;
         }
-        const auto url = serviceURL(QStringLiteral("/v1/user/relationship/") + QString::fromStdString(other.id->string()),
-                                    failAs(completion));
+        const auto url = serviceURL(
+            QStringLiteral("/v1/user/relationship/") + QString::fromStdString(other.id->string()), failAs(completion));
         if (url)
             dataTask(*url, token(), QStringLiteral("PUT"), QByteArray::fromStdString(jsonData(status)),
                      std::move(completion));
@@ -181,7 +181,8 @@ public:
         if (!device)
             return;
         device->pushToken = hex.toStdString();
-        updateDeviceRecord(*device, [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
+        updateDeviceRecord(*device,
+                           [](bool ok) { consoleLine(ok ? QStringLiteral("true") : QStringLiteral("false")); });
     }
 
 private:

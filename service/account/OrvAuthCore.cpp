@@ -94,8 +94,12 @@ bool OrvAuthCore::removeToken()
 void OrvAuthCore::warnUser(const QString &headline, const QString &message)
 {
     if (InterfaceEngine *engine = interface())
-        engine->notify({headline, message, QStringLiteral("exclamationmark.triangle.fill"), std::nullopt,
-                        NotificationItem::NotificationType::warning, {}});
+        engine->notify({headline,
+                        message,
+                        QStringLiteral("exclamationmark.triangle.fill"),
+                        std::nullopt,
+                        NotificationItem::NotificationType::warning,
+                        {}});
 }
 
 std::optional<QUrl> OrvAuthCore::serviceURL(const QString &path, const Failure &onFailure)
@@ -106,8 +110,9 @@ std::optional<QUrl> OrvAuthCore::serviceURL(const QString &path, const Failure &
         return url;
     // Told to the user: the setting that is missing goes to standard error at start-up.
     const QString problem = origin ? tr("The address of the request is not valid.")
-        : isPreviewMode()          ? tr("Preview mode shows sample content only: this needs the Pelmox service.")
-                                   : tr("Pelmox is not connected to a service, so this is not available.");
+                            : isPreviewMode()
+                                ? tr("Preview mode shows sample content only: this needs the Pelmox service.")
+                                : tr("Pelmox is not connected to a service, so this is not available.");
     handleNetworkError(problem, OrvDebugLevel::production);
     failLater(onFailure, RequestError{RequestError::Kind::refused, 0, problem});
     return std::nullopt;
@@ -116,7 +121,8 @@ std::optional<QUrl> OrvAuthCore::serviceURL(const QString &path, const Failure &
 void OrvAuthCore::failLater(const Failure &onFailure, RequestError error)
 {
     if (onFailure)
-        QMetaObject::invokeMethod(this, [onFailure, error] { onFailure(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [onFailure, error] { onFailure(error); }, Qt::QueuedConnection);
 }
 
 OrvAuthCore::Failure OrvAuthCore::failAs(Outcome completion)
@@ -141,15 +147,13 @@ void OrvAuthCore::deleteUser(Outcome completion)
     booleanCall(QStringLiteral("DELETE"), QStringLiteral("/v1/users"), std::nullopt, true, std::move(completion));
 }
 
-void OrvAuthCore::isUsernameAvailable(const QString &username, std::function<void(bool)> completion,
-                                      Failure onFailure)
+void OrvAuthCore::isUsernameAvailable(const QString &username, std::function<void(bool)> completion, Failure onFailure)
 {
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(username.toLower()));
     const auto url = serviceURL(QStringLiteral("/v1/auth/isUsernameAvailable/") + segment, onFailure);
     if (!url)
         return;
-    jsonDataTask<bool>(*url, token(), QStringLiteral("POST"), emptyBody, std::move(completion),
-                       std::move(onFailure));
+    jsonDataTask<bool>(*url, token(), QStringLiteral("POST"), emptyBody, std::move(completion), std::move(onFailure));
 }
 
 template <class T>
@@ -200,8 +204,7 @@ void OrvAuthCore::fetchPrivacy()
 
 void OrvAuthCore::acceptTerms(Outcome completion)
 {
-    booleanCall(QStringLiteral("POST"), QStringLiteral("/v1/compliance/terms"), emptyBody, true,
-                std::move(completion));
+    booleanCall(QStringLiteral("POST"), QStringLiteral("/v1/compliance/terms"), emptyBody, true, std::move(completion));
 }
 
 void OrvAuthCore::acceptPrivacy(Outcome completion)
@@ -224,9 +227,8 @@ void OrvAuthCore::sendSignIn(const Credentials &credentials, std::function<void(
     if (!url)
         return;
     const QString username = QString::fromStdString(credentials.username);
-    const QByteArray basic = (username.toLower() + QLatin1Char(':') + QString::fromStdString(credentials.password))
-                                 .toUtf8()
-                                 .toBase64();
+    const QByteArray basic =
+        (username.toLower() + QLatin1Char(':') + QString::fromStdString(credentials.password)).toUtf8().toBase64();
     consoleLine(QStringLiteral("Logging in with credentials Credentials(username: \"%1\")").arg(username));
 
     http::Request request;
@@ -267,7 +269,8 @@ void OrvAuthCore::signInFailed(const RequestError &error, const Failure &onFailu
 void OrvAuthCore::requestNotificationPermission()
 {
     const bool granted = notifications::desktopNotificationsAuthorized();
-    consoleLine(QStringLiteral("Granted notifications? ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
+    consoleLine(QStringLiteral("Granted notifications? ")
+                + (granted ? QStringLiteral("true") : QStringLiteral("false")));
     if (!pushProvider_)
         return;
     QPointer<OrvAuthCore> self(this);

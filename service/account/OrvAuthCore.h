@@ -129,7 +129,7 @@ private:
 
     keychain::SecretStore *secretStore_;
     notifications::PushProvider *pushProvider_;
-    std::optional<std::optional<QString>> token_;   // outer: read yet; inner: the token
+    std::optional<std::optional<QString>> token_; // outer: read yet; inner: the token
     std::optional<ComplianceResponse> terms_;
     std::optional<ComplianceResponse> privacy_;
 };
@@ -140,9 +140,9 @@ std::optional<QByteArray> OrvAuthCore::body(const T &record, const Failure &onFa
     try {
         return encodeBody(record);
     } catch (const std::exception &e) {
-        failLater(onFailure, RequestError{RequestError::Kind::refused, 0,
-                                          QStringLiteral("The request could not be encoded: ")
-                                              + QString::fromUtf8(e.what())});
+        failLater(onFailure,
+                  RequestError{RequestError::Kind::refused, 0,
+                               QStringLiteral("The request could not be encoded: ") + QString::fromUtf8(e.what())});
         return std::nullopt;
     }
 }

@@ -4,6 +4,5 @@
 
 PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserMicro, id, name, username)
 PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserGlobal, relationship, micro)
-PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserPersonal, hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy,
-                   email, token, global)
-
+PELMOX_JSON_RECORD(OrvAuthUserPreview::AuthUserPersonal, hasAcceptedTermsAndConditions, hasAcceptedPrivacyPolicy, email,
+                   token, global)

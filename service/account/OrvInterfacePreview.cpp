@@ -7,10 +7,9 @@
 const ColorSet &OrvInterfacePreview::colorsUsed()
 {
     static const ColorSet colors{
-        QColor(Qt::white),       QColor(Qt::gray),          QColor(Qt::black),
-        QColor(0, 0, 0, 204),    QColor(Qt::gray),          QColor(Qt::blue),
-        QColor(Qt::yellow),      palette::dreamRed(),       palette::dreamGreen(),
-        QColor(0, 0, 0, 71),     QColor(255, 255, 255, 153),
+        QColor(Qt::white),     QColor(Qt::gray),    QColor(Qt::black),          QColor(0, 0, 0, 204),
+        QColor(Qt::gray),      QColor(Qt::blue),    QColor(Qt::yellow),         palette::dreamRed(),
+        palette::dreamGreen(), QColor(0, 0, 0, 71), QColor(255, 255, 255, 153),
     };
     return colors;
 }

@@ -4,8 +4,7 @@
 
 #include "platform/runtime/ConsoleLog.h"
 
-OrvNetworkPreview::OrvNetworkPreview(InterfaceEngine *interface, QNetworkAccessManager &urlSession,
-                                     QObject *parent)
+OrvNetworkPreview::OrvNetworkPreview(InterfaceEngine *interface, QNetworkAccessManager &urlSession, QObject *parent)
     : OrvAuthClient(parent), interface_(interface), urlSession_(&urlSession)
 {
 }
@@ -24,9 +23,12 @@ void OrvNetworkPreview::handleNetworkError(const std::optional<QString> &message
 {
     if (!interface_)
         return;
-    interface_->notify(NotificationItem{QStringLiteral("Networking Error"), message.value_or(QString()),
-                                        QStringLiteral("globe"), QColor(Qt::blue),
-                                        NotificationItem::NotificationType::error, {}});
+    interface_->notify(NotificationItem{QStringLiteral("Networking Error"),
+                                        message.value_or(QString()),
+                                        QStringLiteral("globe"),
+                                        QColor(Qt::blue),
+                                        NotificationItem::NotificationType::error,
+                                        {}});
 }
 
 void OrvNetworkPreview::startGreetFlow()

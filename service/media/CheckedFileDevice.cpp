@@ -11,7 +11,10 @@ CheckedFileDevice::CheckedFileDevice(QString path, qint64 expectedSize)
 {
 }
 
-CheckedFileDevice::~CheckedFileDevice() { stopReader(); }
+CheckedFileDevice::~CheckedFileDevice()
+{
+    stopReader();
+}
 
 bool CheckedFileDevice::open(OpenMode mode)
 {
@@ -86,7 +89,7 @@ bool CheckedFileDevice::State::operator==(const State &other) const
 {
     auto same = [](const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
     return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
-        && same(changed, other.changed);
+           && same(changed, other.changed);
 }
 
 std::optional<CheckedFileDevice::State> CheckedFileDevice::currentState() const
@@ -134,7 +137,8 @@ void CheckedFileDevice::readAhead()
             broken_ = true;
         }
         if (std::exchange(waiting_, false))
-            QMetaObject::invokeMethod(this, [this] { Q_EMIT readyRead(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT readyRead(); }, Qt::QueuedConnection);
     }
 }
 

@@ -56,18 +56,18 @@ private:
     void stopReader();
 
     const qint64 expectedSize_;
-    QFile file_;     // read by the reader only, once open
-    State opened_;   // as it was when opened; set before the reader starts
+    QFile file_;   // read by the reader only, once open
+    State opened_; // as it was when opened; set before the reader starts
 
     // Shared with the reader, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<QByteArray> blocks_;   // read and not yet taken, in file order
-    qint64 readerPos_ = 0;            // where the reader's next block starts
-    qint64 frontTaken_ = 0;           // bytes of the front block already taken
-    int restarts_ = 0;                // a seek moved the reader; a block read before it is dropped
+    std::deque<QByteArray> blocks_; // read and not yet taken, in file order
+    qint64 readerPos_ = 0;          // where the reader's next block starts
+    qint64 frontTaken_ = 0;         // bytes of the front block already taken
+    int restarts_ = 0;              // a seek moved the reader; a block read before it is dropped
     bool broken_ = false;
-    bool waiting_ = false;            // a read found nothing: the reader announces the next block
+    bool waiting_ = false; // a read found nothing: the reader announces the next block
     bool stopping_ = false;
 
     std::thread reader_;

@@ -14,7 +14,7 @@ class FilePickerEvent {
 public:
     using Completion = std::function<void(const QList<QUrl> &)>;
 
-    FilePickerEvent() = default;   // none
+    FilePickerEvent() = default; // none
     static FilePickerEvent none() { return {}; }
     static FilePickerEvent showFilePicker(OrvFileType type, std::optional<QString> title, Completion completion)
     {

@@ -10,7 +10,7 @@ class OrvFileType {
 public:
     enum class Kind { custom, pdf, obj, ifc, dwg, image, all, folder, mtl, audio, video };
 
-    OrvFileType(Kind kind) : kind_(kind) {}   // every kind but custom
+    OrvFileType(Kind kind) : kind_(kind) {} // every kind but custom
     static OrvFileType custom(UniformType type) { return OrvFileType(Kind::custom, std::move(type)); }
 
     Kind kind() const { return kind_; }

@@ -41,7 +41,7 @@ private:
     void finishUploads(const OrvMedia::UploadModule *batch);
 
     std::shared_ptr<OrvMedia::UploadModule> uploadModule_;
-    std::vector<std::shared_ptr<OrvMedia::UploadModule>> runningUploads_;   // kept alive until each completes
+    std::vector<std::shared_ptr<OrvMedia::UploadModule>> runningUploads_; // kept alive until each completes
 };
 
 template <class Job>

@@ -3,12 +3,30 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
-UniformType UniformType::data() { return {QStringLiteral("public.data"), {}, {}, false, true}; }
-UniformType UniformType::folder() { return {QStringLiteral("public.folder"), {}, {}, true, false}; }
-UniformType UniformType::pdf() { return {QStringLiteral("com.adobe.pdf"), {QStringLiteral("application/pdf")}, {}, false, false}; }
-UniformType UniformType::image() { return {QStringLiteral("public.image"), {QStringLiteral("image/*")}, {}, false, false}; }
-UniformType UniformType::audio() { return {QStringLiteral("public.audio"), {QStringLiteral("audio/*")}, {}, false, false}; }
-UniformType UniformType::video() { return {QStringLiteral("public.movie"), {QStringLiteral("video/*")}, {}, false, false}; }
+UniformType UniformType::data()
+{
+    return {QStringLiteral("public.data"), {}, {}, false, true};
+}
+UniformType UniformType::folder()
+{
+    return {QStringLiteral("public.folder"), {}, {}, true, false};
+}
+UniformType UniformType::pdf()
+{
+    return {QStringLiteral("com.adobe.pdf"), {QStringLiteral("application/pdf")}, {}, false, false};
+}
+UniformType UniformType::image()
+{
+    return {QStringLiteral("public.image"), {QStringLiteral("image/*")}, {}, false, false};
+}
+UniformType UniformType::audio()
+{
+    return {QStringLiteral("public.audio"), {QStringLiteral("audio/*")}, {}, false, false};
+}
+UniformType UniformType::video()
+{
+    return {QStringLiteral("public.movie"), {QStringLiteral("video/*")}, {}, false, false};
+}
 
 std::optional<UniformType> UniformType::withIdentifier(const QString &identifier)
 {

@@ -8,8 +8,8 @@
 // A kind of file, matched by MIME types and file-name patterns (some kinds have no MIME type).
 struct UniformType {
     QString identifier;
-    QStringList mimeTypes;   // names known to the shared MIME database; a trailing "/*" means a whole family
-    QStringList patterns;    // extra file-name patterns, e.g. "*.ifc"
+    QStringList mimeTypes; // names known to the shared MIME database; a trailing "/*" means a whole family
+    QStringList patterns;  // extra file-name patterns, e.g. "*.ifc"
     bool isFolder = false;
     bool isAnyFile = false;
 

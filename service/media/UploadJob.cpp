@@ -25,12 +25,23 @@ QString debugText(const QByteArray &body)
     QString escaped;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': escaped += QStringLiteral("\\\""); break;
-        case '\\': escaped += QStringLiteral("\\\\"); break;
-        case '\n': escaped += QStringLiteral("\\n"); break;
-        case '\r': escaped += QStringLiteral("\\r"); break;
-        case '\t': escaped += QStringLiteral("\\t"); break;
-        default: escaped += c;
+        case '"':
+            escaped += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        default:
+            escaped += c;
         }
     }
     return QStringLiteral("Optional(\"%1\")").arg(escaped);
@@ -40,8 +51,9 @@ QString debugText(const QByteArray &body)
 QString storageReplyLine(const QUrl &url, const http::Reply &reply)
 {
     const QString status = reply.transportFailed() ? reply.errorString : QString::number(reply.status);
-    return debugText(reply.body) + QStringLiteral(" { URL: %1 } { Status Code: %2 }")
-                                       .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), status);
+    return debugText(reply.body)
+           + QStringLiteral(" { URL: %1 } { Status Code: %2 }")
+                 .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), status);
 }
 
 } // namespace
@@ -91,7 +103,7 @@ void UploadJob::upload(const QUrl &url)
     request.request.setRawHeader("Content-Type", description_.contentType.toUtf8());
     request.method = storageMethod();
     request.bodyDevice = body;
-    request.deadline = {};   // a long transfer: it fails when it stalls, not on its total time
+    request.deadline = {}; // a long transfer: it fails when it stalls, not on its total time
 
     QPointer<UploadJob> self(this);
     http::Transport::send(

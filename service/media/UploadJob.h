@@ -39,8 +39,8 @@ public:
     struct Description {
         QString filename;
         UploadSource source;
-        QString acl;           // the "x-amz-acl" value
-        QString contentType;   // the "Content-Type" value
+        QString acl;         // the "x-amz-acl" value
+        QString contentType; // the "Content-Type" value
         QString taskName;
         std::optional<QImage> image;
     };

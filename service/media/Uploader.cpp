@@ -6,9 +6,8 @@
 
 namespace OrvMedia {
 
-Uploader::Uploader(UrmMedia::MediaType mediaType, QString filename, UploadSource source, QString acl,
-                   QString taskName, std::optional<QImage> image, std::optional<QString> bucketID,
-                   OrvMediaCore &network, QObject *parent)
+Uploader::Uploader(UrmMedia::MediaType mediaType, QString filename, UploadSource source, QString acl, QString taskName,
+                   std::optional<QImage> image, std::optional<QString> bucketID, OrvMediaCore &network, QObject *parent)
     : UploadJob(Description{std::move(filename), std::move(source), std::move(acl),
                             QString::fromLatin1(UrmMedia::contentType(mediaType)), std::move(taskName),
                             std::move(image)},

@@ -77,7 +77,7 @@ TEST(ShowcaseLinkRule, PathComponentsAndTheLastOneAsId)
         {"https://pelmox.com/showcase/not-a-uuid", true, true, false},
         {"https://pelmox.com/showcases/" + id, true, false, true},
         {"https://pelmox.com/Showcase/" + id, true, false, true},
-        {"https://showcase/" + id, true, false, true},   // only a pelmox: host counts as a component
+        {"https://showcase/" + id, true, false, true}, // only a pelmox: host counts as a component
         {"ftp://pelmox.com/showcase/" + id, false, true, true},
         {"file:///showcase/" + id, false, true, true},
     };
@@ -99,7 +99,7 @@ TEST(CreateDirectoryIfMissing, MakesMissingFoldersKeepsFoldersAndRefusesFiles)
     const QString nested = dir.filePath(QStringLiteral("a/b/c"));
     EXPECT_EQ(createDirectoryIfMissing(nested), QString());
     EXPECT_TRUE(QFileInfo(nested).isDir());
-    EXPECT_EQ(createDirectoryIfMissing(nested), QString());   // already there
+    EXPECT_EQ(createDirectoryIfMissing(nested), QString()); // already there
 
     const QString file = dir.filePath(QStringLiteral("plain"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -123,14 +123,14 @@ TEST_F(AppObject, SnapshotIsAValidJpegWithANewUuidNameEachTime)
 
     const QStringList files = snapshotFiles(folder.path());
     ASSERT_EQ(files.size(), 2);
-    static const QRegularExpression name(QStringLiteral(
-        "^Pelmox-Render-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpeg$"));
+    static const QRegularExpression name(
+        QStringLiteral("^Pelmox-Render-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpeg$"));
     for (const QString &file : files) {
         EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
         QImage read(QDir(folder.path()).filePath(file), "JPEG");
         EXPECT_EQ(read.size(), QSize(64, 48));
         const QString expected = QStringLiteral("Snapshot Successful / Image was saved to ")
-                               + QDir(folder.path()).filePath(file);
+                                 + QDir(folder.path()).filePath(file);
         EXPECT_TRUE(notices->messages.contains(expected)) << notices->messages.join(u'\n').toStdString();
     }
 }
@@ -156,7 +156,8 @@ TEST_F(AppObject, SnapshotFailuresSayFailedAndLeaveNoFile)
         notices->messages.clear();
         app->saveSnapshot({QUrl::fromLocalFile(c.folder)}, c.image);
         ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); })) << c.what;
-        EXPECT_TRUE(notices->messages.first().startsWith(QStringLiteral("Snapshot Failed / Image could not be exported to ")))
+        EXPECT_TRUE(
+            notices->messages.first().startsWith(QStringLiteral("Snapshot Failed / Image could not be exported to ")))
             << c.what << ": " << notices->messages.first().toStdString();
         EXPECT_EQ(app->engine().notification()->notificationType, NotificationItem::NotificationType::error);
     }

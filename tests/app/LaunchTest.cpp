@@ -90,10 +90,12 @@ protected:
 
     bool firstPrinted(const std::string &text)
     {
-        return waitFor([&] {
-            output += first.readAllStandardOutput().toStdString();
-            return output.find(text) != std::string::npos;
-        }, 30000);
+        return waitFor(
+            [&] {
+                output += first.readAllStandardOutput().toStdString();
+                return output.find(text) != std::string::npos;
+            },
+            30000);
     }
 
     std::vector<std::string> showcaseRequests() const
@@ -191,7 +193,8 @@ TEST(DesktopEntry, ValidatesAndRegistersAsThePelmoxHandler)
     QFile entry(installed);
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QByteArray text = entry.readAll();
-    EXPECT_TRUE(text.contains("Exec=" + QFileInfo(QStringLiteral(PELMOX_PROGRAM)).canonicalFilePath().toUtf8() + " %u"));
+    EXPECT_TRUE(
+        text.contains("Exec=" + QFileInfo(QStringLiteral(PELMOX_PROGRAM)).canonicalFilePath().toUtf8() + " %u"));
     EXPECT_TRUE(text.contains("MimeType=x-scheme-handler/pelmox;"));
     validate.start(QStringLiteral("desktop-file-validate"), {installed});
     ASSERT_TRUE(validate.waitForFinished());
@@ -199,8 +202,8 @@ TEST(DesktopEntry, ValidatesAndRegistersAsThePelmoxHandler)
 
     QProcess query;
     query.setProcessEnvironment(environment);
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/pelmox")});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/pelmox")});
     ASSERT_TRUE(query.waitForFinished());
     EXPECT_EQ(query.readAllStandardOutput().trimmed(), QByteArray("pelmox.desktop"));
 }

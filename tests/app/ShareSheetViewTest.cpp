@@ -46,8 +46,10 @@ protected:
     {
         anchor.resize(400, 300);
         anchor.show();
-        QObject::connect(&engine, &InterfaceEngine::changed, &anchor,
-                         [this] { QMetaObject::invokeMethod(&anchor, [this] { bridge.refresh(); }, Qt::QueuedConnection); });
+        QObject::connect(&engine, &InterfaceEngine::changed, &anchor, [this] {
+            QMetaObject::invokeMethod(
+                &anchor, [this] { bridge.refresh(); }, Qt::QueuedConnection);
+        });
     }
 
     Engine engine{nullptr};
@@ -62,9 +64,8 @@ TEST_F(ShareSheet, OneMenuPerRequestWithTheItemsInOrderClearedWhenItCloses)
     engine.share({ShareURL{sharedLink}, ShareImage{codeImage()}, ShareString{QStringLiteral("Harbour Loft")}});
     ASSERT_TRUE(waitFor([&] { return bridge.menu() != nullptr; }));
     QMenu *menu = bridge.menu();
-    EXPECT_EQ(menuTexts(*menu),
-              (QStringList{"Copy Link", "Open in Browser", "E-mail…", "Copy Image", "Save Image As…", "Copy Text",
-                           "E-mail…"}));
+    EXPECT_EQ(menuTexts(*menu), (QStringList{"Copy Link", "Open in Browser", "E-mail…", "Copy Image", "Save Image As…",
+                                             "Copy Text", "E-mail…"}));
     // Repaints and other changes of the engine open no second menu.
     engine.setLoadIndefinite(true);
     bridge.refresh();
@@ -108,7 +109,8 @@ TEST_F(ShareSheet, ANewerRequestReplacesTheOpenMenuAndOutlivesIt)
     drainMainThread();
     ASSERT_TRUE(engine.shareSheet());
     EXPECT_EQ(engine.shareSheet()->size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<ShareURL>(engine.shareSheet()->front())) << "the first menu's closing cleared it";
+    EXPECT_TRUE(std::holds_alternative<ShareURL>(engine.shareSheet()->front()))
+        << "the first menu's closing cleared it";
     EXPECT_TRUE(bridge.menu()->isVisible());
 }
 

@@ -57,8 +57,8 @@ protected:
 
     void storeToken()
     {
-        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] =
-            QStringLiteral("tok-123");
+        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = QStringLiteral(
+            "tok-123");
     }
 
     std::vector<TestService::ReceivedRequest> requestsStartingWith(const std::string &prefix) const
@@ -78,8 +78,8 @@ protected:
         User::Micro micro;
         micro.id = Uuid::random();
         micro.username = "ada";
-        return json_coding::encodeString(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt, std::nullopt,
-                                                              std::nullopt, std::nullopt, true, true));
+        return json_coding::encodeString(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt,
+                                                              std::nullopt, std::nullopt, std::nullopt, true, true));
     }
 
     // The sample home feed, as GET /curation replies it.

@@ -28,7 +28,8 @@ TEST_F(ShellGl, SnapshotShortcutWorksWhileTheSceneHasFocus)
         view->setGeometry(0, 0, 640, 400);
     });
     std::vector<Kind> sent;
-    auto subscription = app->spatial().event().subscribe([&](const SpatialEventBridge &e) { sent.push_back(e.kind()); });
+    auto subscription = app->spatial().event().subscribe(
+        [&](const SpatialEventBridge &e) { sent.push_back(e.kind()); });
 
     // Window shortcuts answer only in the active window. Other test programs share the X server and may
     // take activation away at any moment, so each press makes the window active in the application and
@@ -64,7 +65,8 @@ constexpr QRgb pageColor = 0xff2a7f62;
 
 bool near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8
+           && std::abs(qBlue(a) - qBlue(b)) <= 8;
 }
 
 } // namespace
@@ -77,9 +79,9 @@ protected:
     QUrl servePage()
     {
         const std::string other = service.baseURL().toStdString() + "/elsewhere";
-        TestService::Reply page = TestService::Reply::json(
-            "<html><head><title>Showcase Brochure</title></head>"
-            "<body style=\"background:#2a7f62\" onload=\"window.open('" + other + "')\"><p>Three rooms</p></body></html>");
+        TestService::Reply page = TestService::Reply::json("<html><head><title>Showcase Brochure</title></head>"
+                                                           "<body style=\"background:#2a7f62\" onload=\"window.open('"
+                                                           + other + "')\"><p>Three rooms</p></body></html>");
         page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
         service.on("GET", "/brochure.html", page);
         return QUrl(service.baseURL() + QStringLiteral("/brochure.html"));
@@ -119,8 +121,8 @@ TEST_F(ShellBrowserGl, WebPageLoadsOnFirstUseAndDrawsBesideASceneView)
         if (child->inherits("QWebEngineView"))
             webView = child;
     ASSERT_TRUE(webView);
-    ASSERT_TRUE(waitFor([&] { return webView->property("title").toString() == QStringLiteral("Showcase Brochure"); },
-                        60000));
+    ASSERT_TRUE(
+        waitFor([&] { return webView->property("title").toString() == QStringLiteral("Showcase Brochure"); }, 60000));
     EXPECT_EQ(service.requestsTo("/brochure.html").size(), 1u);
     // The window the page opens goes to the system browser.
     ASSERT_TRUE(waitFor([&] { return !systemBrowser.opened.isEmpty(); }, 30000));
@@ -155,7 +157,8 @@ TEST_F(ShellBrowserGl, WithoutTheBrowserModuleThePageOpensInTheSystemBrowser)
     EXPECT_FALSE(document().webPage());
     EXPECT_EQ(systemBrowser.opened, QList<QUrl>{url});
     ASSERT_EQ(notices->messages.size(), 1);
-    EXPECT_TRUE(notices->messages[0].startsWith(QStringLiteral("Page Not Opened / The in-app browser is not available (")));
+    EXPECT_TRUE(
+        notices->messages[0].startsWith(QStringLiteral("Page Not Opened / The in-app browser is not available (")));
     EXPECT_TRUE(notices->messages[0].endsWith(QStringLiteral("The page opened in your web browser.")));
 }
 

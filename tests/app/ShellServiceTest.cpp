@@ -124,8 +124,9 @@ TEST_F(ShellService, UploadPanelShowsOneRowPerUploadWhileTheBatchRuns)
     storeToken();
     const std::string put = service.baseURL().toStdString() + "/storage/";
     auto slot = [&](int n) {
-        return TestService::Reply::json(R"({"putUploadRequestURL":")" + put + std::to_string(n) + R"(","global":{"id":")"
-                                        + Uuid::random().string() + R"(","filename":"f","mediaURL":"https://cdn/x","mediaType":"imageUpload"}})");
+        return TestService::Reply::json(R"({"putUploadRequestURL":")" + put + std::to_string(n)
+                                        + R"(","global":{"id":")" + Uuid::random().string()
+                                        + R"(","filename":"f","mediaURL":"https://cdn/x","mediaType":"imageUpload"}})");
     };
     service.onSequence("POST", "/media", {slot(1), slot(2)});
     // The storage answers slowly enough for the panel to be seen.
@@ -162,7 +163,7 @@ TEST_F(ShellService, UpdateFeedGivesOneBannerOnlyForANewerVersion)
 {
     struct Case {
         const char *what;
-        std::optional<std::string> version;   // none: the feed answers 404
+        std::optional<std::string> version; // none: the feed answers 404
         bool banner;
     };
     const Case cases[] = {
@@ -181,7 +182,7 @@ TEST_F(ShellService, UpdateFeedGivesOneBannerOnlyForANewerVersion)
         makeApp();
         QSignalSpy finished(&app->updater(), &updater::UpdateFeed::finished);
         app->applicationDidFinishLaunching();
-        app->applicationDidFinishLaunching();   // the launch finishes once
+        app->applicationDidFinishLaunching(); // the launch finishes once
         ASSERT_TRUE(waitFor([&] { return finished.size() == 1; })) << c.what;
         drainMainThread();
         EXPECT_EQ(finished.size(), 1) << c.what;

@@ -40,7 +40,7 @@ TEST_F(ShellWindow, MenusInOrderWithTheirShortcutAndCommands)
 
     struct Item {
         const char *menu;
-        const char *text;   // null: separator
+        const char *text; // null: separator
         QKeySequence shortcut;
         std::optional<Kind> command;
     };
@@ -105,16 +105,20 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
     };
     const Case cases[] = {
         {"home feed", BaseViewMode::main(MainViewMode::curation), false, true, true, true, false, false, false},
-        {"home feed under a page", BaseViewMode::main(MainViewMode::curation), true, true, true, true, false, false, false},
+        {"home feed under a page", BaseViewMode::main(MainViewMode::curation), true, true, true, true, false, false,
+         false},
         {"map", BaseViewMode::main(MainViewMode::map), false, true, true, false, true, false, false},
         {"showcases tab", BaseViewMode::main(MainViewMode::showcases), false, true, true, false, false, false, false},
-        {"profile without user", BaseViewMode::main(MainViewMode::personal), false, true, true, false, false, false, false},
+        {"profile without user", BaseViewMode::main(MainViewMode::personal), false, true, true, false, false, false,
+         false},
         {"loading", BaseViewMode::loading(), false, true, false, false, false, true, false},
-        {"onboarding", BaseViewMode::onboarding(OnboardMode::onboarding()), false, false, false, false, false, false, false},
-        {"sign-in", BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)), false, false, false, false, false, false, true},
+        {"onboarding", BaseViewMode::onboarding(OnboardMode::onboarding()), false, false, false, false, false, false,
+         false},
+        {"sign-in", BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)), false, false, false, false, false,
+         false, true},
     };
     for (const Case &c : cases) {
-        setBaseView(c.base);   // closes any page
+        setBaseView(c.base); // closes any page
         if (c.page) {
             app->engine().setNavigationView(std::make_shared<Page>(Page::None{}));
             drainMainThread();
@@ -133,9 +137,9 @@ TEST_F(ShellWindow, RootLayersFollowTheBaseViewAndThePage)
         EXPECT_EQ(mainView().testAttribute(Qt::WA_TransparentForMouseEvents), c.page) << c.what;
         EXPECT_EQ(content().navigationStack()->testAttribute(Qt::WA_TransparentForMouseEvents), !c.page) << c.what;
         if (mainView().tabBar()) {
-            EXPECT_EQ(mainView().tabBar()->currentTab().has_value(),
-                      c.base.tab() == MainViewMode::curation || c.base.tab() == MainViewMode::map
-                          || c.base.tab() == MainViewMode::personal)
+            EXPECT_EQ(mainView().tabBar()->currentTab().has_value(), c.base.tab() == MainViewMode::curation
+                                                                         || c.base.tab() == MainViewMode::map
+                                                                         || c.base.tab() == MainViewMode::personal)
                 << c.what;
         }
     }
@@ -201,9 +205,9 @@ TEST_F(ShellWindow, AtItsSmallestTheWindowKeepsItsControlsApart)
         return QRect(widget->mapTo(&content(), QPoint(0, 0)), widget->size());
     };
     const QRect search = inContent(content().searchPane());
-    for (const QWidget *control : {static_cast<const QWidget *>(bar->backButton()),
-                                   static_cast<const QWidget *>(bar->titleLabel()),
-                                   static_cast<const QWidget *>(bar->logoButton())})
+    for (const QWidget *control :
+         {static_cast<const QWidget *>(bar->backButton()), static_cast<const QWidget *>(bar->titleLabel()),
+          static_cast<const QWidget *>(bar->logoButton())})
         EXPECT_FALSE(inContent(control).intersects(search)) << control->metaObject()->className();
     // A showcase's drawer, at its tall height and inset, lies below the top bar.
     EXPECT_GE(content().height() - 2 * defaultPadding - DrawerView::sheetMaxHeight, globalPageTopPadding);
@@ -227,9 +231,8 @@ TEST_F(ShellWindow, NavigationPagesDrawTheirScreenOverTheBackground)
     const QImage grab = content().navigationStack()->grab().toImage();
     EXPECT_EQ(grab.pixelColor(5, 5), app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
     // An announcement's page shows its text, an empty item before a paragraph included.
-    app->engine().setNavigationView(std::make_shared<Page>(
-        Page::Markdown{QStringLiteral("## What is new\n\n-\n\nTours remember the light."), QStringLiteral("News"),
-                       std::nullopt}));
+    app->engine().setNavigationView(std::make_shared<Page>(Page::Markdown{
+        QStringLiteral("## What is new\n\n-\n\nTours remember the light."), QStringLiteral("News"), std::nullopt}));
     drainMainThread();
     auto *markdown = qobject_cast<MarkdownView *>(content().navigationStack()->screen());
     ASSERT_TRUE(markdown);

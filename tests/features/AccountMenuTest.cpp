@@ -29,8 +29,10 @@ BusinessTeamMember::Personal membership(const char *name, const char *id)
 
 User::Personal memberUser()
 {
-    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"), .username = "ingrid",
-                      .firstName = "Ingrid", .lastName = "Holm"};
+    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"),
+                      .username = "ingrid",
+                      .firstName = "Ingrid",
+                      .lastName = "Holm"};
     return User::Personal::make(micro, "ingrid@example.com", std::nullopt,
                                 std::vector{membership("beta", "00000000-0000-4000-8000-00000000000B"),
                                             membership("Alpha", "00000000-0000-4000-8000-00000000000A"),
@@ -113,11 +115,16 @@ TEST(BusinessNames, SortByCanonicalCodePointsWithAProperPrefixFirst)
         bool less;
     };
     const Case cases[] = {
-        {"Alpha", "alpha", true},   {"alpha", "beta", true},     {"beta", "Alpha", false},
-        {"Alp", "Alpha", true},     {"Alpha", "Alp", false},     {"Alpha", "Alpha", false},
-        {"Caf\u00e9", "Cafe\u0301", false}, {"Cafe\u0301", "Caf\u00e9", false},   // canonically equal
-        {"Cafe\u0301", "Cafz", false},  // é (U+00E9) sorts after z once composed
-        {"\uFF21", "\U0001F600", true},  // code points, not UTF-16 units
+        {"Alpha", "alpha", true},
+        {"alpha", "beta", true},
+        {"beta", "Alpha", false},
+        {"Alp", "Alpha", true},
+        {"Alpha", "Alp", false},
+        {"Alpha", "Alpha", false},
+        {"Caf\u00e9", "Cafe\u0301", false},
+        {"Cafe\u0301", "Caf\u00e9", false}, // canonically equal
+        {"Cafe\u0301", "Cafz", false},      // é (U+00E9) sorts after z once composed
+        {"\uFF21", "\U0001F600", true},     // code points, not UTF-16 units
     };
     for (const Case &c : cases)
         EXPECT_EQ(BusinessActionsView::nameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
@@ -182,7 +189,8 @@ TEST_F(AccountMenu, EveryRowOfTheOpenMenuFitsItsPanelUncut)
             text = row->title();
         else if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
             text = button->text();
-        else if (auto *label = qobject_cast<QLabel *>(widget); label && !qobject_cast<QAbstractButton *>(label->parent()))
+        else if (auto *label = qobject_cast<QLabel *>(widget);
+                 label && !qobject_cast<QAbstractButton *>(label->parent()))
             text = label->text();
         else if (auto *picker = qobject_cast<QComboBox *>(widget))
             text = picker->currentText();
@@ -194,9 +202,8 @@ TEST_F(AccountMenu, EveryRowOfTheOpenMenuFitsItsPanelUncut)
         EXPECT_GE(inPanel.left(), 0);
         EXPECT_LE(inPanel.right(), panel->rect().right()) << "cut off at the panel's trailing edge";
         // Not squeezed below what its text needs (a picker needs room for its current row at least).
-        const int needed = qobject_cast<QComboBox *>(widget)
-                               ? widget->fontMetrics().horizontalAdvance(text)
-                               : widget->sizeHint().width();
+        const int needed = qobject_cast<QComboBox *>(widget) ? widget->fontMetrics().horizontalAdvance(text)
+                                                             : widget->sizeHint().width();
         EXPECT_GE(widget->width(), needed);
     }
     for (const char *text : {"Your Saves", "Business Manager", "Create Showcase", "Sign Out", "Register Business",
@@ -237,8 +244,7 @@ TEST_F(AccountMenu, TheSessionRowSignsOutOrOpensTheSignInScreen)
         click(rowTitled(*menu->menuPanel(), signedIn ? QStringLiteral("Sign Out") : QStringLiteral("Sign In")));
         drainMainThread();
         EXPECT_FALSE(engine->showSystemPopover());
-        EXPECT_EQ(engine->baseViewMode(),
-                  BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
+        EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
         EXPECT_FALSE(network->personal());
         // The way back leads to where the menu was opened.
         network->leaveSignIn();
@@ -257,10 +263,18 @@ TEST_F(AccountMenu, TheSectionShowsOnlyWhatItsConditionsAllow)
     const Case cases[] = {
         {"signed out", false, false, false, {}, false},
         {"signed in, no teams", true, false, false, {QStringLiteral("Your Saves")}, false},
-        {"member", true, true, true,
-         {QStringLiteral("Your Saves"), QStringLiteral("Business Manager"), QStringLiteral("Create Showcase")}, true},
-        {"active without membership", false, false, true,
-         {QStringLiteral("Business Manager"), QStringLiteral("Create Showcase")}, false},
+        {"member",
+         true,
+         true,
+         true,
+         {QStringLiteral("Your Saves"), QStringLiteral("Business Manager"), QStringLiteral("Create Showcase")},
+         true},
+        {"active without membership",
+         false,
+         false,
+         true,
+         {QStringLiteral("Business Manager"), QStringLiteral("Create Showcase")},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

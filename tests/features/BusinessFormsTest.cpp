@@ -60,8 +60,8 @@ TEST(CreateBusinessChecks, ReportTheFirstProblemInOrder)
         {entries("", "Halden"), true, legal},
         {entries(" ", ""), false, display},
         {entries("Halden LLC", "Hal"), true, tooShort},
-        {entries("Halden LLC", "\U0001F3E0\U0001F3E1\U0001F3E2"), true, tooShort},   // three emoji
-        {entries("Halden LLC", "Cafe\u0301"), true, std::nullopt},                    // four characters, five code points
+        {entries("Halden LLC", "\U0001F3E0\U0001F3E1\U0001F3E2"), true, tooShort}, // three emoji
+        {entries("Halden LLC", "Cafe\u0301"), true, std::nullopt},                 // four characters, five code points
         {entries("Halden LLC", "    "), true, std::nullopt},
         {entries("Halden LLC", "Hald"), false, picture},
     };
@@ -251,11 +251,11 @@ protected:
 TEST_F(EditBusinessForm, EditsLandInTheLoadedRecord)
 {
     ASSERT_TRUE(view->displayNameField());
-    EXPECT_EQ(view->descriptionEditor()->toPlainText(), QString());   // absent description: an empty editor
+    EXPECT_EQ(view->descriptionEditor()->toPlainText(), QString()); // absent description: an empty editor
     EXPECT_EQ(view->locationPicker()->pinnedCoordinate()->latitude, 40.0);
     view->legalNameField()->selectAll();
     QTest::keyClick(view->legalNameField(), Qt::Key_Backspace);
-    EXPECT_EQ(micro().legalName, "");   // erased: the empty text, not absent
+    EXPECT_EQ(micro().legalName, ""); // erased: the empty text, not absent
     EXPECT_FALSE(micro().description);
     view->displayNameField()->selectAll();
     QTest::keyClicks(view->displayNameField(), QStringLiteral("Blue Harbor Lofts"));
@@ -320,7 +320,7 @@ TEST_F(EditBusinessForm, ShowsNothingWhileTheRecordLoads)
 {
     auto pending = std::make_shared<NetworkLoader<Business::Personal>>(
         network.get(), NetworkLoader<Business::Personal>::Request{service.url(QStringLiteral("/business/private/x")),
-                                                                   std::nullopt, QStringLiteral("GET"), std::nullopt});
+                                                                  std::nullopt, QStringLiteral("GET"), std::nullopt});
     EditBusinessView loading(pending, *network, *engine);
     EXPECT_FALSE(loading.displayNameField());
     ASSERT_TRUE(waitFor([&] { return pending->failure().has_value(); }));

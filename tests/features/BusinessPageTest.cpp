@@ -27,10 +27,10 @@ TEST(BusinessShowcaseOrder, NewestFirstWithUneditedAsNow)
 {
     const Timestamp monday = *Timestamp::parseIso8601("2026-12-07T10:00:00Z");
     const Timestamp tuesday = *Timestamp::parseIso8601("2026-12-08T10:00:00Z");
-    const auto sorted = BusinessView::sortedShowcases(
-        {edited("Monday", monday), edited("never", std::nullopt), edited("Tuesday", tuesday),
-         edited("Monday again", monday), edited("never again", std::nullopt)},
-        *Timestamp::parseIso8601("2026-12-15T00:00:00Z"));
+    const auto sorted = BusinessView::sortedShowcases({edited("Monday", monday), edited("never", std::nullopt),
+                                                       edited("Tuesday", tuesday), edited("Monday again", monday),
+                                                       edited("never again", std::nullopt)},
+                                                      *Timestamp::parseIso8601("2026-12-15T00:00:00Z"));
     std::vector<std::string> titles;
     for (const auto &showcase : sorted)
         titles.push_back(showcase.micro.title);
@@ -72,8 +72,8 @@ TEST_F(BusinessPage, TheMapNeedsReadableCoordinates)
         std::optional<std::string> coordinates;
         bool map;
     };
-    const Case cases[] = {{std::nullopt, false},   {"north,west", false},      {"40.7", false},
-                          {"40.7,-111.9", true},   {"-33.86,151.2", true},     {"40.7;-111.9", false}};
+    const Case cases[] = {{std::nullopt, false}, {"north,west", false},  {"40.7", false},
+                          {"40.7,-111.9", true}, {"-33.86,151.2", true}, {"40.7;-111.9", false}};
     for (const Case &c : cases) {
         BusinessView view(business(c.coordinates, std::nullopt), false, *network);
         EXPECT_EQ(view.mapFocus().has_value(), c.map) << c.coordinates.value_or("absent");
@@ -192,7 +192,7 @@ TEST_F(BusinessPage, AFailedDashboardLoadShowsTheFailureNotLoading)
     service.on("GET", path, TestService::Reply::json(R"({"reason":"down"})", 500));
     auto loader = std::make_shared<NetworkLoader<Business::Personal>>(
         network.get(), NetworkLoader<Business::Personal>::Request{service.url(QString::fromStdString(path)), token,
-                                                                   QStringLiteral("GET"), std::nullopt});
+                                                                  QStringLiteral("GET"), std::nullopt});
     PersonalBusinessView dashboard(loader, *network);
     auto *view = dashboard.findChild<RecordViewBase *>();
     ASSERT_TRUE(view);

@@ -108,8 +108,8 @@ protected:
         micro.id = Uuid::random();
         micro.username = "ada";
         micro.firstName = std::move(firstName);
-        network->setUser(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, true, true));
+        network->setUser(User::Personal::make(micro, "ada@example.com", "tok", std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt, true, true));
         drainMainThread();
     }
 
@@ -148,7 +148,7 @@ ShowcaseCell *featuredCell(CurationView &view, int index)
 
 TEST_F(DiscoveryFeed, ThePlaceholderTakesNoClicksUntilAFeedArrives)
 {
-    auto view = show({1280, 1200});   // the first featured row in view
+    auto view = show({1280, 1200}); // the first featured row in view
     EXPECT_EQ(view->feedView().state(), RecordViewBase::State::skeleton);
     ShowcaseCell *placeholderCell = featuredCell(*view, 0);
     ASSERT_TRUE(placeholderCell);
@@ -179,7 +179,7 @@ TEST_F(DiscoveryFeed, GreetingAndAnnouncementsShowOnlyWhileSignedIn)
     EXPECT_EQ(view->grid()->placement().sections[featuredSection].cells.size(), 3u);
 
     signIn();
-    ASSERT_TRUE(waitFor([&] { return welcomeCells() == 3u; }));   // greeting and two announcements
+    ASSERT_TRUE(waitFor([&] { return welcomeCells() == 3u; })); // greeting and two announcements
     auto *greeting = view->grid()->cell(welcomeSection, 0)->findChild<GreetingCard *>();
     ASSERT_TRUE(greeting);
     EXPECT_EQ(greeting->greetingText(), QStringLiteral("Good Morning, Ada"));
@@ -210,8 +210,8 @@ TEST(DiscoveryTimeOfDay, TheGreetingFollowsTheHour)
         QTime time;
         const char *expected;
     } cases[] = {
-        {{4, 59}, "Evening"}, {{5, 0}, "Morning"},    {{11, 59}, "Morning"}, {{12, 0}, "Afternoon"},
-        {{16, 59}, "Afternoon"}, {{17, 0}, "Evening"}, {{0, 0}, "Evening"},  {{23, 59}, "Evening"},
+        {{4, 59}, "Evening"},    {{5, 0}, "Morning"},  {{11, 59}, "Morning"}, {{12, 0}, "Afternoon"},
+        {{16, 59}, "Afternoon"}, {{17, 0}, "Evening"}, {{0, 0}, "Evening"},   {{23, 59}, "Evening"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(timeOfDay(QDateTime(QDate(2024, 6, 1), c.time)), QString::fromLatin1(c.expected))
@@ -229,10 +229,10 @@ TEST(DiscoveryOrder, FeaturedShowcasesNewestFirstWithTheNeverEditedAsNow)
     };
     const Timestamp earlier = *Timestamp::parseIso8601("2024-01-02T00:00:00Z");
     const Timestamp later = *Timestamp::parseIso8601("2024-02-02T00:00:00Z");
-    const auto sorted = CurationView::sortedShowcases(
-        {showcase("earlier", earlier), showcase("never", std::nullopt), showcase("later", later),
-         showcase("never too", std::nullopt), showcase("later too", later)},
-        now);
+    const auto sorted = CurationView::sortedShowcases({showcase("earlier", earlier), showcase("never", std::nullopt),
+                                                       showcase("later", later), showcase("never too", std::nullopt),
+                                                       showcase("later too", later)},
+                                                      now);
     std::vector<std::string> titles;
     for (const auto &s : sorted)
         titles.push_back(s.micro.title);
@@ -292,9 +292,9 @@ TEST_F(DiscoveryFeed, PullToRefreshEndsWhetherTheFeedArrivesOrNot)
     };
     Curation::Global changed = feed();
     changed.showcases->pop_back();
-    service.onSequence("GET", "/curation",
-                       {TestService::Reply::json(json_coding::encodeString(changed)),
-                        TestService::Reply::json("{}", 500)});
+    service.onSequence(
+        "GET", "/curation",
+        {TestService::Reply::json(json_coding::encodeString(changed)), TestService::Reply::json("{}", 500)});
     pull();
     EXPECT_EQ(scroll.state(), RefreshState::loading);
     ASSERT_TRUE(waitFor([&] { return scroll.state() == RefreshState::waiting; }));
@@ -305,7 +305,7 @@ TEST_F(DiscoveryFeed, PullToRefreshEndsWhetherTheFeedArrivesOrNot)
     EXPECT_EQ(scroll.state(), RefreshState::loading);
     ASSERT_TRUE(waitFor([&] { return scroll.state() == RefreshState::waiting; }));
     EXPECT_EQ(service.requestsTo("/curation").size(), 2u);
-    EXPECT_EQ(network->curationResponse(), changed);   // the feed keeps what it showed
+    EXPECT_EQ(network->curationResponse(), changed); // the feed keeps what it showed
     EXPECT_TRUE(waitFor([&] { return !engine->loadIndefinite(); }));
 }
 
@@ -362,7 +362,7 @@ TEST_F(DiscoveryFeed, SaveSendsThePutAndTheCardThenOffersRemoval)
     Curation::Global f = feed();
     network->setCurationResponse(f);
     auto view = show();
-    ShowcaseCell *cell = featuredCell(*view, 1);   // Aspen Loft, not saved
+    ShowcaseCell *cell = featuredCell(*view, 1); // Aspen Loft, not saved
     ASSERT_TRUE(cell);
     LargeShowcaseCellView &card = cell->showcaseCard();
     ASSERT_EQ(card.titleText(), QStringLiteral("Aspen Loft"));
@@ -380,12 +380,11 @@ TEST_F(DiscoveryFeed, SaveSendsThePutAndTheCardThenOffersRemoval)
     std::unique_ptr<QMenu> again(card.makeContextMenu());
     again->actions().last()->trigger();
     EXPECT_TRUE(engine->modal());
-
 }
 
 TEST_F(DiscoveryFeed, WithPicturesStalledEveryVisibleCardShowsItsTitleOnItsCardColour)
 {
-    QTcpServer stalled;   // accepts connections and never answers
+    QTcpServer stalled; // accepts connections and never answers
     ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
     network->setCurationResponse(feed(QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())));
     ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::light);
@@ -403,7 +402,9 @@ TEST_F(DiscoveryFeed, WithPicturesStalledEveryVisibleCardShowsItsTitleOnItsCardC
             continue;
         ++visible;
         const QColor at = shot.pixelColor(picture.center() * shot.devicePixelRatio());
-        EXPECT_LE(std::abs(at.red() - bgOn.red()) + std::abs(at.green() - bgOn.green()) + std::abs(at.blue() - bgOn.blue()), 12)
+        EXPECT_LE(std::abs(at.red() - bgOn.red()) + std::abs(at.green() - bgOn.green())
+                      + std::abs(at.blue() - bgOn.blue()),
+                  12)
             << at.name().toStdString();
         const QLabel *title = nullptr;
         for (QLabel *label : card.findChildren<QLabel *>())
@@ -487,15 +488,15 @@ TEST_F(DiscoveryFeed, TheShowcaseGridOpensItsCardsAndHandsThemAllowEdit)
     scroll.setWidgetResizable(true);
     auto *grid = new ShowcaseGrid(*f.showcases, true, *network);
     scroll.setWidget(grid);
-    scroll.resize(1000, 600);   // 874 inside the padding: two columns
+    scroll.resize(1000, 600); // 874 inside the padding: two columns
     scroll.show();
     drainMainThread();
     EXPECT_EQ(grid->grid().placement().columns.count, 2);
     auto *cell = qobject_cast<ShowcaseCell *>(grid->grid().cell(0, 2));
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->showcaseCard().allowEdit());
-    EXPECT_TRUE(cell->showcaseCard().isSaved());   // Granary Mews is saved
-    EXPECT_FALSE(qobject_cast<ShowcaseCell *>(grid->grid().cell(0, 1))->showcaseCard().isSaved());   // absent
+    EXPECT_TRUE(cell->showcaseCard().isSaved()); // Granary Mews is saved
+    EXPECT_FALSE(qobject_cast<ShowcaseCell *>(grid->grid().cell(0, 1))->showcaseCard().isSaved()); // absent
     click(cell);
     EXPECT_TRUE(waitFor([&] { return !service.requestsTo("/showcase/9A8B7C6D-5E4F-4031-9213-243546576879").empty(); }));
 

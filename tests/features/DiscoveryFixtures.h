@@ -23,9 +23,9 @@ inline std::string showcaseID(int n)
 inline std::string showcase(int n, const std::string &coordinates = "")
 {
     return R"({"showcase":{"id":")" + showcaseID(n) + R"(","title":"Loft )" + std::to_string(n) + R"(",)"
-         + (coordinates.empty() ? std::string() : R"("coordinates":")" + coordinates + R"(",)")
-         + R"("imageURLs":[],"business":{"displayName":"Halden"},"length":1.0,"depth":1.0,"height":1.0,)"
-         + R"("published":true,"modelURL":"https://c/m.zip"}})";
+           + (coordinates.empty() ? std::string() : R"("coordinates":")" + coordinates + R"(",)")
+           + R"("imageURLs":[],"business":{"displayName":"Halden"},"length":1.0,"depth":1.0,"height":1.0,)"
+           + R"("published":true,"modelURL":"https://c/m.zip"}})";
 }
 
 

@@ -64,9 +64,10 @@ protected:
 TEST_F(Drawer, FiveTabsWithoutARecordAndTheShowcaseTabFirstWhenItArrives)
 {
     auto loader = std::make_shared<NetworkLoader<Showcase::Global>>(network.get(),
-                                                                     NetworkLoader<Showcase::Global>::Request{});
+                                                                    NetworkLoader<Showcase::Global>::Request{});
     show(loader);
-    EXPECT_EQ(tabModes(*drawer), (std::vector{Mode::tour, Mode::paint, Mode::furnish, Mode::environment, Mode::camera}));
+    EXPECT_EQ(tabModes(*drawer),
+              (std::vector{Mode::tour, Mode::paint, Mode::furnish, Mode::environment, Mode::camera}));
     // With no mode the bar is only as wide as its tabs; with one it takes the drawer's width.
     const int narrow = drawer->tabBar()->width();
     EXPECT_LT(narrow, drawer->width() - 2 * defaultPadding);
@@ -97,7 +98,8 @@ TEST_F(Drawer, TabsHandleAndModesDriveTheSheetAndItsPage)
         BottomSheetMode height;
         const char *page; // class of the page; empty for a sheet without page, null for no sheet
     } steps[] = {
-        {"the tour tab opens a closed drawer tall", click(Mode::tour), Mode::tour, BottomSheetMode::tall, "TourDrawerView"},
+        {"the tour tab opens a closed drawer tall", click(Mode::tour), Mode::tour, BottomSheetMode::tall,
+         "TourDrawerView"},
         {"the handle lowers it", handle, Mode::tour, BottomSheetMode::short_, "TourDrawerView"},
         {"a switch while short keeps it short", click(Mode::showcase), Mode::showcase, BottomSheetMode::short_,
          "ShowcaseDrawerView"},
@@ -107,8 +109,7 @@ TEST_F(Drawer, TabsHandleAndModesDriveTheSheetAndItsPage)
         {"clicked again it reopens tall", click(Mode::paint), Mode::paint, BottomSheetMode::tall, "PaintDrawerView"},
         {"the furnish tab shows its page", click(Mode::furnish), Mode::furnish, BottomSheetMode::tall,
          "FurnishDrawerView"},
-        {"the camera tab shows its page", click(Mode::camera), Mode::camera, BottomSheetMode::tall,
-         "CameraDrawerView"},
+        {"the camera tab shows its page", click(Mode::camera), Mode::camera, BottomSheetMode::tall, "CameraDrawerView"},
     };
     for (const auto &step : steps) {
         step.act();
@@ -121,10 +122,12 @@ TEST_F(Drawer, TabsHandleAndModesDriveTheSheetAndItsPage)
         }
         ASSERT_NE(drawer->sheet(), nullptr) << step.what;
         EXPECT_EQ(drawer->sheet()->mode(), step.height) << step.what;
-        const double height = step.height == BottomSheetMode::tall ? DrawerView::sheetMaxHeight : DrawerView::sheetMinHeight;
+        const double height = step.height == BottomSheetMode::tall ? DrawerView::sheetMaxHeight
+                                                                   : DrawerView::sheetMinHeight;
         EXPECT_TRUE(waitFor([&] { return std::abs(drawer->sheet()->sheetHeight() - height) < 0.5; })) << step.what;
         const QWidget *page = drawer->page();
-        EXPECT_EQ(page ? QString::fromLatin1(page->metaObject()->className()) : QString(), QString::fromLatin1(step.page))
+        EXPECT_EQ(page ? QString::fromLatin1(page->metaObject()->className()) : QString(),
+                  QString::fromLatin1(step.page))
             << step.what;
     }
 }
@@ -166,17 +169,22 @@ TEST_F(Drawer, TheProgressRowShowsThePackageDownload)
                TestService::Reply::generated(10000).paced(1414, std::chrono::milliseconds(300)));
     // Every row the drawer shows as the download goes, however late the main thread gets to each change.
     QStringList rows;
-    QObject::connect(network.get(), &Network::changed, drawer.get(), [&] {
-        drawer->refresh();
-        if (drawer->progressRow().isVisible())
-            rows.append(drawer->progressRow().text());
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        network.get(), &Network::changed, drawer.get(),
+        [&] {
+            drawer->refresh();
+            if (drawer->progressRow().isVisible())
+                rows.append(drawer->progressRow().text());
+        },
+        Qt::QueuedConnection);
     network->loadRemoteModel(service.url(QStringLiteral("/models/loft.pelmoxmodel")));
-    EXPECT_TRUE(waitFor([&] { return rows.contains(QStringLiteral("Downloading • 42.42%")); })) << rows.join(u',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return rows.contains(QStringLiteral("Downloading • 42.42%")); }))
+        << rows.join(u',').toStdString();
     // Not a package: the download ends, the row goes and the failure is announced.
     ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
     settle();
     EXPECT_FALSE(drawer->progressRow().isVisible());
     ASSERT_FALSE(notices->messages.isEmpty());
-    EXPECT_TRUE(notices->messages.back().startsWith(QStringLiteral("Networking Error / "))) << notices->messages.back().toStdString();
+    EXPECT_TRUE(notices->messages.back().startsWith(QStringLiteral("Networking Error / ")))
+        << notices->messages.back().toStdString();
 }

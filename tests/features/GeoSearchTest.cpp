@@ -21,7 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string nearby(const std::string &centre) { return "/geo/search/" + centre; }
+std::string nearby(const std::string &centre)
+{
+    return "/geo/search/" + centre;
+}
 
 } // namespace
 
@@ -47,10 +50,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return searches().size() == before + 1; }));
     }
 
-    void clickThumbnail(std::size_t index)
-    {
-        QTest::mouseClick(view->pinAt(index)->thumbnailButton(), Qt::LeftButton);
-    }
+    void clickThumbnail(std::size_t index) { QTest::mouseClick(view->pinAt(index)->thumbnailButton(), Qt::LeftButton); }
 
     ManualScheduler clock;
     std::unique_ptr<GeoSearchResultsView> view;
@@ -105,8 +105,8 @@ TEST(GeoSearchRegion, EqualityComparesTheCoordinateTextsAndNumbersAndTheSpan)
         {base, base, true},
         {base, {{40.7608, -111.891}, {20, 20.000001}}, false},
         {base, {{40.76080000001, -111.891}, {20, 20}}, false},
-        {{{0.0, 0.0}, {1, 1}}, {{-0.0, 0.0}, {1, 1}}, false},   // equal numbers, different texts
-        {{{nan, 0.0}, {1, 1}}, {{nan, 0.0}, {1, 1}}, false},    // equal texts, different numbers
+        {{{0.0, 0.0}, {1, 1}}, {{-0.0, 0.0}, {1, 1}}, false}, // equal numbers, different texts
+        {{{nan, 0.0}, {1, 1}}, {{nan, 0.0}, {1, 1}}, false},  // equal texts, different numbers
     };
     for (const auto &c : cases)
         EXPECT_EQ(sameRegion(c.a, c.b), c.same) << c.a.center.latitude << " " << c.b.center.latitude;
@@ -164,9 +164,9 @@ TEST_F(GeoSearchTest, AThumbnailShowsItsCardAndTheCardOpensThePage)
 {
     // A user, a showcase without coordinates and one outside the world stand nowhere.
     service.on("GET", nearby("10.0,10.0"),
-               TestService::Reply::json(hits::list({hits::showcase(1, "10.0,10.0"), hits::showcase(2, "10.2,10.2"),
-                                                    hits::user("ingrid"), hits::showcase(3),
-                                                    hits::showcase(4, "91.0,10.0"), hits::showcase(5, "north,east")})));
+               TestService::Reply::json(
+                   hits::list({hits::showcase(1, "10.0,10.0"), hits::showcase(2, "10.2,10.2"), hits::user("ingrid"),
+                               hits::showcase(3), hits::showcase(4, "91.0,10.0"), hits::showcase(5, "north,east")})));
     service.on("GET", "/showcase/" + hits::showcaseID(2), TestService::Reply::json("{}", 404));
     open();
     settleAt({10, 10});
@@ -184,7 +184,8 @@ TEST_F(GeoSearchTest, AThumbnailShowsItsCardAndTheCardOpensThePage)
     EXPECT_EQ(view->tappedResult(), view->results()[1]);
     // The card stands above its thumbnail.
     GeoSearchResultView *chosen = view->pinAt(1);
-    ASSERT_TRUE(waitFor([&] { return chosen->cardButton()->geometry().bottom() < chosen->thumbnailButton()->geometry().top(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return chosen->cardButton()->geometry().bottom() < chosen->thumbnailButton()->geometry().top(); }));
 
     QTest::mouseClick(chosen->cardButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !log("/showcase/").empty(); }));
@@ -194,7 +195,8 @@ TEST_F(GeoSearchTest, AThumbnailShowsItsCardAndTheCardOpensThePage)
 
 TEST_F(GeoSearchTest, OnlyTheLatestRequestsAnswerApplies)
 {
-    TestService::Reply late = TestService::Reply::json(hits::list({hits::showcase(1, "10.0,10.0"), hits::showcase(2, "10.0,10.1")}));
+    TestService::Reply late = TestService::Reply::json(
+        hits::list({hits::showcase(1, "10.0,10.0"), hits::showcase(2, "10.0,10.1")}));
     late.delay = 400ms;
     service.on("GET", nearby("10.0,10.0"), late);
     service.on("GET", nearby("11.0,11.0"), TestService::Reply::json(hits::list({hits::showcase(3, "11.0,11.0")})));
@@ -212,7 +214,8 @@ TEST_F(GeoSearchTest, ThousandsOfResultsMakePinsOnlyNearTheView)
     std::vector<std::string> grid;
     for (int lat = -60; lat < 60; lat += 3)
         for (int lon = -170; lon < 170; lon += 3)
-            grid.push_back(hits::showcase(int(grid.size()) + 1, std::to_string(lat) + ".0," + std::to_string(lon) + ".0"));
+            grid.push_back(
+                hits::showcase(int(grid.size()) + 1, std::to_string(lat) + ".0," + std::to_string(lon) + ".0"));
     ASSERT_GT(grid.size(), 4000u);
     service.on("GET", nearby("10.0,10.0"), TestService::Reply::json(hits::list(grid)));
     open();

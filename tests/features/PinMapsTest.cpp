@@ -55,8 +55,8 @@ TEST_F(PinMapsTest, ASinglePinIsReplacedAndTheMapFollowsIt)
 
 TEST_F(PinMapsTest, AnnotationsAreMadeForHitsWithAPlace)
 {
-    const auto found = decodedHits({hits::showcase(1, "10.0,20.0"), hits::user("ingrid"), hits::showcase(2),
-                                    hits::showcase(3, "5.5,6.5")});
+    const auto found = decodedHits(
+        {hits::showcase(1, "10.0,20.0"), hits::user("ingrid"), hits::showcase(2), hits::showcase(3, "5.5,6.5")});
     const auto annotations = SearchAnnotation::of(found);
     ASSERT_EQ(annotations.size(), 2u);
     EXPECT_EQ(annotations[0].searchResult, found[0]);
@@ -74,9 +74,10 @@ TEST_F(PinMapsTest, PinsAreReplacedWheneverTheAnnotationsDiffer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     const auto three = SearchAnnotation::of(
         decodedHits({hits::showcase(1, "10.0,10.0"), hits::showcase(2, "11.0,11.0"), hits::showcase(3, "12.0,12.0")}));
-    const auto otherThree = SearchAnnotation::of(
-        decodedHits({hits::showcase(4, "-10.0,10.0"), hits::showcase(5, "-11.0,11.0"), hits::showcase(6, "-12.0,12.0")}));
-    const auto two = SearchAnnotation::of(decodedHits({hits::showcase(7, "30.0,30.0"), hits::showcase(8, "31.0,31.0")}));
+    const auto otherThree = SearchAnnotation::of(decodedHits(
+        {hits::showcase(4, "-10.0,10.0"), hits::showcase(5, "-11.0,11.0"), hits::showcase(6, "-12.0,12.0")}));
+    const auto two = SearchAnnotation::of(
+        decodedHits({hits::showcase(7, "30.0,30.0"), hits::showcase(8, "31.0,31.0")}));
 
     host.setAnnotations(three);
     const auto firstIds = host.map().pinIds();

@@ -58,10 +58,14 @@ TEST_F(ShowcasePage, OnlyHttpAddressesOpen)
         std::optional<std::string> text;
         bool opens;
     } cases[] = {
-        {"https://harbour.test/loft", true},   {"http://harbour.test/loft", true},
-        {"file:///etc/passwd", false},         {"javascript:alert(1)", false},
-        {"ftp://harbour.test/loft.pdf", false}, {"harbour.test/loft", false},
-        {"", false},                           {std::nullopt, false},
+        {"https://harbour.test/loft", true},
+        {"http://harbour.test/loft", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://harbour.test/loft.pdf", false},
+        {"harbour.test/loft", false},
+        {"", false},
+        {std::nullopt, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShowcaseDrawerView::webURL(c.text).has_value(), c.opens) << c.text.value_or("(absent)");
@@ -73,10 +77,11 @@ TEST_F(ShowcasePage, TheMapNeedsTwoFiniteCoordinatesInRange)
         std::optional<std::string> coordinates;
         bool map;
     } cases[] = {
-        {"40.7,-74.0", true},     {"40.7,-74.0,12", true},  {"40.7, -74.0", false}, {"40.7", false},
-        {"north,-74.0", false},   {"nan,-74.0", false},     {"inf,0", false},       {"91,0", false},
-        {"0,181", false},         {"", false},              {std::nullopt, false},
-        {"-90,180", true},        {"90,-180", true},
+        {"40.7,-74.0", true}, {"40.7,-74.0,12", true}, {"40.7, -74.0", false},
+        {"40.7", false},      {"north,-74.0", false},  {"nan,-74.0", false},
+        {"inf,0", false},     {"91,0", false},         {"0,181", false},
+        {"", false},          {std::nullopt, false},   {"-90,180", true},
+        {"90,-180", true},
     };
     for (const auto &c : cases) {
         Showcase::Global record = harbourLoft();

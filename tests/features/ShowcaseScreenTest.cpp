@@ -59,10 +59,7 @@ Exposure exposureOf(const QImage &image)
 
 class ShowcaseScreen : public ShellWindowFixture {
 protected:
-    ShowcaseView *screen() const
-    {
-        return qobject_cast<ShowcaseView *>(content().navigationStack()->screen());
-    }
+    ShowcaseView *screen() const { return qobject_cast<ShowcaseView *>(content().navigationStack()->screen()); }
 
     void open()
     {
@@ -257,7 +254,8 @@ TEST_F(ShowcaseScreen, EveryFrameShownOfTheSampleShowcaseIsLitAndExposed)
         if (host->isSceneCovered() || view.frameCount() == lastShown)
             return;
         lastShown = view.frameCount();
-        view.copyFrame(QSize(160, 100), [&shown, frame = lastShown](QImage image) { shown.emplace_back(frame, image); });
+        view.copyFrame(QSize(160, 100),
+                       [&shown, frame = lastShown](QImage image) { shown.emplace_back(frame, image); });
     });
     ASSERT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
     // The frames of the next second and a half too: the camera is on its way to the first stop.
@@ -294,8 +292,8 @@ TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModel)
         EXPECT_EQ(view.frameCount(), 0u);
     }
     std::vector<bool> withModel;
-    const scene::render::FrameCallbackToken watching =
-        view.addFrameCallback([&](double) { withModel.push_back(app->spatial().boundingBox().has_value()); });
+    const scene::render::FrameCallbackToken watching = view.addFrameCallback(
+        [&](double) { withModel.push_back(app->spatial().boundingBox().has_value()); });
     ASSERT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
     ASSERT_FALSE(withModel.empty());
     EXPECT_EQ(std::count(withModel.begin(), withModel.end(), false), 0) << "frames drawn without the model";

@@ -29,10 +29,10 @@ TEST(SignInClip, IsAnH264FileOfAtLeast720pLastingTenToTwentySecondsWithoutSound)
     EXPECT_LE(probe.duration, 20.0);
 
     QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                              QStringLiteral("a"), QStringLiteral("-show_entries"),
-                                              QStringLiteral("stream=index"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                                              clip});
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("a"), QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
+                   QStringLiteral("-of"), QStringLiteral("csv=p=0"), clip});
     ASSERT_TRUE(ffprobe.waitForFinished(30000));
     EXPECT_TRUE(ffprobe.readAllStandardOutput().trimmed().isEmpty()) << "no audio stream";
 

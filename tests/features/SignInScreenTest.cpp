@@ -19,8 +19,10 @@ using engine::OnboardMode;
 
 std::string signedInJson(const std::string &token)
 {
-    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"), .username = "user",
-                      .firstName = "First", .lastName = "Last"};
+    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"),
+                      .username = "user",
+                      .firstName = "First",
+                      .lastName = "Last"};
     return json_coding::encodeString(
         User::Personal::make(micro, "user@example.com", token, {}, {}, {}, {}, true, true));
 }
@@ -104,7 +106,8 @@ TEST_F(SignInScreen, LogInSendsOneBasicPostAndLeavesOnSuccessOrStaysAndSaysWhy)
         const auto logins = posts("/v1/auth/login");
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins.front().header("Authorization"),
-                  "Basic " + QByteArray("user@example.com:" + QByteArray::fromStdString(password)).toBase64().toStdString());
+                  "Basic "
+                      + QByteArray("user@example.com:" + QByteArray::fromStdString(password)).toBase64().toStdString());
         EXPECT_FALSE(engine->loadIndefinite());
         EXPECT_EQ(printed.find(password), std::string::npos);
         EXPECT_EQ(printed.find(reply), std::string::npos);
@@ -248,8 +251,7 @@ TEST_F(SignInScreen, PasswordResetMovesOnOnlyOnSuccessAndKeepsTheEntriesOtherwis
         ASSERT_TRUE(waitFor([&] { return !notices->messages.isEmpty(); }));
         drainMainThread();
         ASSERT_EQ(calls().size(), 1u);
-        EXPECT_EQ(calls().front().body,
-                  R"({"email":"user@example.com","code":"123456","newPassword":"n3w-pass"})");
+        EXPECT_EQ(calls().front().body, R"({"email":"user@example.com","code":"123456","newPassword":"n3w-pass"})");
         if (status == 200) {
             EXPECT_EQ(notices->messages.front(),
                       QStringLiteral("Your password has been reset / Please log in with your new password."));

@@ -96,7 +96,8 @@ TEST(TourItemCell, ThePictureHasRoundedCornersAndAGlow)
     const auto tinted = [](QRgb pixel) { return qAlpha(pixel) > 0 && qRed(pixel) > qGreen(pixel) + 20; };
     for (const qreal ratio : {1.0, 2.0}) {
         QImage picture;
-        TourItemCard card(stop(std::string(), solid(Qt::red)), ratio, [&picture](const QImage &image) { picture = image; });
+        TourItemCard card(stop(std::string(), solid(Qt::red)), ratio,
+                          [&picture](const QImage &image) { picture = image; });
         // The square the picture fills: the rows and columns holding its colour.
         QRect square;
         for (int y = 0; y < picture.height(); ++y)

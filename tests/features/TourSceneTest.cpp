@@ -217,7 +217,8 @@ TEST_F(TourSceneTest, AStopCapturedAfterACatalogueSkyOfTwoPicturesStoresBothShow
         ASSERT_TRUE(waitFor([&] { return applied.count() > before; }, 10000));
     }
     std::optional<TourItem> stop;
-    spatial->event().send(E::AddTourItem{QStringLiteral("Terrace"), [&](const std::optional<TourItem> &made) { stop = made; }});
+    spatial->event().send(
+        E::AddTourItem{QStringLiteral("Terrace"), [&](const std::optional<TourItem> &made) { stop = made; }});
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->skyboxBackgroundImageURL, back.toStdString());
     EXPECT_EQ(stop->skyboxLightingEnvironmentImageURL, light.toStdString());

@@ -75,7 +75,7 @@ TEST_F(UserPage, BlockThenUnblockChangeTheRelationshipOnStatus200)
     ASSERT_TRUE(waitFor([&] { return loader->value()->relationship == RelationshipStatus::blocked; }));
     ASSERT_TRUE(view->notice());
     EXPECT_EQ(view->notice()->text(), QStringLiteral("You have blocked this user."));
-    ASSERT_TRUE(view->profile()->menuButton());   // the menu stays usable on the redacted profile
+    ASSERT_TRUE(view->profile()->menuButton()); // the menu stays usable on the redacted profile
     EXPECT_TRUE(view->profile()->menuButton()->isEnabled());
     EXPECT_EQ(menuEntries(), (QStringList{QStringLiteral("Report"), QStringLiteral("Unblock")}));
 
@@ -109,11 +109,11 @@ TEST_F(UserPage, ARefusedBlockChangesNothing)
 TEST_F(UserPage, ReportAndBlockNeedSomeoneSignedInAndAnotherUser)
 {
     open(other());
-    EXPECT_FALSE(view->profile()->menuButton());   // signed out
+    EXPECT_FALSE(view->profile()->menuButton()); // signed out
     signIn();
     open(other());
     EXPECT_TRUE(view->profile()->menuButton());
-    EXPECT_FALSE(view->profile()->pictureButton().isEnabled());   // another user's picture is not ours to change
+    EXPECT_FALSE(view->profile()->pictureButton().isEnabled()); // another user's picture is not ours to change
     open(network->personal()->global);
     EXPECT_TRUE(view->profile()->isOwnProfile());
     EXPECT_FALSE(view->profile()->menuButton());
@@ -158,7 +158,7 @@ TEST_F(UserPage, WebsitesOpenOnlyOverHttp)
     signIn();
     struct Case {
         const char *website;
-        const char *opened;   // null: nothing opens
+        const char *opened; // null: nothing opens
     };
     const Case cases[] = {{"https://bruno.example/work", "https://bruno.example/work"},
                           {"http://bruno.example", "http://bruno.example"},

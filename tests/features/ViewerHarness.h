@@ -42,5 +42,8 @@ protected:
         return std::make_shared<NetworkLoader<Showcase::Global>>(std::move(record));
     }
 
-    std::string served(const std::string &path) const { return service.url(QString::fromStdString(path)).toString().toStdString(); }
+    std::string served(const std::string &path) const
+    {
+        return service.url(QString::fromStdString(path)).toString().toStdString();
+    }
 };

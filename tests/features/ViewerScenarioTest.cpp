@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr const char *feedShowcaseIDs[] = {"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B", "5D4C3B2A-1908-4F7E-8D6C-5B4A39281706",
+constexpr const char *feedShowcaseIDs[] = {"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B",
+                                           "5D4C3B2A-1908-4F7E-8D6C-5B4A39281706",
                                            "9A8B7C6D-5E4F-4031-9213-243546576879"};
 
 // The share of pixels whose channels differ by more than 24 between two frames of one size.
@@ -107,25 +108,29 @@ protected:
         reply.body = file.readAll().toStdString();
         reply.headers = {{"Content-Type", "application/zip"}};
         // In slices, so that the progress row shows while it downloads.
-        service.on("GET", "/files/loft.pelmoxmodel", reply.paced(reply.body.size() / 8 + 1, std::chrono::milliseconds(150)));
+        service.on("GET", "/files/loft.pelmoxmodel",
+                   reply.paced(reply.body.size() / 8 + 1, std::chrono::milliseconds(150)));
         std::optional<Showcase::Global> sample = sampleRecord<Showcase::Global>(QStringLiteral("ShowcaseResponse"));
         ASSERT_TRUE(sample);
         sample->micro.modelURL = service.url(QStringLiteral("/files/loft.pelmoxmodel")).toString().toStdString();
         // A stop of the sample names a sky on the content host: the local service serves the pictures that
         // preview mode takes from the generated samples, under the same paths.
         for (TourItem &stop : sample->tour)
-            for (std::optional<std::string> *sky : {&stop.skyboxBackgroundImageURL, &stop.skyboxLightingEnvironmentImageURL})
+            for (std::optional<std::string> *sky :
+                 {&stop.skyboxBackgroundImageURL, &stop.skyboxLightingEnvironmentImageURL})
                 if (*sky)
                     *sky = serveSample(QUrl(QString::fromStdString(**sky))).toString().toStdString();
         // Whichever card of the sample feed is clicked opens the sample.
         for (const char *id : feedShowcaseIDs)
-            service.on("GET", std::string("/showcase/") + id, TestService::Reply::json(json_coding::encodeString(*sample)));
+            service.on("GET", std::string("/showcase/") + id,
+                       TestService::Reply::json(json_coding::encodeString(*sample)));
     }
 
     // The generated sample file of a content address, served by the local service under its path.
     QUrl serveSample(const QUrl &address)
     {
-        QFile file(QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(address)));
+        QFile file(QDir(generatedResource(QStringLiteral("samples/pictures")))
+                       .filePath(imaging::ImageCache::fileName(address)));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << address.toString().toStdString();
         TestService::Reply reply;
         reply.body = file.readAll().toStdString();
@@ -148,12 +153,14 @@ protected:
     {
         QImage last = frame();
         QImage next;
-        EXPECT_TRUE(waitFor([&] {
-            next = frame();
-            const bool settled = differing(next, last) < 0.002;
-            last = next;
-            return settled;
-        }, 30000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                next = frame();
+                const bool settled = differing(next, last) < 0.002;
+                last = next;
+                return settled;
+            },
+            30000));
         return next;
     }
 
@@ -171,11 +178,13 @@ protected:
     {
         Frames frames;
         ShowcaseCell *card = nullptr;
-        EXPECT_TRUE(waitFor([&] {
-            const auto cells = mainView().findChildren<ShowcaseCell *>();
-            card = cells.isEmpty() ? nullptr : cells.front();
-            return card && card->isVisible();
-        }, 30000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const auto cells = mainView().findChildren<ShowcaseCell *>();
+                card = cells.isEmpty() ? nullptr : cells.front();
+                return card && card->isVisible();
+            },
+            30000));
         if (!card)
             return frames;
         card->click();
@@ -184,18 +193,24 @@ protected:
         if (!screen())
             return frames;
         bool progressSeen = false;
-        EXPECT_TRUE(waitFor([&] {
-            progressSeen = progressSeen || screen()->drawer().progressRow().isVisible();
-            return app->spatial().boundingBox().has_value() && !screen()->showsLoadingIndicator();
-        }, 60000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                progressSeen = progressSeen || screen()->drawer().progressRow().isVisible();
+                return app->spatial().boundingBox().has_value() && !screen()->showsLoadingIndicator();
+            },
+            60000));
         EXPECT_EQ(progressSeen, expectDownload);
         EXPECT_FALSE(screen()->drawer().progressRow().isVisible());
         frames.loaded = frame();
         // The sky the tour names goes up after the default one: the frames are compared under it.
         const auto *environment = app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment);
-        EXPECT_TRUE(environment && waitFor([&] {
-            return environment->activeSkyboxBackgroundImageURL() && environment->activeSkyboxLightingEnvironmentImageURL();
-        }, 30000));
+        EXPECT_TRUE(environment
+                    && waitFor(
+                        [&] {
+                            return environment->activeSkyboxBackgroundImageURL()
+                                   && environment->activeSkyboxLightingEnvironmentImageURL();
+                        },
+                        30000));
 
         // The tour tab, then the second stop's cell.
         DrawerView &drawer = screen()->drawer();
@@ -213,9 +228,8 @@ protected:
         EXPECT_EQ(tour->headerTitle(), QString::fromStdString(second.title));
         // The flight ends at the stop's pose.
         const glm::vec3 target(second.camPosition.x, second.camPosition.y, second.camPosition.z);
-        EXPECT_TRUE(waitFor([&] {
-            return glm::distance(sceneView().pointOfView()->worldPosition(), target) < 1e-3f;
-        }, 30000));
+        EXPECT_TRUE(
+            waitFor([&] { return glm::distance(sceneView().pointOfView()->worldPosition(), target) < 1e-3f; }, 30000));
         frames.atSecondStop = settledFrame();
 
         // Snapshot into a folder the test picks.
@@ -279,9 +293,11 @@ TEST_F(ViewerScenario, FromTheHomeFeedToASnapshotAtASecondTourStopOnlineAndOffli
     for (const auto &request : service.requests())
         if (request.path != "/v1/notify/update")
             log.push_back(request.method + " " + request.path);
-    const auto opened = std::find_if(log.begin(), log.end(), [](const std::string &line) { return line.starts_with("GET /showcase/"); });
+    const auto opened = std::find_if(log.begin(), log.end(),
+                                     [](const std::string &line) { return line.starts_with("GET /showcase/"); });
     ASSERT_NE(opened, log.end());
-    const std::vector<std::string> journey = {"GET /v1/auth/token", "GET /curation", *opened, "GET /files/loft.pelmoxmodel"};
+    const std::vector<std::string> journey = {"GET /v1/auth/token", "GET /curation", *opened,
+                                              "GET /files/loft.pelmoxmodel"};
     // The journey's requests in order; the scene's catalogue requests and the tour's sky may fall between them.
     std::size_t next = 0;
     for (const std::string &line : log)

@@ -96,6 +96,6 @@ TEST(History, LimitForgetsOldestEntriesOnly)
     EXPECT_TRUE(h.goBack());
     EXPECT_FALSE(h.goBack());
     EXPECT_EQ(h.value(), 3);
-    h = 9;   // drops the forward entries as always
+    h = 9; // drops the forward entries as always
     EXPECT_EQ(h.values, (std::vector<int>{3, 9}));
 }

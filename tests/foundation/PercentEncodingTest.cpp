@@ -22,16 +22,16 @@ TEST(PercentEncoding, KeepsOnlyTheGivenSetAndEscapesEveryOtherUtf8Byte)
         {QStringLiteral("?#"), alphanumerics, "%3F%23"},
         {QStringLiteral("-._~"), alphanumerics, "%2D%2E%5F%7E"},
         {QString::fromUtf8("\xE5\xAE\xB6"), alphanumerics, "%E5%AE%B6"},
-        {QString::fromUtf8("\xF0\x9F\x8F\xA0"), alphanumerics, "%F0%9F%8F%A0"},   // outside the BMP
+        {QString::fromUtf8("\xF0\x9F\x8F\xA0"), alphanumerics, "%F0%9F%8F%A0"}, // outside the BMP
         {QStringLiteral(""), alphanumerics, ""},
         {QStringLiteral("plan-v2.final_1 (copy)"), fileName, "plan-v2.final_1%20%28copy%29"},
         {QStringLiteral("\x7f\x01"), fileName, "%7F%01"},
         // Letters, marks and numbers of every script stay; punctuation, symbols and blanks do not.
         {QString::fromUtf8("Caf\xC3\xA9"), unicode, "Caf\xC3\xA9"},
-        {QString::fromUtf8("e\xCC\x81"), unicode, "e\xCC\x81"},                         // combining accent
-        {QString::fromUtf8("\xE5\xAE\xB6\xD9\xA3"), unicode, "\xE5\xAE\xB6\xD9\xA3"},   // CJK letter, Arabic digit
+        {QString::fromUtf8("e\xCC\x81"), unicode, "e\xCC\x81"},                       // combining accent
+        {QString::fromUtf8("\xE5\xAE\xB6\xD9\xA3"), unicode, "\xE5\xAE\xB6\xD9\xA3"}, // CJK letter, Arabic digit
         {QStringLiteral("Haus & Hof"), unicode, "Haus%20%26%20Hof"},
-        {QString::fromUtf8("\xC2\xA0\xE2\x80\x94"), unicode, "%C2%A0%E2%80%94"},       // no-break space, dash
+        {QString::fromUtf8("\xC2\xA0\xE2\x80\x94"), unicode, "%C2%A0%E2%80%94"}, // no-break space, dash
         {QString::fromUtf8("\xF0\x9F\x8F\xA0"), unicode, "%F0%9F%8F%A0"},
     };
     for (const Case &c : cases) {

@@ -52,7 +52,7 @@ TEST_F(PersistedTest, DefaultsUntilWrittenAndSurvivesReopening)
         Persisted<Mode> mode(QStringLiteral("mode"), Mode::light, store);
         Persisted<Prefs> prefs(QStringLiteral("prefs"), Prefs{"none", 0}, store);
         EXPECT_EQ(count.value(), 3);
-        EXPECT_FALSE(QFile::exists(path()));   // the default is never written
+        EXPECT_FALSE(QFile::exists(path())); // the default is never written
         count.setValue(7);
         names.setValue({"a", "b"});
         mode.setValue(Mode::dark);
@@ -95,7 +95,7 @@ TEST_F(PersistedTest, WrongTypeFallsBackToDefaultAndLogs)
         ASSERT_EQ(LogCapture::messages.size(), 1);
         EXPECT_EQ(LogCapture::messages[0],
                   QStringLiteral("Value stored at key count was not of type %1").arg(QLatin1String(c.typeName)));
-        EXPECT_EQ(*store.value(QStringLiteral("count")), c.stored);   // left untouched
+        EXPECT_EQ(*store.value(QStringLiteral("count")), c.stored); // left untouched
     }
     LogCapture log;
     store.setValue(QStringLiteral("mode"), Json("sepia"));

@@ -54,8 +54,8 @@ TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
 {
     ManualScheduler clock;
     std::vector<int> out;
-    Throttle<int> throttle(std::chrono::milliseconds(200), ThrottleEdge::leading, [&](const int &v) { out.push_back(v); },
-                           clock);
+    Throttle<int> throttle(
+        std::chrono::milliseconds(200), ThrottleEdge::leading, [&](const int &v) { out.push_back(v); }, clock);
     throttle.push(1);
     throttle.push(2);
     throttle.push(3);
@@ -64,7 +64,7 @@ TEST(Throttle, FirstValueAtOnceThenLatestPerInterval)
     EXPECT_EQ(out, std::vector<int>{1});
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(out, (std::vector<int>{1, 3}));
-    clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
+    clock.advance(std::chrono::milliseconds(200)); // nothing pending: the window closes
     throttle.push(4);
     EXPECT_EQ(out, (std::vector<int>{1, 3, 4}));
 }
@@ -73,15 +73,15 @@ TEST(Throttle, OnTheTrailingEdgeOnlyTheLatestOfEachIntervalGoesOut)
 {
     ManualScheduler clock;
     std::vector<int> out;
-    Throttle<int> throttle(std::chrono::milliseconds(200), ThrottleEdge::trailing, [&](const int &v) { out.push_back(v); },
-                           clock);
+    Throttle<int> throttle(
+        std::chrono::milliseconds(200), ThrottleEdge::trailing, [&](const int &v) { out.push_back(v); }, clock);
     throttle.push(1);
     clock.advance(std::chrono::milliseconds(50));
     throttle.push(2);
     EXPECT_TRUE(out.empty()) << "the first value waits like the others";
     clock.advance(std::chrono::milliseconds(150));
     EXPECT_EQ(out, std::vector<int>{2});
-    clock.advance(std::chrono::milliseconds(200));   // nothing pending: the window closes
+    clock.advance(std::chrono::milliseconds(200)); // nothing pending: the window closes
     throttle.push(3);
     EXPECT_EQ(out, std::vector<int>{2});
     clock.advance(std::chrono::milliseconds(200));
@@ -92,7 +92,8 @@ TEST(Debounce, PassesTheLatestValueOnceTheIntervalIsQuiet)
 {
     ManualScheduler clock;
     std::vector<int> out;
-    Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
+    Debounce<int> debounce(
+        std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
     for (int v = 1; v <= 5; ++v) {
         debounce.push(v);
         clock.advance(std::chrono::milliseconds(100));
@@ -103,7 +104,7 @@ TEST(Debounce, PassesTheLatestValueOnceTheIntervalIsQuiet)
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(out, std::vector<int>{5});
     EXPECT_FALSE(debounce.isWaiting());
-    clock.advance(std::chrono::seconds(5));   // nothing held: nothing more goes out
+    clock.advance(std::chrono::seconds(5)); // nothing held: nothing more goes out
     EXPECT_EQ(out, std::vector<int>{5});
 }
 
@@ -112,11 +113,14 @@ TEST(Debounce, ValuePushedFromTheHandlerStartsANewWait)
     ManualScheduler clock;
     std::vector<int> out;
     std::function<void(int)> push;
-    Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) {
-        out.push_back(v);
-        if (v == 1)
-            push(2);
-    }, clock);
+    Debounce<int> debounce(
+        std::chrono::milliseconds(500),
+        [&](const int &v) {
+            out.push_back(v);
+            if (v == 1)
+                push(2);
+        },
+        clock);
     push = [&](int v) { debounce.push(v); };
     debounce.push(1);
     clock.advance(std::chrono::milliseconds(500));
@@ -130,7 +134,8 @@ TEST(Debounce, DestroyedWhileWaitingSendsNothing)
     ManualScheduler clock;
     std::vector<int> out;
     {
-        Debounce<int> debounce(std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
+        Debounce<int> debounce(
+            std::chrono::milliseconds(500), [&](const int &v) { out.push_back(v); }, clock);
         debounce.push(1);
     }
     clock.advance(std::chrono::seconds(1));

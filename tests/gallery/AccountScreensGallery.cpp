@@ -31,8 +31,10 @@ BusinessTeamMember::Personal membership(const char *name, const char *legal, con
 
 User::Personal member()
 {
-    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"), .username = "ingrid",
-                      .firstName = "Ingrid", .lastName = "Holm"};
+    User::Micro micro{.id = Uuid::parse("6F1B5C1E-8F0A-4B7C-9D2E-3A4B5C6D7E8F"),
+                      .username = "ingrid",
+                      .firstName = "Ingrid",
+                      .lastName = "Holm"};
     return User::Personal::make(
         micro, "ingrid@example.com", std::nullopt,
         std::vector{membership("Harbour Interiors", "Harbour Interiors AS", "00000000-0000-4000-8000-00000000000B"),
@@ -73,10 +75,12 @@ int main(int argc, char **argv)
                                                            {AuthMode::requestPasswordReset, "reset"}};
         for (const auto &[mode, name] : modes) {
             app.engine().setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(mode)));
-            waitFor([&] {
-                auto *view = window.findChild<AuthView *>();
-                return view && view->mode() == mode && view->player()->isVisible();
-            }, 20000);
+            waitFor(
+                [&] {
+                    auto *view = window.findChild<AuthView *>();
+                    return view && view->mode() == mode && view->player()->isVisible();
+                },
+                20000);
             shot(QStringLiteral("signin-") + QLatin1String(name));
         }
 

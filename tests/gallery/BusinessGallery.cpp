@@ -70,8 +70,10 @@ Records records(TestService &service)
     r.business.micro = Constants::sampleBusiness();
     r.business.micro.profilePicURL = servePicture(service, "logo", 30, false);
     r.business.totalBytesUsed = 120'040'302;
-    const char *names[][3] = {{"ingrid.halden", "Ingrid", "Halden"}, {"tomas.roe", "Tomas", "Roe"},
-                              {"mila.berg", "Mila", "Berg"}, {"arne.vik", "Arne", "Vik"}};
+    const char *names[][3] = {{"ingrid.halden", "Ingrid", "Halden"},
+                              {"tomas.roe", "Tomas", "Roe"},
+                              {"mila.berg", "Mila", "Berg"},
+                              {"arne.vik", "Arne", "Vik"}};
     const TeamRole roles[] = {TeamRole::owner, TeamRole::principal, TeamRole::interiorDesigner, TeamRole::drafter};
     for (int i = 0; i < 4; ++i) {
         BusinessTeamMember::Global member = Constants::sampleTeamMember();
@@ -103,8 +105,8 @@ Records records(TestService &service)
     std::vector<Showcase::Micro> saved;
     for (int i = 0; i < 3; ++i)
         saved.push_back((*r.business.showcases)[std::size_t(i)].micro);
-    r.own = User::Personal::make(me, "ingrid@example.com", "tok", std::nullopt, std::nullopt, std::nullopt, saved,
-                                 true, true);
+    r.own = User::Personal::make(me, "ingrid@example.com", "tok", std::nullopt, std::nullopt, std::nullopt, saved, true,
+                                 true);
     r.own.global.businessTeams = std::vector{r.business.team.front().global};
 
     r.other.micro = r.business.team[1].global.user;
@@ -149,9 +151,9 @@ int main(int argc, char **argv)
         require(QTest::qWaitForWindowExposed(&window), "showing the window");
         auto shot = [&](engine::NavigationViewMode::Page page, const char *name) {
             app.engine().pushPage(engine::NavigationViewMode(std::move(page)));
-            QTest::qWait(1500);   // pictures and tiles
-            window.grab().save(gallery.folder().filePath(QStringLiteral("business-%1%2").arg(
-                QLatin1String(name), schemeSuffix(scheme))));
+            QTest::qWait(1500); // pictures and tiles
+            window.grab().save(gallery.folder().filePath(
+                QStringLiteral("business-%1%2").arg(QLatin1String(name), schemeSuffix(scheme))));
         };
         using Page = engine::NavigationViewMode;
         Business::Global global = r.business.global();

@@ -36,7 +36,10 @@
 
 namespace {
 
-QColor trackColor(ColorScheme scheme) { return scheme == ColorScheme::light ? QColor(222, 222, 228) : QColor(58, 58, 62); }
+QColor trackColor(ColorScheme scheme)
+{
+    return scheme == ColorScheme::light ? QColor(222, 222, 228) : QColor(58, 58, 62);
+}
 
 // A rounded card of one colour with a title, of a fixed height.
 class GridCard : public QWidget {
@@ -56,7 +59,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 14), fill_);
         p.setPen(Qt::white);
-        p.setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::semibold, KerningLevel::narrow));
+        p.setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::semibold,
+                                         KerningLevel::narrow));
         p.drawText(rect().adjusted(10, 8, -10, -8), Qt::AlignLeft | Qt::AlignBottom, title_);
     }
 
@@ -67,8 +71,9 @@ private:
 
 QColor cardColour(int i)
 {
-    const QColor colours[] = {palette::dreamOcean(), palette::dreamGreen(), palette::dreamPink(), palette::dreamPurple(),
-                              palette::dreamPetrol(), palette::dreamRed(), palette::dreamTeal(), palette::dreamBlue()};
+    const QColor colours[] = {palette::dreamOcean(),  palette::dreamGreen(),  palette::dreamPink(),
+                              palette::dreamPurple(), palette::dreamPetrol(), palette::dreamRed(),
+                              palette::dreamTeal(),   palette::dreamBlue()};
     return colours[i % 8];
 }
 
@@ -153,8 +158,13 @@ void solDreamButtonsPage(ColorScheme scheme, const QString &out)
     const auto solStyle = [&](Mode mode, bool blur = false) {
         return SolButtonStyle({.accent = blur ? textColor(scheme) : Qt::white,
                                .backgroundColor = blur ? QColor(255, 255, 255, 40) : blue,
-                               .pressedBackgroundColor = blue.darker(130), .cornerRadius = 12, .shadowEnabled = !blur,
-                               .shadowRadius = 8, .shadowOffset = QPointF(0, 3), .blurBackground = blur, .mode = mode,
+                               .pressedBackgroundColor = blue.darker(130),
+                               .cornerRadius = 12,
+                               .shadowEnabled = !blur,
+                               .shadowRadius = 8,
+                               .shadowOffset = QPointF(0, 3),
+                               .blurBackground = blur,
+                               .mode = mode,
                                .padding = 10});
     };
     struct Entry {
@@ -167,12 +177,19 @@ void solDreamButtonsPage(ColorScheme scheme, const QString &out)
         {"Sol standard", [&] { return new SolButtonStyle(solStyle(Mode::standard)); }, "Publish", ""},
         {"Sol leading line", [&] { return new SolButtonStyle(solStyle(Mode::leadingLine)); }, "Tour", "", 260},
         {"Sol center line", [&] { return new SolButtonStyle(solStyle(Mode::centerLine)); }, "Centre", ""},
-        {"Sol line and arrow", [&] { return new SolButtonStyle(solStyle(Mode::leadingLineCircle)); }, "Next stop", "", 260},
+        {"Sol line and arrow", [&] { return new SolButtonStyle(solStyle(Mode::leadingLineCircle)); }, "Next stop", "",
+         260},
         {"Sol blurred", [&] { return new SolButtonStyle(solStyle(Mode::standard, true)); }, "Over the scene", ""},
         {"Dream cell", [&] { return new DreamButtonCellStyle(15); }, "A cell row", "house.fill", 220},
         {"Dream circle", [&] { return new DreamButtonCircleStyle(); }, "", "xmark"},
-        {"Dream coloured", [&] { return new DreamButtonRectangleStyleColored(std::nullopt, 12, Qt::white, DreamFontStyle::bold, palette::dreamGreen()); }, "Save", "bookmark.fill"},
-        {"Dream neutral", [&] { return new DreamButtonRectangleStyleNeutral(std::nullopt, 12, DreamFontStyle::body); }, "Cancel", ""},
+        {"Dream coloured",
+         [&] {
+             return new DreamButtonRectangleStyleColored(std::nullopt, 12, Qt::white, DreamFontStyle::bold,
+                                                         palette::dreamGreen());
+         },
+         "Save", "bookmark.fill"},
+        {"Dream neutral", [&] { return new DreamButtonRectangleStyleNeutral(std::nullopt, 12, DreamFontStyle::body); },
+         "Cancel", ""},
     };
     std::vector<KitButton *> pressed;
     int row = 0;
@@ -249,7 +266,8 @@ void containersPage(ColorScheme scheme, const QString &out)
     auto *feedLayout = new QVBoxLayout(feed);
     for (int i = 0; i < 5; ++i)
         feedLayout->addWidget(new GridCard(cardColour(i + 1), QStringLiteral("Showcase %1").arg(i), 70));
-    auto *refreshable = new RefreshableScrollView(true, [](auto) {}, indicator, feed);
+    auto *refreshable = new RefreshableScrollView(
+        true, [](auto) {}, indicator, feed);
     refreshable->setFixedSize(300, 330);
     grid->addWidget(galleryCaption(QStringLiteral("Pull to refresh, primed")), 2, 0);
     grid->addWidget(refreshable, 3, 0);
@@ -294,7 +312,8 @@ void videoPage(ColorScheme scheme, const QString &out, const QString &clip)
     filled->setVideoGravity(VideoGravity::resizeAspectFill);
     filled->setFixedSize(400, 260);
     auto *overlay = new QLabel(QStringLiteral("Welcome"), filled);
-    overlay->setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::standard, FontWeight::black, KerningLevel::narrow));
+    overlay->setFont(
+        typography::kernedFont(TextStyle::largeTitle, FontDesign::standard, FontWeight::black, KerningLevel::narrow));
     overlay->setStyleSheet(QStringLiteral("color: white"));
     overlay->move(24, 180);
     grid->addWidget(galleryCaption(QStringLiteral("Player with controls, paused at 1.2 s")), 0, 0);

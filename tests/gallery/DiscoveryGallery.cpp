@@ -56,7 +56,7 @@ struct Place {
 };
 
 const Place places[] = {
-    {"Harbour Loft", "Halden & Roe", 40.77, -111.90}, {"Canyon House", "Ostrava Studio", 40.70, -111.80},
+    {"Harbour Loft", "Halden & Roe", 40.77, -111.90},    {"Canyon House", "Ostrava Studio", 40.70, -111.80},
     {"Salt Flat Cabin", "Halden & Roe", 40.84, -112.02}, {"Aspen Retreat", "Morrow Build", 40.62, -111.98},
     {"Granary Flat", "Ostrava Studio", 40.74, -112.10},  {"Foothill Villa", "Morrow Build", 40.88, -111.78},
 };
@@ -69,13 +69,13 @@ std::string hitsJson(const TestService &service)
         char id[40];
         std::snprintf(id, sizeof id, "6B1D5A40-0000-4000-8000-%012zu", i);
         out += std::string(i ? "," : "") + R"({"showcase":{"id":")" + id + R"(","title":")" + place.title
-             + R"(","coordinates":")" + std::to_string(place.lat) + "," + std::to_string(place.lon)
-             + R"(","imageURLs":[")" + service.baseURL().toStdString() + "/pictures/" + std::to_string(i)
-             + R"(.png"],"business":{"displayName":")" + place.business
-             + R"("},"length":1,"depth":1,"height":1,"published":true,"modelURL":"m"}})";
+               + R"(","coordinates":")" + std::to_string(place.lat) + "," + std::to_string(place.lon)
+               + R"(","imageURLs":[")" + service.baseURL().toStdString() + "/pictures/" + std::to_string(i)
+               + R"(.png"],"business":{"displayName":")" + place.business
+               + R"("},"length":1,"depth":1,"height":1,"published":true,"modelURL":"m"}})";
     }
     out += R"(,{"business":{"displayName":"Halden & Roe","legalName":"Halden & Roe LLC","profilePicURL":")"
-         + service.baseURL().toStdString() + R"(/pictures/7.png"}})";
+           + service.baseURL().toStdString() + R"(/pictures/7.png"}})";
     out += R"(,{"user":{"username":"ingrid","firstName":"Ingrid","lastName":"Dahl"}})";
     return out + "]";
 }
@@ -124,7 +124,8 @@ int main(int argc, char **argv)
     network.setPositionSourceFactory([](QObject *) { return nullptr; });
     const geo::MapSettings mapSettings = testMapSettings(service);
 
-    for (const auto &[scheme, name] : {std::pair{ColorSchemeSetting::light, "light"}, std::pair{ColorSchemeSetting::dark, "dark"}}) {
+    for (const auto &[scheme, name] :
+         {std::pair{ColorSchemeSetting::light, "light"}, std::pair{ColorSchemeSetting::dark, "dark"}}) {
         ColorSchemeProvider::shared().setSetting(scheme);
         const QString suffix = QStringLiteral("-") + QLatin1String(name);
 
@@ -149,7 +150,8 @@ int main(int argc, char **argv)
         {
             ManualScheduler clock;
             std::unique_ptr<QWidget> back(backdrop({1000, 700}));
-            auto *pane = new MainMenuMapsView(new GeoSearchResultsView(network, std::nullopt, mapSettings, clock), back.get());
+            auto *pane = new MainMenuMapsView(new GeoSearchResultsView(network, std::nullopt, mapSettings, clock),
+                                              back.get());
             pane->setGeometry(back->rect().adjusted(8, 8, -8, -8));
             back->show();
             pane->search().setRegion({{40.75, -111.9}, {0.5, 0.5}});
@@ -161,7 +163,7 @@ int main(int argc, char **argv)
                         return false;
                 return true;
             });
-            waitFor([] { return false; }, 2000);   // the tiles
+            waitFor([] { return false; }, 2000); // the tiles
             QTest::mouseClick(pane->search().pinAt(0)->thumbnailButton(), Qt::LeftButton);
             save(*back, gallery.folder(), QStringLiteral("map-pane") + suffix);
         }
@@ -171,7 +173,7 @@ int main(int argc, char **argv)
             host->setGeometry(back->rect());
             back->show();
             host->setAnnotations(SearchAnnotation::of(json_coding::decode<std::vector<SearchResult>>(found)));
-            waitFor([] { return false; }, 2000);   // the tiles
+            waitFor([] { return false; }, 2000); // the tiles
             host->map().selectPin(host->map().pinIds().front());
             save(*back, gallery.folder(), QStringLiteral("pin-host") + suffix);
         }

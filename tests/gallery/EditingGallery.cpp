@@ -99,16 +99,15 @@ int main(int argc, char **argv)
 {
     GalleryApp app(argc, argv);
     TestService service;
-    const std::vector<std::pair<QColor, QColor>> skyColours{{QColor(80, 150, 230), QColor(220, 235, 250)},
-                                                            {QColor(250, 170, 90), QColor(120, 160, 220)},
-                                                            {QColor(230, 100, 80), QColor(60, 50, 110)},
-                                                            {QColor(150, 155, 165), QColor(215, 215, 220)},
-                                                            {QColor(15, 20, 50), QColor(50, 60, 110)},
-                                                            {QColor(120, 190, 160), QColor(230, 240, 210)}};
+    const std::vector<std::pair<QColor, QColor>> skyColours{
+        {QColor(80, 150, 230), QColor(220, 235, 250)}, {QColor(250, 170, 90), QColor(120, 160, 220)},
+        {QColor(230, 100, 80), QColor(60, 50, 110)},   {QColor(150, 155, 165), QColor(215, 215, 220)},
+        {QColor(15, 20, 50), QColor(50, 60, 110)},     {QColor(120, 190, 160), QColor(230, 240, 210)}};
     for (std::size_t i = 0; i < skyColours.size(); ++i)
-        service.on("GET", "/sky/" + std::to_string(i) + ".png", pictureReply(sky(skyColours[i].first, skyColours[i].second)));
+        service.on("GET", "/sky/" + std::to_string(i) + ".png",
+                   pictureReply(sky(skyColours[i].first, skyColours[i].second)));
     const std::vector<QColor> swatchColours{QColor(190, 150, 110), QColor(240, 236, 228), QColor(90, 110, 130),
-                                            QColor(170, 60, 50), QColor(120, 140, 90), QColor(200, 200, 205)};
+                                            QColor(170, 60, 50),   QColor(120, 140, 90),  QColor(200, 200, 205)};
     for (std::size_t i = 0; i < swatchColours.size(); ++i)
         service.on("GET", "/swatch/" + std::to_string(i) + ".png", pictureReply(swatch(swatchColours[i])));
     const auto address = [&service](const std::string &path) { return service.baseURL().toStdString() + path; };
@@ -194,7 +193,7 @@ int main(int argc, char **argv)
         }
 
         // Each page is made inside the drawer's backdrop at each height, as the drawer makes it afresh.
-        using Make = std::function<QWidget *(QWidget *parent)>;
+        using Make = std::function<QWidget *(QWidget * parent)>;
         const auto shoot = [&](const QString &name, const Make &make) {
             for (const auto &[height, label] : {std::pair{tallHeight, "tall"}, std::pair{shortHeight, "short"}}) {
                 DrawerFrame frame;
@@ -222,8 +221,10 @@ int main(int argc, char **argv)
             });
             continue;
         }
-        shoot(QStringLiteral("furnish"), [&](QWidget *parent) { return new FurnishDrawerView(spatial, registry, parent); });
-        shoot(QStringLiteral("paint"), [&](QWidget *parent) { return new PaintDrawerView(spatial, Scheduler::main(), parent); });
+        shoot(QStringLiteral("furnish"),
+              [&](QWidget *parent) { return new FurnishDrawerView(spatial, registry, parent); });
+        shoot(QStringLiteral("paint"),
+              [&](QWidget *parent) { return new PaintDrawerView(spatial, Scheduler::main(), parent); });
         const std::pair<EnvironmentDrawerView::Mode, const char *> pages[] = {
             {EnvironmentDrawerView::Mode::skyboxes, "environment-skyboxes"},
             {EnvironmentDrawerView::Mode::controls, "environment-controls"},

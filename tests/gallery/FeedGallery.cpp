@@ -80,7 +80,8 @@ int main(int argc, char **argv)
             // On the window's own background, as in the application.
             QWidget window;
             QPalette background = window.palette();
-            background.setColor(QPalette::Window, app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
+            background.setColor(QPalette::Window,
+                                app_palette::bgOff().resolved(ColorSchemeProvider::shared().scheme()));
             window.setPalette(background);
             window.setAutoFillBackground(true);
             CurationView feed(MacSizeClass::standard, network, engine, &window);
@@ -88,7 +89,8 @@ int main(int argc, char **argv)
             feed.resize(1280, 800);
             window.show();
             settle(feed);
-            const QString name = QStringLiteral("feed-%1-%2.png").arg(signedIn ? "signed-in" : "signed-out", schemeName);
+            const QString name =
+                QStringLiteral("feed-%1-%2.png").arg(signedIn ? "signed-in" : "signed-out", schemeName);
             snapshot(window).save(app.folder().filePath(name));
 
             if (signedIn)

@@ -151,9 +151,10 @@ int main(int argc, char **argv)
 
         // A chair dropped on the floor in front of the camera.
         look(spatial, {-2.0f, 1.7f, 3.5f}, -0.3f, -0.45f);
-        const auto floor = findPoint(sceneView, [](const scene::HitTestResult &hit) {
-            return hit.worldNormal.y > 0.9f && hit.worldCoordinates.y < 0.2f;
-        }, 6);
+        const auto floor = findPoint(
+            sceneView,
+            [](const scene::HitTestResult &hit) { return hit.worldNormal.y > 0.9f && hit.worldCoordinates.y < 0.2f; },
+            6);
         if (!floor) {
             std::fprintf(stderr, "no floor in view\n");
             return 1;

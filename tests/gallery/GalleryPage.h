@@ -31,7 +31,7 @@ inline void colourPage(QWidget &widget, ColorScheme scheme)
 inline QLabel *galleryCaption(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setFont(typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium,
-                                          KerningLevel::wide));
+    label->setFont(
+        typography::kernedFont(TextStyle::caption, FontDesign::standard, FontWeight::medium, KerningLevel::wide));
     return label;
 }

@@ -14,7 +14,10 @@ inline QString colorSchemeName(ColorScheme scheme)
 }
 
 // The ending of a gallery file drawn in scheme: "-light.png" or "-dark.png".
-inline QString schemeSuffix(ColorScheme scheme) { return QLatin1Char('-') + colorSchemeName(scheme) + QStringLiteral(".png"); }
+inline QString schemeSuffix(ColorScheme scheme)
+{
+    return QLatin1Char('-') + colorSchemeName(scheme) + QStringLiteral(".png");
+}
 
 // Makes scheme the application's appearance.
 inline void useColorScheme(ColorScheme scheme)

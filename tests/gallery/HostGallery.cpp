@@ -66,10 +66,10 @@ QWidget *drawer(ColorScheme scheme)
     auto *card = new QLabel(QStringLiteral("Drawer"));
     card->setAlignment(Qt::AlignCenter);
     card->setFixedHeight(220);
-    card->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px;")
-                            .arg(app_palette::bgOn().resolved(scheme).name(),
-                                 app_palette::hierarchyHigh().resolved(scheme).name())
-                            .arg(globalCornerRadius));
+    card->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: %3px;")
+            .arg(app_palette::bgOn().resolved(scheme).name(), app_palette::hierarchyHigh().resolved(scheme).name())
+            .arg(globalCornerRadius));
     layout->addWidget(card);
     return panel;
 }

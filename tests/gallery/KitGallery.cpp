@@ -74,16 +74,23 @@ KitButton *button(const KitButtonStyle &style, const QString &text, const QStrin
 void typographyPage(ColorScheme scheme, const QString &out)
 {
     Page page(scheme);
-    const std::pair<TextStyle, const char *> styles[] = {
-        {TextStyle::largeTitle, "Large title"}, {TextStyle::title, "Title"},      {TextStyle::title2, "Title 2"},
-        {TextStyle::title3, "Title 3"},         {TextStyle::headline, "Headline"}, {TextStyle::subheadline, "Subheadline"},
-        {TextStyle::body, "Body"},              {TextStyle::callout, "Callout"},   {TextStyle::footnote, "Footnote"},
-        {TextStyle::caption, "Caption"},        {TextStyle::caption2, "Caption 2"}};
+    const std::pair<TextStyle, const char *> styles[] = {{TextStyle::largeTitle, "Large title"},
+                                                         {TextStyle::title, "Title"},
+                                                         {TextStyle::title2, "Title 2"},
+                                                         {TextStyle::title3, "Title 3"},
+                                                         {TextStyle::headline, "Headline"},
+                                                         {TextStyle::subheadline, "Subheadline"},
+                                                         {TextStyle::body, "Body"},
+                                                         {TextStyle::callout, "Callout"},
+                                                         {TextStyle::footnote, "Footnote"},
+                                                         {TextStyle::caption, "Caption"},
+                                                         {TextStyle::caption2, "Caption 2"}};
     int row = 0;
     for (const auto &[style, name] : styles) {
         for (int design = 0; design < 4; ++design) {
             auto *label = new QLabel(QString::fromUtf8(name) + QStringLiteral(" Showcase 3D"));
-            label->setFont(typography::kernedFont(style, FontDesign(design), FontWeight::regular, KerningLevel::regular));
+            label->setFont(
+                typography::kernedFont(style, FontDesign(design), FontWeight::regular, KerningLevel::regular));
             page.grid->addWidget(label, row, design);
         }
         ++row;
@@ -91,7 +98,8 @@ void typographyPage(ColorScheme scheme, const QString &out)
     const std::pair<KerningLevel, const char *> levels[] = {
         {KerningLevel::narrow, "narrow"}, {KerningLevel::regular, "regular"}, {KerningLevel::wide, "wide"}};
     for (const auto &[level, name] : levels) {
-        auto *label = new QLabel(QStringLiteral("Kerning ") + QString::fromUtf8(name) + QStringLiteral(" — Interior Showcase"));
+        auto *label = new QLabel(QStringLiteral("Kerning ") + QString::fromUtf8(name)
+                                 + QStringLiteral(" — Interior Showcase"));
         label->setFont(typography::kernedFont(TextStyle::title2, FontDesign::standard, FontWeight::bold, level));
         page.grid->addWidget(label, row++, 0, 1, 4);
     }
@@ -126,14 +134,77 @@ void buttonsPage(ColorScheme scheme, const QString &out)
         std::function<KitButton *()> make;
     };
     const std::vector<Entry> entries = {
-        {"Varo filled, corner 9", [&] { return button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = blue, .pressedBackground = blue.darker(130), .cornerRadius = 9}), "Publish", "arrow.up.circle.fill"); }},
-        {"Varo outline, corner 15", [&] { return button(VaroButtonStyle({.accent = red, .pressedAccent = red.darker(140), .pressedBackground = red.lighter(185), .borderColor = red, .borderRadius = 2, .cornerRadius = 15}), "Report", "exclamationmark.triangle.fill"); }},
-        {"Varo shadow", [&] { return button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = green, .pressedBackground = green.darker(120), .cornerRadius = 12, .shadowEnabled = true, .shadowRadius = 9, .shadowOffset = QPointF(0, 3)}), "Save", "bookmark.fill"); }},
-        {"Varo circle", [&] { auto *b = button(VaroButtonStyle({.accent = Qt::white, .backgroundColor = red, .pressedBackground = red.darker(130), .circle = true}), {}, "xmark"); b->setLabelPadding(QMarginsF(12, 12, 12, 12)); return b; }},
-        {"Tera glow colour", [&] { return button(TeraButtonStyle({.accent = Qt::white, .backgroundColor = blue, .pressedBackground = blue.darker(120), .cornerRadius = 12, .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 12)}), "Open showcase", "cube.fill"); }},
-        {"Tera glow dynamic", [&] { return button(TeraButtonStyle({.accent = Qt::white, .backgroundColor = palette::dreamPink(), .pressedBackground = palette::dreamPink().darker(120), .cornerRadius = 12, .shaglow = ShaGlow::preset(ShaGlow::Size::medium, ShaGlow::Dynamic{}, std::nullopt)}), "Share", "square.and.arrow.up"); }},
-        {"Tera no background", [&] { return button(TeraButtonStyle({.accent = blue, .pressedAccent = blue.darker(150), .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 9)}), "Cancel"); }},
-        {"Tera cell", [&] { auto *b = button(TeraButtonCellStyle(15), "A cell row", "house.fill"); b->setMinimumWidth(220); return b; }},
+        {"Varo filled, corner 9",
+         [&] {
+             return button(VaroButtonStyle({.accent = Qt::white,
+                                            .backgroundColor = blue,
+                                            .pressedBackground = blue.darker(130),
+                                            .cornerRadius = 9}),
+                           "Publish", "arrow.up.circle.fill");
+         }},
+        {"Varo outline, corner 15",
+         [&] {
+             return button(VaroButtonStyle({.accent = red,
+                                            .pressedAccent = red.darker(140),
+                                            .pressedBackground = red.lighter(185),
+                                            .borderColor = red,
+                                            .borderRadius = 2,
+                                            .cornerRadius = 15}),
+                           "Report", "exclamationmark.triangle.fill");
+         }},
+        {"Varo shadow",
+         [&] {
+             return button(VaroButtonStyle({.accent = Qt::white,
+                                            .backgroundColor = green,
+                                            .pressedBackground = green.darker(120),
+                                            .cornerRadius = 12,
+                                            .shadowEnabled = true,
+                                            .shadowRadius = 9,
+                                            .shadowOffset = QPointF(0, 3)}),
+                           "Save", "bookmark.fill");
+         }},
+        {"Varo circle",
+         [&] {
+             auto *b = button(VaroButtonStyle({.accent = Qt::white,
+                                               .backgroundColor = red,
+                                               .pressedBackground = red.darker(130),
+                                               .circle = true}),
+                              {}, "xmark");
+             b->setLabelPadding(QMarginsF(12, 12, 12, 12));
+             return b;
+         }},
+        {"Tera glow colour",
+         [&] {
+             return button(TeraButtonStyle({.accent = Qt::white,
+                                            .backgroundColor = blue,
+                                            .pressedBackground = blue.darker(120),
+                                            .cornerRadius = 12,
+                                            .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 12)}),
+                           "Open showcase", "cube.fill");
+         }},
+        {"Tera glow dynamic",
+         [&] {
+             return button(
+                 TeraButtonStyle({.accent = Qt::white,
+                                  .backgroundColor = palette::dreamPink(),
+                                  .pressedBackground = palette::dreamPink().darker(120),
+                                  .cornerRadius = 12,
+                                  .shaglow = ShaGlow::preset(ShaGlow::Size::medium, ShaGlow::Dynamic{}, std::nullopt)}),
+                 "Share", "square.and.arrow.up");
+         }},
+        {"Tera no background",
+         [&] {
+             return button(TeraButtonStyle({.accent = blue,
+                                            .pressedAccent = blue.darker(150),
+                                            .shaglow = ShaGlow::preset(ShaGlow::Size::large, blue, 9)}),
+                           "Cancel");
+         }},
+        {"Tera cell",
+         [&] {
+             auto *b = button(TeraButtonCellStyle(15), "A cell row", "house.fill");
+             b->setMinimumWidth(220);
+             return b;
+         }},
     };
     int row = 0;
     for (const auto &entry : entries) {
@@ -172,7 +243,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 18), fill_);
         p.setPen(fill_.lightness() > 140 ? Qt::black : Qt::white);
-        p.setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::semibold, KerningLevel::narrow));
+        p.setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::semibold,
+                                         KerningLevel::narrow));
         p.drawText(rect().adjusted(15, 15, -15, -15), Qt::AlignLeft | Qt::AlignBottom, title_);
     }
 
@@ -194,8 +266,9 @@ void effectsPage(ColorScheme scheme, const QString &out)
 {
     Page page(scheme);
     const QColor cardFill = scheme == ColorScheme::light ? QColor(245, 245, 247) : QColor(44, 44, 48);
-    const std::pair<ShaGlow::Size, const char *> sizes[] = {
-        {ShaGlow::Size::small, "glow small"}, {ShaGlow::Size::medium, "glow medium"}, {ShaGlow::Size::large, "glow large"}};
+    const std::pair<ShaGlow::Size, const char *> sizes[] = {{ShaGlow::Size::small, "glow small"},
+                                                            {ShaGlow::Size::medium, "glow medium"},
+                                                            {ShaGlow::Size::large, "glow large"}};
     int column = 0;
     for (const auto &[size, name] : sizes) {
         auto *card = new Card(palette::dreamSkyBlue(), QString::fromUtf8(name));
@@ -259,7 +332,8 @@ void blurPage(ColorScheme scheme, const QString &out)
             p.fillPath(kit::continuousRoundedRect(QRectF(30 + i * 75, 60 + (i % 3) * 70, 60, 120), 18),
                        i % 2 ? palette::dreamGreen() : palette::dreamCream());
         p.setPen(Qt::white);
-        p.setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::standard, FontWeight::black, KerningLevel::narrow));
+        p.setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::standard, FontWeight::black,
+                                         KerningLevel::narrow));
         p.drawText(QRect(0, 280, 640, 60), Qt::AlignCenter, QStringLiteral("Interior showcase"));
     }
     scene->setPixmap(QPixmap::fromImage(art));
@@ -267,7 +341,8 @@ void blurPage(ColorScheme scheme, const QString &out)
     auto *blur = new BlurView(&window);
     blur->setGeometry(320, 20, 300, 320);
     auto *title = new QLabel(QStringLiteral("Drawer"), blur);
-    title->setFont(typography::kernedFont(TextStyle::title, FontDesign::standard, FontWeight::bold, KerningLevel::narrow));
+    title->setFont(
+        typography::kernedFont(TextStyle::title, FontDesign::standard, FontWeight::bold, KerningLevel::narrow));
     QPalette pal = title->palette();
     pal.setColor(QPalette::WindowText, textColor(scheme));
     title->setPalette(pal);

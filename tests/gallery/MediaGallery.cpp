@@ -43,8 +43,8 @@ int main(int argc, char **argv)
         auto shot = [&](const char *name) {
             QTest::qWait(900); // the banner's spring settles
             const QPixmap pixels = windowShot(window);
-            pixels.save(gallery.folder().filePath(
-                QStringLiteral("media-%1-%2.png").arg(QLatin1String(name), schemeName)));
+            pixels.save(
+                gallery.folder().filePath(QStringLiteral("media-%1-%2.png").arg(QLatin1String(name), schemeName)));
         };
         auto *media = app.spatial().moduleAs<MediaModule>(Spatial::Slot::media);
         QSignalSpy failed(media, &MediaModule::recordingFailed);

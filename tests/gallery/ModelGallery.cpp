@@ -90,8 +90,8 @@ int main(int argc, char **argv)
             view.resize(1280, 800);
             view.show();
             waitFor([&] { return showsBackground(view, false); }, 30000);
-            spatial.event().send(SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4),
-                                                               std::nullopt});
+            spatial.event().send(
+                SpatialEventBridge::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.6f, 4), std::nullopt});
             waitUntilAtRest(view);
             save(view, QStringLiteral("empty-grid"));
         }
@@ -107,14 +107,13 @@ int main(int argc, char **argv)
             return 1;
         }
         waitFor([&] { return showsBackground(view, true); }, 30000); // the default sky
-        waitUntilAtRest(view); // the entrance
+        waitUntilAtRest(view);                                       // the entrance
         save(view, QStringLiteral("loft-preview"));
         for (std::size_t i = 0; i < tour.size(); ++i) {
             const TourItem &stop = tour[i];
             spatial.event().send(SpatialEventBridge::SetFov{stop.camPov});
             spatial.event().send(SpatialEventBridge::SetCamera{
-                PelmoxCameraType::firstPerson,
-                glm::vec3(stop.camPosition.x, stop.camPosition.y, stop.camPosition.z),
+                PelmoxCameraType::firstPerson, glm::vec3(stop.camPosition.x, stop.camPosition.y, stop.camPosition.z),
                 glm::vec4(stop.camOrientation.x, stop.camOrientation.y, stop.camOrientation.z, stop.camOrientation.w)});
             waitUntilAtRest(view);
             save(view, QStringLiteral("loft-stop-%1").arg(i + 1));

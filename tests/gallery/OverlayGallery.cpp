@@ -44,8 +44,8 @@ QWidget *card(const QString &title)
     picture->setPixmap(pixmap);
     layout->addWidget(picture);
     auto *name = new QLabel(title);
-    name->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::semibold,
-                                         KerningLevel::narrow));
+    name->setFont(
+        typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::semibold, KerningLevel::narrow));
     layout->addWidget(name);
     auto *details = new QLabel(QStringLiteral("Four rooms, a terrace and a view over the harbour; open on Sundays."));
     details->setWordWrap(true);
@@ -87,7 +87,9 @@ NotificationItem errorItem()
 {
     return {QStringLiteral("Networking Error"),
             QStringLiteral("The service did not answer in time. Check the connection and try again."),
-            QStringLiteral("exclamationmark.triangle.fill"), QColor(Qt::yellow), NotificationItem::NotificationType::error,
+            QStringLiteral("exclamationmark.triangle.fill"),
+            QColor(Qt::yellow),
+            NotificationItem::NotificationType::error,
             {}};
 }
 
@@ -126,16 +128,19 @@ int main(int argc, char **argv)
             s.interface.setToast(renameToast());
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-toast") + suffix));
-            s.interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
-                                                        QStringLiteral("You will have to re-download any model previously cached."),
-                                                        QStringLiteral("checkmark.circle"), {}, {}}));
+            s.interface.setToast(
+                ToastType::toast(ToastItem{QStringLiteral("Cleared Cache"),
+                                           QStringLiteral("You will have to re-download any model previously cached."),
+                                           QStringLiteral("checkmark.circle"),
+                                           {},
+                                           {}}));
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-toast-info") + suffix));
         }
         {
             Scene s(scheme);
-            s.interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf,
-                                                                      QUrl::fromLocalFile(pdfPath)));
+            s.interface.setOverlayView(
+                std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl::fromLocalFile(pdfPath)));
             s.overlay.refresh();
             save(s.overlay, dir.filePath(QStringLiteral("overlay-pdf") + suffix));
         }
@@ -156,7 +161,8 @@ int main(int argc, char **argv)
             layout->setSpacing(32);
             auto *skeleton = new OptionalView<QString>(QStringLiteral("Sample Showcase"), std::nullopt, card);
             layout->addWidget(skeleton);
-            auto *loaded = new OptionalView<QString>(QStringLiteral("Sample Showcase"), QStringLiteral("Harbour Loft"), card);
+            auto *loaded = new OptionalView<QString>(QStringLiteral("Sample Showcase"), QStringLiteral("Harbour Loft"),
+                                                     card);
             layout->addWidget(loaded);
             page.resize(800, 330);
             save(page, dir.filePath(QStringLiteral("skeleton") + suffix));

@@ -160,7 +160,7 @@ void sharingPages(const QDir &dir, const QString &suffix)
         picker->searchField()->setText(QStringLiteral("loft hamburg"));
         QTest::keyClick(picker->searchField(), Qt::Key_Return);
         require(QTest::qWaitFor([&] { return picker->resultList() != nullptr; }, 10000), "the place search");
-        QTest::qWait(1500);   // tiles
+        QTest::qWait(1500); // tiles
         frame.grab().save(dir.filePath(QStringLiteral("picker") + suffix));
     }
     {
@@ -175,7 +175,7 @@ void sharingPages(const QDir &dir, const QString &suffix)
         require(QTest::qWaitForWindowExposed(&browser), "showing the window");
         const auto titled = [&] { return browser.store().webView()->title() == QStringLiteral("Harbour Loft"); };
         require(QTest::qWaitFor(titled, 60000), "loading the web page");
-        QTest::qWait(1000);   // the page's first paint
+        QTest::qWait(1000); // the page's first paint
         shoot(browser).save(dir.filePath(QStringLiteral("browser") + suffix));
     }
     {

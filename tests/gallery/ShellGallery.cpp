@@ -85,10 +85,10 @@ int main(int argc, char **argv)
         window.show();
         require(QTest::qWaitForWindowExposed(&window), "showing the window");
         auto shot = [&](const char *name) {
-            QTest::qWait(700);   // springs settle
+            QTest::qWait(700); // springs settle
             const QPixmap pixels = windowShot(window);
-            pixels.save(gallery.folder().filePath(QStringLiteral("shell-%1-%2.png").arg(QLatin1String(name),
-                                                                                          schemeName)));
+            pixels.save(
+                gallery.folder().filePath(QStringLiteral("shell-%1-%2.png").arg(QLatin1String(name), schemeName)));
         };
         using engine::BaseViewMode;
         using engine::MainViewMode;
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         uploads[0]->setProgress(0.42);
         uploads[1]->setProgress(0.875);
         uploads[2]->setProgress(TransferJob::failedProgress);
-        QTest::qWait(500);   // the ease-in growth
+        QTest::qWait(500); // the ease-in growth
         shot("upload-panel");
         waitFor([&] { return uploaded && !overlay->isVisible(); }, 10000);
 
@@ -130,14 +130,16 @@ int main(int argc, char **argv)
 
         app.engine().setOverlayView(std::make_shared<OverlayViewMode>(
             OverlayViewMode::Kind::website, QUrl(service.baseURL() + QStringLiteral("/loft.html"))));
-        waitFor([&] {
-            QWidget *page = document.webPage();
-            for (auto *child : page ? page->findChildren<QWidget *>() : QList<QWidget *>{})
-                if (child->inherits("QWebEngineView"))
-                    return child->property("title").toString() == QStringLiteral("Harbour Loft");
-            return false;
-        }, 60000);
-        QTest::qWait(500);   // the page's first paint
+        waitFor(
+            [&] {
+                QWidget *page = document.webPage();
+                for (auto *child : page ? page->findChildren<QWidget *>() : QList<QWidget *>{})
+                    if (child->inherits("QWebEngineView"))
+                        return child->property("title").toString() == QStringLiteral("Harbour Loft");
+                return false;
+            },
+            60000);
+        QTest::qWait(500); // the page's first paint
         shot("web");
         app.engine().setOverlayView(nullptr);
     }

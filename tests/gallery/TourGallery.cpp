@@ -30,7 +30,10 @@
 
 namespace {
 
-glm::vec3 position(const TourItem &stop) { return {stop.camPosition.x, stop.camPosition.y, stop.camPosition.z}; }
+glm::vec3 position(const TourItem &stop)
+{
+    return {stop.camPosition.x, stop.camPosition.y, stop.camPosition.z};
+}
 
 } // namespace
 
@@ -62,9 +65,8 @@ int main(int argc, char **argv)
             return app.folder().filePath(QStringLiteral("tour-%1-%2.png").arg(QLatin1String(what), schemeName));
         };
         const auto capture = [&](double sceneTime, const char *what) {
-            const QImage frame = sceneView.captureFrame(
-                {sceneView.size() * sceneView.devicePixelRatioF(), scene::render::AntialiasingMode::multisampling4X,
-                 sceneTime});
+            const QImage frame = sceneView.captureFrame({sceneView.size() * sceneView.devicePixelRatioF(),
+                                                         scene::render::AntialiasingMode::multisampling4X, sceneTime});
             frame.save(name(what));
         };
         const auto walkerAt = [&](const glm::vec3 &at) {
@@ -86,10 +88,12 @@ int main(int argc, char **argv)
             return 1;
         }
         // The default dawn sky lights the loft once it has been decoded.
-        waitFor([&] {
-            const QImage *sky = std::get_if<QImage>(&sceneView.scene()->background.contents);
-            return sky && sky->format() == QImage::Format_RGBX32FPx4;
-        }, 60000);
+        waitFor(
+            [&] {
+                const QImage *sky = std::get_if<QImage>(&sceneView.scene()->background.contents);
+                return sky && sky->format() == QImage::Format_RGBX32FPx4;
+            },
+            60000);
         QTest::qWait(1500); // the entrance and the exposure settle
 
         // Entry to kitchen: start (the view as it shows the first stop), middle and end.
@@ -109,7 +113,8 @@ int main(int argc, char **argv)
         TourItem across = stops[2];
         scene::HitTestOptions all;
         all.searchMode = scene::HitTestOptions::SearchMode::all;
-        if (scene::HitTester::segment(sceneView.scene()->rootNode(), position(stops[1]), position(across), all).empty()) {
+        if (scene::HitTester::segment(sceneView.scene()->rootNode(), position(stops[1]), position(across), all)
+                .empty()) {
             across.camPosition = {stops[1].camPosition.x, stops[1].camPosition.y, -9};
             across.title = "Outside";
         }

@@ -55,12 +55,14 @@ int main(int argc, char **argv)
             QTest::qWait(700); // springs settle
             const QRect frame = window.geometry();
             const QPixmap pixels = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-            pixels.save(gallery.folder().filePath(QStringLiteral("viewer-%1").arg(QLatin1String(name)) + schemeSuffix(scheme)));
+            pixels.save(
+                gallery.folder().filePath(QStringLiteral("viewer-%1").arg(QLatin1String(name)) + schemeSuffix(scheme)));
         };
 
         app.network().fetchShowcase(*Uuid::parse("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
         ShowcaseView *screen = nullptr;
-        waitFor([&] { return (screen = qobject_cast<ShowcaseView *>(window.contentView()->navigationStack()->screen())); });
+        waitFor(
+            [&] { return (screen = qobject_cast<ShowcaseView *>(window.contentView()->navigationStack()->screen())); });
         waitFor([&] { return !screen->showsLoadingIndicator(); }, 60000);
         // The sample's PDF from the local service.
         const auto *page = app.engine().navigationViewMode();
@@ -74,7 +76,9 @@ int main(int argc, char **argv)
         spatial.setMode(Spatial::Mode::showcase);
         waitFor([&] { return qobject_cast<ShowcaseDrawerView *>(screen->drawer().page()); });
         auto *information = qobject_cast<ShowcaseDrawerView *>(screen->drawer().page());
-        waitFor([&] { return information->pdfCard() && information->pdfCard()->state() != ShowcasePdfView::State::loading; });
+        waitFor([&] {
+            return information->pdfCard() && information->pdfCard()->state() != ShowcasePdfView::State::loading;
+        });
         shot("showcase-tall");
         spatial.setDrawerMode(BottomSheetMode::short_);
         shot("showcase-short");
@@ -89,7 +93,8 @@ int main(int argc, char **argv)
         information->toggleShareSheet();
         QTest::qWait(300);
 
-        app.engine().share({ShareURL{QUrl(QStringLiteral("https://api.pelmox.com/showcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"))}});
+        app.engine().share(
+            {ShareURL{QUrl(QStringLiteral("https://api.pelmox.com/showcase/0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"))}});
         waitFor([&] { return window.contentView()->shareMenu() != nullptr; });
         shot("share-menu");
         window.contentView()->shareMenu()->close();

@@ -70,8 +70,14 @@ struct Page {
     QGridLayout *grid;
 };
 
-QPainterPath roundedRect(const QRectF &rect) { return kit::continuousRoundedRect(rect, 14); }
-QPainterPath capsule(const QRectF &rect) { return kit::circularRoundedRect(rect, rect.height() / 2); }
+QPainterPath roundedRect(const QRectF &rect)
+{
+    return kit::continuousRoundedRect(rect, 14);
+}
+QPainterPath capsule(const QRectF &rect)
+{
+    return kit::circularRoundedRect(rect, rect.height() / 2);
+}
 QPainterPath circle(const QRectF &rect)
 {
     QPainterPath path;
@@ -140,14 +146,14 @@ QLabel *frameStrip(const QString &name, int frames, int height)
 {
     QFile file(QStringLiteral(":/animations/") + name + ".json");
     file.open(QIODevice::ReadOnly);
-    const auto animation =
-        rlottie::Animation::loadFromData(file.readAll().toStdString(), name.toStdString(), "", false);
+    const auto animation = rlottie::Animation::loadFromData(file.readAll().toStdString(), name.toStdString(), "",
+                                                            false);
     std::size_t w = 0, h = 0;
     animation->size(w, h);
     const int width = int(double(w) / double(h) * height);
     const bool wide = width > 2 * height; // wide canvases stack their frames
-    const QSize stripSize =
-        wide ? QSize(width, height * frames + 8 * (frames - 1)) : QSize(width * frames + 8 * (frames - 1), height);
+    const QSize stripSize = wide ? QSize(width, height * frames + 8 * (frames - 1))
+                                 : QSize(width * frames + 8 * (frames - 1), height);
     QImage strip(stripSize, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
@@ -337,8 +343,8 @@ void sheetPage(ColorScheme scheme, const QString &out)
     page.grid->addWidget(card, 2, 0, Qt::AlignCenter);
 
     auto *title = new QLabel(QStringLiteral("Gradient"));
-    title->setFont(typography::kernedFont(TextStyle::largeTitle, FontDesign::rounded, FontWeight::heavy,
-                                          KerningLevel::regular));
+    title->setFont(
+        typography::kernedFont(TextStyle::largeTitle, FontDesign::rounded, FontWeight::heavy, KerningLevel::regular));
     soft::applyGradientForeground(*title, {QColor(0x5b, 0x8c, 0xff), QColor(0xdb, 0x2b, 0x39)});
     page.grid->addWidget(title, 2, 1, Qt::AlignCenter);
     page.save(out);

@@ -48,9 +48,8 @@ std::string servedHere(std::string text, const std::string &origin)
 // The generated picture preview mode shows for this content-host address, if there is one.
 std::optional<std::string> samplePicture(const std::string &url)
 {
-    const QByteArray name = QCryptographicHash::hash(QUrl(QString::fromStdString(url)).toEncoded(),
-                                                     QCryptographicHash::Sha256)
-                                .toHex();
+    const QByteArray name =
+        QCryptographicHash::hash(QUrl(QString::fromStdString(url)).toEncoded(), QCryptographicHash::Sha256).toHex();
     QFile file(QStringLiteral(PELMOX_PICTURES_DIR "/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -123,10 +122,12 @@ void serveBrokenShowcases(TestService &service, const std::string &origin)
 
 void serveAccount(TestService &service)
 {
-    User::Micro visitor{.id = Uuid::parse("7A3C9E51-2B84-4D6F-9E10-5C7B2A8D4F63"), .username = "visitor",
-                        .firstName = "Vera", .lastName = "Visitor"};
-    const auto signedIn = User::Personal::make(visitor, "visitor@example.com", "journey-token", {}, {}, {}, {},
-                                               true, true);
+    User::Micro visitor{.id = Uuid::parse("7A3C9E51-2B84-4D6F-9E10-5C7B2A8D4F63"),
+                        .username = "visitor",
+                        .firstName = "Vera",
+                        .lastName = "Visitor"};
+    const auto signedIn = User::Personal::make(visitor, "visitor@example.com", "journey-token", {}, {}, {}, {}, true,
+                                               true);
     service.on("POST", "/v1/auth/login", TestService::Reply::json(json_coding::encodeString(signedIn)));
 }
 

@@ -37,7 +37,7 @@ std::vector<std::string> cells(const std::string &row)
     std::istringstream in(row);
     while (std::getline(in, cell, '|'))
         out.push_back(cell);
-    return out;   // out[0] is the text before the first '|'
+    return out; // out[0] is the text before the first '|'
 }
 
 // Directories under the root that hold no sources of the tree: build trees, VCS and tool folders.
@@ -89,7 +89,7 @@ ModuleRules ModuleRules::fromReadme(const fs::path &readme)
             continue;
         const auto module = backticked(row[1]);
         if (module.size() != 1)
-            continue;   // header and separator rows
+            continue; // header and separator rows
         auto &allowed = rules.rows_[module.front()];
         for (const std::string &name : backticked(row[2])) {
             if (name == "*")
@@ -159,7 +159,8 @@ std::vector<Violation> checkIncludes(const fs::path &root, const ModuleRules &ru
             if (!to)
                 found.push_back({where, "includes \"" + targetPath + "\", which belongs to no module folder"});
             else if (!rules.allows(*from, *to))
-                found.push_back({where, "\"" + *from + "\" may not include \"" + targetPath + "\" (of \"" + *to + "\")"});
+                found.push_back(
+                    {where, "\"" + *from + "\" may not include \"" + targetPath + "\" (of \"" + *to + "\")"});
         }
     });
     return found;
@@ -204,12 +205,12 @@ std::vector<Violation> checkCMakeDeps(const fs::path &root, const ModuleRules &r
         for (const std::string &dep : target.deps) {
             const auto used = targets.find(dep);
             if (used == targets.end())
-                continue;   // Qt and system libraries
+                continue; // Qt and system libraries
             const auto to = rules.moduleOf(used->second.folder);
             if (!from || !to || !rules.allows(*from, *to))
                 found.push_back({target.file + " (" + name + ")",
-                                 "links " + dep + " of \"" + to.value_or(used->second.folder) + "\", which \"" +
-                                     from.value_or(target.folder) + "\" may not use"});
+                                 "links " + dep + " of \"" + to.value_or(used->second.folder) + "\", which \""
+                                     + from.value_or(target.folder) + "\" may not use"});
         }
     }
     return found;

@@ -14,7 +14,7 @@ namespace layering {
 namespace fs = std::filesystem;
 
 struct Violation {
-    std::string where;   // file:line, or a CMake file and target
+    std::string where; // file:line, or a CMake file and target
     std::string message;
 };
 
@@ -31,8 +31,8 @@ public:
     const std::map<std::string, std::set<std::string>> &rows() const { return rows_; }
 
 private:
-    std::map<std::string, std::set<std::string>> rows_;   // folder ("ui-kit/") -> folders it may use
-    std::set<std::string> includeAnything_;              // rows whose list is "*"
+    std::map<std::string, std::set<std::string>> rows_; // folder ("ui-kit/") -> folders it may use
+    std::set<std::string> includeAnything_;             // rows whose list is "*"
 };
 
 // Every `#include "..."` of the C++ sources under root that the rules forbid, and every source file

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string precomposedName = "Jos\xC3\xA9";   // "José"
-const std::string decomposedName = "Jose\xCC\x81";   // "José" with a combining accent
+const std::string precomposedName = "Jos\xC3\xA9"; // "José"
+const std::string decomposedName = "Jose\xCC\x81"; // "José" with a combining accent
 
 constexpr const char *fullBusinessJson =
     R"({"id":"6B1F3C2A-8D4E-4F7A-9B21-3C5D7E9F1A2B","displayName":"Halden & Roe","websiteURL":"haldenroe.studio",)"
@@ -95,10 +95,14 @@ TEST(BusinessMicro, EqualityThroughBytes)
 TEST(TeamRole, CasesAndCoreRoles)
 {
     const std::pair<const char *, bool> roles[] = {
-        {"owner", true},       {"principal", true},   {"projectManager", true}, {"interiorDesigner", true},
-        {"drafter", true},     {"visualization", true}, {"engineer", false},    {"contractor", false},
-        {"subContractor", false}, {"developer", false}, {"consultant", false},  {"accountant", true},
-        {"lighting", false},   {"constructionManager", false}, {"landscape", false}, {"surveyor", false},
+        {"owner", true},          {"principal", true},
+        {"projectManager", true}, {"interiorDesigner", true},
+        {"drafter", true},        {"visualization", true},
+        {"engineer", false},      {"contractor", false},
+        {"subContractor", false}, {"developer", false},
+        {"consultant", false},    {"accountant", true},
+        {"lighting", false},      {"constructionManager", false},
+        {"landscape", false},     {"surveyor", false},
         {"investor", false},
     };
     for (const auto &[name, core] : roles) {
@@ -146,8 +150,8 @@ TEST(UserGlobal, KeysIdentityAndLists)
     EXPECT_EQ(encodedKeys(global), Keys{"micro"});
     EXPECT_EQ(global.id(), global.micro.id);
     EXPECT_FALSE(decodingFailure<User::Global>(R"({"relationship":"none"})").empty());
-    EXPECT_FALSE(decodingFailure<User::Global>(std::string(R"({"relationship":"None","micro":)") + fullUserJson + "}")
-                     .empty());
+    EXPECT_FALSE(
+        decodingFailure<User::Global>(std::string(R"({"relationship":"None","micro":)") + fullUserJson + "}").empty());
 
     auto saved = global;
     saved.savedShowcases.emplace();
@@ -164,9 +168,10 @@ TEST(UserGlobal, KeysIdentityAndLists)
 TEST(UserPersonal, DecodingTableAndIdentity)
 {
     const std::string otherMicro = R"({"id":"FFFFFFFF-5162-4738-8495-A6B7C8D9E0F1","username":"ingrid"})";
-    const std::string body = std::string(R"({"global":{"micro":)") + otherMicro + R"(},"micro":)" + fullUserJson +
-                             R"(,"email":"i@haldenroe.studio","token":"t0k","totalBytesUsed":1048576,)";
-    const auto personal = decoded<User::Personal>(body + R"("hasAcceptedTermsAndConditions":false,"hasAcceptedPrivacyPolicy":false})");
+    const std::string body = std::string(R"({"global":{"micro":)") + otherMicro + R"(},"micro":)" + fullUserJson
+                             + R"(,"email":"i@haldenroe.studio","token":"t0k","totalBytesUsed":1048576,)";
+    const auto personal = decoded<User::Personal>(
+        body + R"("hasAcceptedTermsAndConditions":false,"hasAcceptedPrivacyPolicy":false})");
     EXPECT_EQ(personal.id(), personal.micro.id);
     EXPECT_NE(personal.id(), personal.global.id());
     EXPECT_EQ(json_coding::encode(personal)["hasAcceptedTermsAndConditions"], false);
@@ -198,9 +203,9 @@ TEST(UserCreateData, AllKeysAlways)
 {
     EXPECT_EQ(json_coding::encodeString(User::CreateData{}),
               R"({"username":"","email":"","password":"","name":"","firstName":"","lastName":""})");
-    EXPECT_FALSE(decodingFailure<User::CreateData>(
-                     R"({"username":"","email":"","password":"","name":"","firstName":""})")
-                     .empty());
+    EXPECT_FALSE(
+        decodingFailure<User::CreateData>(R"({"username":"","email":"","password":"","name":"","firstName":""})")
+            .empty());
     EXPECT_EQ(json_coding::encodeString(User{}), "{}");
     EXPECT_NO_THROW(decoded<User>("17"));
 }
@@ -227,7 +232,7 @@ TEST(BusinessRecords, EqualityByMicroAndPublicForm)
     EXPECT_EQ(json_coding::encode(global)["showcases"], Json::array());
 
     EXPECT_EQ(json_coding::encodeString(Business::CreateData{}), R"({"displayName":""})");
-    EXPECT_FALSE(decodingFailure<Business::Personal>(R"({"micro":{"displayName":"M"},"team":[],"totalBytesUsed":1.5})")
-                     .empty());
+    EXPECT_FALSE(
+        decodingFailure<Business::Personal>(R"({"micro":{"displayName":"M"},"team":[],"totalBytesUsed":1.5})").empty());
     EXPECT_FALSE(decodingFailure<Business::Global>(R"({"micro":{"displayName":"M"}})").empty());
 }

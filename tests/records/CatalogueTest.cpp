@@ -40,7 +40,8 @@ void expectCases(const std::vector<std::pair<const char *, const char *>> &expec
         SCOPED_TRACE(expected[i].first);
         EXPECT_STREQ(json_coding::caseName(all[i]), expected[i].first);
         EXPECT_EQ(title(all[i]), expected[i].second);
-        EXPECT_FALSE(json_coding::caseNamed<E>(expected[i].second) && std::string(expected[i].first) != expected[i].second);
+        EXPECT_FALSE(json_coding::caseNamed<E>(expected[i].second)
+                     && std::string(expected[i].first) != expected[i].second);
     }
 }
 
@@ -48,17 +49,33 @@ void expectCases(const std::vector<std::pair<const char *, const char *>> &expec
 
 TEST(Catalogue, CategoryCaseLists)
 {
-    expectCases<FurnitureCategory>({{"landscaping", "Landscaping"}, {"chairs", "Chairs"},
-                                    {"tablesDesks", "Tables and Desks"}, {"beds", "Beds"},
+    expectCases<FurnitureCategory>({{"landscaping", "Landscaping"},
+                                    {"chairs", "Chairs"},
+                                    {"tablesDesks", "Tables and Desks"},
+                                    {"beds", "Beds"},
                                     {"couches", "Sofas, Couches, and Armchairs"},
-                                    {"wardrobes", "Wardrobes, Armoires, and Dressers"}, {"lighting", "Light Fixtures"},
-                                    {"indoorPlants", "Indoor Plants"}, {"textiles", "Rugs, Curtains, and Textiles"},
-                                    {"patio", "Patio"}, {"media", "TV's and Media"}});
-    expectCases<MaterialCategory>({{"paint", "Paint"}, {"wood", "Wood"}, {"textile", "Textiles"}, {"tile", "Tile"},
-                                   {"stone", "Stone"}, {"plaster", "Plaster"}, {"metal", "Metals"},
-                                   {"environment", "Environment"}, {"countertop", "Countertop"}, {"other", "Other"}});
-    expectCases<SkyboxCategory>({{"sunny", "Sunny"}, {"sunrise", "Sunrise"}, {"sunset", "Sunset"},
-                                 {"cloudy", "Cloudy"}, {"night", "Night"}, {"other", "Other"}});
+                                    {"wardrobes", "Wardrobes, Armoires, and Dressers"},
+                                    {"lighting", "Light Fixtures"},
+                                    {"indoorPlants", "Indoor Plants"},
+                                    {"textiles", "Rugs, Curtains, and Textiles"},
+                                    {"patio", "Patio"},
+                                    {"media", "TV's and Media"}});
+    expectCases<MaterialCategory>({{"paint", "Paint"},
+                                   {"wood", "Wood"},
+                                   {"textile", "Textiles"},
+                                   {"tile", "Tile"},
+                                   {"stone", "Stone"},
+                                   {"plaster", "Plaster"},
+                                   {"metal", "Metals"},
+                                   {"environment", "Environment"},
+                                   {"countertop", "Countertop"},
+                                   {"other", "Other"}});
+    expectCases<SkyboxCategory>({{"sunny", "Sunny"},
+                                 {"sunrise", "Sunrise"},
+                                 {"sunset", "Sunset"},
+                                 {"cloudy", "Cloudy"},
+                                 {"night", "Night"},
+                                 {"other", "Other"}});
     EXPECT_EQ(ServerEnumName<FurnitureCategory>::value, "furniture_category_enum");
     EXPECT_EQ(ServerEnumName<MaterialCategory>::value, "material_category_enum");
     EXPECT_EQ(ServerEnumName<SkyboxCategory>::value, "skybox_category_enum");
@@ -115,9 +132,9 @@ TEST(Catalogue, FurnitureItems)
     EXPECT_EQ(encodedKeys(owned), Keys{"micro"});
     auto missing = Json::parse(chairJson);
     missing.erase("totalBytes");
-    EXPECT_FALSE(decodingFailure<std::vector<FurnitureGroup>>(
-                     std::string(R"([{"category":"chairs","data":[)") + chairJson + "]},{\"category\":\"beds\",\"data\":[" +
-                     missing.dump() + "]}]")
+    EXPECT_FALSE(decodingFailure<std::vector<FurnitureGroup>>(std::string(R"([{"category":"chairs","data":[)")
+                                                              + chairJson + "]},{\"category\":\"beds\",\"data\":["
+                                                              + missing.dump() + "]}]")
                      .empty());
 }
 
@@ -144,21 +161,29 @@ TEST(Catalogue, MaterialItems)
     EXPECT_FALSE(material == material);
     EXPECT_THROW(json_coding::encode(material), EncodingError);
 
-    const MaterialData::Global owned{.user = User::Micro{.username = "ingrid"}, .micro = decoded<MaterialData::Micro>(materialJson)};
+    const MaterialData::Global owned{.user = User::Micro{.username = "ingrid"},
+                                     .micro = decoded<MaterialData::Micro>(materialJson)};
     const auto text = json_coding::encodeString(owned);
     expectHashesAlike(owned, decoded<MaterialData::Global>(text));
     const MaterialGroup group{MaterialCategory::plaster, {decoded<MaterialData::Micro>(materialJson), opaque}};
     MaterialGroup reversed{MaterialCategory::plaster, {opaque, decoded<MaterialData::Micro>(materialJson)}};
     EXPECT_FALSE(group == reversed);
-    expectHashesAlike(MaterialGroup{MaterialCategory::metal, {}}, decoded<MaterialGroup>(R"({"category":"metal","data":[]})"));
+    expectHashesAlike(MaterialGroup{MaterialCategory::metal, {}},
+                      decoded<MaterialGroup>(R"({"category":"metal","data":[]})"));
 }
 
 TEST(Catalogue, SkyItems)
 {
     EXPECT_EQ(reencoded<SkyboxData::Micro>(skyJson), skyJson);
-    const SkyboxData::Micro made{.backgroundImageURL = "b", .lightingEnvironmentImageURL = "l", .imageURL = "t",
-                                 .lightingEnvironmentIntensity = 1.0f, .sunIntensity = 0.0f, .title = "Dusk",
-                                 .category = SkyboxCategory::sunset, .approved = false, .published = false};
+    const SkyboxData::Micro made{.backgroundImageURL = "b",
+                                 .lightingEnvironmentImageURL = "l",
+                                 .imageURL = "t",
+                                 .lightingEnvironmentIntensity = 1.0f,
+                                 .sunIntensity = 0.0f,
+                                 .title = "Dusk",
+                                 .category = SkyboxCategory::sunset,
+                                 .approved = false,
+                                 .published = false};
     EXPECT_EQ(made.assetType, AssetType::skybox);
     EXPECT_FALSE(json_coding::encode(made).contains("id"));
     auto negative = made;
@@ -173,8 +198,8 @@ TEST(Catalogue, SkyItems)
     const SkyboxData::Global unowned{.micro = made};
     EXPECT_EQ(json_coding::encode(unowned).dump().substr(0, 9), R"({"micro":)");
     EXPECT_EQ(encodedKeys(unowned), Keys{"micro"});
-    const auto nulls = decoded<SkyboxData::Global>(R"({"business":null,"user":null,"micro":)" +
-                                                   json_coding::encodeString(made) + "}");
+    const auto nulls = decoded<SkyboxData::Global>(R"({"business":null,"user":null,"micro":)"
+                                                   + json_coding::encodeString(made) + "}");
     expectHashesAlike(nulls, unowned);
     SkyboxData::Global a{.business = Business::Micro{.displayName = "H"}, .micro = made};
     SkyboxData::Global b{.business = Business::Micro{.displayName = "H", .websiteURL = ""}, .micro = made};

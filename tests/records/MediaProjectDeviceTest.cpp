@@ -23,9 +23,8 @@ static_assert(!UrmAuth::PersonalUserRepresentable<User::Global>);
 
 namespace {
 
-constexpr const char *mediaJson =
-    R"({"id":"3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B","filename":"floor-plan.pdf",)"
-    R"("mediaURL":"https://c/m/floor-plan.pdf","totalBytes":482113,"mediaType":"pdf"})";
+constexpr const char *mediaJson = R"({"id":"3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B","filename":"floor-plan.pdf",)"
+                                  R"("mediaURL":"https://c/m/floor-plan.pdf","totalBytes":482113,"mediaType":"pdf"})";
 
 Project::Micro projectMicro()
 {
@@ -37,9 +36,11 @@ Project::Micro projectMicro()
 TEST(MediaType, CasesAndContentTypes)
 {
     const std::pair<const char *, const char *> kinds[] = {
-        {"profilePic", "image/jpeg"},   {"render", "image/jpeg"},          {"imageUpload", "image/jpeg"},
-        {"pdf", "application/pdf"},     {"dwg", "application/octet-stream"}, {"spatialModel", "application/zip"},
-        {"spatialAsset", "application/zip"}, {"spatialMaterial", "image/jpeg"}, {"data", "application/octet-stream"},
+        {"profilePic", "image/jpeg"},         {"render", "image/jpeg"},
+        {"imageUpload", "image/jpeg"},        {"pdf", "application/pdf"},
+        {"dwg", "application/octet-stream"},  {"spatialModel", "application/zip"},
+        {"spatialAsset", "application/zip"},  {"spatialMaterial", "image/jpeg"},
+        {"data", "application/octet-stream"},
     };
     for (const auto &[name, type] : kinds) {
         SCOPED_TRACE(name);
@@ -67,23 +68,24 @@ TEST(Media, RecordsRoundTripAndKeys)
     const Media::Personal slot{std::nullopt, decoded<Media::Global>(mediaJson)};
     EXPECT_EQ(encodedKeys(slot), Keys{"global"});
     EXPECT_FALSE(decodingFailure<Media::Personal>(R"({"putUploadRequestURL":"https://s3/put"})").empty());
-    EXPECT_TRUE(decoded<Media::Personal>(std::string(R"({"global":)") + mediaJson + "}").putUploadRequestURL ==
-                std::nullopt);
+    EXPECT_TRUE(decoded<Media::Personal>(std::string(R"({"global":)") + mediaJson + "}").putUploadRequestURL
+                == std::nullopt);
 
     EXPECT_EQ(encodedKeys(Media::UploadData{"model.pelmoxmodel", {}, {}, {}, MediaType::spatialModel}),
               (Keys{"filename", "mediaType"}));
     EXPECT_EQ(encodedKeys(Media::UploadData{"a", 1, Uuid::random(), Uuid::random(), MediaType::data}),
               (Keys{"filename", "totalBytes", "businessID", "projectID", "mediaType"}));
-    EXPECT_FALSE(decodingFailure<Media::Global>(
-                     R"({"id":"3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B","filename":"f","mediaURL":"u","totalBytes":1.5,"mediaType":"pdf"})")
-                     .empty());
+    EXPECT_FALSE(
+        decodingFailure<Media::Global>(
+            R"({"id":"3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B","filename":"f","mediaURL":"u","totalBytes":1.5,"mediaType":"pdf"})")
+            .empty());
 }
 
 TEST(Project, KeysAndEquality)
 {
     EXPECT_EQ(encodedKeys(projectMicro()), (Keys{"business", "title"}));
-    EXPECT_EQ(reencoded<Project::Micro>(
-                  std::string(R"({"id":null,"business":)") + businessMicroJson + R"(,"title":"Aspen Loft"})"),
+    EXPECT_EQ(reencoded<Project::Micro>(std::string(R"({"id":null,"business":)") + businessMicroJson
+                                        + R"(,"title":"Aspen Loft"})"),
               std::string(R"({"business":)") + businessMicroJson + R"(,"title":"Aspen Loft"})");
 
     const Project::Global empty{decoded<Business::Micro>(businessMicroJson), {}, {}, {}, projectMicro()};

@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char *uuidText = "0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B";
-constexpr const char *feedBusinessJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","displayName":"Halden & Roe"})";
+constexpr const char *feedBusinessJson =
+    R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","displayName":"Halden & Roe"})";
 constexpr const char *feedUserJson = R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","username":"ingrid"})";
 constexpr const char *stopJson =
     R"({"id":null,"showcase":null,"camPosition":{"x":0.0,"y":1.6,"z":5.2},)"
@@ -62,7 +63,8 @@ TEST(SearchResult, DecodingFailures)
     }
     const auto hit = decoded<SearchResult>(std::string(R"({"user":)") + feedUserJson + R"(,"note":1})");
     EXPECT_EQ(hit.value.index(), 0u);
-    EXPECT_FALSE(decodingFailure<std::vector<SearchResult>>(std::string(R"([{"user":)") + feedUserJson + "},{}]").empty());
+    EXPECT_FALSE(
+        decodingFailure<std::vector<SearchResult>>(std::string(R"([{"user":)") + feedUserJson + "},{}]").empty());
 }
 
 TEST(SearchResult, IdentityAndEquality)
@@ -108,8 +110,8 @@ TEST(Curation, AbsentAndEmptyLists)
 
 TEST(Curation, OrderAndWholeFeedFailure)
 {
-    const auto feed = decoded<Curation::Global>("{\"showcases\":[" + showcaseGlobalJson("A") + "," +
-                                                showcaseGlobalJson("B") + "]}");
+    const auto feed = decoded<Curation::Global>("{\"showcases\":[" + showcaseGlobalJson("A") + ","
+                                                + showcaseGlobalJson("B") + "]}");
     auto swapped = feed;
     std::swap((*swapped.showcases)[0], (*swapped.showcases)[1]);
     EXPECT_FALSE(feed == swapped);
@@ -129,11 +131,15 @@ TEST(Curation, OrderAndWholeFeedFailure)
 
 TEST(SearchResult, TitleSubtitleAndPictureOfEachCase)
 {
-    User::Micro named{.username = "ingrid", .profilePicURL = "https://c/u.jpg", .firstName = "Ingrid", .lastName = "Dahl"};
+    User::Micro named{
+        .username = "ingrid", .profilePicURL = "https://c/u.jpg", .firstName = "Ingrid", .lastName = "Dahl"};
     User::Micro unnamed{.username = "anon"};
-    Business::Micro legal{.displayName = "Halden & Roe", .profilePicURL = "https://c/b.png", .legalName = "Halden & Roe LLC"};
+    Business::Micro legal{
+        .displayName = "Halden & Roe", .profilePicURL = "https://c/b.png", .legalName = "Halden & Roe LLC"};
     Business::Micro bare{.displayName = "Bare", .profilePicURL = ""};
-    Showcase::Micro pictured{.title = "Loft", .imageURLs = {"https://c/1.jpg", "https://c/2.jpg"}, .business = legal,
+    Showcase::Micro pictured{.title = "Loft",
+                             .imageURLs = {"https://c/1.jpg", "https://c/2.jpg"},
+                             .business = legal,
                              .featuredImageURL = "https://c/featured.jpg"};
     Showcase::Micro unpictured{.title = "Barn", .business = bare, .featuredImageURL = "https://c/featured.jpg"};
     TourItem stop{.showcase = pictured, .title = "Entry", .imageURL = "https://c/stop.jpg"};

@@ -17,19 +17,20 @@ namespace {
 
 std::string minimalMicroJson()
 {
-    return std::string(R"({"title":"Aspen Loft","imageURLs":[],"business":)") + businessMicroJson +
-           R"(,"length":18.4,"depth":11.2,"height":6.1,"published":true,"modelURL":"https://c/m.pelmoxmodel"})";
+    return std::string(R"({"title":"Aspen Loft","imageURLs":[],"business":)") + businessMicroJson
+           + R"(,"length":18.4,"depth":11.2,"height":6.1,"published":true,"modelURL":"https://c/m.pelmoxmodel"})";
 }
 
 std::string fullMicroJson()
 {
-    return std::string(R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","title":"Aspen Loft","description":"Loft",)"
-                       R"("websiteURL":"https://h/aspen","coordinates":"40.7651,-111.8997","imageURLs":["https://c/1.jpg"],)"
-                       R"("business":)") +
-           businessMicroJson +
-           R"(,"sqft":1840.0,"beds":2,"baths":1.5,"floors":2.0,"garages":1,"length":18.4,"depth":11.2,"height":6.1,)"
-           R"("tags":["loft"],"published":true,"modelURL":"https://c/m.pelmoxmodel","pdfURL":"https://c/p.pdf",)"
-           R"("featuredImageURL":"https://c/f.jpg","createdDate":"2024-02-11T17:42:05Z","editedDate":"2024-03-02T09:15:40Z"})";
+    return std::string(
+               R"({"id":"0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B","title":"Aspen Loft","description":"Loft",)"
+               R"("websiteURL":"https://h/aspen","coordinates":"40.7651,-111.8997","imageURLs":["https://c/1.jpg"],)"
+               R"("business":)")
+           + businessMicroJson
+           + R"(,"sqft":1840.0,"beds":2,"baths":1.5,"floors":2.0,"garages":1,"length":18.4,"depth":11.2,"height":6.1,)"
+             R"("tags":["loft"],"published":true,"modelURL":"https://c/m.pelmoxmodel","pdfURL":"https://c/p.pdf",)"
+             R"("featuredImageURL":"https://c/f.jpg","createdDate":"2024-02-11T17:42:05Z","editedDate":"2024-03-02T09:15:40Z"})";
 }
 
 constexpr const char *minimalStopJson =
@@ -65,9 +66,9 @@ TEST(ShowcaseMicro, DecodingTable)
     EXPECT_FALSE(json_coding::encode(decoded<Showcase::Micro>(with("sqft", nullptr))).contains("sqft"));
     EXPECT_EQ(decoded<Showcase::Micro>(with("baths", 2.5)).baths, 2.5);
     EXPECT_EQ(decoded<Showcase::Micro>(with("floors", 2.5)).floors, 2.5);
-    for (const auto &bad : {without("imageURLs"), without("modelURL"), with("beds", 2.5), with("garages", 1.5),
-                            with("length", nullptr), with("published", 1), with("imageURLs", Json::array({1})),
-                            with("business", Json::object())}) {
+    for (const auto &bad :
+         {without("imageURLs"), without("modelURL"), with("beds", 2.5), with("garages", 1.5), with("length", nullptr),
+          with("published", 1), with("imageURLs", Json::array({1})), with("business", Json::object())}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(decodingFailure<Showcase::Micro>(bad).empty());
     }
@@ -97,7 +98,8 @@ TEST(ShowcaseMicro, EqualityAndReportView)
 
 TEST(ShowcaseGlobal, SavedFlagAndIdentity)
 {
-    const auto text = std::string(R"({"tour":[],"micro":)") + minimalMicroJson() + R"(,"business":)" + businessMicroJson + "}";
+    const auto text = std::string(R"({"tour":[],"micro":)") + minimalMicroJson() + R"(,"business":)" + businessMicroJson
+                      + "}";
     const auto unsaid = decoded<Showcase::Global>(text);
     auto notSaved = unsaid;
     notSaved.isSaved = false;
@@ -114,36 +116,38 @@ TEST(ShowcaseGlobal, SavedFlagAndIdentity)
 TEST(TourItem, NullsAndOmissions)
 {
     EXPECT_EQ(reencoded<TourItem>(minimalStopJson), minimalStopJson);
-    const auto stop = decoded<TourItem>(R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},)"
-                                        R"("camPov":60,"title":"Entry","unknown":true})");
+    const auto stop = decoded<TourItem>(
+        R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},)"
+        R"("camPov":60,"title":"Entry","unknown":true})");
     EXPECT_FALSE(stop.id);
     EXPECT_FALSE(stop.showcase);
     EXPECT_FALSE(stop.imageURL);
     EXPECT_FALSE(stop.localImage);
-    EXPECT_EQ(encodedKeys(stop),
-              (Keys{"id", "showcase", "camPosition", "camOrientation", "camPov", "title", "imageURL", "exposureOffset"}));
+    EXPECT_EQ(encodedKeys(stop), (Keys{"id", "showcase", "camPosition", "camOrientation", "camPov", "title", "imageURL",
+                                       "exposureOffset"}));
 
     const std::string full =
-        std::string(R"({"id":"A1B2C3D4-E5F6-4708-9A1B-2C3D4E5F6A70","showcase":)") + minimalMicroJson() +
-        R"(,"camPosition":{"x":3.4,"y":1.55,"z":1.8},"camOrientation":{"x":0.0,"y":0.3826834,"z":0.0,"w":0.9238795},)"
-        R"("camPov":55.0,"title":"Kitchen","description":"Island","imageURL":"https://c/2.jpg","exposureOffset":0.1,)"
-        R"("enableDepthOfField":true,"aperture":2.8,"focusDistance":2.5,"duration":4.0,"sunAzimuth":135.0,)"
-        R"("sunAltitude":42.5,"sunIntensity":1.2,"lightingEnvironmentIntensity":1.0,"shadowRadius":2.0,)"
-        R"("shadowOpacity":0.6,"skyboxBackgroundImageURL":"https://c/bg.jpg","skyboxLightingEnvironmentImageURL":"https://c/l.hdr"})";
-    EXPECT_EQ(reencoded<TourItem>(full), full);   // 32-bit values print as sent: 0.1, 2.8, 1.2
+        std::string(R"({"id":"A1B2C3D4-E5F6-4708-9A1B-2C3D4E5F6A70","showcase":)") + minimalMicroJson()
+        + R"(,"camPosition":{"x":3.4,"y":1.55,"z":1.8},"camOrientation":{"x":0.0,"y":0.3826834,"z":0.0,"w":0.9238795},)"
+          R"("camPov":55.0,"title":"Kitchen","description":"Island","imageURL":"https://c/2.jpg","exposureOffset":0.1,)"
+          R"("enableDepthOfField":true,"aperture":2.8,"focusDistance":2.5,"duration":4.0,"sunAzimuth":135.0,)"
+          R"("sunAltitude":42.5,"sunIntensity":1.2,"lightingEnvironmentIntensity":1.0,"shadowRadius":2.0,)"
+          R"("shadowOpacity":0.6,"skyboxBackgroundImageURL":"https://c/bg.jpg","skyboxLightingEnvironmentImageURL":"https://c/l.hdr"})";
+    EXPECT_EQ(reencoded<TourItem>(full), full); // 32-bit values print as sent: 0.1, 2.8, 1.2
     EXPECT_EQ(encodedKeys(decoded<TourItem>(full)).size(), 21u);
 }
 
 TEST(TourItem, DecodingFailures)
 {
-    for (const auto *bad : {
-             R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"title":"T"})",
-             R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":null})",
-             R"({"camPosition":{"x":0,"y":1},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T"})",
-             R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0},"camPov":60,"title":"T"})",
-             R"({"camPosition":[0,1,2],"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T"})",
-             R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T","aperture":"f2"})",
-         })
+    for (
+        const auto *bad : {
+            R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"title":"T"})",
+            R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":null})",
+            R"({"camPosition":{"x":0,"y":1},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T"})",
+            R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0},"camPov":60,"title":"T"})",
+            R"({"camPosition":[0,1,2],"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T"})",
+            R"({"camPosition":{"x":0,"y":1,"z":2},"camOrientation":{"x":0,"y":0,"z":0,"w":1},"camPov":60,"title":"T","aperture":"f2"})",
+        })
         EXPECT_FALSE(decodingFailure<TourItem>(bad).empty()) << bad;
     EXPECT_EQ(decoded<PelmoxVector3>(R"({"x":1,"y":2,"z":3,"w":4})").z, 3.0);
 }
@@ -169,8 +173,8 @@ TEST(TourItem, LocalImageTakesPartInEquality)
 
 TEST(TourItem, ABadStopFailsTheShowcase)
 {
-    auto showcase = Json::parse(std::string(R"({"tour":[)") + minimalStopJson + "," + minimalStopJson + R"(],"micro":)" +
-                                minimalMicroJson() + R"(,"business":)" + businessMicroJson + "}");
+    auto showcase = Json::parse(std::string(R"({"tour":[)") + minimalStopJson + "," + minimalStopJson + R"(],"micro":)"
+                                + minimalMicroJson() + R"(,"business":)" + businessMicroJson + "}");
     EXPECT_EQ(decoded<Showcase::Global>(showcase.dump()).tour.size(), 2u);
     showcase["tour"][1].erase("camPov");
     EXPECT_FALSE(decodingFailure<Showcase::Global>(showcase.dump()).empty());

@@ -72,8 +72,8 @@ TEST_F(CameraModuleTest, SetUpBuildsTheRigsAndStartsInFirstPerson)
 TEST_F(CameraModuleTest, SwitchesLandOnlyAfterAMainThreadTurn)
 {
     const auto firstPerson = camera->rig(PelmoxCameraType::firstPerson);
-    for (const PelmoxCameraType type : {PelmoxCameraType::thirdPerson, PelmoxCameraType::thirdPersonOrthographic,
-                                        PelmoxCameraType::firstPerson}) {
+    for (const PelmoxCameraType type :
+         {PelmoxCameraType::thirdPerson, PelmoxCameraType::thirdPersonOrthographic, PelmoxCameraType::firstPerson}) {
         SCOPED_TRACE(std::string(caseName(type)));
         const auto before = view.pointOfView();
         const PelmoxCameraType typeBefore = spatial->graph().cameraType;
@@ -120,9 +120,9 @@ TEST_F(CameraModuleTest, SetsTheVerticalLimitsOfEachRig)
         PelmoxCameraType type;
         float degrees;
     };
-    for (const Limit limit : {Limit{PelmoxCameraType::thirdPerson, 85},
-                              Limit{PelmoxCameraType::thirdPersonOrthographic, 85},
-                              Limit{PelmoxCameraType::firstPerson, 45}}) {
+    for (const Limit limit :
+         {Limit{PelmoxCameraType::thirdPerson, 85}, Limit{PelmoxCameraType::thirdPersonOrthographic, 85},
+          Limit{PelmoxCameraType::firstPerson, 45}}) {
         switchTo(limit.type);
         EXPECT_EQ(view.defaultCameraController().minimumVerticalAngle, -limit.degrees);
         EXPECT_EQ(view.defaultCameraController().maximumVerticalAngle, limit.degrees);
@@ -157,7 +157,8 @@ TEST_F(CameraModuleTest, EveryLensCommandReachesTheCameraDrawnOnEveryRig)
         {"focus distance", E::SetFocusDistance{3.5}, [](const scene::Camera &c) { return c.focusDistance == 3.5; }},
         {"depth of field", E::SetWantsDepthOfField{true}, [](const scene::Camera &c) { return c.wantsDepthOfField; }},
         {"blade count", E::SetApertureBladeCount{9}, [](const scene::Camera &c) { return c.apertureBladeCount == 9; }},
-        {"exposure", E::SetExposureOffset{1.25}, [](const scene::Camera &c) { return c.exposureOffset.value() == 1.25; }},
+        {"exposure", E::SetExposureOffset{1.25},
+         [](const scene::Camera &c) { return c.exposureOffset.value() == 1.25; }},
         {"navigation ends depth of field", E::NavigationOccurred{},
          [](const scene::Camera &c) { return !c.wantsDepthOfField; }},
     };
@@ -350,8 +351,8 @@ TEST_F(CameraModuleTest, HighlightMarkersFadeAndGoWithoutEverCatchingAClick)
     EXPECT_EQ(floorMarker->geometry()->materials.front()->lightingModel, scene::LightingModel::constant);
     EXPECT_EQ(floorMarker->geometry()->materials.front()->diffuse.color(), glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(floorMarker->geometry()->materials.front()->transparent.number(), 0.68f);
-    EXPECT_NEAR(floorMarker->geometry()->boundingBox().max.y, 0.035f, 1e-4);  // flat cylinder, height 0.07
-    EXPECT_NEAR(wallMarker->geometry()->boundingBox().max.x, 0.05f, 1e-3);    // small sphere
+    EXPECT_NEAR(floorMarker->geometry()->boundingBox().max.y, 0.035f, 1e-4); // flat cylinder, height 0.07
+    EXPECT_NEAR(wallMarker->geometry()->boundingBox().max.x, 0.05f, 1e-3);   // small sphere
 
     // Fresh markers (opacity 0) never catch a click: the floor under one does.
     const auto eye = camera->rig(PelmoxCameraType::firstPerson);

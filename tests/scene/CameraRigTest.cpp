@@ -356,9 +356,8 @@ TEST_F(ThirdPersonRigTest, DoubleClickStandsInFirstPersonWhereItLands)
     EXPECT_EQ(onFloor.type, PelmoxCameraType::firstPerson);
     EXPECT_TRUE(near3(*onFloor.location, {0, PelmoxCamera::eyeHeight, 0}, 1e-3f));
     const glm::quat q = rig->cameraNode()->worldOrientation();
-    EXPECT_TRUE(sameRotation(glm::quat(onFloor.orientation->w, onFloor.orientation->x, onFloor.orientation->y,
-                                       onFloor.orientation->z),
-                             q));
+    EXPECT_TRUE(sameRotation(
+        glm::quat(onFloor.orientation->w, onFloor.orientation->x, onFloor.orientation->y, onFloor.orientation->z), q));
 
     lookAtTheWallFromAfar();
     sent.clear();

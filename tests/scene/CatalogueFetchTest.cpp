@@ -60,7 +60,7 @@ MaterialGroup materialGroup(const char *title)
 
 struct Family {
     const char *path;
-    std::string reply;   // one group with one item titled "Served"
+    std::string reply; // one group with one item titled "Served"
     std::function<void(Spatial &)> fetch;
     std::function<std::optional<std::string>(const Spatial &)> firstTitle;
 };
@@ -166,7 +166,8 @@ TEST_F(CatalogueFetch, NothingIsSentWithoutAnEngineOrItsNetwork)
     const std::pair<const char *, std::function<void()>> unlinked[] = {
         {"no engine linked", [&] { spatial.setEngine({}); }},
         {"engine without a network", [&] { engine.network = nullptr; }},
-        {"engine gone", [&] {
+        {"engine gone",
+         [&] {
              auto gone = std::make_unique<TestEngine>();
              gone->network = &network;
              spatial.setEngine(gone.get());

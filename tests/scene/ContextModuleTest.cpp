@@ -117,7 +117,7 @@ TEST_F(ContextModuleTest, LoadingFollowsTheLastLoadingCommand)
         bool loading;
     };
     const Step steps[] = {
-        {E::AddModel{}, true}, {E::AddedModel{}, false}, {E::BeginLoading{}, true},
+        {E::AddModel{}, true},    {E::AddedModel{}, false},  {E::BeginLoading{}, true},
         {E::EndLoading{}, false}, {E::BeginLoading{}, true}, {E::AddedModel{}, false},
     };
     for (const Step &s : steps) {

@@ -20,7 +20,7 @@ TEST(EventBridge, CaseNamesAreUniqueAndPayloadCasesComeFirst)
     EXPECT_EQ(names.size(), E::caseCount);
 
     const std::pair<E::Case, std::size_t> tags[] = {
-        {E::Case::setModelUnits, 0}, {E::Case::setCamera, 14},       {E::Case::export_, 18},
+        {E::Case::setModelUnits, 0}, {E::Case::setCamera, 14},          {E::Case::export_, 18},
         {E::Case::setSkybox, 32},    {E::Case::navigationOccurred, 33}, {E::Case::toggleClippingPlane, 49},
     };
     for (const auto &[kind, tag] : tags)
@@ -41,7 +41,8 @@ TEST(EventBridge, DescriptionNamesTheCaseAndItsPayload)
          "addModel(file:///cache/mount_ab/model, meta: (units: feet, originOffset: (0, 1.5, 0)))"},
         {E::HighlightLocation{glm::vec3(0, 1, -2), 1.5, true},
          "highlightLocation((0, 1, -2), duration: 1.5, wall: true)"},
-        {E::AddTourItem{QStringLiteral("Hall"), [](const std::optional<TourItem> &) {}}, R"(addTourItem("Hall", completion: (closure)))"},
+        {E::AddTourItem{QStringLiteral("Hall"), [](const std::optional<TourItem> &) {}},
+         R"(addTourItem("Hall", completion: (closure)))"},
         {E::GoToTourItem{stop}, R"(goToTourItem("Kitchen"))"},
         {E::AddNode{node}, R"(addNode("chair"))"},
         {E::SetBackgroundImage{QImage(64, 32, QImage::Format_RGB32)}, "setBackgroundImage(image 64x32)"},

@@ -30,8 +30,8 @@ TEST(PelmoxMeta, JsonHoldsTheUnitThenTheOriginOffset)
     EXPECT_EQ(json_coding::decode<PelmoxMeta>(R"({"scale":2,"originOffset":{"x":0,"y":0,"z":0},"units":"inches"})"),
               (PelmoxMeta{ModelUnit::inches, {}}));
 
-    for (const char *bad : {R"({"originOffset":{"x":0,"y":0,"z":0}})", R"({"units":"feet"})",
-                            R"({"units":"Feet","originOffset":{"x":0,"y":0,"z":0}})",
-                            R"({"units":"feet","originOffset":{"x":0,"y":0}})"})
+    for (const char *bad :
+         {R"({"originOffset":{"x":0,"y":0,"z":0}})", R"({"units":"feet"})",
+          R"({"units":"Feet","originOffset":{"x":0,"y":0,"z":0}})", R"({"units":"feet","originOffset":{"x":0,"y":0}})"})
         EXPECT_THROW(json_coding::decode<PelmoxMeta>(bad), std::exception) << bad;
 }

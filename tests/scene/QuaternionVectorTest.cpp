@@ -10,7 +10,10 @@
 namespace {
 
 // glm::quat takes w first; these tests name the components x, y, z, w.
-glm::quat xyzw(float x, float y, float z, float w) { return glm::quat(w, x, y, z); }
+glm::quat xyzw(float x, float y, float z, float w)
+{
+    return glm::quat(w, x, y, z);
+}
 
 void expectNear(const glm::quat &actual, const glm::quat &expected, float tolerance = 1e-6f)
 {
@@ -54,12 +57,13 @@ TEST(Quaternion, RotateUsesTheRotationMatrixWithoutNormalising)
 {
     expectNear(quaternion::rotate(xyzw(0, 0.7071068f, 0, 0.7071068f), glm::vec3(0, 0, 1)), glm::vec3(1, 0, 0));
 
-    const glm::quat q = xyzw(0.3f, -0.7f, 1.1f, 2.0f);   // deliberately not a unit quaternion
+    const glm::quat q = xyzw(0.3f, -0.7f, 1.1f, 2.0f); // deliberately not a unit quaternion
     const glm::vec3 v(0.5f, -2, 3);
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const glm::vec3 expected((1 - 2 * y * y - 2 * z * z) * v.x + (2 * x * y - 2 * z * w) * v.y + (2 * x * z + 2 * y * w) * v.z,
-                             (2 * x * y + 2 * z * w) * v.x + (1 - 2 * x * x - 2 * z * z) * v.y + (2 * y * z - 2 * x * w) * v.z,
-                             (2 * x * z - 2 * y * w) * v.x + (2 * y * z + 2 * x * w) * v.y + (1 - 2 * x * x - 2 * y * y) * v.z);
+    const glm::vec3 expected(
+        (1 - 2 * y * y - 2 * z * z) * v.x + (2 * x * y - 2 * z * w) * v.y + (2 * x * z + 2 * y * w) * v.z,
+        (2 * x * y + 2 * z * w) * v.x + (1 - 2 * x * x - 2 * z * z) * v.y + (2 * y * z - 2 * x * w) * v.z,
+        (2 * x * z - 2 * y * w) * v.x + (2 * y * z + 2 * x * w) * v.y + (1 - 2 * x * x - 2 * y * y) * v.z);
     expectNear(quaternion::rotate(q, v), expected, 1e-4f);
 }
 
@@ -68,10 +72,9 @@ TEST(Quaternion, GlmProductAndEulerConstructionMatchTheSceneConventions)
 {
     const glm::quat a = xyzw(0.1f, 0.2f, 0.3f, 0.9f);
     const glm::quat b = xyzw(-0.4f, 0.5f, 0.2f, 0.7f);
-    const glm::quat hamilton = xyzw(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                                    a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-                                    a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-                                    a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    const glm::quat hamilton = xyzw(
+        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
     expectNear(a * b, hamilton);
     EXPECT_EQ(a * identity, a);
     EXPECT_EQ(identity * a, a);
@@ -82,9 +85,8 @@ TEST(Quaternion, GlmProductAndEulerConstructionMatchTheSceneConventions)
     const float ea = 0.3f, eb = -1.1f, ec = 2.0f;
     const float sa = std::sin(ea / 2), ca = std::cos(ea / 2), sb = std::sin(eb / 2), cb = std::cos(eb / 2),
                 sc = std::sin(ec / 2), cc = std::cos(ec / 2);
-    expectNear(glm::quat(glm::vec3(ea, eb, ec)),
-               xyzw(sa * cb * cc - ca * sb * sc, ca * sb * cc + sa * cb * sc, ca * cb * sc - sa * sb * cc,
-                    ca * cb * cc + sa * sb * sc));
+    expectNear(glm::quat(glm::vec3(ea, eb, ec)), xyzw(sa * cb * cc - ca * sb * sc, ca * sb * cc + sa * cb * sc,
+                                                      ca * cb * sc - sa * sb * cc, ca * cb * cc + sa * sb * sc));
 }
 
 TEST(VectorMath, NormalizedKeepsAZeroVectorAndAngleStaysDefinedForParallelVectors)

@@ -39,7 +39,10 @@ struct BlurOverScene {
     }
 };
 
-bool reddish(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
+bool reddish(const QColor &color)
+{
+    return color.red() > 200 && color.green() < 60 && color.blue() < 60;
+}
 
 } // namespace
 

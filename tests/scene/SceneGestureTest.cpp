@@ -31,15 +31,22 @@ namespace {
 
 constexpr QSize viewSize{200, 100};
 
-QString point(const QPointF &p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+QString point(const QPointF &p)
+{
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+}
 
 const char *stateName(GestureState state)
 {
     switch (state) {
-    case GestureState::began: return "began";
-    case GestureState::changed: return "changed";
-    case GestureState::ended: return "ended";
-    default: return "other";
+    case GestureState::began:
+        return "began";
+    case GestureState::changed:
+        return "changed";
+    case GestureState::ended:
+        return "ended";
+    default:
+        return "other";
     }
 }
 
@@ -66,10 +73,7 @@ public:
     {
         add(QStringLiteral("pinch %1 %2").arg(stateName(pinch.state)).arg(pinch.magnification));
     }
-    void scroll(const ScrollDelta &delta) override
-    {
-        add(QStringLiteral("scroll %1").arg(point({delta.x, delta.y})));
-    }
+    void scroll(const ScrollDelta &delta) override { add(QStringLiteral("scroll %1").arg(point({delta.x, delta.y}))); }
 
 private:
     void add(const QString &entry) { entries.push_back(entry.toStdString()); }
@@ -87,25 +91,49 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
     const int dragDistance = QApplication::startDragDistance();
     const double under = dragDistance / 2;
     const std::vector<GestureCase> cases = {
-        {"click", true, [&](const SyntheticPointer &p) { p.press({10, 10}); p.move({10 + under, 10}); p.release({10 + under, 10}); },
+        {"click",
+         true,
+         [&](const SyntheticPointer &p) {
+             p.press({10, 10});
+             p.move({10 + under, 10});
+             p.release({10 + under, 10});
+         },
          {"tap " + std::to_string(int(10 + under)) + ",90"}},
-        {"double click: one tap, one double tap", true, [](const SyntheticPointer &p) { p.doubleClick({20, 30}); },
+        {"double click: one tap, one double tap",
+         true,
+         [](const SyntheticPointer &p) {
+             p.doubleClick({20, 30});
+         },
          {"tap 20,70", "doubleTap 20,70"}},
-        {"a double-click event alone: the tap first", true,
+        {"a double-click event alone: the tap first",
+         true,
          [](const SyntheticPointer &p) {
              p.doubleClickEvent({20, 30});
              p.release({20, 30});
          },
          {"tap 20,70", "doubleTap 20,70"}},
-        {"two double clicks: a tap before each double tap", true,
+        {"two double clicks: a tap before each double tap",
+         true,
          [](const SyntheticPointer &p) {
              p.doubleClick({20, 30});
              p.doubleClick({40, 30});
          },
          {"tap 20,70", "doubleTap 20,70", "tap 40,70", "doubleTap 40,70"}},
-        {"click withheld from no one", false, [](const SyntheticPointer &p) { p.click({20, 30}); }, {"tap 20,70"}},
-        {"right button", true, [](const SyntheticPointer &p) { p.press({20, 30}, Qt::RightButton); p.release({20, 30}, Qt::RightButton); }, {}},
-        {"drag up: y translation positive", true,
+        {"click withheld from no one",
+         false,
+         [](const SyntheticPointer &p) {
+             p.click({20, 30});
+         },
+         {"tap 20,70"}},
+        {"right button",
+         true,
+         [](const SyntheticPointer &p) {
+             p.press({20, 30}, Qt::RightButton);
+             p.release({20, 30}, Qt::RightButton);
+         },
+         {}},
+        {"drag up: y translation positive",
+         true,
          [&](const SyntheticPointer &p) {
              p.press({50, 80});
              p.move({50, 80.0 - dragDistance});
@@ -114,37 +142,52 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
          },
          {"pan began at 50," + std::to_string(20 + dragDistance) + " by 0," + std::to_string(dragDistance),
           "pan changed at 50,80 by 0,60", "pan ended at 50,80 by 0,60"}},
-        {"drag right", true,
+        {"drag right",
+         true,
          [&](const SyntheticPointer &p) {
              p.press({10, 50});
              p.move({40, 50});
              p.release({40, 50});
          },
          {"pan began at 40,50 by 30,0", "pan ended at 40,50 by 30,0"}},
-        {"drag withheld, and no tap either", false,
+        {"drag withheld, and no tap either",
+         false,
          [](const SyntheticPointer &p) {
              p.press({50, 80});
              p.move({50, 20});
              p.release({50, 20});
          },
          {}},
-        {"wheel notches", true,
+        {"wheel notches",
+         true,
          [](const SyntheticPointer &p) {
              p.wheel({0, 120});
              p.wheel({0, -240});
              p.wheel({60, 0});
          },
          {"scroll 0,1", "scroll 0,-2", "scroll 0.5,0"}},
-        {"wheel is never withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}); }, {"scroll 0,1"}},
-        {"ctrl + wheel pinches 0.1 a notch", true,
+        {"wheel is never withheld",
+         false,
+         [](const SyntheticPointer &p) {
+             p.wheel({0, 120});
+         },
+         {"scroll 0,1"}},
+        {"ctrl + wheel pinches 0.1 a notch",
+         true,
          [](const SyntheticPointer &p) {
              p.wheel({0, 120}, Qt::ControlModifier);
              p.wheel({0, -120}, Qt::ControlModifier);
              p.wheel({0, -240}, Qt::ControlModifier);
          },
          {"pinch changed 1.1", "pinch changed 0.9", "pinch changed 0.8"}},
-        {"ctrl + wheel withheld", false, [](const SyntheticPointer &p) { p.wheel({0, 120}, Qt::ControlModifier); }, {}},
-        {"native zoom: 1 + value since the last delivery", true,
+        {"ctrl + wheel withheld",
+         false,
+         [](const SyntheticPointer &p) {
+             p.wheel({0, 120}, Qt::ControlModifier);
+         },
+         {}},
+        {"native zoom: 1 + value since the last delivery",
+         true,
          [](const SyntheticPointer &p) {
              p.zoom(Qt::BeginNativeGesture);
              p.zoom(Qt::ZoomNativeGesture, 0.1);
@@ -153,7 +196,8 @@ TEST(SceneGestureLayer, MapsPointerInputToGesturesWithYUp)
              p.zoom(Qt::EndNativeGesture);
          },
          {"pinch began 1.1", "pinch changed 1.05", "pinch changed 0.8", "pinch ended 1"}},
-        {"native zoom withheld", false,
+        {"native zoom withheld",
+         false,
          [](const SyntheticPointer &p) {
              p.zoom(Qt::BeginNativeGesture);
              p.zoom(Qt::ZoomNativeGesture, 0.1);
@@ -326,8 +370,16 @@ TEST_F(SceneCoordinatorTest, WheelAndPinchesReachTheCurrentRig)
         double fieldOfView; // from 75
     };
     const Pinch pinches[] = {
-        {"ctrl + wheel up", [&] { pointer.wheel({0, 120}, Qt::ControlModifier); }, 67.5},
-        {"ctrl + wheel down", [&] { pointer.wheel({0, -120}, Qt::ControlModifier); }, 82.5},
+        {"ctrl + wheel up",
+         [&] {
+             pointer.wheel({0, 120}, Qt::ControlModifier);
+         },
+         67.5},
+        {"ctrl + wheel down",
+         [&] {
+             pointer.wheel({0, -120}, Qt::ControlModifier);
+         },
+         82.5},
         {"native zoom",
          [&] {
              pointer.zoom(Qt::BeginNativeGesture);

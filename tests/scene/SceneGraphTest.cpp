@@ -38,8 +38,8 @@ TEST(SceneGraphCoding, ANewGraphWritesOnlyTheBackReferenceAndTheCameraType)
 
 TEST(SceneGraphCoding, ReadingNeedsTheBackReferenceKeyAndOneCameraType)
 {
-    const SceneGraph minimal =
-        json_coding::decode<SceneGraph>(R"({"spatial":null,"cameraType":{"thirdPerson":{}},"tour":null})");
+    const SceneGraph minimal = json_coding::decode<SceneGraph>(
+        R"({"spatial":null,"cameraType":{"thirdPerson":{}},"tour":null})");
     EXPECT_FALSE(minimal.tour);
     EXPECT_FALSE(minimal.skybox);
     EXPECT_FALSE(minimal.sunGeoPosition);
@@ -146,8 +146,8 @@ TEST_F(SceneGraphBridgeTest, CameraBridgesReachTheLensOfEachRig)
 {
     setUp();
     const SceneGraph &graph = spatial->graph();
-    for (const PelmoxCameraType type : {PelmoxCameraType::firstPerson, PelmoxCameraType::thirdPerson,
-                                        PelmoxCameraType::thirdPersonOrthographic}) {
+    for (const PelmoxCameraType type :
+         {PelmoxCameraType::firstPerson, PelmoxCameraType::thirdPerson, PelmoxCameraType::thirdPersonOrthographic}) {
         SCOPED_TRACE(std::string(caseName(type)));
         switchTo(type);
         const scene::Camera &drawn = *view.pointOfView()->camera();

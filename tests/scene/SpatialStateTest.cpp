@@ -59,12 +59,15 @@ TEST_F(SpatialState, ModeAndDrawerFollowEachOther)
     const CouplingCase cases[] = {
         {"a mode opens a closed drawer tall", nothing, setMode(Mode::paint), Mode::paint, BottomSheetMode::tall, 2},
         {"showcase opens it like any mode", nothing, setMode(Mode::showcase), Mode::showcase, BottomSheetMode::tall, 2},
-        {"a mode keeps an open drawer's size", paintShort, setMode(Mode::camera), Mode::camera, BottomSheetMode::short_, 1},
+        {"a mode keeps an open drawer's size", paintShort, setMode(Mode::camera), Mode::camera, BottomSheetMode::short_,
+         1},
         {"none closes a tall drawer", setMode(Mode::tour), setMode(Mode::none), Mode::none, BottomSheetMode::closed, 2},
-        {"none on a closed drawer closes it again", nothing, setMode(Mode::none), Mode::none, BottomSheetMode::closed, 2},
+        {"none on a closed drawer closes it again", nothing, setMode(Mode::none), Mode::none, BottomSheetMode::closed,
+         2},
         {"closing the drawer ends the mode", setMode(Mode::camera), setDrawer(BottomSheetMode::closed), Mode::none,
          BottomSheetMode::closed, 3},
-        {"opening the drawer sets no mode", nothing, setDrawer(BottomSheetMode::tall), Mode::none, BottomSheetMode::tall, 1},
+        {"opening the drawer sets no mode", nothing, setDrawer(BottomSheetMode::tall), Mode::none,
+         BottomSheetMode::tall, 1},
         {"resizing keeps the mode", setMode(Mode::furnish), setDrawer(BottomSheetMode::short_), Mode::furnish,
          BottomSheetMode::short_, 1},
     };
@@ -147,8 +150,8 @@ TEST(SpatialModuleAccess, YieldsTheSlotsModuleOnlyAsTheTypeItServes)
     };
     const Case cases[] = {
         {"every slot inert", [](Spatial::Modules &) {}, false},
-        {"a hand-off module in the model slot", [](Spatial::Modules &m) { m.model = std::make_unique<HandOffModule>(); },
-         true},
+        {"a hand-off module in the model slot",
+         [](Spatial::Modules &m) { m.model = std::make_unique<HandOffModule>(); }, true},
         {"a hand-off module in another slot", [](Spatial::Modules &m) { m.camera = std::make_unique<HandOffModule>(); },
          false},
     };

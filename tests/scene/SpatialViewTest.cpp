@@ -74,35 +74,52 @@ struct DropCase {
 const std::vector<DropCase> &dropCases()
 {
     static const std::vector<DropCase> cases = {
-        {"PNG file", [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.png)}); }, true, {Case::applyImage}},
+        {"PNG file",
+         [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.png)}); },
+         true,
+         {Case::applyImage}},
         {"PNG data",
          [](const DropFiles &) {
              auto data = std::make_unique<QMimeData>();
              data->setData("image/png", encodedImage(testImage(), "PNG"));
              return data;
          },
-         true, {Case::applyImage}},
+         true,
+         {Case::applyImage}},
         {"Qt image data",
          [](const DropFiles &) {
              auto data = std::make_unique<QMimeData>();
              data->setImageData(testImage());
              return data;
          },
-         true, {Case::applyImage}},
-        {"JPEG file", [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.jpeg)}); }, true, {Case::applyImage}},
-        {"furniture package file", [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.furniture)}); },
-         true, {Case::addFurniture}},
-        {"http URL", [](const DropFiles &) { return withUrls({QUrl("http://example.com/chair.pelmoxasset")}); },
-         false, {}},
+         true,
+         {Case::applyImage}},
+        {"JPEG file",
+         [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.jpeg)}); },
+         true,
+         {Case::applyImage}},
+        {"furniture package file",
+         [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.furniture)}); },
+         true,
+         {Case::addFurniture}},
+        {"http URL",
+         [](const DropFiles &) { return withUrls({QUrl("http://example.com/chair.pelmoxasset")}); },
+         false,
+         {}},
         {"folder", [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.folder)}); }, false, {}},
-        {"missing file", [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.dir.filePath("gone.png"))}); },
-         false, {}},
+        {"missing file",
+         [](const DropFiles &f) { return withUrls({QUrl::fromLocalFile(f.dir.filePath("gone.png"))}); },
+         false,
+         {}},
         {"empty drop", [](const DropFiles &) { return std::make_unique<QMimeData>(); }, false, {}},
-        {"plain text", [](const DropFiles &) {
+        {"plain text",
+         [](const DropFiles &) {
              auto data = std::make_unique<QMimeData>();
              data->setText("chair");
              return data;
-         }, false, {}},
+         },
+         false,
+         {}},
     };
     return cases;
 }

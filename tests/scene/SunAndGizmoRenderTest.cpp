@@ -36,7 +36,7 @@ TEST_F(SunAndGizmoRenderTest, HandlesStayVisibleThroughABoxThatHidesTheirBase)
     gizmos.attach(&view, target);
     for (const auto &handle : {gizmos.xAxis(), gizmos.yAxis(), gizmos.zAxis()})
         handle->setScale(glm::vec3(4)); // shafts 0.12 thick
-    gizmos.zAxis()->setHidden(true);   // its arrow points at the camera and would cover the others
+    gizmos.zAxis()->setHidden(true);    // its arrow points at the camera and would cover the others
 
     const QImage image = snapshot();
     // Inside the box, half way out along x and y: covered by its front face, drawn anyway.

@@ -13,8 +13,8 @@ struct SyntheticPointer {
 
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) const
     {
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::MouseButtons{} : Qt::MouseButtons{Qt::LeftButton};
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons{}
+                                                                         : Qt::MouseButtons{Qt::LeftButton};
         QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
                           button == Qt::LeftButton ? held : Qt::MouseButtons{button}, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);

@@ -54,9 +54,8 @@ TEST_F(ThrottledSubscription, UnrelatedCommandsWithinTheIntervalDoNotDropAServed
 
     scheduler.advance(200ms);
     EXPECT_EQ(seenBy("model~"), (std::vector<std::string>{"setModelUnits(inches)"}));
-    EXPECT_EQ(seenBy("camera"),
-              (std::vector<std::string>{"setCamera(thirdPerson, location: nil, orientation: nil)",
-                                        "addedModel(min: (0, 0, 0), max: (0, 0, 0))"}))
+    EXPECT_EQ(seenBy("camera"), (std::vector<std::string>{"setCamera(thirdPerson, location: nil, orientation: nil)",
+                                                          "addedModel(min: (0, 0, 0), max: (0, 0, 0))"}))
         << "plain subscriptions are not held back";
 }
 

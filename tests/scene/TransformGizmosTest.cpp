@@ -129,7 +129,8 @@ TEST_F(TransformGizmosTest, OrientingKeepsTheNodesScale)
     gizmos.updateOrientation(Space::local);
     EXPECT_TRUE(near3(target->scale(), {2, 1, 1}));
     // The handles follow the node's turn, not its stretch.
-    EXPECT_TRUE(parallel(handleAxis(*gizmos.xAxis(), Type::translate), target->worldOrientation() * glm::vec3(1, 0, 0)));
+    EXPECT_TRUE(
+        parallel(handleAxis(*gizmos.xAxis(), Type::translate), target->worldOrientation() * glm::vec3(1, 0, 0)));
 }
 
 TEST_F(TransformGizmosTest, TogglingTheSpaceAnnouncesTheNewValueAfterReorienting)

@@ -44,7 +44,7 @@ protected:
                 out.error = e;
             });
         EXPECT_TRUE(waitFor([&] { return out.callbacks() > 0; }));
-        QTest::qWait(50);   // a second callback would arrive now
+        QTest::qWait(50); // a second callback would arrive now
         return out;
     }
 
@@ -70,7 +70,7 @@ TEST_F(RequestRoutine, HeaderFraming)
     struct Case {
         const char *name;
         std::optional<QString> token;
-        QString base;                 // conformer's base URL
+        QString base; // conformer's base URL
         std::optional<std::string> authorization;
     };
     const QString own = service.baseURL();
@@ -95,9 +95,10 @@ TEST_F(RequestRoutine, HeaderFraming)
         const auto &r = requests[0];
         EXPECT_EQ(r.header("Content-Type"), "application/json") << c.name;
         EXPECT_EQ(r.header("Binary-Version"), PELMOX_VERSION) << c.name;
-        EXPECT_TRUE(QString::fromStdString(r.header("Operating-System"))
-                        .contains(QRegularExpression(QStringLiteral(
-                            "^Linux OperatingSystemVersion\\(majorVersion: \\d+, minorVersion: \\d+, patchVersion: \\d+\\)$"))))
+        EXPECT_TRUE(
+            QString::fromStdString(r.header("Operating-System"))
+                .contains(QRegularExpression(QStringLiteral(
+                    "^Linux OperatingSystemVersion\\(majorVersion: \\d+, minorVersion: \\d+, patchVersion: \\d+\\)$"))))
             << r.header("Operating-System");
         EXPECT_EQ(r.hasHeader("Authorization"), c.authorization.has_value()) << c.name;
         if (c.authorization) {
@@ -125,7 +126,7 @@ TEST_F(RequestRoutine, StatusTimesRoutineTable)
         const char *body;
         bool drop;
         bool dataTaskResult;
-        bool decodes;   // jsonDataTask completes
+        bool decodes; // jsonDataTask completes
         RequestError::Kind errorKind;
     };
     using K = RequestError::Kind;
@@ -179,12 +180,13 @@ TEST_F(RequestRoutine, NoServiceListeningFailsOnce)
         port = gone.port();
     }
     Outcome out;
-    core.jsonDataTask<Item>(QUrl(QStringLiteral("http://127.0.0.1:%1/item").arg(port)), std::nullopt, "GET",
-                            std::nullopt, [&](Item) { ++out.completions; },
-                            [&](const RequestError &e) {
-                                ++out.errors;
-                                out.error = e;
-                            });
+    core.jsonDataTask<Item>(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/item").arg(port)), std::nullopt, "GET", std::nullopt,
+        [&](Item) { ++out.completions; },
+        [&](const RequestError &e) {
+            ++out.errors;
+            out.error = e;
+        });
     ASSERT_TRUE(waitFor([&] { return out.callbacks() > 0; }));
     QTest::qWait(50);
     EXPECT_EQ(out.errors, 1);
@@ -194,11 +196,13 @@ TEST_F(RequestRoutine, NoServiceListeningFailsOnce)
 TEST_F(RequestRoutine, NonWebSchemesAreRefusedWithoutSending)
 {
     Outcome out;
-    core.jsonDataTask<Item>(QUrl(QStringLiteral("file:///etc/passwd")), QStringLiteral("tok"), "GET", std::nullopt,
-                            [&](Item) { ++out.completions; }, [&](const RequestError &e) {
-                                ++out.errors;
-                                out.error = e;
-                            });
+    core.jsonDataTask<Item>(
+        QUrl(QStringLiteral("file:///etc/passwd")), QStringLiteral("tok"), "GET", std::nullopt,
+        [&](Item) { ++out.completions; },
+        [&](const RequestError &e) {
+            ++out.errors;
+            out.error = e;
+        });
     ASSERT_TRUE(waitFor([&] { return out.callbacks() > 0; }));
     EXPECT_EQ(out.errors, 1);
     EXPECT_EQ(out.error->kind, RequestError::Kind::refused);
@@ -217,11 +221,11 @@ TEST_F(RequestRoutine, SecretsNeverReachStandardOutput)
     const std::string secret = "s3cr3t-T0KEN-value";
     StdoutCapture capture;
     service.on("GET", "/item", TestService::Reply::json(R"({"password":")" + secret + R"("})", 200));
-    fetch("/item", "GET", QString::fromStdString(secret));     // undecodable body with a secret
+    fetch("/item", "GET", QString::fromStdString(secret)); // undecodable body with a secret
     service.on("GET", "/item", TestService::Reply::json(R"({"token":")" + secret + R"("})", 401));
-    fetch("/item", "GET", QString::fromStdString(secret));     // error status with a secret
+    fetch("/item", "GET", QString::fromStdString(secret)); // error status with a secret
     service.on("GET", "/item", TestService::Reply::json(R"({"name":")" + secret + R"(")", 200));
-    fetch("/item?signature=" + QString::fromStdString(secret), "GET", QString::fromStdString(secret));   // broken JSON
+    fetch("/item?signature=" + QString::fromStdString(secret), "GET", QString::fromStdString(secret)); // broken JSON
     const std::string printed = capture.text();
     EXPECT_NE(printed.find("dataTasking "), std::string::npos);
     EXPECT_NE(printed.find("dataTask Error: "), std::string::npos);

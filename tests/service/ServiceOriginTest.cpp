@@ -10,7 +10,7 @@ TEST(ServiceOrigin, AcceptsHttpsAndLoopbackHttpOnly)
 {
     struct Case {
         const char *text;
-        const char *base;   // empty: refused
+        const char *base; // empty: refused
     };
     const Case cases[] = {
         {"https://api.pelmox.com", "https://api.pelmox.com"},

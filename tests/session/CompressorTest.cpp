@@ -49,10 +49,13 @@ protected:
                      archive::ExistingDestination existing = archive::ExistingDestination::refuse)
     {
         Outcome out;
-        Compressor job(origin, destination, QStringLiteral("compressing model"), [&] {
-            ++out.completions;
-            out.completedOnMainThread = QThread::currentThread() == qApp->thread();
-        }, existing);
+        Compressor job(
+            origin, destination, QStringLiteral("compressing model"),
+            [&] {
+                ++out.completions;
+                out.completedOnMainThread = QThread::currentThread() == qApp->thread();
+            },
+            existing);
         EXPECT_EQ(job.progress(), 0.0);
         QObject::connect(&job, &PelmoxWorker::progressChanged, [&](double p) { out.progress.push_back(p); });
         QObject::connect(&job, &Compressor::failed, [&](const QString &message) { out.failures << message; });
@@ -98,7 +101,7 @@ TEST_F(CompressorTest, FailuresAreReportedAndLeaveTheDestinationAlone)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
     EXPECT_FALSE(QFile::exists(fresh));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);   // no temporary left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left behind
 }
 
 TEST_F(CompressorTest, ReplacesAnExistingPackageWhenAsked)

@@ -109,7 +109,8 @@ TEST(SampleResources, EveryFileTheRecordsNameIsGenerated)
     EXPECT_GT(named.size(), 40u);
     for (const QUrl &url : named)
         EXPECT_TRUE(
-            QFileInfo(generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(url))).isFile())
+            QFileInfo(generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(url)))
+                .isFile())
             << url.toString().toStdString();
     EXPECT_FALSE(decoded<std::vector<MaterialGroup>>(resource("MaterialResponse.json")).empty());
 }
@@ -120,10 +121,11 @@ TEST(SampleResources, FurniturePackagesHoldTheirPiece)
     for (const FurnitureGroup &group : decoded<std::vector<FurnitureGroup>>(resource("FurnitureResponse.json")))
         for (const FurnitureData::Micro &item : group.data) {
             const QUrl model(QString::fromStdString(item.modelURL));
-            const QString package =
-                generatedResource(QStringLiteral("samples/pictures/") + imaging::ImageCache::fileName(model));
+            const QString package = generatedResource(QStringLiteral("samples/pictures/")
+                                                      + imaging::ImageCache::fileName(model));
             QTemporaryDir folder;
-            ASSERT_FALSE(archive::ZipExtractor().extract(package, folder.filePath(QStringLiteral("piece")))) << item.title;
+            ASSERT_FALSE(archive::ZipExtractor().extract(package, folder.filePath(QStringLiteral("piece"))))
+                << item.title;
             const ModelReading piece = ModelReading::read(folder.filePath(QStringLiteral("piece/model.obj")));
             ASSERT_TRUE(piece.node) << item.title << ": " << piece.error.toStdString();
             const scene::BoundingBox box = piece.node->boundingBox();

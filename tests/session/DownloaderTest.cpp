@@ -19,7 +19,7 @@ namespace {
 
 struct Result {
     int calls = 0;
-    std::optional<QByteArray> bytes;   // of the file handed over
+    std::optional<QByteArray> bytes; // of the file handed over
 };
 
 class DownloaderTest : public ::testing::Test {
@@ -95,10 +95,10 @@ TEST_F(DownloaderTest, SameLastComponentOfTwoURLsGivesTwoFiles)
 TEST_F(DownloaderTest, NamesFromHostileURLsStayInsideTheFolder)
 {
     const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{64}(\\.[A-Za-z0-9]{1,16})?$"));
-    for (const char *url : {"https://h.example/../../outside.txt", "https://h.example/a/..%2F..%2Foutside.txt",
-                            "https://h.example/%2e%2e/%2e%2e/x", "https://h.example/dir/",
-                            "https://h.example/x.sh%00.jpg",
-                            "https://h.example/.bashrc", "https://h.example/a?name=../../../etc/passwd"}) {
+    for (const char *url :
+         {"https://h.example/../../outside.txt", "https://h.example/a/..%2F..%2Foutside.txt",
+          "https://h.example/%2e%2e/%2e%2e/x", "https://h.example/dir/", "https://h.example/x.sh%00.jpg",
+          "https://h.example/.bashrc", "https://h.example/a?name=../../../etc/passwd"}) {
         const Downloader job{QUrl(QString::fromLatin1(url))};
         const QFileInfo file(job.completedURL());
         EXPECT_EQ(file.absolutePath(), QFileInfo(Downloader::downloadsFolder()).absoluteFilePath()) << url;
@@ -111,8 +111,9 @@ TEST_F(DownloaderTest, FailedDownloadsStoreNothingAndCompleteWithNothing)
     service.on("GET", "/missing.jpg", TestService::Reply::json("not found", 404));
     service.on("GET", "/dropped.jpg", TestService::Reply::dropped());
     service.on("GET", "/cut.jpg", TestService::Reply::generated(300000).cut(120000));
-    for (const QUrl &url : {service.url(QStringLiteral("/missing.jpg")), service.url(QStringLiteral("/dropped.jpg")),
-                            service.url(QStringLiteral("/cut.jpg")), QUrl(QStringLiteral("ftp://127.0.0.1/file.jpg"))}) {
+    for (const QUrl &url :
+         {service.url(QStringLiteral("/missing.jpg")), service.url(QStringLiteral("/dropped.jpg")),
+          service.url(QStringLiteral("/cut.jpg")), QUrl(QStringLiteral("ftp://127.0.0.1/file.jpg"))}) {
         const Result result = fetch(url);
         EXPECT_EQ(result.calls, 1) << url.toString().toStdString();
         EXPECT_FALSE(result.bytes) << url.toString().toStdString();
@@ -132,7 +133,8 @@ TEST_F(DownloaderTest, FailedDownloadsStoreNothingAndCompleteWithNothing)
 
 TEST_F(DownloaderTest, DestroyingAJobStopsItsTransferAndStoresNothing)
 {
-    service.on("GET", "/large.hdr", TestService::Reply::generated(4 << 20).paced(16 * 1024, std::chrono::milliseconds(5)));
+    service.on("GET", "/large.hdr",
+               TestService::Reply::generated(4 << 20).paced(16 * 1024, std::chrono::milliseconds(5)));
     auto job = std::make_unique<Downloader>(service.url(QStringLiteral("/large.hdr")));
     int calls = 0;
     job->setFileCompletion([&](std::optional<QString>) { ++calls; });
@@ -169,7 +171,8 @@ TEST_F(DownloaderTest, InPreviewModeOnlyTheSampleFilesArriveAndNothingIsAsked)
 {
     qputenv("PELMOX_PREVIEW", "1");
     const QUrl sky(QStringLiteral("https://content.pelmox.com/assets/skyboxes/clear-noon/lighting.hdr"));
-    QFile sample(QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(sky)));
+    QFile sample(
+        QDir(generatedResource(QStringLiteral("samples/pictures"))).filePath(imaging::ImageCache::fileName(sky)));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     service.on("GET", "/sky.hdr", TestService::Reply::json("served"));
 

@@ -53,7 +53,7 @@ TEST(Engine, BaseChangeClosesPageAndPushesEvenWhenEqual)
     changes.clear();
 
     engine.setBaseViewMode(BaseViewMode::main(MainViewMode::curation));
-    EXPECT_EQ(changes.count(), 2);   // the page closing fires twice
+    EXPECT_EQ(changes.count(), 2); // the page closing fires twice
     EXPECT_FALSE(engine.navigationView());
     EXPECT_EQ(engine.navigationHistory().values.size(), 3u);
     engine.setBaseViewMode(BaseViewMode::loading());
@@ -71,7 +71,7 @@ TEST(Engine, SamePageTwiceGivesTwoEntriesAndBackShowsTheFirst)
     engine.setNavigationView(first);
     engine.setNavigationView(second);
     EXPECT_EQ(engine.navigationHistory().values.size(), 3u);
-    engine.navigateBack();   // markdown pages show a header: step back
+    engine.navigateBack(); // markdown pages show a header: step back
     EXPECT_EQ(engine.navigationView(), first);
 
     QSignalSpy changes(&engine, &InterfaceEngine::changed);
@@ -85,7 +85,8 @@ TEST(Engine, NavigationKeepsEveryPageWhileTransientStateChurns)
     for (int i = 0; i < 500; ++i) {
         engine.setToast(std::nullopt);
         engine.setNotification(std::nullopt);
-        engine.pushPage(NavigationViewMode(NavigationViewMode::Markdown{QString::number(i), std::nullopt, std::nullopt}));
+        engine.pushPage(
+            NavigationViewMode(NavigationViewMode::Markdown{QString::number(i), std::nullopt, std::nullopt}));
     }
     int steps = 0;
     while (engine.navigationHistory().goBack())
@@ -98,7 +99,8 @@ TEST(EngineViewModes, EqualityAndHashing)
     const auto map = BaseViewMode::main(MainViewMode::map);
     EXPECT_EQ(map, BaseViewMode::main(MainViewMode::map));
     EXPECT_NE(map, BaseViewMode::main(MainViewMode::personal));
-    EXPECT_NE(BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)), BaseViewMode::onboarding(OnboardMode::onboarding()));
+    EXPECT_NE(BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)),
+              BaseViewMode::onboarding(OnboardMode::onboarding()));
     EXPECT_NE(BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)),
               BaseViewMode::onboarding(OnboardMode::auth(AuthMode::register_)));
     EXPECT_EQ(BaseViewMode::loading(), BaseViewMode::loading());
@@ -136,7 +138,8 @@ TEST(EngineViewModes, HeadersTitlesAndSubtitles)
         {"dashboard", N::BusinessViewPersonal{businessLoader}, true, QStringLiteral("Business Manager"), none},
         {"business edit", N::BusinessEdit{businessLoader}, false, none, none},
         {"create business", N::BusinessCreate{}, false, QStringLiteral("Create Business"), none},
-        {"markdown", N::Markdown{QStringLiteral("# x"), QStringLiteral("News"), std::nullopt}, true, QStringLiteral("News"), none},
+        {"markdown", N::Markdown{QStringLiteral("# x"), QStringLiteral("News"), std::nullopt}, true,
+         QStringLiteral("News"), none},
         {"none", N::None{}, false, none, none},
     };
     for (const auto &c : before) {
@@ -225,7 +228,7 @@ TEST(Engine, UserAtConstructionChoosesActiveBusiness)
     Engine engine(&network, nullptr, std::nullopt, std::nullopt, user);
     ASSERT_TRUE(network.activeBusiness());
     EXPECT_EQ(network.activeBusiness()->displayName, "Acme");
-    EXPECT_EQ(engine.navigationHistory().values.size(), 1u);   // no base view given: no preparation
+    EXPECT_EQ(engine.navigationHistory().values.size(), 1u); // no base view given: no preparation
 }
 
 TEST(Engine, PreviewModeLoadsTheSampleHomeFeedOnlyForAnExplicitHomeBase)
@@ -255,7 +258,8 @@ TEST(Engine, SignOutClearsUserScopedState)
 {
     Engine engine(nullptr);
     engine.pushPage(NavigationViewMode(NavigationViewMode::BusinessCreate{}));
-    engine.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl(QStringLiteral("https://x/y.pdf"))));
+    engine.setOverlayView(
+        std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::pdf, QUrl(QStringLiteral("https://x/y.pdf"))));
     engine.setToast(ToastType::toast(ToastItem{QStringLiteral("t"), {}, {}, [] {}, {}}));
     engine.clearUserScopedState();
     EXPECT_FALSE(engine.navigationView());

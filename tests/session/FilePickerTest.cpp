@@ -56,7 +56,8 @@ TEST(FilePicker, DialogPerKind)
         EXPECT_EQ(d->fileMode(), c.mode);
         EXPECT_TRUE(d->testOption(QFileDialog::ReadOnly));
         if (*c.filterContains) {
-            EXPECT_TRUE(d->nameFilters().join(' ').contains(QLatin1String(c.filterContains))) << d->nameFilters().join(' ').toStdString();
+            EXPECT_TRUE(d->nameFilters().join(' ').contains(QLatin1String(c.filterContains)))
+                << d->nameFilters().join(' ').toStdString();
         }
         closeAll();
     }

@@ -39,7 +39,8 @@ User::Personal member(bool termsAccepted, bool privacyAccepted)
                                 std::nullopt, termsAccepted, privacyAccepted);
 }
 
-const char *documentJSON = R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t","title":"Terms","effectiveDate":"2024-01-01"})";
+const char *documentJSON =
+    R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t","title":"Terms","effectiveDate":"2024-01-01"})";
 
 class GreetFlow : public ::testing::Test {
 protected:
@@ -61,7 +62,10 @@ protected:
         engine->setBaseViewMode(BaseViewMode::main(MainViewMode::map));
     }
 
-    void storeToken(const QString &token) { secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token; }
+    void storeToken(const QString &token)
+    {
+        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token;
+    }
 
     // The paths asked for, in order, leaving out device registration. Qt sends a request again when the
     // connection closes before it read the reply, so a repeat straight after its first counts once.
@@ -106,13 +110,26 @@ TEST_F(GreetFlow, StartStates)
     const Case cases[] = {
         // Signed in or not, the home feed loads.
         {"no token", std::nullopt, std::nullopt, {"/curation"}, false},
-        {"valid token", QStringLiteral("tok"), TestService::Reply::json(accepted), {"/v1/auth/token", "/curation"}, true},
-        {"valid token, privacy pending", QStringLiteral("tok"), TestService::Reply::json(pending),
-         {"/v1/auth/token", "/curation", "/v1/compliance/terms", "/v1/compliance/privacy"}, true},
-        {"rejected token", QStringLiteral("tok"), TestService::Reply::json(R"({"error":"expired"})", 401),
-         {"/v1/auth/token", "/curation"}, false},
-        {"token check unanswered", QStringLiteral("tok"), TestService::Reply::dropped(),
-         {"/v1/auth/token", "/curation"}, false},
+        {"valid token",
+         QStringLiteral("tok"),
+         TestService::Reply::json(accepted),
+         {"/v1/auth/token", "/curation"},
+         true},
+        {"valid token, privacy pending",
+         QStringLiteral("tok"),
+         TestService::Reply::json(pending),
+         {"/v1/auth/token", "/curation", "/v1/compliance/terms", "/v1/compliance/privacy"},
+         true},
+        {"rejected token",
+         QStringLiteral("tok"),
+         TestService::Reply::json(R"({"error":"expired"})", 401),
+         {"/v1/auth/token", "/curation"},
+         false},
+        {"token check unanswered",
+         QStringLiteral("tok"),
+         TestService::Reply::dropped(),
+         {"/v1/auth/token", "/curation"},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +148,9 @@ TEST_F(GreetFlow, StartStates)
         const auto expected = afterTheFirstSorted(c.paths);
         EXPECT_TRUE(waitFor([&] {
             return afterTheFirstSorted(paths()) == expected && (fresh.personal() != nullptr) == c.signedIn
-                && freshEngine.baseViewMode() == BaseViewMode::main(MainViewMode::curation)
-                && !freshEngine.loadIndefinite() && fresh.curationResponse() && (!c.signedIn || fresh.activeBusiness());
+                   && freshEngine.baseViewMode() == BaseViewMode::main(MainViewMode::curation)
+                   && !freshEngine.loadIndefinite() && fresh.curationResponse()
+                   && (!c.signedIn || fresh.activeBusiness());
         }));
         EXPECT_EQ(afterTheFirstSorted(paths()), expected);
         EXPECT_EQ(fresh.personal() != nullptr, c.signedIn);
@@ -143,7 +161,8 @@ TEST_F(GreetFlow, StartStates)
             ASSERT_TRUE(fresh.activeBusiness());
             EXPECT_EQ(fresh.activeBusiness()->displayName, "Halden & Roe");
             const auto log = service.requests();
-            const auto check = std::find_if(log.begin(), log.end(), [](const auto &r) { return r.path == "/v1/auth/token"; });
+            const auto check = std::find_if(log.begin(), log.end(),
+                                            [](const auto &r) { return r.path == "/v1/auth/token"; });
             ASSERT_NE(check, log.end());
             EXPECT_EQ(check->header("Authorization"), "Bearer tok");
         }
@@ -176,7 +195,8 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOverTheFeedOnEveryPath)
         fresh.setPositionSourceFactory([](QObject *) { return nullptr; });
         Engine freshEngine(&fresh);
         service.clearLog();
-        freshEngine.pushPage(NavigationViewMode(NavigationViewMode::Markdown{QStringLiteral("linked"), std::nullopt, std::nullopt}));
+        freshEngine.pushPage(
+            NavigationViewMode(NavigationViewMode::Markdown{QStringLiteral("linked"), std::nullopt, std::nullopt}));
         fresh.setCancelGreetFlow(true);
         bool ended = false;
         {
@@ -188,8 +208,7 @@ TEST_F(GreetFlow, DeepLinkKeepsItsPageOverTheFeedOnEveryPath)
                     return false;
                 if (!c.token)
                     return true;
-                return c.signedIn ? fresh.personal() != nullptr
-                                  : output.text().find("status 401") != std::string::npos;
+                return c.signedIn ? fresh.personal() != nullptr : output.text().find("status 401") != std::string::npos;
             });
         }
         EXPECT_TRUE(ended);
@@ -209,7 +228,7 @@ TEST_F(GreetFlow, CompletingASignInAdoptsTheUser)
     network->completeLogin(member(false, true));
     EXPECT_TRUE(waitFor([&] {
         return network->personal() && !engine->loadIndefinite() && network->curationResponse() && network->terms()
-            && network->privacy();
+               && network->privacy();
     }));
     ASSERT_TRUE(network->personal());
     EXPECT_FALSE(network->showOnboarding());
@@ -222,7 +241,7 @@ TEST_F(GreetFlow, CompletingASignInAdoptsTheUser)
     network->setCurationResponse(std::nullopt);
     network->completeRegistration(member(true, true));
     EXPECT_TRUE(waitFor([&] { return network->curationResponse() && !engine->loadIndefinite(); }));
-    EXPECT_EQ(paths(), std::vector<std::string>{"/curation"});   // accepted: no documents
+    EXPECT_EQ(paths(), std::vector<std::string>{"/curation"}); // accepted: no documents
 }
 
 TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
@@ -234,7 +253,7 @@ TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
     network->signOut();
     EXPECT_TRUE(waitFor([&] {
         return !engine->navigationView()
-            && engine->baseViewMode() == BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
+               && engine->baseViewMode() == BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login));
     }));
     EXPECT_TRUE(secrets.items.empty());
     EXPECT_FALSE(network->token());
@@ -243,7 +262,7 @@ TEST_F(GreetFlow, SignOutClearsEverythingOfTheUser)
     EXPECT_FALSE(engine->navigationView());
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
 
-    network->signOut();   // again: nothing stored, still the login screen
+    network->signOut(); // again: nothing stored, still the login screen
     QCoreApplication::processEvents();
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::onboarding(OnboardMode::auth(AuthMode::login)));
     EXPECT_FALSE(engine->notification());

@@ -73,17 +73,21 @@ TEST_F(ModelCacheTest, DestroyingTheCacheStopsItsUnpackWithinASecondLeavingNothi
     bool done = false;
     ASSERT_TRUE(cache->load(url, {}, [&](const ModelCache::Result &) { done = true; }));
     const QString unpackPrefix = QStringLiteral(".mount_") + ModelCache::key(url);
-    ASSERT_TRUE(waitFor([&] {
-        for (const QString &item : itemsIn(cacheFolder()))
-            if (item.startsWith(unpackPrefix))
-                return true;
-        return false;
-    }, 30000)) << "the unpack never started";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString &item : itemsIn(cacheFolder()))
+                if (item.startsWith(unpackPrefix))
+                    return true;
+            return false;
+        },
+        30000))
+        << "the unpack never started";
 
     QElapsedTimer quitting;
     quitting.start();
     cache.reset();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(1000)) << "still unpacking after " << quitting.elapsed() << " ms";
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(1000))
+        << "still unpacking after " << quitting.elapsed() << " ms";
     QThreadPool::globalInstance()->waitForDone();
     drainMainThread();
     EXPECT_FALSE(done);

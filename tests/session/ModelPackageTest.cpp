@@ -75,7 +75,8 @@ protected:
         spatial = std::make_unique<Spatial>(std::move(modules));
         engine = std::make_unique<Engine>(network.get(), spatial.get());
         notices = std::make_unique<NoticeLog>(*engine);
-        QObject::connect(network.get(), &Network::changed, [this] { progress.push_back(network->modelLoadProgress()); });
+        QObject::connect(network.get(), &Network::changed,
+                         [this] { progress.push_back(network->modelLoadProgress()); });
     }
 
     // The cache folder the application's model cache uses.
@@ -86,7 +87,10 @@ protected:
         return {names.begin(), names.end()};
     }
     void clearCache() { QDir(cacheFolder()).removeRecursively(); }
-    static QString mountOf(const QUrl &url) { return QDir(cacheFolder()).filePath(QStringLiteral("mount_") + ModelCache::key(url)); }
+    static QString mountOf(const QUrl &url)
+    {
+        return QDir(cacheFolder()).filePath(QStringLiteral("mount_") + ModelCache::key(url));
+    }
 
     // Loads url and waits for the hand-off or the failure banner.
     void load(const QUrl &url)
@@ -125,7 +129,7 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
     struct Case {
         const char *name;
         TestService::Reply reply;
-        bool fractions;   // the length is known: fractions reach 1
+        bool fractions; // the length is known: fractions reach 1
         // The body ends with the connection: when the close reaches Qt before it has read the reply, Qt
         // sends the GET again on its own, so the service may see it twice.
         bool mayBeResent;
@@ -160,8 +164,8 @@ TEST_F(ModelPackage, DownloadsOnceThenOpensFromTheCache)
         ASSERT_TRUE(requested == 1u || c.mayBeResent) << requested << " requests";
         EXPECT_FALSE(storage.requests().front().hasHeader("Authorization")) << "a package request carries no token";
         expectProgressSound();
-        const bool sawPartial =
-            std::any_of(progress.begin(), progress.end(), [](const auto &p) { return p.has_value() && *p < 1.0; });
+        const bool sawPartial = std::any_of(progress.begin(), progress.end(),
+                                            [](const auto &p) { return p.has_value() && *p < 1.0; });
         EXPECT_TRUE(c.fractions || !sawPartial) << "no fraction is made up for a body of unknown length";
         if (c.fractions) {
             EXPECT_TRUE(std::find(progress.begin(), progress.end(), std::optional<double>(1.0)) != progress.end());
@@ -181,7 +185,7 @@ TEST_F(ModelPackage, AFailedPackageLeavesNothingOfItsKey)
     struct Case {
         const char *name;
         TestService::Reply reply;
-        QString message;   // empty: any description
+        QString message; // empty: any description
     };
     const Case cases[] = {
         {"404", TestService::Reply::json("{}", 404), QStringLiteral("The server answered with status 404.")},
@@ -227,7 +231,8 @@ TEST_F(ModelPackage, URLsNameTheirOwnCacheEntries)
 {
     TestService storage;
     storage.on("GET", "/bucket/loft.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
-    service.on("GET", "/moved.pelmoxmodel", TestService::Reply::redirect(302, storage.url(QStringLiteral("/bucket/loft.pelmoxmodel"))));
+    service.on("GET", "/moved.pelmoxmodel",
+               TestService::Reply::redirect(302, storage.url(QStringLiteral("/bucket/loft.pelmoxmodel"))));
     service.on("GET", "/a/b.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
     service.on("GET", "/ab.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
     service.on("GET", "/signed.pelmoxmodel", TestService::Reply::fixture("package.pelmoxmodel"));
@@ -250,7 +255,8 @@ TEST_F(ModelPackage, URLsNameTheirOwnCacheEntries)
 
     // A long signed URL still makes a short name.
     QUrl signedURL = service.url(QStringLiteral("/signed.pelmoxmodel"));
-    signedURL.setQuery(QStringLiteral("X-Signature=") + QString(400 - signedURL.toString().size() - 13, QLatin1Char('f')));
+    signedURL.setQuery(QStringLiteral("X-Signature=")
+                       + QString(400 - signedURL.toString().size() - 13, QLatin1Char('f')));
     ASSERT_EQ(signedURL.toString().size(), 400);
     load(signedURL);
     ASSERT_EQ(model->calls.size(), 1u);

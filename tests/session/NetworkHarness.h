@@ -46,7 +46,10 @@ protected:
         return {inert(), inert(), inert(), inert(), inert(), inert(), inert(), inert()};
     }
 
-    void storeToken() { secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token; }
+    void storeToken()
+    {
+        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = token;
+    }
 
     // Requests other than device registration and the user refresh that follows a change.
     std::vector<TestService::ReceivedRequest> calls() const

@@ -30,7 +30,7 @@ Showcase::Micro showcaseMicro(bool withID = true)
     micro.title = "Harbour Loft";
     micro.business.id = businessID;
     micro.business.displayName = "Halden & Roe";
-    micro.modelURL = "http://127.0.0.1:9/loft.pelmoxmodel";   // nothing listens there
+    micro.modelURL = "http://127.0.0.1:9/loft.pelmoxmodel"; // nothing listens there
     micro.createdDate = Timestamp::fromUnixSeconds(1700000000);
     return micro;
 }
@@ -57,14 +57,17 @@ Business::Personal business(bool withID)
     return personal;
 }
 
-std::string ok(const auto &record) { return json_coding::encodeString(record); }
+std::string ok(const auto &record)
+{
+    return json_coding::encodeString(record);
+}
 
 // What a user reads when a request failed.
 namespace plain {
 const QString notFound = QStringLiteral("This could not be found. It may have been removed.");
 const QString serviceTrouble = QStringLiteral("The service is having trouble. Please try again later.");
-const QString unreachable =
-    QStringLiteral("Pelmox could not reach its service. Check your internet connection and try again.");
+const QString unreachable = QStringLiteral(
+    "Pelmox could not reach its service. Check your internet connection and try again.");
 const QString unreadable = QStringLiteral("The service sent a reply Pelmox could not read.");
 } // namespace plain
 const QString notOpened = QStringLiteral("The showcase could not be opened. ");
@@ -75,7 +78,7 @@ struct Shape {
     std::function<void(Network &)> act;
     std::string method;
     std::string target;
-    std::string body;   // exact JSON text; empty for none
+    std::string body; // exact JSON text; empty for none
 };
 
 // What the user sees once a request the user started has ended.
@@ -85,12 +88,15 @@ struct Outcome {
     std::string method;
     std::string path;
     TestService::Reply reply;
-    QString headline;   // empty: no notification
+    QString headline; // empty: no notification
     QString message;
     QString icon;
 };
 
-TestService::Reply status(int code) { return TestService::Reply::json(R"({"error":"no"})", code); }
+TestService::Reply status(int code)
+{
+    return TestService::Reply::json(R"({"error":"no"})", code);
+}
 
 template <class Variant, class T, std::size_t I = 0>
 constexpr std::size_t variantIndex()
@@ -217,7 +223,8 @@ TEST_F(NetworkRequests, ToggleBannersUseTheirAccentAndRefreshTheUser)
     network->toggleSavedShowcase(showcaseMicro(), [&](bool saved) { completed = saved; });
     ASSERT_TRUE(waitFor([&] { return completed.has_value(); }));
     EXPECT_FALSE(*completed);
-    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); })) << "the banner is posted to the main thread";
+    ASSERT_TRUE(waitFor([&] { return engine->notification().has_value(); }))
+        << "the banner is posted to the main thread";
     EXPECT_EQ(engine->notification()->accentColor, engine->colors().hierarchyLow);
     ASSERT_TRUE(waitFor([&] { return network->personal() != nullptr; })) << "the user is read again";
     EXPECT_EQ(network->personal()->micro.username, "ada");
@@ -284,18 +291,28 @@ TEST_F(NetworkRequests, SearchResultsOpenTheirPages)
     struct Case {
         const char *name;
         SearchResult result;
-        std::string target;   // empty: the result cannot be opened
-        std::size_t page;     // alternative of the pushed page
+        std::string target; // empty: the result cannot be opened
+        std::size_t page;   // alternative of the pushed page
         bool pendingStop;
     };
     using Page = NavigationViewMode::Page;
     const Case cases[] = {
         {"user", {user}, "/v1/user?id=" + userText, variantIndex<Page, NavigationViewMode::UserView>(), false},
-        {"business", {company}, "/business/" + businessText, variantIndex<Page, NavigationViewMode::BusinessView>(),
+        {"business",
+         {company},
+         "/business/" + businessText,
+         variantIndex<Page, NavigationViewMode::BusinessView>(),
          false},
-        {"showcase", {showcaseMicro()}, "/showcase/" + showcaseText,
-         variantIndex<Page, NavigationViewMode::ShowcaseView>(), false},
-        {"tour stop", {stop}, "/showcase/" + showcaseText, variantIndex<Page, NavigationViewMode::ShowcaseView>(), true},
+        {"showcase",
+         {showcaseMicro()},
+         "/showcase/" + showcaseText,
+         variantIndex<Page, NavigationViewMode::ShowcaseView>(),
+         false},
+        {"tour stop",
+         {stop},
+         "/showcase/" + showcaseText,
+         variantIndex<Page, NavigationViewMode::ShowcaseView>(),
+         true},
         {"user without id", {User::Micro{}}, "", 0, false},
         {"business without id", {Business::Micro{}}, "", 0, false},
         {"showcase without id", {showcaseMicro(false)}, "", 0, false},
@@ -336,8 +353,10 @@ TEST_F(NetworkRequests, WebOverlaysOpenOnlyWebPagesAndSayWhenTheyRefuse)
         const char *notice;
     } refused[] = {
         {"file:///etc/passwd", "Page Not Opened / Only web pages (http and https) open here, not file: addresses."},
-        {"javascript:alert(1)", "Page Not Opened / Only web pages (http and https) open here, not javascript: addresses."},
-        {"data:text/html,<h1>hi</h1>", "Page Not Opened / Only web pages (http and https) open here, not data: addresses."},
+        {"javascript:alert(1)",
+         "Page Not Opened / Only web pages (http and https) open here, not javascript: addresses."},
+        {"data:text/html,<h1>hi</h1>",
+         "Page Not Opened / Only web pages (http and https) open here, not data: addresses."},
         {"example.com/terms", "Page Not Opened / Only web pages (http and https) open here."},
     };
     for (const auto &r : refused) {
@@ -371,7 +390,10 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsSendTheirRequests)
              R"({"displayName":"Halden & Roe","legalName":"Halden & Roe Ltd"})"},
             {"save a business", [](Network &n) { n.postBusiness(business(true)); }, "PUT", "/business/" + businessText,
              R"({"displayName":"Halden & Roe","legalName":"Halden & Roe Ltd"})"},
-            {"apply", [](Network &n) { n.applyForBusiness(Business::CreateData{"Nord", "https://nord.example", {}, {}, {}, {}, "1,2"}); },
+            {"apply",
+             [](Network &n) {
+                 n.applyForBusiness(Business::CreateData{"Nord", "https://nord.example", {}, {}, {}, {}, "1,2"});
+             },
              "POST", "/business", R"({"displayName":"Nord","websiteURL":"https://nord.example","coordinates":"1,2"})"},
         },
         {});
@@ -383,8 +405,8 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
     const QString networking = QStringLiteral("Networking Error");
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     const QString received = QStringLiteral("Business Application Received");
-    const QString awaiting =
-        QStringLiteral("Your application is now awaiting review. You will receive a notification when approved.");
+    const QString awaiting = QStringLiteral(
+        "Your application is now awaiting review. You will receive a notification when approved.");
     const std::string personal = ok(business(true));
     auto post = [](Network &n, Engine &) { n.postBusiness(business(true)); };
     auto apply = [](Network &n, Engine &) { n.applyForBusiness(Business::CreateData{"Nord"}); };
@@ -395,7 +417,8 @@ TEST_F(NetworkRequests, UserAndBusinessRequestsShowWhatHappened)
         {"save, 404", post, "PUT", saved, status(404), networking, failedPost, warning},
         {"save, 500", post, "PUT", saved, status(500), networking, failedPost, warning},
         {"save, dropped", post, "PUT", saved, TestService::Reply::dropped(), networking, failedPost, warning},
-        {"apply", apply, "POST", "/business", TestService::Reply::json(personal), received, awaiting, "checkmark.circle"},
+        {"apply", apply, "POST", "/business", TestService::Reply::json(personal), received, awaiting,
+         "checkmark.circle"},
         {"apply, 404", apply, "POST", "/business", status(404), networking, plain::notFound, warning},
         {"apply, 500", apply, "POST", "/business", status(500), networking, plain::serviceTrouble, warning},
         {"apply, dropped", apply, "POST", "/business", TestService::Reply::dropped(), networking, plain::unreachable,
@@ -412,7 +435,8 @@ TEST_F(NetworkRequests, SavingABusinessShowsTheRepliedRecordOnItsDashboard)
     service.on("POST", "/business", TestService::Reply::json(ok(reply)));
     network->postBusiness(business(false));
     ASSERT_NE(engine->navigationViewMode(), nullptr);
-    const auto *dashboard = std::get_if<NavigationViewMode::BusinessViewPersonal>(&engine->navigationViewMode()->page());
+    const auto *dashboard = std::get_if<NavigationViewMode::BusinessViewPersonal>(
+        &engine->navigationViewMode()->page());
     ASSERT_NE(dashboard, nullptr);
     ASSERT_TRUE(waitFor([&] { return dashboard->loader->value().has_value(); }));
     EXPECT_EQ(dashboard->loader->value()->micro.displayName, "Halden & Roe (renamed)");
@@ -423,8 +447,7 @@ TEST_F(NetworkRequests, ShowcaseRequestsSendTheirRequests)
     const std::string created = ok(showcase(false).micro);
     expectShapes(
         {
-            {"open", [](Network &n) { n.fetchShowcase(showcaseID); }, "GET",
-             "/showcase/" + showcaseText, ""},
+            {"open", [](Network &n) { n.fetchShowcase(showcaseID); }, "GET", "/showcase/" + showcaseText, ""},
             {"post a new showcase", [](Network &n) { n.postShowcase(showcase(false)); }, "POST", "/showcases",
              R"({"micro":)" + ok(showcase(false).micro) + R"(,"businessID":")" + businessText + R"(","tour":)"
                  + ok(showcase(false).tour) + "}"},
@@ -526,10 +549,12 @@ TEST_F(NetworkRequests, DeletingAsksFirstAndReturnsToTheWindowItReplaced)
     };
     const Case cases[] = {
         {"200", TestService::Reply::json(""), "Success", "Your showcase was deleted.", "checkmark.circle", true},
-        {"204", TestService::Reply::json("", 204), "Failure", "Your showcase could not be deleted.", "xmark.circle", false},
+        {"204", TestService::Reply::json("", 204), "Failure", "Your showcase could not be deleted.", "xmark.circle",
+         false},
         {"404", status(404), "Failure", "Your showcase could not be deleted.", "xmark.circle", false},
         {"500", status(500), "Failure", "Your showcase could not be deleted.", "xmark.circle", false},
-        {"dropped", TestService::Reply::dropped(), "Failure", "Your showcase could not be deleted.", "xmark.circle", false},
+        {"dropped", TestService::Reply::dropped(), "Failure", "Your showcase could not be deleted.", "xmark.circle",
+         false},
     };
     const std::string path = "/showcase/" + showcaseText;
     service.on("GET", "/business/private/" + businessText, TestService::Reply::json(ok(business(true))));
@@ -683,7 +708,8 @@ TEST_F(NetworkRequests, ARequestRedirectedToAnotherServiceCarriesNoToken)
     TestService other;
     other.on("GET", "/mirror/" + showcaseText, TestService::Reply::json("{}", 500));
     service.on("GET", "/showcase/" + showcaseText,
-               TestService::Reply::redirect(307, other.url(QStringLiteral("/mirror/") + QString::fromStdString(showcaseText))));
+               TestService::Reply::redirect(
+                   307, other.url(QStringLiteral("/mirror/") + QString::fromStdString(showcaseText))));
     network->fetchShowcase(showcaseID);
     ASSERT_TRUE(waitFor([&] { return other.requestCount() > 0; }));
     EXPECT_EQ(service.requestsTo("/showcase/" + showcaseText).front().header("Authorization"), "Bearer tok-123");
@@ -715,9 +741,8 @@ TEST_F(NetworkRequests, ATokenTheServiceNoLongerAcceptsSignsTheUserOutAndSaysSo)
     network->setUser(User::Personal{});
     service.on("GET", "/showcase/" + showcaseText, status(401));
     network->fetchShowcase(showcaseID);
-    ASSERT_TRUE(waitFor([&] {
-        return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out");
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return engine->notification() && engine->notification()->headline == QStringLiteral("Signed Out"); }));
     EXPECT_EQ(engine->notification()->message, QStringLiteral("Your session has expired. Please sign in again."));
     EXPECT_FALSE(network->token());
     EXPECT_FALSE(secrets.items.count({QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}));

@@ -184,7 +184,7 @@ TEST_F(NetworkSession, FetchCurationLoadsOnceAndAlwaysReturnsHome)
     network->fetchCuration(false, [&](const Curation::Global &) { ++completions; });
     EXPECT_TRUE(waitFor([&] { return engine->baseViewMode() == BaseViewMode::main(MainViewMode::curation); }));
     const auto feeds = service.requestsTo("/curation");
-    EXPECT_EQ(feeds.size(), 1u);   // a stored feed is reused
+    EXPECT_EQ(feeds.size(), 1u); // a stored feed is reused
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(engine->baseViewMode(), BaseViewMode::main(MainViewMode::curation));
     EXPECT_FALSE(feeds[0].hasHeader("Authorization"));
@@ -209,7 +209,8 @@ TEST_F(NetworkSession, FetchCurationTellsItsCallerEveryFailure)
     int failures = 0;
     int completions = 0;
     const auto fetch = [&](Network &n) {
-        n.fetchCuration(true, [&](const Curation::Global &) { ++completions; }, [&] { ++failures; });
+        n.fetchCuration(
+            true, [&](const Curation::Global &) { ++completions; }, [&] { ++failures; });
     };
     fetch(*network);
     ASSERT_TRUE(waitFor([&] { return failures == 1; }));
@@ -239,7 +240,8 @@ TEST_F(NetworkSession, AFeedShowsWhatReadsAndTellsWhatDoesNot)
     service.on("GET", "/curation", TestService::Reply::json(feed.dump()));
     std::optional<Curation::Global> completed;
     bool failed = false;
-    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    network->fetchCuration(
+        true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
     ASSERT_TRUE(waitFor([&] { return completed || failed; }));
     ASSERT_TRUE(completed);
     ASSERT_TRUE(network->curationResponse());
@@ -254,7 +256,8 @@ TEST_F(NetworkSession, AFeedShowsWhatReadsAndTellsWhatDoesNot)
     // A reply that is no feed at all still fails.
     service.on("GET", "/curation", TestService::Reply::json("[1, 2]"));
     completed.reset();
-    network->fetchCuration(true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
+    network->fetchCuration(
+        true, [&](const Curation::Global &shown) { completed = shown; }, [&] { failed = true; });
     ASSERT_TRUE(waitFor([&] { return completed || failed; }));
     EXPECT_TRUE(failed);
 }
@@ -270,8 +273,10 @@ TEST_F(NetworkSession, PreviewModeOpensTheSampleBusinessPagesWithoutARequest)
         return std::visit(
             [](const auto &page) -> std::optional<std::string> {
                 using Page = std::decay_t<decltype(page)>;
-                if constexpr (std::is_same_v<Page, NavigationViewMode::BusinessView>
-                              || std::is_same_v<Page, NavigationViewMode::BusinessViewPersonal>) {
+                if constexpr (std::is_same_v<
+                                  Page,
+                                  NavigationViewMode::
+                                      BusinessView> || std::is_same_v<Page, NavigationViewMode::BusinessViewPersonal>) {
                     if (page.loader->value())
                         return page.loader->value()->micro.displayName;
                 }
@@ -361,7 +366,7 @@ TEST_F(NetworkSession, DiagnosticPayloadsArePostedUnchangedWithoutToken)
     const auto requests = service.requestsTo("/v1/stat/diagnostic");
     ASSERT_EQ(requests.size(), 2u);
     std::set<std::string> bodies;
-    for (const auto &r : requests) {   // the two posts may reach the service in either order
+    for (const auto &r : requests) { // the two posts may reach the service in either order
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.header("Content-Type"), "application/json");
         EXPECT_FALSE(r.hasHeader("Authorization"));

@@ -56,7 +56,8 @@ protected:
         qunsetenv("PELMOX_BASE_URL");
         qunsetenv("PELMOX_PREVIEW");
         settings.setValue(QStringLiteral("service/baseURL"), service.baseURL().toStdString());
-        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = QStringLiteral("tok");
+        secrets.items[{QStringLiteral("127.0.0.1"), QString::fromLatin1(Network::tokenAccount)}] = QStringLiteral(
+            "tok");
         network = std::make_unique<Network>(settings, nullptr, &secrets);
         engine = std::make_unique<Engine>(network.get());
         notices = std::make_unique<NoticeLog>(*engine);
@@ -64,10 +65,10 @@ protected:
 
     std::shared_ptr<Uploader> job(const QString &name, QByteArray data, Network *through = nullptr)
     {
-        return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt, UploadSource::bytes(std::move(data)),
-                                          QStringLiteral("PUT"), QStringLiteral("public-read"),
-                                          QStringLiteral("uploading ") + name, std::nullopt,
-                                          through ? *through : *network);
+        return std::make_shared<Uploader>(MediaType::imageUpload, name, std::nullopt,
+                                          UploadSource::bytes(std::move(data)), QStringLiteral("PUT"),
+                                          QStringLiteral("public-read"), QStringLiteral("uploading ") + name,
+                                          std::nullopt, through ? *through : *network);
     }
 
     TestService service;
@@ -92,7 +93,7 @@ protected:
             ++out.completions;
             out.finished = std::move(finished);
         });
-        EXPECT_EQ(network->uploadModule(), nullptr);   // started on a later turn
+        EXPECT_EQ(network->uploadModule(), nullptr); // started on a later turn
         waitFor([&] {
             out.publishedWhileRunning |= network->uploadModule() != nullptr;
             return out.completions > 0;
@@ -124,15 +125,15 @@ protected:
 
 TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
 {
-    service.onSequence("POST", "/media", {slot(service, "/storage/1", "https://cdn.example/1"),
-                                          slot(service, "/storage/2", "https://cdn.example/2")});
+    service.onSequence(
+        "POST", "/media",
+        {slot(service, "/storage/1", "https://cdn.example/1"), slot(service, "/storage/2", "https://cdn.example/2")});
     service.on("PUT", "/storage/1", TestService::Reply::json(""));
     service.on("PUT", "/storage/2", TestService::Reply::json(""));
     const Uuid business = Uuid::random();
-    auto photo = std::make_shared<Uploader>(MediaType::imageUpload, QStringLiteral("my photo/1.jpg"), business,
-                                            UploadSource::bytes(bytes(300, 'a')), QStringLiteral("PUT"),
-                                            QStringLiteral("public-read"),
-                                            QStringLiteral("photo"), std::nullopt, *network);
+    auto photo = std::make_shared<Uploader>(
+        MediaType::imageUpload, QStringLiteral("my photo/1.jpg"), business, UploadSource::bytes(bytes(300, 'a')),
+        QStringLiteral("PUT"), QStringLiteral("public-read"), QStringLiteral("photo"), std::nullopt, *network);
     auto model = job(QStringLiteral("model.pelmoxmodel"), bytes(3 << 20, 'm'));
     const std::map<Uploader *, QByteArray> sent{{photo.get(), bytes(300, 'a')}, {model.get(), bytes(3 << 20, 'm')}};
     std::map<Uploader *, std::vector<double>> progress;
@@ -158,13 +159,13 @@ TEST_F(UploadBatch, TwoFilesGoToStorageWithOnlyTheStorageHeaders)
     ASSERT_EQ(slots.size(), 2u);
     std::vector<Json> bodies;
     for (const auto &request : slots) {
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok");   // the slot request is the service's
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok"); // the slot request is the service's
         bodies.push_back(Json::parse(request.body));
     }
     const Json photoBody = Json::parse(R"({"filename":"myphoto1.jpg","totalBytes":300,"businessID":")"
                                        + business.string() + R"(","mediaType":"imageUpload"})");
-    const Json modelBody =
-        Json::parse(R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
+    const Json modelBody = Json::parse(
+        R"({"filename":"model.pelmoxmodel","totalBytes":3145728,"mediaType":"imageUpload"})");
     EXPECT_TRUE((bodies[0] == photoBody && bodies[1] == modelBody)
                 || (bodies[0] == modelBody && bodies[1] == photoBody));
 
@@ -229,26 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"StorageForbidden",
                     [](TestService &s) {
-                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
-                                                        slot(s, "/storage/denied", "https://cdn.example/no")});
+                        s.onSequence("POST", "/media",
+                                     {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                      slot(s, "/storage/denied", "https://cdn.example/no")});
                         s.on("PUT", "/storage/denied", TestService::Reply::json("<Error>AccessDenied</Error>", 403));
                     }},
         FailureCase{"StorageConnectionReset",
                     [](TestService &s) {
-                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
-                                                        slot(s, "/storage/reset", "https://cdn.example/no")});
+                        s.onSequence("POST", "/media",
+                                     {slot(s, "/storage/ok", "https://cdn.example/ok"),
+                                      slot(s, "/storage/reset", "https://cdn.example/no")});
                         s.on("PUT", "/storage/reset", TestService::Reply::dropped());
                     }},
         FailureCase{"SlotRequestFails",
                     [](TestService &s) {
-                        s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"),
-                                                        TestService::Reply::json("{}", 500)});
+                        s.onSequence(
+                            "POST", "/media",
+                            {slot(s, "/storage/ok", "https://cdn.example/ok"), TestService::Reply::json("{}", 500)});
                     }},
-        FailureCase{"SlotWithoutUploadURL",
-                    [](TestService &s) {
-                        s.onSequence("POST", "/media",
-                                     {slot(s, "/storage/ok", "https://cdn.example/ok"), slotWithout("")});
-                    }},
+        FailureCase{
+            "SlotWithoutUploadURL",
+            [](TestService &s) {
+                s.onSequence("POST", "/media", {slot(s, "/storage/ok", "https://cdn.example/ok"), slotWithout("")});
+            }},
         FailureCase{"UploadURLNotWeb",
                     [](TestService &s) {
                         s.onSequence("POST", "/media",
@@ -295,9 +299,8 @@ TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
     Network network;
     auto upload = [&] {
         return std::make_shared<Uploader>(MediaType::data, QStringLiteral("x"), std::nullopt,
-                                          UploadSource::bytes(QByteArray("x")),
-                                          QStringLiteral("PUT"), QStringLiteral("public-read"), QString(),
-                                          std::nullopt, network);
+                                          UploadSource::bytes(QByteArray("x")), QStringLiteral("PUT"),
+                                          QStringLiteral("public-read"), QString(), std::nullopt, network);
     };
     const UploadModule::Uploads jobs{upload(), upload(), upload()};
     int completions = 0;
@@ -312,7 +315,7 @@ TEST(UploadModule, CountsEachReportOnceAndIgnoresLateOnes)
     batch.uploaderFinished(jobs[0].get());
     batch.uploaderFinished(jobs[1].get());
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(finished, (UploadModule::Uploads{jobs[2], jobs[0]}));   // in the order they finished
+    EXPECT_EQ(finished, (UploadModule::Uploads{jobs[2], jobs[0]})); // in the order they finished
     EXPECT_EQ(batch.notified(), 3);
 }
 

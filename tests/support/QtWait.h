@@ -23,7 +23,8 @@ inline void drainMainThread()
 {
     for (int round = 0; round < 3; ++round) {
         bool ran = false;
-        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ran = true; }, Qt::QueuedConnection);
         waitFor([&] { return ran; });
     }
 }

@@ -71,12 +71,12 @@ public:
     void setup(scene::render::SceneView *, Spatial &spatial) override
     {
         log_.call("setup " + name_);
-        subscriptions_.insert(spatial_events::sink(spatial.event(), cases_,
-                                                   [this](const SpatialEventBridge &value) { log_.add(name_, value); }));
+        subscriptions_.insert(spatial_events::sink(
+            spatial.event(), cases_, [this](const SpatialEventBridge &value) { log_.add(name_, value); }));
         if (throttled_)
             subscriptions_.insert(spatial_events::throttledSink(
-                spatial.event(), *throttled_,
-                [this](const SpatialEventBridge &value) { log_.add(name_ + "~", value); }, scheduler_));
+                spatial.event(), *throttled_, [this](const SpatialEventBridge &value) { log_.add(name_ + "~", value); },
+                scheduler_));
     }
 
     void teardown() override

@@ -49,8 +49,7 @@ std::string contentType(const TestService::Reply &reply)
 class BodyWriter {
 public:
     explicit BodyWriter(TestService::Reply reply)
-        : reply_(std::move(reply)),
-          size_(reply_.generatedSize.value_or(reply_.body.size())),
+        : reply_(std::move(reply)), size_(reply_.generatedSize.value_or(reply_.body.size())),
           end_(std::min(reply_.cutAfter.value_or(size_), size_))
     {
     }
@@ -97,7 +96,7 @@ public:
     bool isPlain() const
     {
         return !reply_.generatedSize && !reply_.pace && !reply_.cutAfter
-            && reply_.framing == TestService::Framing::length;
+               && reply_.framing == TestService::Framing::length;
     }
 
 private:
@@ -116,17 +115,20 @@ void writeBody(const TestService::Reply &reply, httplib::Response &res)
     }
     switch (reply.framing) {
     case TestService::Framing::length:
-        res.set_content_provider(writer->size(), type, [writer](std::size_t offset, std::size_t, httplib::DataSink &sink) {
-            return writer->writeFrom(offset, sink);
-        });
+        res.set_content_provider(writer->size(), type,
+                                 [writer](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                                     return writer->writeFrom(offset, sink);
+                                 });
         break;
     case TestService::Framing::chunked:
-        res.set_chunked_content_provider(
-            type, [writer](std::size_t offset, httplib::DataSink &sink) { return writer->writeOrFinish(offset, sink); });
+        res.set_chunked_content_provider(type, [writer](std::size_t offset, httplib::DataSink &sink) {
+            return writer->writeOrFinish(offset, sink);
+        });
         break;
     case TestService::Framing::close:
-        res.set_content_provider(
-            type, [writer](std::size_t offset, httplib::DataSink &sink) { return writer->writeOrFinish(offset, sink); });
+        res.set_content_provider(type, [writer](std::size_t offset, httplib::DataSink &sink) {
+            return writer->writeOrFinish(offset, sink);
+        });
         break;
     }
 }
@@ -145,10 +147,8 @@ TestService::Reply TestService::Reply::json(std::string body, int status)
 TestService::Reply TestService::Reply::fixture(const std::string &name, int status)
 {
     static const std::map<QString, std::string> types = {
-        {QStringLiteral("json"), "application/json"},
-        {QStringLiteral("html"), "text/html; charset=utf-8"},
-        {QStringLiteral("zip"), "application/zip"},
-        {QStringLiteral("pelmoxmodel"), "application/zip"},
+        {QStringLiteral("json"), "application/json"}, {QStringLiteral("html"), "text/html; charset=utf-8"},
+        {QStringLiteral("zip"), "application/zip"},   {QStringLiteral("pelmoxmodel"), "application/zip"},
         {QStringLiteral("pdf"), "application/pdf"},
     };
     Reply r;
@@ -266,8 +266,9 @@ TestService::TestService(std::string host) : server_(std::make_unique<httplib::S
         writeBody(reply, res);
     };
     server_->Get(".*", [handler](const httplib::Request &req, httplib::Response &res) {
-        handler(req, res, httplib::ContentReader([](httplib::ContentReceiver) { return true; },
-                                                 [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; }));
+        handler(req, res,
+                httplib::ContentReader([](httplib::ContentReceiver) { return true; },
+                                       [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; }));
     });
     server_->Post(".*", handler);
     server_->Put(".*", handler);

@@ -25,9 +25,9 @@ class TestService {
 public:
     // How the end of a body is told to the client.
     enum class Framing {
-        length,    // Content-Length
-        chunked,   // Transfer-Encoding: chunked
-        close,     // neither: the body ends when the connection closes
+        length,  // Content-Length
+        chunked, // Transfer-Encoding: chunked
+        close,   // neither: the body ends when the connection closes
     };
 
     // A body sent in slices of `bytes`, with a pause of `interval` after each.
@@ -40,9 +40,9 @@ public:
         int status = 200;
         std::string body;
         std::multimap<std::string, std::string> headers;
-        std::chrono::milliseconds delay{0};          // before the status line
+        std::chrono::milliseconds delay{0}; // before the status line
         Framing framing = Framing::length;
-        std::optional<std::size_t> generatedSize{};    // a body of this many generatedByte()s in place of `body`
+        std::optional<std::size_t> generatedSize{}; // a body of this many generatedByte()s in place of `body`
         std::optional<Pace> pace{};
         // The connection closes after this many body bytes; the whole length is still announced.
         std::optional<std::size_t> cutAfter{};
@@ -64,12 +64,12 @@ public:
     struct ReceivedRequest {
         std::string method;
         std::string path;
-        std::string target;   // as sent, before percent-decoding
+        std::string target; // as sent, before percent-decoding
         std::multimap<std::string, std::string> query;
-        std::multimap<std::string, std::string> headers;   // names lower-case
-        std::string body;   // empty when the body was longer than keptBodyLimit
+        std::multimap<std::string, std::string> headers; // names lower-case
+        std::string body;                                // empty when the body was longer than keptBodyLimit
         std::size_t bodySize = 0;
-        std::string bodySha256;   // lower-case hex
+        std::string bodySha256; // lower-case hex
 
         bool hasHeader(const std::string &name) const;
         std::string header(const std::string &name) const;
@@ -84,7 +84,7 @@ public:
     TestService &operator=(const TestService &) = delete;
 
     int port() const { return port_; }
-    QString baseURL() const;                 // http://<host>:<port>
+    QString baseURL() const; // http://<host>:<port>
     QUrl url(const QString &path) const;
 
     // Every later request with this method and path gets reply (replacing an earlier script).

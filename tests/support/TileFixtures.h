@@ -26,7 +26,8 @@ inline void serveTiles(TestService &service, int z, std::chrono::milliseconds de
 }
 
 // The tiles within radius tiles of centre at each zoom from firstZoom to lastZoom.
-inline void serveTilesAround(TestService &service, const geo::Coordinate &centre, int firstZoom, int lastZoom, int radius)
+inline void serveTilesAround(TestService &service, const geo::Coordinate &centre, int firstZoom, int lastZoom,
+                             int radius)
 {
     for (int z = firstZoom; z <= lastZoom; ++z) {
         const QPointF at = geo::web_mercator::project(centre, z) / 256;

@@ -20,7 +20,7 @@ inline bool waitForIdleTransport()
             // outside exec() does not do.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return http::Transport::manager().findChildren<QNetworkReply *>().isEmpty()
-                && http::DownloadThread::instance().isIdle();
+                   && http::DownloadThread::instance().isIdle();
         }))
         return true;
     for (const QNetworkReply *reply : http::Transport::manager().findChildren<QNetworkReply *>())

@@ -17,10 +17,14 @@ VideoProbe VideoProbe::of(const QString &path)
     EXPECT_TRUE(ffprobe.waitForFinished(60000));
     const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
     const QJsonObject stream = root["streams"].toArray().first().toObject();
-    VideoProbe probe{stream["codec_name"].toString(),      stream["width"].toInt(),
-                     stream["height"].toInt(),             stream["pix_fmt"].toString(),
-                     stream["r_frame_rate"].toString(),    stream["time_base"].toString(),
-                     stream["nb_read_frames"].toString().toInt(), stream["duration"].toString().toDouble(),
+    VideoProbe probe{stream["codec_name"].toString(),
+                     stream["width"].toInt(),
+                     stream["height"].toInt(),
+                     stream["pix_fmt"].toString(),
+                     stream["r_frame_rate"].toString(),
+                     stream["time_base"].toString(),
+                     stream["nb_read_frames"].toString().toInt(),
+                     stream["duration"].toString().toDouble(),
                      {}};
     for (const QJsonValue frame : root["frames"].toArray())
         probe.presentationTimes.push_back(frame.toObject()["pts"].toInteger(-1));

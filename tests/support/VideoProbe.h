@@ -11,11 +11,11 @@ struct VideoProbe {
     int width = 0;
     int height = 0;
     QString pixelFormat;
-    QString frameRate;  // r_frame_rate, "300/7"
-    QString timeBase;   // "1/600"
+    QString frameRate; // r_frame_rate, "300/7"
+    QString timeBase;  // "1/600"
     int frames = 0;
-    double duration = 0;  // seconds
-    std::vector<qint64> presentationTimes;  // of each frame, in time base units
+    double duration = 0;                   // seconds
+    std::vector<qint64> presentationTimes; // of each frame, in time base units
 
     static VideoProbe of(const QString &path);
 };

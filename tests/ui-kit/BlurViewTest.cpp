@@ -50,7 +50,7 @@ TEST_F(BlurViewTest, BackdropHoldsWhatLiesBeneathOnly)
     auto *blur = new BlurView(&window);
     blur->setGeometry(100, 50, 200, 200);
     colouredBlock(blur, Qt::green, QRect(0, 0, 200, 40));        // the view's own content
-    colouredBlock(&window, Qt::yellow, QRect(200, 50, 100, 50));  // stacked above, top right
+    colouredBlock(&window, Qt::yellow, QRect(200, 50, 100, 50)); // stacked above, top right
     window.show();
     const QImage backdrop = blur->backdrop();
     ASSERT_EQ(backdrop.size(), QSize(50, 50));

@@ -48,7 +48,10 @@ QImage draw(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Colo
     return image;
 }
 
-QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+QColor at(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
 
 // A Varo style in accent, with a 4-point outline width and a 4-point shadow 6 below; fields sets the rest.
 VaroButtonStyle varo(VaroButtonFields fields = {})
@@ -154,8 +157,11 @@ TEST(TeraButtonStyle, PressedLookAndClip)
     EXPECT_EQ(alphaAt(draw(plain, true), 65, 55), 0);
     EXPECT_EQ(at(draw(plain, false), 65, 55), background);
 
-    const TeraButtonStyle circle({.accent = accent, .pressedAccent = pressedAccentColor,
-                                  .backgroundColor = background, .pressedBackground = Qt::blue, .circle = true});
+    const TeraButtonStyle circle({.accent = accent,
+                                  .pressedAccent = pressedAccentColor,
+                                  .backgroundColor = background,
+                                  .pressedBackground = Qt::blue,
+                                  .circle = true});
     EXPECT_EQ(at(draw(circle, true), 100, 70), pressedAccentColor);
     EXPECT_EQ(alphaAt(draw(circle, false), 65, 55), 0);
     // The clickable area of a circle is the circle, not the rectangle.
@@ -197,8 +203,10 @@ protected:
 
 TEST_F(KitButtonTest, PressDrawsThePressedLookAndColoursChildren)
 {
-    KitButton button(VaroButtonStyle({.accent = accent, .pressedAccent = pressedAccentColor,
-                                      .backgroundColor = background, .pressedBackground = Qt::blue}));
+    KitButton button(VaroButtonStyle({.accent = accent,
+                                      .pressedAccent = pressedAccentColor,
+                                      .backgroundColor = background,
+                                      .pressedBackground = Qt::blue}));
     auto *child = new QLabel(QStringLiteral("cell text"), &button);
     button.resize(120, 40);
     button.show();
@@ -234,8 +242,11 @@ TEST_F(KitButtonTest, ChildrenDrawInTheTextColourTheyWereGiven)
 
 TEST_F(KitButtonTest, ShadowRoomTakesNoClicks)
 {
-    KitButton button(VaroButtonStyle({.accent = accent, .backgroundColor = background, .shadowEnabled = true,
-                                      .shadowRadius = 6, .shadowOffset = QPointF(0, 3)}));
+    KitButton button(VaroButtonStyle({.accent = accent,
+                                      .backgroundColor = background,
+                                      .shadowEnabled = true,
+                                      .shadowRadius = 6,
+                                      .shadowOffset = QPointF(0, 3)}));
     button.resize(160, 80);
     button.show();
     const QRectF inner = button.bodyRect();

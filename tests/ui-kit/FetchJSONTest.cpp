@@ -44,7 +44,7 @@ TEST(FetchJSON, DeliversOnceWithValueOrNothing)
     EXPECT_EQ(ok->n, 4);
     auto [c2, status] = fetch(service.url("/status"));
     EXPECT_EQ(c2, 1);
-    EXPECT_EQ(status->n, 5);   // the status is not examined
+    EXPECT_EQ(status->n, 5); // the status is not examined
     auto [c3, mismatch] = fetch(service.url("/mismatch"));
     EXPECT_EQ(c3, 1);
     EXPECT_FALSE(mismatch);

@@ -51,7 +51,7 @@ TEST(Rounding, ModesAndNoStickyMode)
     const Case cases[] = {
         {3.14159, 2, std::nullopt, 3.14},
         {2.675, 2, RoundingMode::halfUp, 2.68},
-        {2.5, 0, std::nullopt, 2},           // half even
+        {2.5, 0, std::nullopt, 2}, // half even
         {3.5, 0, std::nullopt, 4},
         {2.5, 0, RoundingMode::halfUp, 3},
         {2.5, 0, RoundingMode::halfDown, 2},
@@ -94,7 +94,7 @@ TEST(FormattedDecimals, CRoundingAndSigns)
 TEST(Numbers, MappingHelpers)
 {
     EXPECT_DOUBLE_EQ(remap(5, 0, 10, 100, 200), 150);
-    EXPECT_DOUBLE_EQ(remap(20, 0, 10, 0, 1), 2);   // unclamped
+    EXPECT_DOUBLE_EQ(remap(20, 0, 10, 0, 1), 2); // unclamped
     EXPECT_DOUBLE_EQ(interpolate(0.25, 4, 8), 5);
     EXPECT_DOUBLE_EQ(fraction(5, 4, 8), 0.25);
 }
@@ -133,8 +133,7 @@ TEST(Hmac, Rfc2202AndRfc4231Vectors)
         {HmacAlgorithm::sha1, jefe, what, "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
         // RFC 4231 test cases 1 and 2
         {HmacAlgorithm::sha224, key20, "Hi There", "896fb1128abbdf196832107cd49df33f47b4b1169912ba4f53684b22"},
-        {HmacAlgorithm::sha256, key20, "Hi There",
-         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {HmacAlgorithm::sha256, key20, "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {HmacAlgorithm::sha384, key20, "Hi There",
          "afd03944d84895626b0825f4ab46907f15f9dadbe4101ec682aa034c7cebc59cfaea9ea9076ede7f4af152e8b2fa9cb6"},
         {HmacAlgorithm::sha512, key20, "Hi There",
@@ -152,7 +151,8 @@ TEST(Hmac, Rfc2202AndRfc4231Vectors)
     }
     // Multi-byte characters count with all their bytes; empty key and message are accepted.
     EXPECT_EQ(hmac(QStringLiteral("é"), HmacAlgorithm::sha256, QStringLiteral("ü")),
-              QString::fromLatin1(QMessageAuthenticationCode::hash("\xc3\xa9", "\xc3\xbc", QCryptographicHash::Sha256).toHex()));
+              QString::fromLatin1(
+                  QMessageAuthenticationCode::hash("\xc3\xa9", "\xc3\xbc", QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(hmac({}, HmacAlgorithm::sha256, {}),
               QStringLiteral("b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"));
 }

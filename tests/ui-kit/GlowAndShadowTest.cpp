@@ -125,7 +125,10 @@ TEST(ShaGlow, TheSharedStoreHandsOutTheFreshLayerAndStaysBounded)
         {"as set", base, card(Qt::blue), ColorScheme::light},
         {"radius", with([](ShaGlow &g) { g.radius = 6; }), card(Qt::blue), ColorScheme::light},
         {"opacity", with([](ShaGlow &g) { g.opacity = 0.9; }), card(Qt::blue), ColorScheme::light},
-        {"offset", with([](ShaGlow &g) { g.offset = {2, 5}; }), card(Qt::blue), ColorScheme::light},
+        {"offset", with([](ShaGlow &g) {
+             g.offset = {2, 5};
+         }),
+         card(Qt::blue), ColorScheme::light},
         {"colour", with([](ShaGlow &g) { g.mode = QColor(Qt::red); }), card(Qt::blue), ColorScheme::light},
         {"corner radius", with([](ShaGlow &g) { g.cornerRadius = 3; }), card(Qt::blue), ColorScheme::light},
         {"no corner radius", with([](ShaGlow &g) { g.cornerRadius.reset(); }), card(Qt::blue), ColorScheme::light},

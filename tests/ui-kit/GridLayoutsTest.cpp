@@ -49,8 +49,12 @@ TEST(WaterfallLayout, TiesDirectionsAndRepeatedIds)
     };
     const Case cases[] = {
         {"tie goes to the first column", 2, true, {{"a", {100, 50}}, {"b", {100, 50}}, {"c", {100, 20}}}, "c", {0, 58}},
-        {"horizontal rows of the cross height", 2, false, {{"a", {80, 100}}, {"b", {60, 100}}, {"c", {30, 100}}},
-         "c", {68, 108}},
+        {"horizontal rows of the cross height",
+         2,
+         false,
+         {{"a", {80, 100}}, {"b", {60, 100}}, {"c", {30, 100}}},
+         "c",
+         {68, 108}},
         {"second row in horizontal layout", 2, false, {{"a", {80, 100}}, {"b", {60, 100}}}, "b", {0, 108}},
         {"a later duplicate replaces the earlier", 1, true, {{"a", {10, 10}}, {"a", {10, 10}}}, "a", {0, 18}},
         {"zero columns place nothing", 0, true, {{"a", {10, 10}}}, "a", {-1, -1}},
@@ -117,8 +121,8 @@ TEST(WaterfallGrid, PaddingAndResizeUseTheLatestSizes)
     for (int width : {300, 500, 340})
         grid.resize(width, 600);
     ASSERT_TRUE(waitFor([&] {
-        return grid.itemCrossLength() == 100 && !grid.offsets().isEmpty() &&
-               grid.findChildren<QLabel *>().first()->width() == 100;
+        return grid.itemCrossLength() == 100 && !grid.offsets().isEmpty()
+               && grid.findChildren<QLabel *>().first()->width() == 100;
     }));
     QTest::qWait(50);
     // c = (340 - 20 - 2 x 10) / 3 = 100; item 3 goes below item 0, padded by (10, 5).
@@ -146,11 +150,8 @@ TEST(StaggeredGrid, DealsItemsToColumnsInTurn)
         std::vector<std::vector<int>> expected;
     };
     const Case cases[] = {
-        {5, 2, {{0, 2, 4}, {1, 3}}},
-        {3, 1, {{0, 1, 2}}},
-        {0, 3, {{}, {}, {}}},
-        {2, 4, {{0}, {1}, {}, {}}},
-        {2, 0, {{0, 1}}}, // below one column: one column
+        {5, 2, {{0, 2, 4}, {1, 3}}}, {3, 1, {{0, 1, 2}}}, {0, 3, {{}, {}, {}}},
+        {2, 4, {{0}, {1}, {}, {}}},  {2, 0, {{0, 1}}}, // below one column: one column
     };
     for (const Case &c : cases) {
         std::vector<int> list(std::size_t(c.items));

@@ -43,10 +43,11 @@ protected:
         const QString length = QString::number(seconds);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      "testsrc=duration=" + length + ":size=160x120:rate=25", "-f", "lavfi", "-i",
-                      "sine=frequency=440:duration=" + length, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                      "aac", "-shortest", path});
+                     {"-hide_banner", "-loglevel", "error",     "-y",
+                      "-f",           "lavfi",     "-i",        "testsrc=duration=" + length + ":size=160x120:rate=25",
+                      "-f",           "lavfi",     "-i",        "sine=frequency=440:duration=" + length,
+                      "-c:v",         "libx264",   "-pix_fmt",  "yuv420p",
+                      "-c:a",         "aac",       "-shortest", path});
         EXPECT_TRUE(ffmpeg.waitForFinished(30000));
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         return path;
@@ -122,7 +123,8 @@ TEST_F(RavPlayerViewTest, AClipStartedWhileTheMainThreadIsBusyShowsWithoutAWarni
     ASSERT_TRUE(waitFor([&] { return !view.currentFrame().isNull(); }));
     ASSERT_TRUE(waitFor([&] { return view.lastPlayInSeconds() > 0.5; }));
     // (Offscreen, the first frame converted in a process also warns that it is converted on the CPU.)
-    EXPECT_TRUE(warnings.messages().filter(QStringLiteral("video surface")).isEmpty()) << warnings.joined().toStdString();
+    EXPECT_TRUE(warnings.messages().filter(QStringLiteral("video surface")).isEmpty())
+        << warnings.joined().toStdString();
 }
 
 // A player can still fail while it plays; a file that cannot be played at first stands in for that.
@@ -326,7 +328,9 @@ TEST(RavPlayerViewURL, OnlyLocalFilesAndWebAddressesArePlayed)
 TEST(RavPlayerViewGeometry, GravityPlacesTheFrame)
 {
     const QRectF view(0, 0, 400, 200);
-    EXPECT_EQ(RavPlayerView::frameRect(VideoGravity::resizeAspect, QSizeF(160, 120), view), QRectF(66.6666666666666714, 0, 266.666666666666686, 200));
-    EXPECT_EQ(RavPlayerView::frameRect(VideoGravity::resizeAspectFill, QSizeF(160, 120), view), QRectF(0, -50, 400, 300));
+    EXPECT_EQ(RavPlayerView::frameRect(VideoGravity::resizeAspect, QSizeF(160, 120), view),
+              QRectF(66.6666666666666714, 0, 266.666666666666686, 200));
+    EXPECT_EQ(RavPlayerView::frameRect(VideoGravity::resizeAspectFill, QSizeF(160, 120), view),
+              QRectF(0, -50, 400, 300));
     EXPECT_EQ(RavPlayerView::frameRect(VideoGravity::resize, QSizeF(160, 120), view), view);
 }

@@ -16,12 +16,13 @@ namespace {
 // A scroll view over a tall content with a counting refresh that keeps its completion.
 struct Refreshable {
     Refreshable()
-        : view(true,
-               [this](RefreshableScrollView::Completion done) {
-                   ++refreshes;
-                   completion = std::move(done);
-               },
-               loading, makeContent())
+        : view(
+            true,
+            [this](RefreshableScrollView::Completion done) {
+                ++refreshes;
+                completion = std::move(done);
+            },
+            loading, makeContent())
     {
         view.resize(300, 400);
         view.show();

@@ -20,13 +20,13 @@ TEST(SectionGridPlacement, AdaptiveColumnsFitBetweenTheirBounds)
         int count;
         double columnWidth;
     } cases[] = {
-        {300, {360, 720}, 1, 300},     // narrower than one minimum column: one column, all of it
-        {719, {360, 720}, 1, 719},     // below two minimums and a gap: one column growing to 720
+        {300, {360, 720}, 1, 300}, // narrower than one minimum column: one column, all of it
+        {719, {360, 720}, 1, 719}, // below two minimums and a gap: one column growing to 720
         {727, {360, 720}, 1, 720},
-        {728, {360, 720}, 2, 360},     // two minimums and the gap
+        {728, {360, 720}, 2, 360}, // two minimums and the gap
         {1154, {360, 720}, 3, (1154 - 16) / 3.0},
         {2000, {360, 720}, 5, (2000 - 32) / 5.0},
-        {1000, {360, 400}, 2, 400},    // the share is capped, the columns stay leading-aligned
+        {1000, {360, 400}, 2, 400}, // the share is capped, the columns stay leading-aligned
         {0, {360, 720}, 1, 0},
     };
     for (const auto &c : cases) {
@@ -39,9 +39,9 @@ TEST(SectionGridPlacement, AdaptiveColumnsFitBetweenTheirBounds)
 TEST(SectionGridPlacement, RowsAreAsTallAsTheirTallestCellUnderTheirHeader)
 {
     const std::vector<waterfall::SectionSizes> sections{
-        {std::nullopt, {100, 300, 200}},   // two rows at two columns: 300, then 200
+        {std::nullopt, {100, 300, 200}}, // two rows at two columns: 300, then 200
         {40, {50}},
-        {30, {}},                          // a header with no cells
+        {30, {}}, // a header with no cells
     };
     const auto placed = waterfall::placeSections(728, 8, {360, 720}, sections);
     ASSERT_EQ(placed.columns.count, 2);
@@ -51,7 +51,7 @@ TEST(SectionGridPlacement, RowsAreAsTallAsTheirTallestCellUnderTheirHeader)
     ASSERT_EQ(first.cells.size(), 3u);
     EXPECT_EQ(first.cells[0], QRectF(0, 0, 360, 300));
     EXPECT_EQ(first.cells[1], QRectF(368, 0, 360, 300));
-    EXPECT_EQ(first.cells[2], QRectF(0, 308, 360, 200));   // leading-aligned, alone in its row
+    EXPECT_EQ(first.cells[2], QRectF(0, 308, 360, 200)); // leading-aligned, alone in its row
     const auto &second = placed.sections[1];
     ASSERT_TRUE(second.header);
     EXPECT_EQ(*second.header, QRectF(0, 516, 728, 40));
@@ -82,7 +82,7 @@ struct ScrolledGrid {
         scroll.setFrameShape(QFrame::NoFrame);
         scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll.resize(220, viewportHeight);   // one column of 200
+        scroll.resize(220, viewportHeight); // one column of 200
         SectionGrid::Section cells;
         cells.count = count;
         cells.height = [cellHeight](int, double) { return cellHeight; };
@@ -101,7 +101,7 @@ struct ScrolledGrid {
         scroll.show();
         waitFor([&] {
             return grid->width() > 0 && scroll.widget()->height() >= grid->minimumHeight()
-                && scroll.verticalScrollBar()->maximum() == scroll.widget()->height() - viewportHeight;
+                   && scroll.verticalScrollBar()->maximum() == scroll.widget()->height() - viewportHeight;
         });
     }
 
@@ -115,7 +115,7 @@ struct ScrolledGrid {
 
 TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
 {
-    ScrolledGrid g(200, 92, 400);   // a row every 100 points
+    ScrolledGrid g(200, 92, 400); // a row every 100 points
     drainMainThread();
     // The viewport and one screen below it: rows 0 to 7.
     EXPECT_EQ(g.grid->cellWidgetCount(), 8u);
@@ -137,12 +137,12 @@ TEST(SectionGrid, MakesOnlyTheCellsNearTheViewportAndDropsFarOnes)
 
 TEST(SectionGrid, MakesTheCellsInViewAtOnceAndThoseAheadOnePerTurnNearestFirst)
 {
-    ScrolledGrid g(200, 92, 400);   // a row every 100 points
+    ScrolledGrid g(200, 92, 400); // a row every 100 points
     drainMainThread();
     ASSERT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     g.made.clear();
     QScrollBar &bar = *g.scroll.verticalScrollBar();
-    bar.setValue(500);   // rows 4 to 8 in view, 9 to 12 ahead
+    bar.setValue(500); // rows 4 to 8 in view, 9 to 12 ahead
     EXPECT_EQ(g.made, std::vector<int>{8});
     QCoreApplication::processEvents();
     EXPECT_EQ(g.made, (std::vector<int>{8, 9}));
@@ -158,7 +158,7 @@ TEST(SectionGrid, MakesTheCellsInViewAtOnceAndThoseAheadOnePerTurnNearestFirst)
 
 TEST(SectionGrid, PassesOverACellItsFactoryGivesNothingFor)
 {
-    ScrolledGrid g(200, 92, 400, 4);   // the nearest cell ahead
+    ScrolledGrid g(200, 92, 400, 4); // the nearest cell ahead
     drainMainThread();
     EXPECT_EQ(g.made, (std::vector<int>{0, 1, 2, 3, 5, 6, 7}));
     const int refusals = g.refusals;
@@ -188,7 +188,7 @@ TEST(SectionGrid, ScrollsASectionHeaderToTheTopAnimated)
     ScrolledGrid g(20, 92, 400);
     QScrollBar &bar = *g.scroll.verticalScrollBar();
     g.grid->scrollToSection(1);
-    EXPECT_EQ(bar.value(), 0);   // it moves over time
+    EXPECT_EQ(bar.value(), 0); // it moves over time
     const int header = int(g.grid->placement().sections[1].header->top()) + 10;
     ASSERT_TRUE(waitFor([&] { return bar.value() == std::min(header, bar.maximum()); }));
 }
@@ -212,7 +212,7 @@ TEST(SectionGrid, RelaysOutWhenTheWidthChangesTheColumns)
 {
     ScrolledGrid g(6, 50, 400);
     EXPECT_EQ(g.grid->placement().columns.count, 1);
-    g.scroll.resize(430, 400);   // 410 inside the padding: two columns of 150 to 200
+    g.scroll.resize(430, 400); // 410 inside the padding: two columns of 150 to 200
     ASSERT_TRUE(waitFor([&] { return g.grid->placement().columns.count == 2; }));
     ASSERT_TRUE(g.grid->cell(0, 1));
     EXPECT_EQ(g.grid->cell(0, 1)->geometry(), QRect(218, 10, 200, 50));
@@ -269,7 +269,7 @@ TEST(GlowBackdrop, CopiesTheTargetWithoutItsBackground)
     drawn.fill(Qt::transparent);
     glow->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
     const QPoint origin = glow->geometry().topLeft();
-    for (const QPoint at : {QPoint(130, 164), QPoint(130, 154)}) {   // beyond the target, in its margin
+    for (const QPoint at : {QPoint(130, 164), QPoint(130, 154)}) { // beyond the target, in its margin
         const QColor colour = drawn.pixelColor(at - origin);
         EXPECT_GT(colour.alpha(), 10) << at.y();
         EXPECT_GT(colour.red(), colour.green() + 40) << at.y();
@@ -310,7 +310,7 @@ TEST(GlowBackdrop, BuildsItsLayerOncePerContentChange)
     ASSERT_TRUE(waitFor([&] { return glow->builds() == 2; }));
     drainMainThread();
     EXPECT_EQ(glow->builds(), 2);
-    target->move(80, 80);   // moving needs no new layer
+    target->move(80, 80); // moving needs no new layer
     EXPECT_EQ(glow->geometry().center(), target->geometry().center());
     // The glow goes with its target at once, also outside any event handler, where no deferred deletion runs.
     delete target;

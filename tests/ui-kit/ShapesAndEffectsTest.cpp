@@ -20,7 +20,10 @@ QImage filled(const QPainterPath &path, QSize size)
     return image;
 }
 
-int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
 
 } // namespace
 
@@ -56,11 +59,11 @@ TEST(Shapes, RoundedCornersClampEachRadius)
     const QPainterPath square = kit::roundedCorners(QSizeF(60, 40), 0, 0, 0, 0);
     EXPECT_EQ(square.boundingRect(), QRectF(0, 0, 60, 40));
     const QImage image = filled(kit::roundedCorners(QSizeF(60, 40), 100, 0, 0, 10), QSize(60, 40));
-    EXPECT_EQ(alphaAt(image, 1, 1), 0);     // top-left clamped to 20: rounded
-    EXPECT_EQ(alphaAt(image, 59, 0), 255);  // top-right square
-    EXPECT_EQ(alphaAt(image, 0, 39), 255);  // bottom-left square
-    EXPECT_EQ(alphaAt(image, 59, 39), 0);   // bottom-right rounded
-    EXPECT_EQ(alphaAt(image, 20, 0), 255);  // the clamped arc ends at half the height
+    EXPECT_EQ(alphaAt(image, 1, 1), 0);    // top-left clamped to 20: rounded
+    EXPECT_EQ(alphaAt(image, 59, 0), 255); // top-right square
+    EXPECT_EQ(alphaAt(image, 0, 39), 255); // bottom-left square
+    EXPECT_EQ(alphaAt(image, 59, 39), 0);  // bottom-right rounded
+    EXPECT_EQ(alphaAt(image, 20, 0), 255); // the clamped arc ends at half the height
 }
 
 TEST(ImageEffects, BlurSpreadsAnEdgeLikeAGaussian)

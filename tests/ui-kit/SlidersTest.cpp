@@ -31,8 +31,8 @@ TEST(SliderRule, OrientationComesFromTheAlignment)
 {
     EXPECT_TRUE(slider::isHorizontal(leading));
     EXPECT_TRUE(slider::isHorizontal(trailing));
-    for (Qt::Alignment other : {top, bottom, Qt::Alignment(Qt::AlignCenter), Qt::AlignTop | Qt::AlignLeft,
-                                Qt::Alignment(Qt::AlignLeft)})
+    for (Qt::Alignment other :
+         {top, bottom, Qt::Alignment(Qt::AlignCenter), Qt::AlignTop | Qt::AlignLeft, Qt::Alignment(Qt::AlignLeft)})
         EXPECT_FALSE(slider::isHorizontal(other)) << int(other);
 }
 
@@ -70,7 +70,8 @@ TEST(SliderRule, LeadingSetsTheClampedValueOthersItsMirror)
     for (const Case &c : cases) {
         const double v = slider::valueAt(c.alignment, c.at, size, c.min, c.max);
         const std::string where = std::to_string(int(c.alignment)) + " at " + std::to_string(c.at.x()) + ","
-            + std::to_string(c.at.y()) + " in [" + std::to_string(c.min) + ", " + std::to_string(c.max) + "]";
+                                  + std::to_string(c.at.y()) + " in [" + std::to_string(c.min) + ", "
+                                  + std::to_string(c.max) + "]";
         EXPECT_NEAR(v, c.expected, 1e-6) << where;
         // Leading values stay in [min, max]; mirrored ones in [0, max - min].
         const bool mirrored = c.alignment != leading;

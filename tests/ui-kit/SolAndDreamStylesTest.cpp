@@ -18,8 +18,7 @@ const QColor ownLabel(40, 40, 40);
 
 // Draws a style with a label that is a 20 x 10 block at the centre of its padded area, in the
 // style's label colour or the label's own.
-QImage render(const KitButtonStyle &style, bool pressed, ColorScheme scheme = ColorScheme::light,
-              QImage backdrop = {})
+QImage render(const KitButtonStyle &style, bool pressed, ColorScheme scheme = ColorScheme::light, QImage backdrop = {})
 {
     QImage image(240, 140, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -35,11 +34,15 @@ QImage render(const KitButtonStyle &style, bool pressed, ColorScheme scheme = Co
 }
 
 SolButtonStyle sol(SolButtonStyle::ButtonMode mode, std::optional<double> padding = std::nullopt,
-                   std::optional<double> horizontalPadding = std::nullopt, std::optional<QColor> background = std::nullopt,
-                   bool blur = false)
+                   std::optional<double> horizontalPadding = std::nullopt,
+                   std::optional<QColor> background = std::nullopt, bool blur = false)
 {
-    return SolButtonStyle({.accent = styleAccent, .backgroundColor = background, .blurBackground = blur, .mode = mode,
-                           .padding = padding, .horizontalPadding = horizontalPadding});
+    return SolButtonStyle({.accent = styleAccent,
+                           .backgroundColor = background,
+                           .blurBackground = blur,
+                           .mode = mode,
+                           .padding = padding,
+                           .horizontalPadding = horizontalPadding});
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST(Typography, KernedFontSetsWeightThenKerningEvenWhenZero)
     EXPECT_EQ(wide.weight(), QFont::Bold);
     // Qt keeps letter spacing in 1/64 pixel steps.
     EXPECT_NEAR(wide.letterSpacing(), 0.24, 1.0 / 64);
-    EXPECT_NEAR(typography::kernedFont(base, FontWeight::regular, KerningLevel::narrow).letterSpacing(), -0.24, 1.0 / 64);
+    EXPECT_NEAR(typography::kernedFont(base, FontWeight::regular, KerningLevel::narrow).letterSpacing(), -0.24,
+                1.0 / 64);
     EXPECT_DOUBLE_EQ(typography::kernedFont(base, FontWeight::regular, -1.5).letterSpacing(), -1.5);
 
     const QFont field = typography::weightedSystemFont(TextStyle::body, FontDesign::standard, FontWeight::heavy);
@@ -71,12 +72,12 @@ TEST(Symbols, PaintsCentredInTheColourAndNothingForUnknownNames)
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    EXPECT_FALSE(symbols::paint(p, QRectF(16, 16, 32, 32), QStringLiteral("no.such.symbol"), 32,
-                                FontWeight::regular, Qt::red));
+    EXPECT_FALSE(
+        symbols::paint(p, QRectF(16, 16, 32, 32), QStringLiteral("no.such.symbol"), 32, FontWeight::regular, Qt::red));
     EXPECT_EQ(image.pixel(32, 32), 0u);
     // The filled circle glyph covers the centre of its box and nothing near the image's corners.
-    ASSERT_TRUE(symbols::paint(p, QRectF(16, 16, 32, 32), QStringLiteral("record.circle.fill"), 32,
-                               FontWeight::regular, Qt::red));
+    ASSERT_TRUE(symbols::paint(p, QRectF(16, 16, 32, 32), QStringLiteral("record.circle.fill"), 32, FontWeight::regular,
+                               Qt::red));
     p.end();
     EXPECT_EQ(image.pixelColor(32, 32), QColor(Qt::red));
     EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);

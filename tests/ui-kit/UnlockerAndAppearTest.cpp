@@ -21,11 +21,11 @@ namespace {
 struct SlideToConfirm {
     SlideToConfirm()
         : control(
-              10, 80, 0.5,
-              [](QPainter &p, double fillWidth, QSizeF size) {
-                  p.fillRect(QRectF(0, 0, fillWidth, size.height()), Qt::green);
-              },
-              [this] { ++completions; }, nullptr, scheduler)
+            10, 80, 0.5,
+            [](QPainter &p, double fillWidth, QSizeF size) {
+                p.fillRect(QRectF(0, 0, fillWidth, size.height()), Qt::green);
+            },
+            [this] { ++completions; }, nullptr, scheduler)
     {
         control.resize(300, 60);
         control.show();

@@ -103,7 +103,8 @@ TEST(FadeScaleEffect, AtRestTheWindowDrawsTheLayerWithoutPainterConflicts)
         window.repaint();
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.joined().toStdString();
-    EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::green)) << "the child, shrunk to half about its centre";
+    EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::green))
+        << "the child, shrunk to half about its centre";
 }
 
 TEST(PressActions, PressMovesAndRelease)
@@ -111,7 +112,8 @@ TEST(PressActions, PressMovesAndRelease)
     QWidget target;
     target.resize(50, 50);
     int presses = 0, releases = 0;
-    PressActions::apply(target, [&] { ++presses; }, [&] { ++releases; });
+    PressActions::apply(
+        target, [&] { ++presses; }, [&] { ++releases; });
     QTest::mousePress(&target, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(presses, 1);

@@ -16,4 +16,7 @@ inline QWidget *colouredBlock(QWidget *parent, const QColor &color, const QRect 
 }
 
 // The alpha of one pixel of a drawn image.
-inline int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+inline int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}

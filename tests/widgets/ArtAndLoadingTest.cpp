@@ -50,8 +50,8 @@ double difference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
-                   std::abs(qAlpha(p) - qAlpha(q));
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                   + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * a.width() * a.height());
 }
@@ -190,9 +190,9 @@ TEST(LoadingIndefiniteView, IconAtEightyFivePercentOfThePaddedAreaCentred)
     const int margin = view.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &view);
     ASSERT_EQ(margin, view.style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, &view));
     view.resize(200 + 2 * margin, 200 + 2 * margin);
-    for (const Case &c : {Case{false, QRect(margin + 15, margin + 15, 170, 170)},
-                          Case{true, QRect(margin, margin, 200, 200)},
-                          Case{false, QRect(margin + 15, margin + 15, 170, 170)}}) {
+    for (const Case &c :
+         {Case{false, QRect(margin + 15, margin + 15, 170, 170)}, Case{true, QRect(margin, margin, 200, 200)},
+          Case{false, QRect(margin + 15, margin + 15, 170, 170)}}) {
         view.setAnimate(c.animate);
         EXPECT_EQ(view.animationView().geometry(), c.geometry) << c.animate;
     }
@@ -216,11 +216,16 @@ TEST(LoadingIndefiniteView, PadsByTheStylesLayoutMargins)
         int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
         {
             switch (metric) {
-            case PM_LayoutLeftMargin: return 4;
-            case PM_LayoutTopMargin: return 6;
-            case PM_LayoutRightMargin: return 10;
-            case PM_LayoutBottomMargin: return 20;
-            default: return QProxyStyle::pixelMetric(metric, option, widget);
+            case PM_LayoutLeftMargin:
+                return 4;
+            case PM_LayoutTopMargin:
+                return 6;
+            case PM_LayoutRightMargin:
+                return 10;
+            case PM_LayoutBottomMargin:
+                return 20;
+            default:
+                return QProxyStyle::pixelMetric(metric, option, widget);
             }
         }
     };

@@ -38,10 +38,7 @@ struct SheetWindow {
 
     // The handle's bar, and the content below it: a label that passes mouse events on to the sheet.
     QWidget *handle() const { return const_cast<SheetHandle *>(&sheet->handle()); }
-    QPoint handlePoint() const
-    {
-        return handle()->mapTo(&window, sheet->handle().barRect().center().toPoint());
-    }
+    QPoint handlePoint() const { return handle()->mapTo(&window, sheet->handle().barRect().center().toPoint()); }
     QPoint bodyPoint() const { return content->mapTo(&window, content->rect().center()); }
 
     QPoint at(QWidget *target, QPoint inWindow) const { return target->mapFrom(&window, inWindow); }
@@ -62,8 +59,8 @@ struct SheetWindow {
 
     bool restsAt(double height) const
     {
-        return std::abs(sheet->sheetHeight() - height) < 0.5 && std::abs(sheet->translation()) < 0.5 &&
-               std::abs(sheet->geometry().bottom() + 1 - 800) <= 1;
+        return std::abs(sheet->sheetHeight() - height) < 0.5 && std::abs(sheet->translation()) < 0.5
+               && std::abs(sheet->geometry().bottom() + 1 - 800) <= 1;
     }
 };
 
@@ -81,9 +78,9 @@ TEST(BottomSheetRules, TapAndRelease)
         std::optional<M> after;
     };
     const Case cases[] = {
-        {M::tall, 50, std::nullopt},  {M::tall, -50, std::nullopt},  {M::tall, 51, M::short_},
-        {M::tall, -51, M::short_},    {M::short_, 51, M::closed},    {M::short_, -51, M::tall},
-        {M::short_, 0, std::nullopt}, {M::closed, 51, M::short_},    {M::closed, -51, M::short_},
+        {M::tall, 50, std::nullopt},    {M::tall, -50, std::nullopt}, {M::tall, 51, M::short_},
+        {M::tall, -51, M::short_},      {M::short_, 51, M::closed},   {M::short_, -51, M::tall},
+        {M::short_, 0, std::nullopt},   {M::closed, 51, M::short_},   {M::closed, -51, M::short_},
         {M::closed, -50, std::nullopt},
     };
     for (const Case &c : cases)

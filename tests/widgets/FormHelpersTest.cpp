@@ -57,8 +57,8 @@ TEST(BindingWithDefault, AbsentShowsTheDefaultTypingAndClearingStore)
 TEST(UnwrappedBinding, WritesStoreThePresentValue)
 {
     std::optional<int> stored;
-    const Binding<int> binding =
-        unwrappedBinding<int>({[&] { return stored; }, [&](const std::optional<int> &v) { stored = v; }});
+    const Binding<int> binding = unwrappedBinding<int>(
+        {[&] { return stored; }, [&](const std::optional<int> &v) { stored = v; }});
     EXPECT_EQ(binding.get(), 0);
     binding.set(7);
     EXPECT_EQ(stored, std::optional<int>(7));

@@ -30,7 +30,8 @@ QString paragraphs(int count)
 {
     QString text;
     for (int i = 0; i < count; ++i)
-        text += QStringLiteral("Paragraph %1 of the showcase's story, long enough to wrap at narrow widths.\n\n").arg(i);
+        text +=
+            QStringLiteral("Paragraph %1 of the showcase's story, long enough to wrap at narrow widths.\n\n").arg(i);
     return text;
 }
 

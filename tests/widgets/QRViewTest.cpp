@@ -30,7 +30,7 @@ QString scanned(const QString &path)
     return text;
 }
 
-const QColor lightAccent(255, 214, 10);   // a yellow accent: too pale on white
+const QColor lightAccent(255, 214, 10); // a yellow accent: too pale on white
 const QColor darkAccent(10, 132, 255);
 
 } // namespace
@@ -75,7 +75,7 @@ TEST(QRCodeFile, PrintableAccentHasContrastWithWhite)
         EXPECT_GE(qrfile::contrastRatio(printable, Qt::white), 3.0) << accent.name().toStdString();
         EXPECT_EQ(printable.alpha(), 255);
     }
-    EXPECT_EQ(qrfile::printableAccent(darkAccent).rgb(), darkAccent.rgb());   // already dark enough
+    EXPECT_EQ(qrfile::printableAccent(darkAccent).rgb(), darkAccent.rgb()); // already dark enough
 }
 
 TEST(QRCodeFile, SavedCodesScanAndASecondSaveReplaces)
@@ -206,7 +206,8 @@ TEST_F(QRViewTest, DownloadIntoAFileTellsTheUserTheFolderAndReason)
     engine.filePicker().request()->completion({QUrl::fromLocalFile(notAFolder)});
     ASSERT_TRUE(waitFor([&] { return !notices.messages.isEmpty(); }));
     ASSERT_EQ(notices.messages.size(), 1);
-    EXPECT_TRUE(notices.messages.front().startsWith(QStringLiteral("Download Failed / "))) << notices.messages.front().toStdString();
+    EXPECT_TRUE(notices.messages.front().startsWith(QStringLiteral("Download Failed / ")))
+        << notices.messages.front().toStdString();
     EXPECT_TRUE(notices.messages.front().contains(notAFolder));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.txt")});
 }

@@ -144,7 +144,8 @@ TEST_F(SelectLocationServiceTest, RowsShowNameStreetAndCityState)
     search(QStringLiteral("places"));
     ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }));
     const std::vector<QStringList> expected{
-        {QStringLiteral("Tour Eiffel"), QStringLiteral("5 Avenue Anatole France"), QStringLiteral("Paris Île-de-France")},
+        {QStringLiteral("Tour Eiffel"), QStringLiteral("5 Avenue Anatole France"),
+         QStringLiteral("Paris Île-de-France")},
         {QStringLiteral("Roma")},
         {QString(), QString(), QStringLiteral("Lyon ")},
     };
@@ -179,7 +180,7 @@ TEST_F(SelectLocationServiceTest, TheFieldStandsWhollyAboveTheList)
         const char *name;
         bool shownBeforeResults;
         QSize sizeAfterResults;
-        int fieldPointSizeAfterResults;   // 0: unchanged
+        int fieldPointSizeAfterResults; // 0: unchanged
     };
     const std::vector<Case> cases{
         {"shown, then results", true, {640, 480}, 0},
@@ -201,7 +202,7 @@ TEST_F(SelectLocationServiceTest, TheFieldStandsWhollyAboveTheList)
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QLineEdit *field = view->searchField();
-        waitFor([&] { return field->height() == field->sizeHint().height(); });   // the layout has followed
+        waitFor([&] { return field->height() == field->sizeHint().height(); }); // the layout has followed
 
         // The field padded on every edge, then the list after the default spacing, as wide as the picker.
         const QRect fieldArea(field->mapTo(view.get(), QPoint(0, 0)), field->size());

@@ -73,7 +73,7 @@ TEST_F(ShareImageServiceTest, NoUrlOrAFailedDownloadOffersNoMenu)
         EXPECT_TRUE(view.image().isNull()) << url.toString().toStdString();
         EXPECT_EQ(view.createContextMenu(), nullptr) << url.toString().toStdString();
     }
-    EXPECT_EQ(service.requestCount(), 1u);   // only the http address was fetched
+    EXPECT_EQ(service.requestCount(), 1u); // only the http address was fetched
 }
 
 TEST_F(ShareImageServiceTest, MenuOnlyAfterLoadThenShareAndPrintURL)

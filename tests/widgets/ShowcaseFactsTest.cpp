@@ -33,7 +33,8 @@ QStringList labels(const ShowcaseFactsView &view, const std::function<bool(const
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (where(rows[i]))
             order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return rows[a].label.top() < rows[b].label.top(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](auto a, auto b) { return rows[a].label.top() < rows[b].label.top(); });
     QStringList out;
     for (std::size_t i : order)
         out << view.facts()[i].label;
@@ -109,8 +110,9 @@ TEST(ShowcaseFactsView, RowsOfBothArrangements)
         ShowcaseFactsView vertical(c.record, ShowcaseFactsView::Arrangement::vertical);
         vertical.resize(width, vertical.sizeHint().height());
         // One column: labels at the leading edge, gauges at the trailing one.
-        EXPECT_EQ(labels(vertical, [](const auto &row) { return row.label.left() == 0 && row.gauge.right() == width - 1; }),
-                  c.vertical);
+        EXPECT_EQ(
+            labels(vertical, [](const auto &row) { return row.label.left() == 0 && row.gauge.right() == width - 1; }),
+            c.vertical);
         EXPECT_EQ(vertical.accessibleName(), c.vertical.join(", "));
         ShowcaseFactsView horizontal(c.record, ShowcaseFactsView::Arrangement::horizontal);
         horizontal.resize(width, horizontal.sizeHint().height());
@@ -126,7 +128,8 @@ TEST(ShowcaseFactsView, RowsOfBothArrangements)
 // for the room its rows take.
 TEST(ShowcaseFactsView, RowGeometry)
 {
-    for (const auto arrangement : {ShowcaseFactsView::Arrangement::vertical, ShowcaseFactsView::Arrangement::horizontal}) {
+    for (const auto arrangement :
+         {ShowcaseFactsView::Arrangement::vertical, ShowcaseFactsView::Arrangement::horizontal}) {
         ShowcaseFactsView view(showcase(3, 2.5, 1800, 2, 1), arrangement);
         const int gauge = arrangement == ShowcaseFactsView::Arrangement::vertical
                               ? ShowcaseFactsView::verticalGaugeHeight
@@ -178,7 +181,8 @@ TEST(ShowcaseFactsView, DrawsLabelsAndGauges)
     const QColor text = view.palette().color(QPalette::WindowText);
     // A full gauge: accent in every icon, no grey.
     for (int icon = 0; icon < 5; ++icon) {
-        const QRect cell(row.gauge.left() + icon * row.gauge.height(), row.gauge.top(), row.gauge.height(), row.gauge.height());
+        const QRect cell(row.gauge.left() + icon * row.gauge.height(), row.gauge.top(), row.gauge.height(),
+                         row.gauge.height());
         EXPECT_GT(count(cell, [](QColor c) { return c.alpha() == 255 && c.red() > 200 && c.green() < 40; }), 0) << icon;
     }
     EXPECT_GT(count(row.label, [&](QColor c) { return c.alpha() > 200 && c.rgb() == text.rgb(); }), 10);
@@ -219,8 +223,8 @@ TEST(IteratorView, AccentOnlyInsideTheIconsUpToTheFill)
     };
     const auto isGrey = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
-        return c.alpha() == 255 && c.red() > 120 && std::abs(c.red() - c.green()) < 8 &&
-               std::abs(c.red() - c.blue()) < 8;
+        return c.alpha() == 255 && c.red() > 120 && std::abs(c.red() - c.green()) < 8
+               && std::abs(c.red() - c.blue()) < 8;
     };
     // On row 7 the pin's ring lies at x = 6 and x = 14 of each 20-wide icon: accent in icons 1 and 2, grey in 4
     // and 5; the third is accent on its left half and grey on its right.

@@ -22,7 +22,10 @@ const QColor surface(128, 128, 128);
 const QColor darkShadow(0, 0, 0);
 const QColor lightShadow(255, 255, 255);
 
-QPainterPath rounded(const QRectF &rect) { return kit::circularRoundedRect(rect, 12); }
+QPainterPath rounded(const QRectF &rect)
+{
+    return kit::circularRoundedRect(rect, 12);
+}
 
 enum class Label { none, block };
 
@@ -41,7 +44,10 @@ QImage draw(const KitButtonStyle &style, bool pressed, Label label = Label::none
     return image;
 }
 
-SoftButtonStyle plain() { return SoftButtonStyle(rounded, surface, Qt::red, darkShadow, lightShadow); }
+SoftButtonStyle plain()
+{
+    return SoftButtonStyle(rounded, surface, Qt::red, darkShadow, lightShadow);
+}
 
 SoftDynamicButtonStyle dynamic(SoftButtonPressedEffect effect)
 {
@@ -61,7 +67,10 @@ QImage pressedSurface(double spread)
     return image;
 }
 
-int lightness(const QImage &image, int x, int y) { return image.pixelColor(x, y).lightness(); }
+int lightness(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y).lightness();
+}
 
 } // namespace
 

@@ -32,7 +32,10 @@ const QColor fitted(0xe6, 0xdf, 0xd3);
 const QColor furniture(0xf4, 0xf1, 0xeb);
 const QColor faint(0x9a, 0x94, 0x8a);
 
-QRectF span(double x0, double z0, double x1, double z1) { return QRectF(QPointF(x0, z0), QPointF(x1, z1)); }
+QRectF span(double x0, double z0, double x1, double z1)
+{
+    return QRectF(QPointF(x0, z0), QPointF(x1, z1));
+}
 
 // One plan on the page: metres in, points out. Lines are given in metres, text in points.
 class Plan {
@@ -170,8 +173,8 @@ void groundFloor(const Plan &plan)
     // The mezzanine above, over the living room and the kitchen's back.
     plan.outline(span(-halfWidth, -halfDepth, mezzanineEdgeX, mezzanineEdgeZ), Qt::DashLine);
     plan.shell(false);
-    for (const QPointF at : {QPointF(mezzanineEdgeX, mezzanineEdgeZ), QPointF(mezzanineEdgeX, -2.2),
-                             QPointF(-4.6, mezzanineEdgeZ)})
+    for (const QPointF at :
+         {QPointF(mezzanineEdgeX, mezzanineEdgeZ), QPointF(mezzanineEdgeX, -2.2), QPointF(-4.6, mezzanineEdgeZ)})
         plan.column(at.x(), at.y());
     plan.stair(Plan::Flight::up);
 

@@ -59,17 +59,24 @@ void mezzanine(ObjBuilder &obj)
     obj.object("mezzanine_deck", "oak_flooring");
     obj.box({-halfWidth, mezzanineFloor - 0.25f, -halfDepth}, {mezzanineEdgeX, mezzanineFloor, mezzanineEdgeZ});
     obj.object("mezzanine_steel", "steel_beam");
-    obj.box({-halfWidth, mezzanineFloor - 0.55f, mezzanineEdgeZ - 0.1f}, {mezzanineEdgeX, mezzanineFloor - 0.25f, mezzanineEdgeZ + 0.05f});
-    obj.box({mezzanineEdgeX - 0.05f, mezzanineFloor - 0.55f, -halfDepth}, {mezzanineEdgeX + 0.1f, mezzanineFloor - 0.25f, mezzanineEdgeZ});
-    for (const vec2 at : {vec2(mezzanineEdgeX, mezzanineEdgeZ), vec2(mezzanineEdgeX, -2.2f), vec2(-4.6f, mezzanineEdgeZ)})
+    obj.box({-halfWidth, mezzanineFloor - 0.55f, mezzanineEdgeZ - 0.1f},
+            {mezzanineEdgeX, mezzanineFloor - 0.25f, mezzanineEdgeZ + 0.05f});
+    obj.box({mezzanineEdgeX - 0.05f, mezzanineFloor - 0.55f, -halfDepth},
+            {mezzanineEdgeX + 0.1f, mezzanineFloor - 0.25f, mezzanineEdgeZ});
+    for (const vec2 at :
+         {vec2(mezzanineEdgeX, mezzanineEdgeZ), vec2(mezzanineEdgeX, -2.2f), vec2(-4.6f, mezzanineEdgeZ)})
         obj.box({at.x - 0.08f, 0, at.y - 0.08f}, {at.x + 0.08f, mezzanineFloor - 0.25f, at.y + 0.08f});
     // Glass railing on the open edges, a steel rail on top; the stair arrives through the gap.
     obj.object("mezzanine_railing", "railing_glass");
-    obj.box({-halfWidth, mezzanineFloor, mezzanineEdgeZ - 0.03f}, {-1.3f, mezzanineFloor + 1.0f, mezzanineEdgeZ - 0.01f});
-    obj.box({mezzanineEdgeX - 0.03f, mezzanineFloor, -halfDepth}, {mezzanineEdgeX - 0.01f, mezzanineFloor + 1.0f, mezzanineEdgeZ});
+    obj.box({-halfWidth, mezzanineFloor, mezzanineEdgeZ - 0.03f},
+            {-1.3f, mezzanineFloor + 1.0f, mezzanineEdgeZ - 0.01f});
+    obj.box({mezzanineEdgeX - 0.03f, mezzanineFloor, -halfDepth},
+            {mezzanineEdgeX - 0.01f, mezzanineFloor + 1.0f, mezzanineEdgeZ});
     obj.object("railing_rail", "steel_frame");
-    obj.box({-halfWidth, mezzanineFloor + 1.0f, mezzanineEdgeZ - 0.05f}, {-1.3f, mezzanineFloor + 1.05f, mezzanineEdgeZ + 0.01f});
-    obj.box({mezzanineEdgeX - 0.05f, mezzanineFloor + 1.0f, -halfDepth}, {mezzanineEdgeX + 0.01f, mezzanineFloor + 1.05f, mezzanineEdgeZ});
+    obj.box({-halfWidth, mezzanineFloor + 1.0f, mezzanineEdgeZ - 0.05f},
+            {-1.3f, mezzanineFloor + 1.05f, mezzanineEdgeZ + 0.01f});
+    obj.box({mezzanineEdgeX - 0.05f, mezzanineFloor + 1.0f, -halfDepth},
+            {mezzanineEdgeX + 0.01f, mezzanineFloor + 1.05f, mezzanineEdgeZ});
 }
 
 void stair(ObjBuilder &obj)
@@ -173,8 +180,8 @@ void books(ObjBuilder &obj, vec3 shelfStart, float length, int seed)
     while (x < shelfStart.x + length - 0.06f) {
         const float thick = 0.025f + 0.02f * float((i * 7) % 5) / 4;
         const float tall = 0.22f + 0.08f * float((i * 3) % 4) / 3;
-        const vec3 palette[] = {{0.55f, 0.12f, 0.1f}, {0.12f, 0.25f, 0.45f}, {0.8f, 0.7f, 0.45f}, {0.15f, 0.35f, 0.2f},
-                                {0.85f, 0.85f, 0.8f}, {0.3f, 0.2f, 0.15f}};
+        const vec3 palette[] = {{0.55f, 0.12f, 0.1f}, {0.12f, 0.25f, 0.45f}, {0.8f, 0.7f, 0.45f},
+                                {0.15f, 0.35f, 0.2f}, {0.85f, 0.85f, 0.8f},  {0.3f, 0.2f, 0.15f}};
         obj.box({x, shelfStart.y, shelfStart.z - 0.11f}, {x + thick, shelfStart.y + tall, shelfStart.z + 0.11f}, 1,
                 palette[(i * 5) % 6]);
         x += thick + 0.004f;
@@ -209,7 +216,7 @@ void living(ObjBuilder &obj)
         while (z < 0.35f) {
             const float thick = 0.025f + 0.02f * float((i * 7) % 5) / 4, tall = 0.22f + 0.1f * float((i * 3) % 4) / 3;
             const vec3 palette[] = {{0.55f, 0.12f, 0.1f}, {0.12f, 0.25f, 0.45f}, {0.8f, 0.7f, 0.45f},
-                                    {0.15f, 0.35f, 0.2f}, {0.85f, 0.85f, 0.8f}, {0.3f, 0.2f, 0.15f}};
+                                    {0.15f, 0.35f, 0.2f}, {0.85f, 0.85f, 0.8f},  {0.3f, 0.2f, 0.15f}};
             if ((i % 9) != 4) // a gap now and then
                 obj.box({x0 + 0.06f, y, z}, {x1 - 0.08f, y + tall, z + thick}, 1, palette[(i * 5) % 6]);
             z += thick + 0.004f;
@@ -259,7 +266,8 @@ void kitchen(ObjBuilder &obj)
     for (int i = 0; i < 7; ++i) {
         const float a = float(i) * 0.9f;
         const vec3 c(7.9f, 0.55f, 3.9f), d(std::sin(a), 0, std::cos(a));
-        obj.face(c - d * 0.05f + vec3(0, 0.05f * float(i % 3), 0), glm::cross(d, vec3(0, 1, 0)) * 0.45f, d * 0.3f + vec3(0, 1.1f, 0), 1);
+        obj.face(c - d * 0.05f + vec3(0, 0.05f * float(i % 3), 0), glm::cross(d, vec3(0, 1, 0)) * 0.45f,
+                 d * 0.3f + vec3(0, 1.1f, 0), 1);
     }
 }
 

@@ -36,7 +36,8 @@ public:
             text_ += "\nvt " + number(uv[i].x) + " " + number(uv[i].y) + "\nvn " + number(n[i].x) + " " + number(n[i].y)
                      + " " + number(n[i].z) + "\n";
             ++count_;
-            face += " " + QByteArray::number(count_) + "/" + QByteArray::number(count_) + "/" + QByteArray::number(count_);
+            face += " " + QByteArray::number(count_) + "/" + QByteArray::number(count_) + "/"
+                    + QByteArray::number(count_);
         }
         text_ += face + "\n";
     }
@@ -79,7 +80,8 @@ public:
     void beam(vec3 a, vec3 b, float w)
     {
         const vec3 d = glm::normalize(b - a);
-        const vec3 side = glm::normalize(std::abs(d.y) > 0.99f ? glm::cross(d, vec3(1, 0, 0)) : glm::cross(d, vec3(0, 1, 0)));
+        const vec3 side = glm::normalize(std::abs(d.y) > 0.99f ? glm::cross(d, vec3(1, 0, 0))
+                                                               : glm::cross(d, vec3(0, 1, 0)));
         const vec3 up = glm::cross(side, d);
         box({0, -w / 2, -w / 2}, {glm::length(b - a), w / 2, w / 2}, 1, {}, a, d, up, side);
     }
@@ -98,8 +100,8 @@ public:
             const vec3 top = base + vec3(0, h, 0);
             const vec3 capTop[4] = {top, top, top + n1 * radius, top + n0 * radius};
             const vec3 upN(0, 1, 0), downN(0, -1, 0);
-            quad(capTop, {upN, upN, upN, upN}, {vec2(0.5f), vec2(0.5f), vec2(0.5f) + vec2(n1.x, n1.z) * 0.5f,
-                                               vec2(0.5f) + vec2(n0.x, n0.z) * 0.5f});
+            quad(capTop, {upN, upN, upN, upN},
+                 {vec2(0.5f), vec2(0.5f), vec2(0.5f) + vec2(n1.x, n1.z) * 0.5f, vec2(0.5f) + vec2(n0.x, n0.z) * 0.5f});
             const vec3 capBottom[4] = {base, base + n0 * radius, base + n1 * radius, base};
             quad(capBottom, {downN, downN, downN, downN},
                  {vec2(0.5f), vec2(0.5f) + vec2(n0.x, n0.z) * 0.5f, vec2(0.5f) + vec2(n1.x, n1.z) * 0.5f, vec2(0.5f)});

@@ -23,13 +23,18 @@ float lattice(float u, float v, int cells, int seed)
     const int ix = int(std::floor(x)), iy = int(std::floor(y));
     const float fx = x - float(ix), fy = y - float(iy);
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const auto at = [&](int cx, int cy) { return hash(((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells, seed); };
+    const auto at = [&](int cx, int cy) {
+        return hash(((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells, seed);
+    };
     const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
     const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
     return top + (bottom - top) * sy;
 }
 
-float wrap(float x) { return x - std::floor(x); }
+float wrap(float x)
+{
+    return x - std::floor(x);
+}
 
 } // namespace
 
@@ -84,7 +89,8 @@ float planks(float u, float v)
     const float seamAcross = std::min(across - float(plank), float(plank + 1) - across);
     const float seamAlong = std::min(wrap(along), 1 - wrap(along));
     const float seam = std::min(seamAcross / 6, seamAlong / 2);
-    const float lines = 0.5f + 0.5f * std::sin((u * 6 + noise(u, v * 0.25f, 4) * 1.5f) * std::numbers::pi_v<float> * 14);
+    const float lines = 0.5f
+                        + 0.5f * std::sin((u * 6 + noise(u, v * 0.25f, 4) * 1.5f) * std::numbers::pi_v<float> * 14);
     const float base = 0.55f + 0.25f * hash(plank, int(std::floor(wrap(v + stagger) * 2)), 3) + 0.12f * lines;
     return seam < 0.0025f ? 0.1f : std::min(base, 1.0f);
 }
@@ -111,7 +117,8 @@ float weave(float u, float v)
 {
     const float x = u * 64, y = v * 64;
     const bool over = (int(std::floor(x)) + int(std::floor(y))) % 2 == 0;
-    const float thread = over ? std::sin(wrap(x) * std::numbers::pi_v<float>) : std::sin(wrap(y) * std::numbers::pi_v<float>);
+    const float thread = over ? std::sin(wrap(x) * std::numbers::pi_v<float>)
+                              : std::sin(wrap(y) * std::numbers::pi_v<float>);
     return 0.35f + 0.5f * thread + 0.15f * noise(u, v, 16, 2);
 }
 

@@ -69,12 +69,16 @@ QImage swatch(const QString &name)
     static const std::map<QString, std::function<QImage()>> swatches = {
         {QStringLiteral("oak-planks"), [&] { return between(QColor(120, 78, 42), QColor(196, 146, 94), planks); }},
         {QStringLiteral("walnut"), [&] { return between(QColor(62, 38, 24), QColor(126, 84, 54), grain); }},
-        {QStringLiteral("carrara-marble"), [&] { return between(QColor(150, 150, 155), QColor(242, 240, 236), marble); }},
-        {QStringLiteral("brushed-concrete"), [&] { return between(QColor(150, 148, 144), QColor(205, 203, 198), concrete); }},
+        {QStringLiteral("carrara-marble"),
+         [&] { return between(QColor(150, 150, 155), QColor(242, 240, 236), marble); }},
+        {QStringLiteral("brushed-concrete"),
+         [&] { return between(QColor(150, 148, 144), QColor(205, 203, 198), concrete); }},
         {QStringLiteral("linen-weave"), [&] { return between(QColor(170, 160, 140), QColor(226, 218, 200), weave); }},
         {QStringLiteral("brick-slip"), [&] { return between(QColor(150, 146, 138), QColor(168, 80, 54), bricks); }},
-        {QStringLiteral("sage-paint"), [&] { return between(QColor(128, 146, 118), QColor(150, 168, 140), paintFinish); }},
-        {QStringLiteral("chalk-white"), [&] { return between(QColor(226, 224, 218), QColor(244, 242, 238), paintFinish); }},
+        {QStringLiteral("sage-paint"),
+         [&] { return between(QColor(128, 146, 118), QColor(150, 168, 140), paintFinish); }},
+        {QStringLiteral("chalk-white"),
+         [&] { return between(QColor(226, 224, 218), QColor(244, 242, 238), paintFinish); }},
     };
     const auto found = swatches.find(name);
     return found == swatches.end() ? QImage() : found->second();
@@ -83,8 +87,8 @@ QImage swatch(const QString &name)
 // One solid of a piece: a box between two corners, or an upright cylinder on its base.
 struct Part {
     enum class Shape { box, cylinder } shape;
-    vec3 from;  // box: the low corner; cylinder: the centre of its base
-    vec3 to;    // box: the high corner; cylinder: (radius, height, unused)
+    vec3 from; // box: the low corner; cylinder: the centre of its base
+    vec3 to;   // box: the high corner; cylinder: (radius, height, unused)
     QByteArray material;
 };
 
@@ -108,7 +112,10 @@ QColor colourOf(const QByteArray &material)
     return Qt::gray;
 }
 
-Part box(vec3 low, vec3 high, const char *material) { return {Part::Shape::box, low, high, material}; }
+Part box(vec3 low, vec3 high, const char *material)
+{
+    return {Part::Shape::box, low, high, material};
+}
 Part cylinder(vec3 base, float radius, float height, const char *material)
 {
     return {Part::Shape::cylinder, base, vec3(radius, height, 0), material};

@@ -79,12 +79,13 @@ quint32 seedOf(const QString &address)
 {
     const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256);
     return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
-         | quint32(quint8(digest[3]));
+           | quint32(quint8(digest[3]));
 }
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -133,7 +134,8 @@ void paintRoom(QPainter &p, const Room &room, const QColor &wall, const QColor &
     QLinearGradient floorShade(0, b.bottom(), 0, all.bottom());
     floorShade.setColorAt(0, floorColor.darker(115));
     floorShade.setColorAt(1, floorColor.lighter(108));
-    const QPainterPath floorArea = quad(b.bottomLeft(), b.bottomRight(), all.bottomRight(), all.bottomLeft(), floorShade);
+    const QPainterPath floorArea = quad(b.bottomLeft(), b.bottomRight(), all.bottomRight(), all.bottomLeft(),
+                                        floorShade);
     p.fillRect(b, wall);
 
     // Floor boards running towards the back wall.
@@ -158,8 +160,14 @@ struct Sun {
     double azimuth;   // -1 from the left, 1 from the right
 };
 
-QColor skyTop(const Sun &sun) { return mix(QColor(62, 74, 128), QColor(64, 140, 220), sun.elevation); }
-QColor skyHorizon(const Sun &sun) { return mix(QColor(246, 168, 102), QColor(196, 224, 246), sun.elevation); }
+QColor skyTop(const Sun &sun)
+{
+    return mix(QColor(62, 74, 128), QColor(64, 140, 220), sun.elevation);
+}
+QColor skyHorizon(const Sun &sun)
+{
+    return mix(QColor(246, 168, 102), QColor(196, 224, 246), sun.elevation);
+}
 
 void paintWindowAndLight(QPainter &p, const Room &room, const Sun &sun, Dice &dice)
 {
@@ -252,9 +260,9 @@ void paintFurniture(QPainter &p, const Room &room, Dice &dice, const QColor &acc
     p.setBrush(sofa.lighter(125));
     const double cushion = base.width() / 3;
     for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(base.left() + i * cushion + 6, base.top() - seatHeight * 0.25, cushion - 12,
-                                 seatHeight * 0.45),
-                          10, 10);
+        p.drawRoundedRect(
+            QRectF(base.left() + i * cushion + 6, base.top() - seatHeight * 0.25, cushion - 12, seatHeight * 0.45), 10,
+            10);
     // Its shadow on the floor.
     QRadialGradient shadow(QPointF(base.center().x(), base.bottom()), base.width() * 0.6);
     shadow.setColorAt(0, QColor(0, 0, 0, 70));

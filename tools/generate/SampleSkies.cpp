@@ -22,9 +22,9 @@ constexpr int skyHeight = 512;
 
 bool isSkyKey(const QString &key)
 {
-    static const QStringList keys = {QStringLiteral("skyboxBackgroundImageURL"),
-                                     QStringLiteral("skyboxLightingEnvironmentImageURL"),
-                                     QStringLiteral("backgroundImageURL"), QStringLiteral("lightingEnvironmentImageURL")};
+    static const QStringList keys = {
+        QStringLiteral("skyboxBackgroundImageURL"), QStringLiteral("skyboxLightingEnvironmentImageURL"),
+        QStringLiteral("backgroundImageURL"), QStringLiteral("lightingEnvironmentImageURL")};
     return keys.contains(key);
 }
 
@@ -54,9 +54,10 @@ void collectSkies(const QJsonValue &value, QStringList &found)
 // A number in [0, 1) drawn from the folder's address and a salt.
 double drawn(const QString &folder, char salt)
 {
-    const QByteArray digest = QCryptographicHash::hash((folder + QLatin1Char(salt)).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash((folder + QLatin1Char(salt)).toUtf8(),
+                                                       QCryptographicHash::Sha256);
     const quint32 bits = quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16
-                       | quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3]));
+                         | quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3]));
     return double(bits) / 4294967296.0;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float eyeHeight = 1.6f;  // metres above the floor
+constexpr float eyeHeight = 1.6f;   // metres above the floor
 constexpr float gridSpacing = 1.0f; // metres
 constexpr int samples = 3;          // per axis and pixel
 

@@ -111,8 +111,8 @@ QWidget *ComplianceView::panel(const ComplianceResponse &record, QWidget *parent
     const QColor itemColor = colors.hierarchyHigh;
     menu->addAction(form_controls::symbolIcon(QStringLiteral("checkmark.circle"), itemColor),
                     tr("Accept %1").arg(title), this, &ComplianceView::accept);
-    menu->addAction(form_controls::symbolIcon(QStringLiteral("circle.slash"), itemColor),
-                    tr("Decline %1").arg(title), this, &ComplianceView::decline);
+    menu->addAction(form_controls::symbolIcon(QStringLiteral("circle.slash"), itemColor), tr("Decline %1").arg(title),
+                    this, &ComplianceView::decline);
     menu->addSeparator();
     QAction *web = menu->addAction(form_controls::symbolIcon(QStringLiteral("globe"), itemColor),
                                    tr("View web version"), this, &ComplianceView::showWebVersion);
@@ -171,12 +171,19 @@ void ComplianceView::Acceptance::finish(bool success) const
         return;
     const QString title = QString::fromStdString(record->title);
     if (interface && success)
-        interface->notify({title, tr("Thank you for accepting."), QStringLiteral("checkmark.circle"),
-                           interface->colors().accent, NotificationItem::NotificationType::notification, {}});
+        interface->notify({title,
+                           tr("Thank you for accepting."),
+                           QStringLiteral("checkmark.circle"),
+                           interface->colors().accent,
+                           NotificationItem::NotificationType::notification,
+                           {}});
     else if (interface)
-        interface->notify({title, tr("Your acceptance could not be recorded. You will be asked again."),
-                           QStringLiteral("exclamationmark.triangle.fill"), interface->colors().warning,
-                           NotificationItem::NotificationType::warning, {}});
+        interface->notify({title,
+                           tr("Your acceptance could not be recorded. You will be asked again."),
+                           QStringLiteral("exclamationmark.triangle.fill"),
+                           interface->colors().warning,
+                           NotificationItem::NotificationType::warning,
+                           {}});
 
     const std::optional<QString> token = network->token();
     if (!token) {

@@ -75,7 +75,7 @@ private:
     OrvAuthCore &network_;
     UserRefresh refreshUser_;
     InterfaceEngine &interface_;
-    bool showingRecord_ = false;   // whether content() builds the record or the skeleton
+    bool showingRecord_ = false; // whether content() builds the record or the skeleton
     OptionalView<ComplianceResponse> *document_ = nullptr;
     QPointer<KitButton> acceptButton_;
     QPointer<QMenu> menu_;

@@ -15,7 +15,9 @@ namespace {
 VaroButtonStyle retryStyle(const QPalette &palette)
 {
     const QColor accent = palette.color(QPalette::WindowText);
-    return VaroButtonStyle({.accent = accent, .borderColor = accent, .borderRadius = rawValue(Fibonacci::xxxSmall),
+    return VaroButtonStyle({.accent = accent,
+                            .borderColor = accent,
+                            .borderRadius = rawValue(Fibonacci::xxxSmall),
                             .cornerRadius = rawValue(Fibonacci::medium)});
 }
 
@@ -28,16 +30,16 @@ LoadFailureView::LoadFailureView(std::function<void()> retry, QWidget *parent) :
     layout->addStretch();
 
     auto *message = new QLabel(tr("This page could not be loaded."), this);
-    message->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                            KerningLevel::narrow));
+    message->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     layout->addWidget(message);
 
     retryButton_ = new KitButton(retryStyle(palette()), this);
     retryButton_->setText(tr("Try Again"));
-    retryButton_->setFont(typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::regular,
-                                                 KerningLevel::narrow));
+    retryButton_->setFont(
+        typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::regular, KerningLevel::narrow));
     retryButton_->setLabelPadding(QMarginsF(rawValue(Fibonacci::medium), rawValue(Fibonacci::small),
                                             rawValue(Fibonacci::medium), rawValue(Fibonacci::small)));
     connect(retryButton_, &QAbstractButton::clicked, this, [retry = std::move(retry)] { retry(); });

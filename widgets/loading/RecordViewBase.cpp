@@ -11,7 +11,10 @@ RecordViewBase::RecordViewBase(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void RecordViewBase::showContent(QWidget *content) { present(content, State::content); }
+void RecordViewBase::showContent(QWidget *content)
+{
+    present(content, State::content);
+}
 
 void RecordViewBase::showSkeleton(QWidget *content, bool shimmering)
 {

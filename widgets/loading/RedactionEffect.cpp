@@ -39,7 +39,8 @@ bool isPlainContainer(const QWidget &widget)
 bool hasVisibleChildren(const QWidget &widget)
 {
     const auto children = widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    return std::any_of(children.begin(), children.end(), [](const QWidget *c) { return c->isVisibleTo(c->parentWidget()); });
+    return std::any_of(children.begin(), children.end(),
+                       [](const QWidget *c) { return c->isVisibleTo(c->parentWidget()); });
 }
 
 } // namespace
@@ -66,10 +67,10 @@ std::vector<QRectF> RedactionEffect::placeholders(const QWidget &widget)
             if (!label->text().isEmpty())
                 addTextBars(*label, origin, out);
             else if (const QPixmap pixmap = label->pixmap(); !pixmap.isNull())
-                out.emplace_back(QRectF(QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                                                            pixmap.deviceIndependentSize().toSize(),
-                                                            label->contentsRect()))
-                                     .translated(origin));
+                out.emplace_back(
+                    QRectF(QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               pixmap.deviceIndependentSize().toSize(), label->contentsRect()))
+                        .translated(origin));
             continue;
         }
         if (!hasVisibleChildren(*child) && !isPlainContainer(*child))

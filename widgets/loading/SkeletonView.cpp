@@ -17,6 +17,9 @@ SkeletonView::SkeletonView(QWidget *content, QWidget *parent) : QWidget(parent),
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SkeletonView::setShimmering(bool shimmering) { Shimmer::apply(*this, shimmering, 1.5, false); }
+void SkeletonView::setShimmering(bool shimmering)
+{
+    Shimmer::apply(*this, shimmering, 1.5, false);
+}
 
 #include "moc_SkeletonView.cpp"

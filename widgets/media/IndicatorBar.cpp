@@ -18,8 +18,7 @@ IndicatorBar::IndicatorBar(const QColor &color, QWidget *parent)
     label_->setFont(
         typography::kernedFont(TextStyle::body, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(defaultPadding, defaultPadding,
-                               defaultPadding, defaultPadding);
+    column->setContentsMargins(defaultPadding, defaultPadding, defaultPadding, defaultPadding);
     column->setSpacing(defaultSpacing);
     column->addWidget(label_);
     column->addWidget(bar_);
@@ -40,8 +39,14 @@ void IndicatorBar::setProgress(std::optional<double> progress)
     bar_->setFraction(*progress);
 }
 
-QString IndicatorBar::text() const { return label_->text(); }
-double IndicatorBar::fillWidth() const { return bar_->fillWidth(); }
+QString IndicatorBar::text() const
+{
+    return label_->text();
+}
+double IndicatorBar::fillWidth() const
+{
+    return bar_->fillWidth();
+}
 
 void IndicatorBar::applyScheme()
 {

@@ -73,8 +73,14 @@ JobRowView::JobRowView(TransferJob &job, JobRowSettings settings, QWidget *paren
     refresh();
 }
 
-QString JobRowView::taskNameText() const { return taskName_->text(); }
-QString JobRowView::percentText() const { return percent_->text(); }
+QString JobRowView::taskNameText() const
+{
+    return taskName_->text();
+}
+QString JobRowView::percentText() const
+{
+    return percent_->text();
+}
 
 std::optional<QSize> JobRowView::imageSize() const
 {
@@ -84,7 +90,10 @@ std::optional<QSize> JobRowView::imageSize() const
     return (pixmap.deviceIndependentSize()).toSize();
 }
 
-double JobRowView::fillWidth() const { return bar_->fillWidth(); }
+double JobRowView::fillWidth() const
+{
+    return bar_->fillWidth();
+}
 
 void JobRowView::refresh()
 {
@@ -102,10 +111,10 @@ void JobRowView::refresh()
 void JobRowView::applyScheme()
 {
     const ColorScheme scheme = ColorSchemeProvider::shared().scheme();
-    const JobRowColors colors = settings_.colors
-        ? settings_.colors()
-        : JobRowColors{app_palette::hierarchyMedium().resolved(scheme), app_palette::hierarchyLow().resolved(scheme),
-                       app_palette::blueAccent().resolved(scheme)};
+    const JobRowColors colors = settings_.colors ? settings_.colors()
+                                                 : JobRowColors{app_palette::hierarchyMedium().resolved(scheme),
+                                                                app_palette::hierarchyLow().resolved(scheme),
+                                                                app_palette::blueAccent().resolved(scheme)};
     const auto colour = [](QLabel *label, const QColor &color) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, color);

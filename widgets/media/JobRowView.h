@@ -28,12 +28,15 @@ struct JobRowSettings {
     };
     std::optional<double> imageMaxHeight;
     PercentFormat percentFormat = PercentFormat::whole;
-    double cornerRadius = globalSmallCornerRadius;   // of the picture and the bar
+    double cornerRadius = globalSmallCornerRadius; // of the picture and the bar
     // The colours for the current colour scheme; the application palette's when unset.
     std::function<JobRowColors()> colors;
 
     static JobRowSettings upload() { return {60, PercentFormat::whole, globalSmallCornerRadius, {}}; }
-    static JobRowSettings compression() { return {std::nullopt, PercentFormat::sixPlaces, globalSmallCornerRadius, {}}; }
+    static JobRowSettings compression()
+    {
+        return {std::nullopt, PercentFormat::sixPlaces, globalSmallCornerRadius, {}};
+    }
 
     // The percentage for a progress; a failed job shows "Failed".
     QString percentText(double progress) const;

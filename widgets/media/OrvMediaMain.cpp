@@ -98,8 +98,8 @@ void OrvMediaMain::showBatch(const OrvMedia::UploadModule &batch)
     column_ = new QWidget(panel_);
 
     title_ = new QLabel(tr("Uploading"));
-    title_->setFont(typography::kernedFont(style_.titleStyle, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    title_->setFont(
+        typography::kernedFont(style_.titleStyle, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     title_->setContentsMargins(0, defaultPadding, 0, defaultPadding);
 
     // The list: the rows on a blurred backdrop clipped to the rounded shape.
@@ -169,8 +169,8 @@ void OrvMediaMain::layOut()
     const int listHeight = std::min({int(maximumListHeight), rowList_->sizeHint().height(), height()});
     listFrame_->setFixedSize(listWidth, listHeight);
     const QSize column = column_->sizeHint().boundedTo(size());
-    column_->setGeometry(QRect((width() - column.width()) / 2, (height() - column.height()) / 2, column.width(),
-                               column.height()));
+    column_->setGeometry(
+        QRect((width() - column.width()) / 2, (height() - column.height()) / 2, column.width(), column.height()));
 }
 
 void OrvMediaMain::applyScheme()

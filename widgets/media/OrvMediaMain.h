@@ -29,7 +29,7 @@ public:
 
     struct Style {
         TextStyle titleStyle = TextStyle::title;
-        std::function<QColor()> titleColor;   // for the current colour scheme
+        std::function<QColor()> titleColor; // for the current colour scheme
         JobRowSettings row;
         double listCornerRadius = rawValue(Fibonacci::large);
 
@@ -60,7 +60,7 @@ private:
     OrvMediaCore &network_;
     Style style_;
     const OrvMedia::UploadModule *batch_ = nullptr;
-    OrvMediaCore::Uploads shownJobs_;   // kept while their rows show, also while the panel shrinks away
+    OrvMediaCore::Uploads shownJobs_; // kept while their rows show, also while the panel shrinks away
     QPointer<QWidget> panel_;
     QWidget *column_ = nullptr;
     QLabel *title_ = nullptr;

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-double ProgressBarLook::fillWidth(double width, double fraction) { return width * std::clamp(fraction, 0.0, 1.0); }
+double ProgressBarLook::fillWidth(double width, double fraction)
+{
+    return width * std::clamp(fraction, 0.0, 1.0);
+}
 
 void ProgressBarLook::paint(QPainter &painter, const QRectF &rect, double fraction) const
 {

@@ -18,8 +18,8 @@ BlockView::BlockView(InterfaceEngine &interface, const QString &userName, std::f
     blockButton_ = new KitButton(form_controls::actionStyle(colors.error, colors.accent), this);
     blockButton_->setObjectName(QStringLiteral("blockButton"));
     blockButton_->setText(tr("Block %1").arg(userName));
-    blockButton_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                                 KerningLevel::narrow));
+    blockButton_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     blockButton_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
     blockButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column().addWidget(blockButton_);

@@ -20,11 +20,17 @@ inline NotificationItem outcomeNotification(const std::string &recordTitle, bool
 {
     const QString headline = QString::fromStdString(recordTitle);
     if (received)
-        return {headline, QStringLiteral("Your report was received. Thank you."), QStringLiteral("flag"),
-                QGuiApplication::palette().color(QPalette::Highlight), NotificationItem::NotificationType::notification,
+        return {headline,
+                QStringLiteral("Your report was received. Thank you."),
+                QStringLiteral("flag"),
+                QGuiApplication::palette().color(QPalette::Highlight),
+                NotificationItem::NotificationType::notification,
                 {}};
-    return {headline, QStringLiteral("Your report could not be sent. Please try again."),
-            QStringLiteral("exclamationmark.triangle.fill"), std::nullopt, NotificationItem::NotificationType::warning,
+    return {headline,
+            QStringLiteral("Your report could not be sent. Please try again."),
+            QStringLiteral("exclamationmark.triangle.fill"),
+            std::nullopt,
+            NotificationItem::NotificationType::warning,
             {}};
 }
 
@@ -41,7 +47,8 @@ void presentReport(Core &network, const T &record, std::function<void(bool)> com
         return;
     AnyReportable reportable = AnyReportable::of(record);
     const std::string title = reportable.metadata.title.value_or(std::string());
-    auto send = [weak = QPointer<Core>(&network), title, completion = std::move(completion)](const Report::Put &report) {
+    auto send = [weak = QPointer<Core>(&network), title,
+                 completion = std::move(completion)](const Report::Put &report) {
         if (!weak)
             return;
         weak->submitReport(report, [weak, title, completion](bool received) {

@@ -29,8 +29,8 @@ ReportView::ReportView(InterfaceEngine &interface, AnyReportable reportable, Com
     for (ReportCategory category : CaseList<ReportCategory>::all) {
         auto *button = new KitButton(form_controls::actionStyle(interface.colors().hierarchyMedium), this);
         button->setText(QString::fromUtf8(title(category).data(), qsizetype(title(category).size())));
-        button->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                               KerningLevel::narrow));
+        button->setFont(
+            typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
         connect(button, &QAbstractButton::clicked, this, [this, category] { choose(category); });
         reasons->addWidget(button, 0, Qt::AlignLeft);
         reasons_[category] = button;
@@ -97,8 +97,8 @@ void ReportView::addDetails()
     reportButton_ = new KitButton(form_controls::actionStyle(colors.hierarchyHigh, colors.accent), this);
     reportButton_->setObjectName(QStringLiteral("reportButton"));
     reportButton_->setText(tr("Report"));
-    reportButton_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light,
-                                                  KerningLevel::narrow));
+    reportButton_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     reportButton_->setLabelPadding(QMarginsF(defaultPadding, defaultPadding, defaultPadding, defaultPadding));
     reportButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reportButton_, &QAbstractButton::clicked, this, &ReportView::submit);
@@ -109,8 +109,7 @@ void ReportView::submit()
 {
     if (!category_ || !reportable_.id)
         return;
-    Report::Put report{*category_, additionalInformation_.value_or(std::string()), reportable_.schema,
-                       *reportable_.id};
+    Report::Put report{*category_, additionalInformation_.value_or(std::string()), reportable_.schema, *reportable_.id};
     if (completion_)
         completion_(report);
     dismiss();

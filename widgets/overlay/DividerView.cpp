@@ -18,7 +18,10 @@ DividerView::DividerView(const InterfaceEngine &engine, QWidget *parent) : QWidg
     setFixedHeight(lineHeight);
 }
 
-QSize DividerView::sizeHint() const { return {0, lineHeight}; }
+QSize DividerView::sizeHint() const
+{
+    return {0, lineHeight};
+}
 
 void DividerView::paintEvent(QPaintEvent *)
 {

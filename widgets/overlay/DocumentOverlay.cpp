@@ -65,7 +65,8 @@ void DocumentOverlay::showClosable(QWidget *document, bool closeButton)
     const ColorSet &colors = engine_.colors();
     closeButton_ = new KitButton(TeraButtonStyle({.accent = colors.hierarchyHigh,
                                                   .pressedAccent = colors.hierarchyLow,
-                                                  .backgroundColor = colors.bgOn, .pressedBackground = colors.bgOff,
+                                                  .backgroundColor = colors.bgOn,
+                                                  .pressedBackground = colors.bgOff,
                                                   .circle = true}),
                                  this);
     closeButton_->setSymbol(QStringLiteral("xmark"), rawValue(Fibonacci::medium));

@@ -36,7 +36,10 @@ void EdgeColorView::setColor(const QColor &color, bool animated)
     update();
 }
 
-QColor EdgeColorView::shownColor() const { return mix(from_, color_, progress_.value()); }
+QColor EdgeColorView::shownColor() const
+{
+    return mix(from_, color_, progress_.value());
+}
 
 QImage EdgeColorView::render(const QSizeF &size, qreal devicePixelRatio) const
 {

@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QWidget>
 
-void EdgeMaskEffect::apply(QWidget &widget) { widget.setGraphicsEffect(new EdgeMaskEffect); }
+void EdgeMaskEffect::apply(QWidget &widget)
+{
+    widget.setGraphicsEffect(new EdgeMaskEffect);
+}
 
 void EdgeMaskEffect::draw(QPainter *painter)
 {

@@ -15,9 +15,8 @@ QImage EdgeMaskView::render(const QSizeF &size, qreal devicePixelRatio)
 {
     // The mask depends on nothing but its size.
     static EffectCache cache(4);
-    return cache.image(QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio), [&] {
-        return draw(size, devicePixelRatio);
-    });
+    return cache.image(QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio),
+                       [&] { return draw(size, devicePixelRatio); });
 }
 
 QImage EdgeMaskView::draw(const QSizeF &size, qreal devicePixelRatio)

@@ -22,20 +22,27 @@ void paintPanel(QPainter &painter, const QRectF &bounds, const QSizeF &scale, do
     painter.restore();
 }
 
-double margin() { return effects::shadowMargin(glowRadius); }
+double margin()
+{
+    return effects::shadowMargin(glowRadius);
+}
 
 QImage glow(const QSizeF &size, qreal devicePixelRatio, const QColor &color)
 {
     static EffectCache cache(8);
     // The blurred coverage is made once per size; a new colour only refills it.
-    const QImage coverage = cache.image(QStringLiteral("edge %1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio), [&] {
-        QImage field = effects::layer(size, devicePixelRatio);
-        field.fill(Qt::white);
-        QImage out = effects::padded(field, margin());
-        effects::gaussianBlur(out, glowRadius);
-        return out;
-    });
-    return cache.image(QStringLiteral("edge %1x%2@%3 %4").arg(size.width()).arg(size.height()).arg(devicePixelRatio)
+    const QImage coverage = cache.image(
+        QStringLiteral("edge %1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio), [&] {
+            QImage field = effects::layer(size, devicePixelRatio);
+            field.fill(Qt::white);
+            QImage out = effects::padded(field, margin());
+            effects::gaussianBlur(out, glowRadius);
+            return out;
+        });
+    return cache.image(QStringLiteral("edge %1x%2@%3 %4")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(devicePixelRatio)
                            .arg(color.rgba(), 0, 16),
                        [&] { return effects::silhouette(coverage, color); });
 }

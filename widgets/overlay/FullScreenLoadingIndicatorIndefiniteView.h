@@ -14,7 +14,7 @@ class FullScreenLoadingIndicatorIndefiniteView : public QWidget {
     Q_OBJECT
 public:
     explicit FullScreenLoadingIndicatorIndefiniteView(const InterfaceEngine &engine, QWidget *parent = nullptr,
-                                                       Scheduler &scheduler = Scheduler::main());
+                                                      Scheduler &scheduler = Scheduler::main());
 
     static constexpr double displayCornerRadius = 18;
 

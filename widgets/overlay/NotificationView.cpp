@@ -61,7 +61,10 @@ NotificationView::NotificationView(const InterfaceEngine &engine, NotificationIt
     });
 }
 
-QSize NotificationView::sizeHint() const { return layout()->sizeHint(); }
+QSize NotificationView::sizeHint() const
+{
+    return layout()->sizeHint();
+}
 
 void NotificationView::copyMessage() const
 {

@@ -26,7 +26,7 @@ namespace {
 bool looksSame(const NotificationItem &a, const NotificationItem &b)
 {
     return a.headline == b.headline && a.message == b.message && a.iconImage == b.iconImage
-        && a.accentColor == b.accentColor && a.notificationType == b.notificationType;
+           && a.accentColor == b.accentColor && a.notificationType == b.notificationType;
 }
 
 bool looksSame(const ToastType &a, const ToastType &b)
@@ -34,7 +34,7 @@ bool looksSame(const ToastType &a, const ToastType &b)
     const ToastItem &x = a.item();
     const ToastItem &y = b.item();
     return a.kind() == b.kind() && x.headline == y.headline && x.message == y.message && x.iconImage == y.iconImage
-        && bool(x.manualDismiss) == bool(y.manualDismiss) && bool(x.cancelDismiss) == bool(y.cancelDismiss);
+           && bool(x.manualDismiss) == bool(y.manualDismiss) && bool(x.cancelDismiss) == bool(y.cancelDismiss);
 }
 
 // A layer that fills its parent and holds its children in place.
@@ -78,7 +78,7 @@ std::optional<OverlaySheets::Compliance> OrvMain::complianceDocument(const OrvAu
     if (!network.complianceRequired())
         return std::nullopt;
     return network.user()->hasAcceptedTermsAndConditions() ? OverlaySheets::Compliance::privacy
-                                                          : OverlaySheets::Compliance::terms;
+                                                           : OverlaySheets::Compliance::terms;
 }
 
 void OrvMain::scheduleRefresh()
@@ -188,7 +188,8 @@ void OrvMain::refreshModalSheet()
         return;
     shownModal_ = modal;
     const bool opening = modal && !modalSheet_;
-    updateSheet(modalSheet_, modal != nullptr, [&] { return sheets_.modalSheet(*modal); }, true);
+    updateSheet(
+        modalSheet_, modal != nullptr, [&] { return sheets_.modalSheet(*modal); }, true);
     if (!opening)
         return;
     connect(modalSheet_, &SheetDialog::rejected, this, [this] {
@@ -211,7 +212,8 @@ void OrvMain::refreshComplianceSheet()
         return;
     shownCompliance_ = document;
     const bool opening = document && !complianceSheet_;
-    updateSheet(complianceSheet_, document.has_value(), [&] { return sheets_.complianceSheet(*document); }, false);
+    updateSheet(
+        complianceSheet_, document.has_value(), [&] { return sheets_.complianceSheet(*document); }, false);
     if (!opening)
         return;
     connect(complianceSheet_, &SheetDialog::finished, this, [this, sheet = complianceSheet_.data()] {
@@ -266,7 +268,7 @@ void OrvMain::layoutLayers()
         const int outer = std::min(width(), int(globalColumnWidth));
         const int bannerWidth = std::max(0, int(outer - 2 * padding));
         const int bannerHeight = banner_->hasHeightForWidth() ? banner_->heightForWidth(bannerWidth)
-                                                               : banner_->sizeHint().height();
+                                                              : banner_->sizeHint().height();
         const QRect frame((width() - bannerWidth) / 2, int(padding), bannerWidth, bannerHeight);
         bannerFrame_->setGeometry(frame);
         for (QWidget *child : bannerFrame_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -305,7 +307,7 @@ bool OrvMain::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (dragStart_
             && QLineF(*dragStart_, static_cast<QMouseEvent *>(event)->globalPosition()).length()
-                >= overlay_metrics::bannerDragDistance) {
+                   >= overlay_metrics::bannerDragDistance) {
             dragged_ = true;
             if (auto *button = qobject_cast<QAbstractButton *>(watched))
                 button->setDown(false);

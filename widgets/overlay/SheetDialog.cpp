@@ -81,8 +81,8 @@ void SheetDialog::placeCard()
     const QSize hint = card_->sizeHint().expandedTo(card_->minimumSizeHint());
     const int width = std::clamp(hint.width(), 0, std::max(0, area.width()));
     const int height = card_->hasHeightForWidth()
-                         ? std::max(card_->heightForWidth(width), card_->minimumSizeHint().height())
-                         : hint.height();
+                           ? std::max(card_->heightForWidth(width), card_->minimumSizeHint().height())
+                           : hint.height();
     QRect frame(0, 0, width, std::clamp(height, 0, std::max(0, area.height())));
     frame.moveCenter(area.center());
     card_->setGeometry(frame);

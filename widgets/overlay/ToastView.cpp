@@ -42,11 +42,11 @@ ToastView::ToastView(const InterfaceEngine &engine, ToastType type, QWidget *par
     header->setSpacing(defaultSpacing);
     if (item.iconImage)
         header->addWidget(new SymbolView(*item.iconImage, 18, colors.hierarchyLow, this));
-    header->addWidget(label(item.headline,
-                            typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                                   KerningLevel::narrow),
-                            colors.hierarchyLow, this),
-                      1);
+    header->addWidget(
+        label(item.headline,
+              typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow),
+              colors.hierarchyLow, this),
+        1);
     stack->addLayout(header);
     stack->addWidget(new DividerView(engine, this));
 
@@ -87,22 +87,27 @@ ToastView::ToastView(const InterfaceEngine &engine, ToastType type, QWidget *par
         shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
 }
 
-QString ToastView::text() const { return entry_ ? entry_->text() : QString(); }
+QString ToastView::text() const
+{
+    return entry_ ? entry_->text() : QString();
+}
 
 KitButton *ToastView::addButton(const InterfaceEngine &engine, const QString &title, void (ToastView::*action)() const)
 {
     const ColorSet &colors = engine.colors();
     auto *button = new KitButton(VaroButtonStyle({.accent = colors.hierarchyHigh,
                                                   .pressedAccent = colors.hierarchyLow,
-                                                  .backgroundColor = colors.bgOn, .pressedBackground = colors.bgOff,
+                                                  .backgroundColor = colors.bgOn,
+                                                  .pressedBackground = colors.bgOff,
                                                   .borderRadius = rawValue(Fibonacci::xxSmall),
-                                                  .cornerRadius = rawValue(Fibonacci::medium), .shadowEnabled = true,
+                                                  .cornerRadius = rawValue(Fibonacci::medium),
+                                                  .shadowEnabled = true,
                                                   .shadowRadius = rawValue(Fibonacci::xSmall),
                                                   .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))}),
                                  this);
     button->setText(title);
-    button->setFont(typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light,
-                                           KerningLevel::narrow));
+    button->setFont(
+        typography::kernedFont(TextStyle::title3, FontDesign::standard, FontWeight::light, KerningLevel::narrow));
     const double padding = defaultPadding / 2.0;
     button->setLabelPadding(QMarginsF(2 * padding, padding, 2 * padding, padding));
     // The actions are read when clicked: setType() may have replaced them.

@@ -37,8 +37,10 @@ ColorScheme scheme()
 VaroButtonStyle toolbarButtonStyle()
 {
     return VaroButtonStyle({.accent = app_palette::hierarchyLow().resolved(scheme()),
-                            .borderRadius = rawValue(Fibonacci::xxSmall), .cornerRadius = rawValue(Fibonacci::large),
-                            .shadowEnabled = true, .shadowRadius = rawValue(Fibonacci::xSmall),
+                            .borderRadius = rawValue(Fibonacci::xxSmall),
+                            .cornerRadius = rawValue(Fibonacci::large),
+                            .shadowEnabled = true,
+                            .shadowRadius = rawValue(Fibonacci::xSmall),
                             .shadowOffset = QPointF(0, rawValue(Fibonacci::xxSmall))});
 }
 
@@ -61,21 +63,16 @@ QColor PelmoxWebView::background(bool dark)
 }
 
 PelmoxWebView::PelmoxWebView(const QUrl &url, WebViewStore &store, InterfaceEngine &engine, QWidget *parent)
-    : QWidget(parent),
-      url_(url),
-      store_(store),
-      engine_(engine),
-      toolbar_(new QWidget(this)),
+    : QWidget(parent), url_(url), store_(store), engine_(engine), toolbar_(new QWidget(this)),
       close_(toolbarButton(QStringLiteral("xmark"), tr("Close"))),
       back_(toolbarButton(QStringLiteral("chevron.left"), tr("Back"))),
-      forward_(toolbarButton(QStringLiteral("chevron.right"), tr("Forward"))),
-      title_(new QLabel)
+      forward_(toolbarButton(QStringLiteral("chevron.right"), tr("Forward"))), title_(new QLabel)
 {
     store_.webView()->setParent(this);
     store_.webView()->lower();
 
-    title_->setFont(typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::regular,
-                                           KerningLevel::narrow));
+    title_->setFont(
+        typography::kernedFont(TextStyle::headline, FontDesign::standard, FontWeight::regular, KerningLevel::narrow));
     title_->setTextFormat(Qt::PlainText);
     StyleEffect::applyShaGlow(*title_, ShaGlow::preset(ShaGlow::Size::small, ShaGlow::Dynamic{}, std::nullopt));
 

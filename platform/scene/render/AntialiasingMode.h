@@ -8,11 +8,16 @@ enum class AntialiasingMode { none, multisampling2X, multisampling4X, multisampl
 inline int sampleCount(AntialiasingMode mode)
 {
     switch (mode) {
-    case AntialiasingMode::none: return 1;
-    case AntialiasingMode::multisampling2X: return 2;
-    case AntialiasingMode::multisampling4X: return 4;
-    case AntialiasingMode::multisampling8X: return 8;
-    case AntialiasingMode::multisampling16X: return 16;
+    case AntialiasingMode::none:
+        return 1;
+    case AntialiasingMode::multisampling2X:
+        return 2;
+    case AntialiasingMode::multisampling4X:
+        return 4;
+    case AntialiasingMode::multisampling8X:
+        return 8;
+    case AntialiasingMode::multisampling16X:
+        return 16;
     }
     return 1;
 }

@@ -48,9 +48,9 @@ void BloomPass::run(FrameContext &frame)
     const Camera &camera = frame.view.camera;
     const QSize size(std::max(1, frame.size.width() / 4), std::max(1, frame.size.height() / 4));
     const RenderTarget &bright = frame.targets.bindIntermediate("bloom", size, GL_RGBA16F);
-    QOpenGLShaderProgram &brightPass =
-        resources_.beginFullscreen(shaders::bloomBrightFragment(), frame.color, frame.imageSamples,
-                                   ExposureAdaptationPass::defines(frame.adaptedExposure != 0));
+    QOpenGLShaderProgram &brightPass = resources_.beginFullscreen(
+        shaders::bloomBrightFragment(), frame.color, frame.imageSamples,
+        ExposureAdaptationPass::defines(frame.adaptedExposure != 0));
     Uniforms brightUniforms(gl, brightPass);
     brightUniforms.set("u_threshold", float(camera.bloomThreshold));
     brightUniforms.set("u_exposure", float(std::exp2(camera.exposureOffset.presented())));

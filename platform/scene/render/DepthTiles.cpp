@@ -18,9 +18,9 @@ std::array<glm::vec3, 8> clipCorners(const BoundingBox &box, const glm::mat4 &vi
 {
     std::array<glm::vec3, 8> corners;
     for (int i = 0; i < 8; ++i)
-        corners[std::size_t(i)] = glm::vec3(viewProjection * glm::vec4(i & 1 ? box.max.x : box.min.x,
-                                                                       i & 2 ? box.max.y : box.min.y,
-                                                                       i & 4 ? box.max.z : box.min.z, 1));
+        corners[std::size_t(i)] = glm::vec3(viewProjection
+                                            * glm::vec4(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                                        i & 4 ? box.max.z : box.min.z, 1));
     return corners;
 }
 

@@ -35,7 +35,8 @@ public:
 
     // The depths of the rectangle (rows from the bottom) of an image of side × side texels drawn
     // through viewProjection.
-    DepthTiles(std::vector<std::uint16_t> depths, const Rectangle &rectangle, int side, const glm::mat4 &viewProjection);
+    DepthTiles(std::vector<std::uint16_t> depths, const Rectangle &rectangle, int side,
+               const glm::mat4 &viewProjection);
 
     // Whether the box lies at or behind the depth drawn at every texel its projection touches (it
     // must lie within the rectangle where it touches the image). A surface inside it, drawn with its
@@ -52,7 +53,7 @@ private:
     Rectangle rectangle_;
     int side_;
     glm::mat4 viewProjection_;
-    int columns_; // tiles per row
+    int columns_;                         // tiles per row
     std::vector<std::uint16_t> farthest_; // per tile, rows from the bottom
 };
 

@@ -40,7 +40,10 @@ struct Step {
 // Stored maps hold RGB half floats, each step's face in step order.
 constexpr int texelBytes = 3 * 2;
 
-qsizetype stepBytes(int size) { return qsizetype(size) * size * texelBytes; }
+qsizetype stepBytes(int size)
+{
+    return qsizetype(size) * size * texelBytes;
+}
 
 Step stepAt(int index)
 {
@@ -49,8 +52,12 @@ Step stepAt(int index)
     const int level = (index - faceCount) / faceCount;
     const int levels = EnvironmentLighting::prefilteredLevels;
     // The sharpest level reads the environment once per texel.
-    return {false, level, (index - faceCount) % faceCount, std::max(1, EnvironmentLighting::prefilteredSize >> level),
-            level == 0 ? 1 : prefilterSamples, float(level) / float(levels - 1)};
+    return {false,
+            level,
+            (index - faceCount) % faceCount,
+            std::max(1, EnvironmentLighting::prefilteredSize >> level),
+            level == 0 ? 1 : prefilterSamples,
+            float(level) / float(levels - 1)};
 }
 
 qsizetype mapsBytes()
@@ -177,8 +184,8 @@ GLuint EnvironmentLighting::makeCubeMap(int size, int levels)
     gl_.glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
     for (int level = 0; level < levels; ++level)
         for (int face = 0; face < faceCount; ++face)
-            gl_.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), level, GL_RGB16F, std::max(1, size >> level),
-                             std::max(1, size >> level), 0, GL_RGB, GL_FLOAT, nullptr);
+            gl_.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), level, GL_RGB16F,
+                             std::max(1, size >> level), std::max(1, size >> level), 0, GL_RGB, GL_FLOAT, nullptr);
     gl_.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
     gl_.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -31,9 +31,9 @@ void add(Digest &digest, const MaterialProperty &property)
 void add(Digest &digest, const Material &material)
 {
     digest.add(material.lightingModel);
-    for (const MaterialProperty *property : {&material.diffuse, &material.normal, &material.roughness,
-                                             &material.metalness, &material.transparent, &material.specular,
-                                             &material.ambient, &material.emission})
+    for (const MaterialProperty *property :
+         {&material.diffuse, &material.normal, &material.roughness, &material.metalness, &material.transparent,
+          &material.specular, &material.ambient, &material.emission})
         add(digest, *property);
     digest.add(material.transparency);
     digest.add(material.fresnelExponent);

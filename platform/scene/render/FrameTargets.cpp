@@ -12,12 +12,17 @@ namespace {
 std::pair<GLenum, GLenum> layoutOf(GLenum format)
 {
     switch (format) {
-    case GL_R8: return {GL_RED, GL_UNSIGNED_BYTE};
+    case GL_R8:
+        return {GL_RED, GL_UNSIGNED_BYTE};
     case GL_R16F:
-    case GL_R32F: return {GL_RED, GL_FLOAT};
-    case GL_RG16F: return {GL_RG, GL_FLOAT};
-    case GL_RGBA8: return {GL_RGBA, GL_UNSIGNED_BYTE};
-    default: return {GL_RGBA, GL_FLOAT};
+    case GL_R32F:
+        return {GL_RED, GL_FLOAT};
+    case GL_RG16F:
+        return {GL_RG, GL_FLOAT};
+    case GL_RGBA8:
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
+    default:
+        return {GL_RGBA, GL_FLOAT};
     }
 }
 

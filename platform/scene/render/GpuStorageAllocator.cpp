@@ -29,10 +29,13 @@ GpuStorageAllocator::GpuStorageAllocator(QOpenGLContext *shared)
         worker.context->moveToThread(&worker.thread);
         worker.thread.start();
         // Made before any allocation: events run in the order posted.
-        QMetaObject::invokeMethod(worker.context, [context = worker.context, shared] {
-            if (!context->create() || !QOpenGLContext::areSharing(context, shared))
-                qWarning("Textures are allocated on the drawing thread: no context shares with it.");
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker.context,
+            [context = worker.context, shared] {
+                if (!context->create() || !QOpenGLContext::areSharing(context, shared))
+                    qWarning("Textures are allocated on the drawing thread: no context shares with it.");
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -90,19 +93,21 @@ QFuture<GLuint> GpuStorageAllocator::run(std::function<GLuint(QOpenGLExtraFuncti
     promise->start();
     Worker &worker = workers_[nextWorker_];
     nextWorker_ = (nextWorker_ + 1) % workerCount;
-    QMetaObject::invokeMethod(worker.context, [context = worker.context, surface = &worker.surface,
-                                               make = std::move(make), promise] {
-        GLuint made = 0;
-        if (context->isValid() && context->shareContext() && context->makeCurrent(surface)) {
-            QOpenGLExtraFunctions *gl = context->extraFunctions();
-            made = make(*gl);
-            // Complete before another context uses it.
-            gl->glFinish();
-            context->doneCurrent();
-        }
-        promise->addResult(made);
-        promise->finish();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker.context,
+        [context = worker.context, surface = &worker.surface, make = std::move(make), promise] {
+            GLuint made = 0;
+            if (context->isValid() && context->shareContext() && context->makeCurrent(surface)) {
+                QOpenGLExtraFunctions *gl = context->extraFunctions();
+                made = make(*gl);
+                // Complete before another context uses it.
+                gl->glFinish();
+                context->doneCurrent();
+            }
+            promise->addResult(made);
+            promise->finish();
+        },
+        Qt::QueuedConnection);
     return future;
 }
 

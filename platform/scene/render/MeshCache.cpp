@@ -106,7 +106,8 @@ MeshCache::Allocation MeshCache::allocate(const MeshExtent &extent)
                                        + (extent.texcoords ? sizeof(glm::vec2) : 0)
                                        + (extent.colors ? sizeof(glm::vec3) : 0));
     const std::size_t indexBytes = extent.indices * sizeof(std::uint32_t);
-    return {{allocator_->allocateBuffer(vertexBytes), vertexBytes}, {allocator_->allocateBuffer(indexBytes), indexBytes}};
+    return {{allocator_->allocateBuffer(vertexBytes), vertexBytes},
+            {allocator_->allocateBuffer(indexBytes), indexBytes}};
 }
 
 MeshCache::Entry &MeshCache::uploaded(const Geometry::Ptr &geometry)
@@ -215,8 +216,8 @@ void MeshCache::upload(const Geometry &geometry, Entry &entry, Storage vertices,
         return Array{location, 4, GL_INT_2_10_10_10_REV, packed.data(), packed.size() * sizeof(std::uint32_t)};
     };
     const Array arrays[] = {floats(0, data.positions), directions(1, frames->normals),
-                            directions(tangentLocation, frames->tangents),
-                            floats(3, data.texcoords), floats(4, data.colors)};
+                            directions(tangentLocation, frames->tangents), floats(3, data.texcoords),
+                            floats(4, data.colors)};
     const auto point = [this](const Array &a, std::size_t offset) {
         gl_.glEnableVertexAttribArray(a.location);
         gl_.glVertexAttribPointer(a.location, a.size, a.type, a.type != GL_FLOAT, 0,
@@ -233,8 +234,8 @@ void MeshCache::upload(const Geometry &geometry, Entry &entry, Storage vertices,
         }
         mesh.triangleCount = 0;
         for (const auto &element : data.elements) {
-            mesh.elements.push_back({wrap(entry, element.data(), element.size() * sizeof(std::uint32_t)), 0,
-                                     GLsizei(element.size())});
+            mesh.elements.push_back(
+                {wrap(entry, element.data(), element.size() * sizeof(std::uint32_t)), 0, GLsizei(element.size())});
             mesh.triangleCount += element.size() / 3;
         }
     } else {
@@ -307,8 +308,7 @@ GLuint MeshCache::wrap(Entry &entry, const void *data, std::size_t bytes)
     return buffer;
 }
 
-void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh,
-                             Storage storage)
+void MeshCache::writeIndices(const MeshData &data, const Geometry::DetailLevels *levels, GpuMesh &mesh, Storage storage)
 {
     // The full elements, then the levels of each in turn.
     std::size_t indices = 0;

@@ -31,8 +31,8 @@ struct GpuMesh {
     const Range &range(std::size_t element, float tolerance) const;
 
     GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0; // copied arrays: all of them, one after another
-    GLuint indexBuffer = 0;  // copied indices: every element's and level's
+    GLuint vertexBuffer = 0;  // copied arrays: all of them, one after another
+    GLuint indexBuffer = 0;   // copied indices: every element's and level's
     GLuint tangentBuffer = 0; // tangents added once a normal map needs them
     bool hasTangents = false;
     std::vector<Range> elements;

@@ -63,8 +63,8 @@ Node::Ptr PointOfViewGlide::eye() const
 
     auto camera = std::make_shared<Camera>(lens);
     camera->fieldOfView = AnimatableValue<double>(interpolate(glide_->fieldOfView, lens.fieldOfView.presented(), t));
-    camera->orthographicScale =
-        AnimatableValue<double>(interpolate(glide_->orthographicScale, lens.orthographicScale.presented(), t));
+    camera->orthographicScale = AnimatableValue<double>(
+        interpolate(glide_->orthographicScale, lens.orthographicScale.presented(), t));
     auto node = Node::make();
     node->setCamera(std::move(camera));
     node->setPosition(interpolate(glide_->position, target.position, t));

@@ -35,7 +35,7 @@ struct ShadowState {
     std::vector<ShadowCascade> cascades;
     float softness = 0;
     glm::vec4 color{0};
-    GLuint map = 0; // depth texture array, one layer per cascade
+    GLuint map = 0;            // depth texture array, one layer per cascade
     GLuint nearestSampler = 0; // compares with the map's nearest texel
     int mapSize = 0;
 };
@@ -47,7 +47,7 @@ struct FrameContext {
     const CollectedScene &collected;
     const RenderView &view;
     double sceneTime = 0;
-    QSize size;               // of the target
+    QSize size;                   // of the target
     GLuint targetFramebuffer = 0; // where the last pass draws the finished frame
     int samples = 1;
     FrameTargets &targets;
@@ -68,8 +68,8 @@ struct FrameContext {
     // What each pixel reflects of the light from its mirror direction (rgb) and its roughness (a),
     // when the scene asks for screen-space reflections; 0 otherwise.
     GLuint reflectance = 0;
-    GLuint occlusion = 0;   // ambient occlusion (1 open, 0 occluded), 0: none
-    GLuint bloom = 0;       // light added on top, 0: none
+    GLuint occlusion = 0; // ambient occlusion (1 open, 0 occluded), 0: none
+    GLuint bloom = 0;     // light added on top, 0: none
     // A 1 x 1 texture whose blue channel scales the camera's exposure before tone mapping (the
     // adapted exposure), 0: none.
     GLuint adaptedExposure = 0;

@@ -19,10 +19,10 @@ QOpenGLShaderProgram &RenderResources::beginFullscreen(const char *fragmentSourc
 }
 
 QOpenGLShaderProgram &RenderResources::beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
-                                                      int samples, const std::string &defines) const
+                                                       int samples, const std::string &defines) const
 {
     const bool multisampled = samples > 1;
-    QOpenGLShaderProgram &program = beginFullscreen(samples == 4 ? fragmentSource.fourSamples
+    QOpenGLShaderProgram &program = beginFullscreen(samples == 4   ? fragmentSource.fourSamples
                                                     : multisampled ? fragmentSource.multisampled
                                                                    : fragmentSource.singleSampled,
                                                     defines);

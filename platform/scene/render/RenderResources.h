@@ -31,8 +31,8 @@ struct RenderResources {
     // defines as for ShaderProgramCache::program.
     QOpenGLShaderProgram &beginFullscreen(const char *fragmentSource, const std::string &defines = {}) const;
     // The same for a program that reads an image of that many samples, bound to unit 0 as its u_scene.
-    QOpenGLShaderProgram &beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image,
-                                          int samples, const std::string &defines = {}) const;
+    QOpenGLShaderProgram &beginFullscreen(const shaders::SceneImageSource &fragmentSource, GLuint image, int samples,
+                                          const std::string &defines = {}) const;
     // Binds texture to the 2D target of the unit.
     void bindTexture(int unit, GLuint texture) const;
 };

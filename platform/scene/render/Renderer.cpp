@@ -306,8 +306,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
         timer_->begin(pass->name());
         pass->run(frame);
         timer_->end();
-        statistics_.passes.push_back({pass->name(), double(passTimer.nsecsElapsed()) / 1e6,
-                                      timer_->gpuMilliseconds(pass->name())});
+        statistics_.passes.push_back(
+            {pass->name(), double(passTimer.nsecsElapsed()) / 1e6, timer_->gpuMilliseconds(pass->name())});
     }
     if (drawn) {
         constexpr const char *scaling = "scaling up";

@@ -12,9 +12,8 @@ void ResolvePass::run(FrameContext &frame)
 {
     Gl &gl = resources_.gl;
     frame.targets.bindResolvedColor();
-    QOpenGLShaderProgram &program = resources_.beginFullscreen(shaders::resolveFragment(), frame.color,
-                                                               frame.imageSamples,
-                                                               frame.sky ? "#define COVERAGE_DEPTH\n" : "");
+    QOpenGLShaderProgram &program = resources_.beginFullscreen(
+        shaders::resolveFragment(), frame.color, frame.imageSamples, frame.sky ? "#define COVERAGE_DEPTH\n" : "");
     if (frame.sky) {
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_ALWAYS);

@@ -43,8 +43,8 @@ void collect(const Node::Ptr &node, const glm::mat4 &parentWorld, float parentOp
             Material::Ptr material = geometry->materialForElement(element);
             if (!material)
                 material = defaultMaterial();
-            DrawItem item{geometry, element, material, world, opacity, node->castsShadow(),
-                          boxes[element].transformed(world)};
+            DrawItem item{
+                geometry, element, material, world, opacity, node->castsShadow(), boxes[element].transformed(world)};
             (isTransparent(*material, opacity) ? out.transparent : out.opaque).push_back(std::move(item));
         }
     }
@@ -96,8 +96,9 @@ bool intersectsView(const BoundingBox &box, const glm::mat4 &viewProjection)
     // Outside when every corner lies beyond the same clip plane.
     int outside[6] = {};
     for (int i = 0; i < 8; ++i) {
-        const glm::vec4 p = viewProjection * glm::vec4(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
-                                                       i & 4 ? box.max.z : box.min.z, 1);
+        const glm::vec4 p = viewProjection
+                            * glm::vec4(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                        i & 4 ? box.max.z : box.min.z, 1);
         for (int axis = 0; axis < 3; ++axis) {
             outside[2 * axis] += p[axis] < -p.w;
             outside[2 * axis + 1] += p[axis] > p.w;

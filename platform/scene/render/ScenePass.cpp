@@ -47,10 +47,14 @@ enum TextureUnit : GLint {
 GLint wrapMode(WrapMode mode)
 {
     switch (mode) {
-    case WrapMode::clamp: return GL_CLAMP_TO_EDGE;
-    case WrapMode::repeat: return GL_REPEAT;
-    case WrapMode::mirror: return GL_MIRRORED_REPEAT;
-    case WrapMode::clampToBorder: return GL_CLAMP_TO_BORDER;
+    case WrapMode::clamp:
+        return GL_CLAMP_TO_EDGE;
+    case WrapMode::repeat:
+        return GL_REPEAT;
+    case WrapMode::mirror:
+        return GL_MIRRORED_REPEAT;
+    case WrapMode::clampToBorder:
+        return GL_CLAMP_TO_BORDER;
     }
     return GL_CLAMP_TO_EDGE;
 }
@@ -69,8 +73,8 @@ void ScenePass::updateEnvironment(const Scene &scene)
     const GLuint environment = resources_.textures.texture(contents, ColorSpace::srgb);
     // Lighting waits for the image's maps as it waits for the image.
     hasEnvironment_ = environment != 0
-                      && resources_.environment.update(
-                          environment, resources_.textures.contentDigest(contents, ColorSpace::srgb));
+                      && resources_.environment.update(environment,
+                                                       resources_.textures.contentDigest(contents, ColorSpace::srgb));
     environmentIntensity_ = scene.lightingEnvironment.intensity.presented();
     environmentColor_ = glm::vec3(scene.lightingEnvironment.color().value_or(glm::vec4(0))) * environmentIntensity_;
 }
@@ -246,8 +250,7 @@ SurfaceVariant ScenePass::variantOf(const DrawItem &item, const GpuMesh &mesh, c
     return variant;
 }
 
-void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item,
-                                    const MaterialBinding &binding)
+void ScenePass::setMaterialUniforms(QOpenGLShaderProgram &program, const DrawItem &item, const MaterialBinding &binding)
 {
     Gl &gl = resources_.gl;
     const Material &material = *item.material;
@@ -327,7 +330,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
         setMaterialUniforms(program, item, binding);
         gl.glBindVertexArray(mesh.vertexArray);
         const auto &range = mesh.range(item.element, detailTolerance(item, frame.view.position, frame.view.projection,
-                                                                      frame.size.height(), maxDetailPixels));
+                                                                     frame.size.height(), maxDetailPixels));
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, range.buffer);
         batches.draw(range.count, range.offset);
         ++frame.statistics.drawCalls;

@@ -140,9 +140,8 @@ FrameCallbackToken SceneView::addFrameRecorder(FrameRecorder recorder)
 {
     // A recording starts with a frame of what the view shows now.
     requestFrame();
-    return recorders_.add([this, recorder = std::move(recorder)](double sceneTime) {
-        renderRecording(recorder, sceneTime);
-    });
+    return recorders_.add(
+        [this, recorder = std::move(recorder)](double sceneTime) { renderRecording(recorder, sceneTime); });
 }
 
 bool SceneView::hasFramesInFlight() const

@@ -50,8 +50,8 @@ QOpenGLShaderProgram &ShaderProgramCache::surface(const Modifiers &modifiers, co
     if (it != surfaces_.end())
         return it->second ? *it->second : surface({}, variant);
 
-    const QString defines
-        = variant.defines() + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
+    const QString defines = variant.defines()
+                            + QStringLiteral("#define SHADER_MODIFIERS %1\n").arg(modifiers.empty() ? 0 : 1);
     QString vertex = withDefines(shaders::surfaceVertex(), defines);
     QString fragment = withDefines(shaders::surfaceFragment(), defines);
     const auto modifier = [&modifiers](ShaderEntryPoint entry) {

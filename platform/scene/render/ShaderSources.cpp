@@ -9,7 +9,10 @@ namespace scene::render::shaders {
 
 namespace {
 
-QString resource(const char *file) { return QStringLiteral(":/shaders/render/") + QLatin1String(file); }
+QString resource(const char *file)
+{
+    return QStringLiteral(":/shaders/render/") + QLatin1String(file);
+}
 
 // A program that reads the frame's image through sceneSize, sceneTexel and scenePixel, in the three
 // forms: its line "//@scene-image" replaced by each form of those functions.

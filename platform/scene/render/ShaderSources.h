@@ -80,8 +80,8 @@ const char *scaledFrameFragment();
 
 // Image-based lighting precomputation, one cube face per draw.
 const char *cubeFaceVertex();
-const char *prefilterFragment();  // GGX-prefiltered specular or cosine irradiance
-const char *brdfLutFragment();    // split-sum scale and bias
+const char *prefilterFragment(); // GGX-prefiltered specular or cosine irradiance
+const char *brdfLutFragment();   // split-sum scale and bias
 
 } // namespace shaders
 

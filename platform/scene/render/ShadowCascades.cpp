@@ -95,8 +95,8 @@ struct LightFrame {
 ShadowCascade fitCascade(const FrustumSlicer &slicer, const LightFrame &light, float start, float end, int mapSize,
                          float margin)
 {
-    static const glm::mat4 bias
-        = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    static const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f))
+                                  * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     auto [centre, radius] = slicer.sphere(start, end);
     radius = std::ceil(radius * (1 + std::max(margin, 0.0f)) * 16.0f) / 16.0f;
 
@@ -106,8 +106,8 @@ ShadowCascade fitCascade(const FrustumSlicer &slicer, const LightFrame &light, f
     lightCentre.y = std::floor(lightCentre.y / texel) * texel;
     const float nearZ = std::max(light.nearZ, lightCentre.z + radius) + texel;
     const float farZ = std::max(light.farZ, lightCentre.z - radius) - texel;
-    const glm::mat4 lightProjection = glm::ortho(lightCentre.x - radius, lightCentre.x + radius,
-                                                 lightCentre.y - radius, lightCentre.y + radius, -nearZ, -farZ);
+    const glm::mat4 lightProjection = glm::ortho(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius,
+                                                 lightCentre.y + radius, -nearZ, -farZ);
     ShadowCascade cascade;
     cascade.viewProjection = lightProjection * light.view;
     cascade.matrix = bias * cascade.viewProjection;

@@ -11,13 +11,13 @@ namespace scene::render {
 
 // One slice of the view frustum with the light's projection that covers it.
 struct ShadowCascade {
-    glm::mat4 matrix;   // world → shadow map texture coordinates and depth, each 0 to 1
+    glm::mat4 matrix;         // world → shadow map texture coordinates and depth, each 0 to 1
     glm::mat4 viewProjection; // world → the light's clip space, for drawing the map
-    float start = 0;    // view depth where the slice starts
-    float end = 0;      // view depth where the slice ends
-    float texelWorld = 0; // side of one shadow map texel in world units
-    glm::vec3 centre{0}; // of the covered square, in the light's view space
-    float halfSide = 0;  // of the covered square
+    float start = 0;          // view depth where the slice starts
+    float end = 0;            // view depth where the slice ends
+    float texelWorld = 0;     // side of one shadow map texel in world units
+    glm::vec3 centre{0};      // of the covered square, in the light's view space
+    float halfSide = 0;       // of the covered square
 };
 
 // Splits the camera's view, from near to where the scene ends (at most far), into count slices
@@ -27,8 +27,7 @@ struct ShadowCascade {
 // each square by that fraction, so that the map still covers the slices after small camera moves.
 std::vector<ShadowCascade> fitShadowCascades(const glm::mat4 &view, const glm::mat4 &projection, float nearPlane,
                                              float farPlane, const glm::vec3 &lightDirection,
-                                             const BoundingBox &sceneBounds, int count, int mapSize,
-                                             float margin = 0);
+                                             const BoundingBox &sceneBounds, int count, int mapSize, float margin = 0);
 
 // The cascade fitted anew to the same slice (view depths) of the view now, as fitShadowCascades fits it.
 ShadowCascade refitShadowCascade(const ShadowCascade &cascade, const glm::mat4 &view, const glm::mat4 &projection,

@@ -48,7 +48,8 @@ ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
             continue;
         if (index >= shaders::maxLights)
             break;
-        if (item.light->type == Light::Type::directional && item.light->castsShadow && item.light->intensity.presented() > 0)
+        if (item.light->type == Light::Type::directional && item.light->castsShadow
+            && item.light->intensity.presented() > 0)
             return {&item, index};
         ++index;
     }

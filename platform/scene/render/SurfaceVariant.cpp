@@ -4,8 +4,8 @@ namespace scene::render {
 
 QString SurfaceVariant::defines() const
 {
-    static constexpr const char *mapNames[mapCount] = {"DIFFUSE_MAP",   "NORMAL_MAP",   "ROUGHNESS_MAP",
-                                                       "METALNESS_MAP", "OCCLUSION_MAP", "EMISSION_MAP",
+    static constexpr const char *mapNames[mapCount] = {"DIFFUSE_MAP",    "NORMAL_MAP",    "ROUGHNESS_MAP",
+                                                       "METALNESS_MAP",  "OCCLUSION_MAP", "EMISSION_MAP",
                                                        "TRANSPARENT_MAP"};
     QString text;
     for (int map = 0; map < mapCount; ++map)

@@ -13,7 +13,16 @@ namespace scene::render {
 // the frame's lights by kind, the sun's shadow, the lighting environment, the reflectance output and
 // the mesh's vertex colours.
 struct SurfaceVariant {
-    enum Map : std::uint8_t { diffuse, normal, roughness, metalness, ambientOcclusion, emission, transparent, mapCount };
+    enum Map : std::uint8_t {
+        diffuse,
+        normal,
+        roughness,
+        metalness,
+        ambientOcclusion,
+        emission,
+        transparent,
+        mapCount
+    };
     enum class LightKind : std::uint8_t { directional, omni, spot };
 
     std::uint8_t maps = 0; // bit per Map: the property has an image

@@ -47,9 +47,8 @@ PreparedTexture readFile(const QString &path, int maxSize)
     const std::filesystem::path file = path.toStdString();
     try {
         const bool isHdr = QFileInfo(path).suffix().compare(QLatin1String("hdr"), Qt::CaseInsensitive) == 0;
-        return PreparedTexture::prepare(isHdr ? floatImage(asset::ImageFile::readHdr(file))
-                                              : asset::ImageFile::read(file),
-                                        maxSize, true);
+        return PreparedTexture::prepare(
+            isHdr ? floatImage(asset::ImageFile::readHdr(file)) : asset::ImageFile::read(file), maxSize, true);
     } catch (const std::exception &error) {
         PreparedTexture failed;
         failed.error = QString::fromUtf8(error.what());
@@ -82,7 +81,8 @@ PreparedTexture PreparedTexture::prepare(QImage image, int maxSize, bool digests
         image.convertTo(QImage::Format_RGBA32FPx4);
         for (int y = 0; y < image.height(); ++y) {
             auto *row = reinterpret_cast<float *>(image.scanLine(y));
-            std::transform(row, row + 4 * image.width(), row, [](float v) { return std::clamp(v, 0.0f, halfFloatMax); });
+            std::transform(row, row + 4 * image.width(), row,
+                           [](float v) { return std::clamp(v, 0.0f, halfFloatMax); });
             for (int x = 0; x < image.width(); ++x)
                 result.hasTranslucentTexels = result.hasTranslucentTexels || row[4 * x + 3] < 1.0f;
         }
@@ -172,8 +172,7 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     if (inserted || grabAgain) {
         const int maxSize = maxSize_;
         if (const auto *image = std::get_if<QImage>(&contents)) {
-            prepareOnPool(entry,
-                          [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize, true); });
+            prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize, true); });
         } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
             const auto ahead = readingAhead_.find(file->path);
             if (ahead == readingAhead_.end()) {
@@ -215,11 +214,10 @@ void TextureCache::readAhead(const Contents &contents)
     }
     if (knows(file->path))
         return;
-    readingAhead_.emplace(file->path,
-                          ReadAhead{QtConcurrent::run([path = file->path, maxSize = maxSize_] {
-                                        return readFile(path, maxSize);
-                                    }),
-                                    frame_});
+    readingAhead_.emplace(file->path, ReadAhead{QtConcurrent::run([path = file->path, maxSize = maxSize_] {
+                                                    return readFile(path, maxSize);
+                                                }),
+                                                frame_});
 }
 
 ImageRead TextureCache::startReading(const QString &path)

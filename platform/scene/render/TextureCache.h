@@ -29,8 +29,8 @@ struct PreparedTexture {
     std::vector<QImage> levels;
     bool isFloat = false;
     bool hasTranslucentTexels = false; // an alpha below 1 anywhere
-    QByteArray contentDigest; // of the first level's texels, when asked for
-    QString error; // set instead of levels when the image could not be read
+    QByteArray contentDigest;          // of the first level's texels, when asked for
+    QString error;                     // set instead of levels when the image could not be read
 
     // Converts and downsizes to at most maxSize on a side, with the content digest when asked for;
     // runs on any thread.
@@ -155,7 +155,7 @@ private:
         quint64 lastAsked = 0; // frame of the last readAhead() for it
     };
     std::map<QString, ReadAhead> readingAhead_; // by path, until an entry takes it or it goes unasked for long
-    std::set<QString> failures_; // paths already reported
+    std::set<QString> failures_;                // paths already reported
 };
 
 } // namespace scene::render

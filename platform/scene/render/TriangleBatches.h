@@ -52,7 +52,7 @@ private:
 
     Gl &gl_;
     std::size_t batchTriangles_;
-    std::size_t pending_ = 0; // triangles drawn since the last flush
+    std::size_t pending_ = 0;    // triangles drawn since the last flush
     std::deque<GLsync> flushed_; // a fence after each flushed batch that may still be rasterised
 };
 

@@ -117,9 +117,11 @@ int cornerCount(const QImage &image)
         const int x = int(std::floor(p.x() - 0.5)), y = int(std::floor(p.y() - 0.5));
         const double fx = p.x() - 0.5 - x, fy = p.y() - 0.5 - y;
         const auto at = [&](int i, int j) {
-            return double(qGray(image.pixel(std::clamp(i, 0, image.width() - 1), std::clamp(j, 0, image.height() - 1))));
+            return double(
+                qGray(image.pixel(std::clamp(i, 0, image.width() - 1), std::clamp(j, 0, image.height() - 1))));
         };
-        return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy) + (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
+        return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy)
+               + (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
     };
     constexpr int steps = 360;
     std::vector<double> radius(steps);
@@ -229,11 +231,12 @@ protected:
     double slide(Row row, double value)
     {
         VaroSlider *slider = drawer->row(row)->slider();
-        const double max = row == Row::fieldOfView ? 130 : row == Row::exposureOffset ? 10
-                           : row == Row::aperture                                       ? 0.22
-                           : row == Row::focusDistance                                  ? 40
-                           : row == Row::blades                                         ? 16
-                                                                                        : 4000;
+        const double max = row == Row::fieldOfView      ? 130
+                           : row == Row::exposureOffset ? 10
+                           : row == Row::aperture       ? 0.22
+                           : row == Row::focusDistance  ? 40
+                           : row == Row::blades         ? 16
+                                                        : 4000;
         int x = int(std::floor(value / max * slider->width()));
         while (double(float(double(x) / slider->width() * max)) < value - 1e-9)
             ++x;
@@ -352,11 +355,14 @@ TEST_F(CameraDrawerTest, DepthOfFieldRowsBlurWhatIsOutOfFocusInTheDrawnView)
     // Textures (and the environment's backdrop) arrive a few frames after the planes: the view has settled
     // once two frames in a row agree.
     QImage sharp, before;
-    ASSERT_TRUE(waitFor([&] {
-        before = std::exchange(sharp, frame());
-        return !view.hasPendingImages() && sharp == before && localContrast(sharp, nearPixel, half) > 20
-               && localContrast(sharp, farPixel, half) > 20;
-    }, 30000)) << localContrast(sharp, nearPixel, half) << " " << localContrast(sharp, farPixel, half);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            before = std::exchange(sharp, frame());
+            return !view.hasPendingImages() && sharp == before && localContrast(sharp, nearPixel, half) > 20
+                   && localContrast(sharp, farPixel, half) > 20;
+        },
+        30000))
+        << localContrast(sharp, nearPixel, half) << " " << localContrast(sharp, farPixel, half);
 
     drawer->depthOfFieldToggle()->click();
     ASSERT_TRUE(waitFor([this] { return drawer->row(Row::aperture)->isVisible(); }));
@@ -433,7 +439,8 @@ TEST_F(CameraDrawerTest, ARecordingEndsInOneVideoThatRenderSavedNamesAndItsTapSh
     add(scene::Primitives::plane(4, 4), {0, 0, -3}, {0.2f, 0.5f, 0.3f, 1});
 
     int starts = 0;
-    auto token = session.spatial->event().subscribe([&starts](const E &value) { starts += value.kind() == E::Case::renderVideo; });
+    auto token = session.spatial->event().subscribe(
+        [&starts](const E &value) { starts += value.kind() == E::Case::renderVideo; });
 
     // A cancelled folder picker records nothing and leaves the button idle.
     drawer->recordButton()->click();
@@ -490,8 +497,8 @@ TEST_F(CameraDrawerTest, EnvironmentRowsShowTheSunAndTheLightingWriteThemThrough
 
     constexpr double degree = std::numbers::pi / 180;
     using Field = std::optional<float> SunProperties::*;
-    const std::array<Field, 4> sunFields{&SunProperties::azimuth, &SunProperties::altitude, &SunProperties::shadowRadius,
-                                         &SunProperties::shadowOpacity};
+    const std::array<Field, 4> sunFields{&SunProperties::azimuth, &SunProperties::altitude,
+                                         &SunProperties::shadowRadius, &SunProperties::shadowOpacity};
     struct Case {
         Env row;
         Field field; // null: the lighting environment's intensity
@@ -508,8 +515,8 @@ TEST_F(CameraDrawerTest, EnvironmentRowsShowTheSunAndTheLightingWriteThemThrough
          20 * degree, QStringLiteral("Sun Altitude: 20.0\u02DA")},
         {Env::shadowRadius, &SunProperties::shadowRadius, 1e-07, 100, QStringLiteral("Shadow Radius: 100.0"), 27,
          QStringLiteral("Shadow Radius: 27.0")},
-        {Env::shadowOpacity, &SunProperties::shadowOpacity, 1e-07, 0.999999, QStringLiteral("Shadow Opacity: 1.00"), 0.78,
-         QStringLiteral("Shadow Opacity: 0.78")},
+        {Env::shadowOpacity, &SunProperties::shadowOpacity, 1e-07, 0.999999, QStringLiteral("Shadow Opacity: 1.00"),
+         0.78, QStringLiteral("Shadow Opacity: 0.78")},
         {Env::lightingIntensity, nullptr, 0, 8, QStringLiteral("Lighting Environment Intensity: 8.0"), 1.0,
          QStringLiteral("Lighting Environment Intensity: 1.0")},
     };

@@ -60,8 +60,9 @@ TEST_F(CataloguePagesTest, AFurniturePackageDownloadsIntoTheCacheAndDragsThatFil
     service.on("GET", "/models/gone.zip", TestService::Reply::json("{}", 404));
     service.on("GET", "/models/cut.zip", package.cut(1000));
     session.spatial->setFurnitureGroups(std::vector<FurnitureGroup>{
-        {FurnitureCategory{}, {furniture(address("/models/chair.zip"), "Chair"), furniture(address("/models/gone.zip"), "Gone"),
-                               furniture(address("/models/cut.zip"), "Cut"), furniture(QStringLiteral("ftp://x/y.zip"), "Odd")}}});
+        {FurnitureCategory{},
+         {furniture(address("/models/chair.zip"), "Chair"), furniture(address("/models/gone.zip"), "Gone"),
+          furniture(address("/models/cut.zip"), "Cut"), furniture(QStringLiteral("ftp://x/y.zip"), "Odd")}}});
     FurnishDrawerView page(*session.spatial, registry);
     page.resize(424, 200);
     page.show();
@@ -74,14 +75,20 @@ TEST_F(CataloguePagesTest, AFurniturePackageDownloadsIntoTheCacheAndDragsThatFil
     for (FurnitureCell *cell : cells)
         cell->download();
     chair.download(); // a second press joins the transfer
-    ASSERT_TRUE(waitFor([&] { return chair.isDownloaded() && !registry.isFetching(QUrl(address("/models/cut.zip")))
-                                     && !registry.isFetching(QUrl(address("/models/gone.zip"))); }, 20000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return chair.isDownloaded() && !registry.isFetching(QUrl(address("/models/cut.zip")))
+                   && !registry.isFetching(QUrl(address("/models/gone.zip")));
+        },
+        20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(service.requestsTo("/models/chair.zip").size(), 1u);
     // Named by the hash of the whole address, in the application's own data folder.
     const QString expected = Downloader::downloadsFolder() + u'/'
-                             + QString::fromLatin1(QCryptographicHash::hash(QUrl(address("/models/chair.zip")).toEncoded(),
-                                                                            QCryptographicHash::Sha256).toHex())
+                             + QString::fromLatin1(
+                                 QCryptographicHash::hash(QUrl(address("/models/chair.zip")).toEncoded(),
+                                                          QCryptographicHash::Sha256)
+                                     .toHex())
                              + QStringLiteral(".zip");
     EXPECT_EQ(chair.packageFile(), expected);
     QFile stored(expected);
@@ -120,8 +127,9 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
     };
     // The service's order is not the page's.
     std::vector<MaterialGroup> groups;
-    for (const MaterialCategory category : {MaterialCategory::wood, MaterialCategory::paint, MaterialCategory::countertop,
-                                            MaterialCategory::tile, MaterialCategory::metal}) {
+    for (const MaterialCategory category :
+         {MaterialCategory::wood, MaterialCategory::paint, MaterialCategory::countertop, MaterialCategory::tile,
+          MaterialCategory::metal}) {
         MaterialGroup group{category, {}};
         for (int i = 0; i < 12; ++i)
             group.data.push_back(material(std::string(title(category)) + ' ' + std::to_string(i)));
@@ -140,9 +148,9 @@ TEST_F(CataloguePagesTest, PaintSortsCategoriesAndSectionsAndLowersTheDrawerOnly
         bar << button->text();
     EXPECT_EQ(bar, (QStringList{"Countertop", "Environment", "Metals", "Other", "Paint", "Plaster", "Stone", "Textiles",
                                 "Tile", "Wood"}));
-    EXPECT_EQ(page.sectionCategories(), (std::vector<MaterialCategory>{MaterialCategory::countertop, MaterialCategory::metal,
-                                                                       MaterialCategory::paint, MaterialCategory::tile,
-                                                                       MaterialCategory::wood}));
+    EXPECT_EQ(page.sectionCategories(),
+              (std::vector<MaterialCategory>{MaterialCategory::countertop, MaterialCategory::metal,
+                                             MaterialCategory::paint, MaterialCategory::tile, MaterialCategory::wood}));
 
     // Rebuilt in its settled place (the catalogue again, in another order), only the swatches in view
     // are made, each fetching its picture.

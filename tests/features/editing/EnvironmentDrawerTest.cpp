@@ -160,7 +160,8 @@ TEST_F(EnvironmentDrawerTest, ATapDuringATransferJoinsItAndItsCompletionOutlives
     registry.fetch(url, [&done](std::optional<QString> path) { done += path.has_value(); });
     {
         QObject context;
-        registry.fetch(url, [&done](std::optional<QString>) { done += 100; }, &context);
+        registry.fetch(
+            url, [&done](std::optional<QString>) { done += 100; }, &context);
     }
     registry.fetch(url, [&done](std::optional<QString> path) { done += path.has_value(); });
     EXPECT_TRUE(registry.isFetching(url));
@@ -201,7 +202,8 @@ TEST_F(EnvironmentDrawerTest, TabsSwitchPagesJumpToACategoryAndTheGeospatialPage
     EXPECT_EQ(drawer.mode(), EnvironmentDrawerView::Mode::skyboxes);
     EXPECT_FALSE(drawer.scrollTarget());
     const auto top = [&] { return int(drawer.catalogue()->placement().sections[night].header->top()); };
-    ASSERT_TRUE(waitFor([&] { return scroll->value() > 0 && scroll->value() == std::min(top(), scroll->maximum()); }, 5000));
+    ASSERT_TRUE(
+        waitFor([&] { return scroll->value() > 0 && scroll->value() == std::min(top(), scroll->maximum()); }, 5000));
     EXPECT_NE(top(), int(staleTop));
 
     drawer.modeButton(EnvironmentDrawerView::Mode::geoSpatial)->click();
@@ -255,16 +257,18 @@ TEST(DateTimeZoneEdit, WallTimesInGapsMoveForwardAndInOverlapsTakeTheEarlierInst
         QTime wall;
         QDateTime instant; // UTC
     };
-    const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
+    const auto utc = [](int y, int m, int d, int h, int min) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
+    };
     const Case cases[] = {
-        {"Europe/Paris", {2026, 6, 21}, {12, 0}, utc(2026, 6, 21, 10, 0)},      // summer time
-        {"Europe/Paris", {2026, 1, 15}, {12, 0}, utc(2026, 1, 15, 11, 0)},      // winter time
-        {"Europe/Paris", {2026, 3, 29}, {2, 30}, utc(2026, 3, 29, 1, 30)},      // gap: shows 03:30
-        {"Europe/Paris", {2026, 10, 25}, {2, 30}, utc(2026, 10, 25, 0, 30)},    // overlap: the first 02:30
-        {"America/New_York", {2026, 3, 8}, {2, 30}, utc(2026, 3, 8, 7, 30)},    // gap
-        {"America/New_York", {2026, 11, 1}, {1, 30}, utc(2026, 11, 1, 5, 30)},  // overlap
+        {"Europe/Paris", {2026, 6, 21}, {12, 0}, utc(2026, 6, 21, 10, 0)},         // summer time
+        {"Europe/Paris", {2026, 1, 15}, {12, 0}, utc(2026, 1, 15, 11, 0)},         // winter time
+        {"Europe/Paris", {2026, 3, 29}, {2, 30}, utc(2026, 3, 29, 1, 30)},         // gap: shows 03:30
+        {"Europe/Paris", {2026, 10, 25}, {2, 30}, utc(2026, 10, 25, 0, 30)},       // overlap: the first 02:30
+        {"America/New_York", {2026, 3, 8}, {2, 30}, utc(2026, 3, 8, 7, 30)},       // gap
+        {"America/New_York", {2026, 11, 1}, {1, 30}, utc(2026, 11, 1, 5, 30)},     // overlap
         {"Australia/Lord_Howe", {2026, 10, 4}, {2, 15}, utc(2026, 10, 3, 15, 45)}, // half-hour gap
-        {"Asia/Kolkata", {2026, 3, 29}, {2, 30}, utc(2026, 3, 28, 21, 0)},       // no transitions
+        {"Asia/Kolkata", {2026, 3, 29}, {2, 30}, utc(2026, 3, 28, 21, 0)},         // no transitions
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.date.toString(Qt::ISODate).toStdString());

@@ -96,7 +96,8 @@ protected:
         const auto toast = session.engine->currentToast();
         ASSERT_TRUE(toast);
         EXPECT_EQ(toast->item().headline, QStringLiteral("Please confirm"));
-        EXPECT_EQ(toast->item().message, QStringLiteral("You are about to publish My Sky as public.  Do you wish to proceed?"));
+        EXPECT_EQ(toast->item().message,
+                  QStringLiteral("You are about to publish My Sky as public.  Do you wish to proceed?"));
         toast->item().manualDismiss();
     }
 
@@ -164,9 +165,10 @@ TEST_F(SkyboxUploadTest, MySkyGoesUpAsTheWireTableSaysAndTheFormEmptiesAfterward
     for (const bool withLighting : {false, true}) {
         SCOPED_TRACE(withLighting ? "with a lighting picture" : "background only");
         service.clearLog();
-        service.onSequence("POST", "/media", {uploadSlot(service, "/storage/a", "https://cdn.example/a.jpg"),
-                                              uploadSlot(service, "/storage/b", "https://cdn.example/b.jpg"),
-                                              uploadSlot(service, "/storage/c", "https://cdn.example/c.jpg")});
+        service.onSequence("POST", "/media",
+                           {uploadSlot(service, "/storage/a", "https://cdn.example/a.jpg"),
+                            uploadSlot(service, "/storage/b", "https://cdn.example/b.jpg"),
+                            uploadSlot(service, "/storage/c", "https://cdn.example/c.jpg")});
         for (const std::string path : {"/storage/a", "/storage/b", "/storage/c"})
             service.on("PUT", path, TestService::Reply::json(""));
         service.on("POST", "/assets/skyboxes", TestService::Reply::json(R"({"micro":{"assetType":"skybox",
@@ -237,10 +239,13 @@ TEST_F(SkyboxUploadTest, MySkyGoesUpAsTheWireTableSaysAndTheFormEmptiesAfterward
                 QStringLiteral("Skybox created successfully / Your skybox is now live on Pelmox.  Please note we may "
                                "need to approve it before it appears publicly."));
         }));
-        ASSERT_TRUE(waitFor([this] { return !service.requestsTo("/assets/skyboxes").empty()
-                                            && service.requestsTo("/assets/skyboxes").back().method == "GET"; }));
+        ASSERT_TRUE(waitFor([this] {
+            return !service.requestsTo("/assets/skyboxes").empty()
+                   && service.requestsTo("/assets/skyboxes").back().method == "GET";
+        }));
         EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QStringLiteral("https://cdn.example/bg.jpg"));
-        EXPECT_EQ(environment->activeSkyboxLightingEnvironmentImageURL(), QStringLiteral("https://cdn.example/light.jpg"));
+        EXPECT_EQ(environment->activeSkyboxLightingEnvironmentImageURL(),
+                  QStringLiteral("https://cdn.example/light.jpg"));
         EXPECT_EQ(drawer->creator().record().data, AssetCreator::emptyRecord().data);
         EXPECT_TRUE(drawer->creator().record().backgroundImage.isNull());
         EXPECT_TRUE(page->titleField()->text().isEmpty());
@@ -256,8 +261,9 @@ TEST_F(SkyboxUploadTest, EveryFailureIsToldPostsNothingAndKeepsTheForm)
         bool undecodable;
     };
     const auto goodSlots = [](TestService &s) {
-        s.onSequence("POST", "/media", {uploadSlot(s, "/storage/a", "https://cdn.example/a.jpg"),
-                                        uploadSlot(s, "/storage/b", "https://cdn.example/b.jpg")});
+        s.onSequence("POST", "/media",
+                     {uploadSlot(s, "/storage/a", "https://cdn.example/a.jpg"),
+                      uploadSlot(s, "/storage/b", "https://cdn.example/b.jpg")});
     };
     const std::vector<Case> cases{
         {"slot 500", [](TestService &s) { s.on("POST", "/media", TestService::Reply::json("{}", 500)); }, false},
@@ -292,8 +298,9 @@ TEST_F(SkyboxUploadTest, EveryFailureIsToldPostsNothingAndKeepsTheForm)
         session.notices->messages.clear();
         create();
         ASSERT_TRUE(waitFor([this] { return !drawer->creator().isCreating(); }, 20000));
-        ASSERT_TRUE(waitFor([this] { return session.notices->messages.contains(
-                                         QStringLiteral("Networking Error / Upload failed.")); }, 20000));
+        ASSERT_TRUE(waitFor(
+            [this] { return session.notices->messages.contains(QStringLiteral("Networking Error / Upload failed.")); },
+            20000));
         EXPECT_EQ(drawer->mode(), EnvironmentDrawerView::Mode::upload);
         EXPECT_EQ(drawer->creator().record().data.micro.title, "My Sky");
         EXPECT_FALSE(drawer->creator().record().thumbnailImage.isNull());
@@ -321,9 +328,10 @@ TEST_F(SkyboxUploadTest, TheOwnerPickerOffersTheUsersBusinessesByNameAndSwitches
         return member;
     };
     User::Personal user = signedInUser();
-    user.businessTeams = std::vector{membership("00000000-0000-4000-8000-00000000000B", "beta", std::nullopt),
-                                     membership("00000000-0000-4000-8000-00000000000C", "alpha studio", "Alpha Studio LLC"),
-                                     membership("00000000-0000-4000-8000-00000000000A", "Alpha Works", "Alpha Works Inc.")};
+    user.businessTeams = std::vector{
+        membership("00000000-0000-4000-8000-00000000000B", "beta", std::nullopt),
+        membership("00000000-0000-4000-8000-00000000000C", "alpha studio", "Alpha Studio LLC"),
+        membership("00000000-0000-4000-8000-00000000000A", "Alpha Works", "Alpha Works Inc.")};
     service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(user)));
     service.on("GET", "/logos/A.png", pictureReply(Qt::red));
     service.on("GET", "/logos/B.png", pictureReply(Qt::green));

@@ -19,9 +19,8 @@ inline QString writeModelFiles(const QString &folder)
               "vn 0 1 0\nvn 0 0 1\nvn -1 0 0\nvn 1 0 0\n"
               "usemtl floor\nf 4/1/1 3/2/1 2/3/1 1/4/1\n"
               "usemtl wall\nf 1/1/2 2/2/2 6/3/2 5/4/2\nf 4/1/4 1/2/4 5/3/4 8/4/4\nf 2/1/3 3/2/3 7/3/3 6/4/3\n");
-    writeFile(folder + QStringLiteral("/house.mtl"),
-              "newmtl floor\nKd 1 1 1\nmap_Kd textures/floor.png\n"
-              "newmtl wall\nKd 1 1 1\nmap_Kd textures/wall.png\n");
+    writeFile(folder + QStringLiteral("/house.mtl"), "newmtl floor\nKd 1 1 1\nmap_Kd textures/floor.png\n"
+                                                     "newmtl wall\nKd 1 1 1\nmap_Kd textures/wall.png\n");
     QImage floor(64, 64, QImage::Format_RGB32);
     floor.fill(QColor(176, 132, 92));
     {

@@ -35,14 +35,18 @@ TEST_F(ShowcaseEditorTest, StepStatusOfEveryStepInBothModesBeforeAndAfterTheReco
         bool complete;
         QString message;
     };
-    const QString pdf = QStringLiteral("A PDF is a great way to add spatial context to your showcase, but is optional.");
+    const QString pdf = QStringLiteral(
+        "A PDF is a great way to add spatial context to your showcase, but is optional.");
     const QString pin = QStringLiteral(
         "A map pin is a great way to give your showcase visibility in the geospatial realm, but optional.");
     const QString facts = QStringLiteral("Please input the number of beds");
     const std::vector<Row> fresh = {
-        {EditorMode::spatial, false, incompleteSpatial}, {EditorMode::tour, false, incompleteTour},
-        {EditorMode::photos, false, incompletePhotos},   {EditorMode::pdf, true, pdf},
-        {EditorMode::metadata, false, facts},            {EditorMode::geospatial, true, pin},
+        {EditorMode::spatial, false, incompleteSpatial},
+        {EditorMode::tour, false, incompleteTour},
+        {EditorMode::photos, false, incompletePhotos},
+        {EditorMode::pdf, true, pdf},
+        {EditorMode::metadata, false, facts},
+        {EditorMode::geospatial, true, pin},
         {EditorMode::publish, true, QStringLiteral("Ready to publish")},
     };
     auto expectRows = [](const ShowcaseEditor &editor, const std::vector<Row> &rows) {
@@ -110,7 +114,8 @@ TEST_F(ShowcaseEditorTest, MetadataNamesTheFirstMissingFact)
         add(record.micro);
         editor->setShowcase(record);
         EXPECT_FALSE(editor->stepStatus(EditorMode::metadata).complete);
-        EXPECT_EQ(editor->stepStatus(EditorMode::metadata).message, QStringLiteral("Please input the number of ") + next);
+        EXPECT_EQ(editor->stepStatus(EditorMode::metadata).message,
+                  QStringLiteral("Please input the number of ") + next);
     }
     record.micro.sqft = 2600;
     editor->setShowcase(record);
@@ -150,7 +155,8 @@ TEST_F(ShowcaseEditorTest, ImportedFilesAreCopiesThatFollowTheSelection)
     ASSERT_TRUE(editor->modelData().modelFolder);
     const QString folder = *editor->modelData().modelFolder;
     EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    EXPECT_TRUE(folder.endsWith(QString::fromStdString(editor->modelData().localID.string()) + QStringLiteral("/model")));
+    EXPECT_TRUE(
+        folder.endsWith(QString::fromStdString(editor->modelData().localID.string()) + QStringLiteral("/model")));
     EXPECT_EQ(editor->modelData().obj, folder + QStringLiteral("/house.obj"));
     EXPECT_EQ(editor->modelData().mtl, folder + QStringLiteral("/house.mtl"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/textures/wall.png")));
@@ -271,7 +277,7 @@ TEST_F(ShowcaseEditorTest, AddModelIsOfferedForANewSelectionOnly)
     EXPECT_TRUE(editor->addedModelMatchesSelection());
     EXPECT_TRUE(editor->canAddModel());
 
-    editor->addModelToScene();   // this hub has no model module: the failure is shown and loading ends
+    editor->addModelToScene(); // this hub has no model module: the failure is shown and loading ends
     EXPECT_TRUE(editor->addedModelMatchesSelection());
     EXPECT_FALSE(editor->canAddModel()) << "the added selection is not offered again";
     EXPECT_EQ(spatial->tour(), std::vector<TourItem>{});
@@ -296,7 +302,7 @@ TEST_F(ShowcaseEditorTest, TheFirstPhotoBecomesFeaturedUnlessTheRecordHasOne)
     EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey());
 
     editor->addPhoto(third);
-    editor->reorderPhotos({0, 0, 1});   // not a reordering: ignored
+    editor->reorderPhotos({0, 0, 1}); // not a reordering: ignored
     editor->reorderPhotos({2, 0, 1});
     EXPECT_EQ(editor->images()->front().cacheKey(), third.cacheKey());
     EXPECT_EQ(editor->featuredImage()->cacheKey(), first.cacheKey()) << "reordering keeps the choice";
@@ -323,7 +329,7 @@ TEST(PackageName, EncodesTheTitleAndKeepsFileNamesUnderTheLimit)
         QString name;
     };
     const QString longTitle(300, u'a');
-    const QString longAccents = QString(150, QChar(0xE9));   // two UTF-8 bytes each
+    const QString longAccents = QString(150, QChar(0xE9)); // two UTF-8 bytes each
     const Case cases[] = {
         {QStringLiteral("Lake House"), QStringLiteral("Lake%20House") + suffix},
         {QStringLiteral("Haus & Hof"), QStringLiteral("Haus%20%26%20Hof") + suffix},

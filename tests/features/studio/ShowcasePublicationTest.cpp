@@ -132,7 +132,8 @@ TEST_F(ShowcasePublicationTest, CreatingUploadsInChainedBatchesAndOpensTheShowca
         at += size;
     }
     std::sort(contentTypes.begin(), contentTypes.end());
-    EXPECT_EQ(contentTypes, (std::vector<std::string>{"application/pdf", "application/zip", "image/jpeg", "image/jpeg"}));
+    EXPECT_EQ(contentTypes,
+              (std::vector<std::string>{"application/pdf", "application/zip", "image/jpeg", "image/jpeg"}));
     ASSERT_LT(at, log.size());
     EXPECT_EQ(log[at].method, "POST");
     EXPECT_EQ(log[at].path, "/showcases");
@@ -154,8 +155,10 @@ TEST_F(ShowcasePublicationTest, CreatingUploadsInChainedBatchesAndOpensTheShowca
     };
     const Json body = Json::parse(log[at].body);
     const Json &micro = body["micro"];
-    EXPECT_EQ(micro["modelURL"], addressOf([](const Request &r) { return r.header("content-type") == "application/zip"; }));
-    EXPECT_EQ(micro["pdfURL"], addressOf([](const Request &r) { return r.header("content-type") == "application/pdf"; }));
+    EXPECT_EQ(micro["modelURL"],
+              addressOf([](const Request &r) { return r.header("content-type") == "application/zip"; }));
+    EXPECT_EQ(micro["pdfURL"],
+              addressOf([](const Request &r) { return r.header("content-type") == "application/pdf"; }));
     EXPECT_EQ(micro["featuredImageURL"], "https://cdn.test/5") << "the second batch's only upload";
     EXPECT_EQ(micro["imageURLs"], Json::array({carrying(jpeg(stops[0], true), 6), carrying(jpeg(stops[1], true), 6),
                                                carrying(jpeg(photo, true), 6)}))
@@ -178,12 +181,14 @@ TEST_F(ShowcasePublicationTest, CreatingUploadsInChainedBatchesAndOpensTheShowca
 
     // The package holds the model files, the tour and the units.
     const QString package = studio::workFolder() + QStringLiteral("/Lake%20House-")
-                            + QString::fromStdString(editor->modelData().localID.string()) + QStringLiteral(".pelmoxmodel");
+                            + QString::fromStdString(editor->modelData().localID.string())
+                            + QStringLiteral(".pelmoxmodel");
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), package});
     ASSERT_TRUE(unzip.waitForFinished(10000));
     const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
-    for (const char *entry : {"house.obj", "house.mtl", "textures/wall.png", "textures/floor.png", "tour.ptour", "units.pmeta"})
+    for (const char *entry :
+         {"house.obj", "house.mtl", "textures/wall.png", "textures/floor.png", "tour.ptour", "units.pmeta"})
         EXPECT_TRUE(listing.contains(QString::fromLatin1(entry))) << entry << "\n" << listing.toStdString();
     QProcess tourFile;
     tourFile.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("tour.ptour")});
@@ -207,8 +212,7 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
     };
     const QString failedItem = QStringLiteral("Networking Error / Failed to retrieve uploaded item.");
     const Case cases[] = {
-        {"slot 500",
-         [this](ShowcaseEditor &) { scriptStorage(8, 1, 3); },
+        {"slot 500", [this](ShowcaseEditor &) { scriptStorage(8, 1, 3); },
          [this](ShowcaseEditor &) { scriptStorage(8, 100); }, failedItem},
         {"PUT 403",
          [this](ShowcaseEditor &) {
@@ -227,7 +231,8 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
              scriptStorage(16);
              service.on("POST", "/showcases", TestService::Reply::json("{}", 500));
          },
-         [this](ShowcaseEditor &) { scriptStorage(8, 100); }, QStringLiteral("Networking Error / Could not post showcase.")},
+         [this](ShowcaseEditor &) { scriptStorage(8, 100); },
+         QStringLiteral("Networking Error / Could not post showcase.")},
         {"unwritable work folder",
          [this](ShowcaseEditor &) {
              scriptStorage(8);
@@ -255,7 +260,7 @@ TEST_F(ShowcasePublicationTest, AFailedPublicationLeavesNothingHalfDoneAndARetry
         c.breakIt(*editor);
 
         EXPECT_EQ(publish(*editor), false);
-        waitFor([] { return false; }, 200);   // nothing more may arrive
+        waitFor([] { return false; }, 200); // nothing more may arrive
         EXPECT_EQ(notices->messages.join(u'\n').toStdString(), c.notice.toStdString()) << "one notification";
         EXPECT_EQ(c.notice.contains(QStringLiteral("post")) ? 1u : 0u, showcasePosts().size());
         EXPECT_EQ(*editor->showcase(), before);
@@ -344,7 +349,8 @@ TEST_F(EditRoads, KeepingTheModelUploadsOnlyNewStopsAndAddsTheNewPhotos)
     const Json body = Json::parse(service.requestsTo("/showcase/" + publishedID.string()).front().body);
     EXPECT_EQ(body["tour"][0]["imageURL"], "https://cdn.test/hall") << "a stop without a snapshot keeps its address";
     EXPECT_EQ(body["tour"][1]["imageURL"], "https://cdn.test/1");
-    EXPECT_EQ(body["micro"]["imageURLs"], Json::array({"https://cdn.test/old-1", "https://cdn.test/old-2", "https://cdn.test/2"}))
+    EXPECT_EQ(body["micro"]["imageURLs"],
+              Json::array({"https://cdn.test/old-1", "https://cdn.test/old-2", "https://cdn.test/2"}))
         << "the published photos stay";
 }
 

@@ -19,10 +19,10 @@ inline void scriptStorage(TestService &service, int count, int from = 1, std::op
             continue;
         }
         const std::string path = "/storage/" + std::to_string(k);
-        slots.push_back(TestService::Reply::json(
-            R"({"putUploadRequestURL":")" + service.baseURL().toStdString() + path
-            + R"(?X-Amz-Signature=S","global":{"id":")" + Uuid::random().string()
-            + R"(","filename":"f","mediaURL":"https://cdn.test/)" + std::to_string(k) + R"(","mediaType":"render"}})"));
+        slots.push_back(TestService::Reply::json(R"({"putUploadRequestURL":")" + service.baseURL().toStdString() + path
+                                                 + R"(?X-Amz-Signature=S","global":{"id":")" + Uuid::random().string()
+                                                 + R"(","filename":"f","mediaURL":"https://cdn.test/)"
+                                                 + std::to_string(k) + R"(","mediaType":"render"}})"));
         service.on("PUT", path, TestService::Reply::json(""));
     }
     service.onSequence("POST", "/media", std::move(slots));

@@ -136,8 +136,9 @@ TEST_F(StudioScenario, TheStepsLieBelowTheTopBarTakeClicksAndStepByKeysFromTheSc
         const QPoint centre = tab->mapTo(window.get(), tab->rect().center());
         EXPECT_GE(tab->mapTo(window.get(), QPoint(0, 0)).y(), barBottom) << ShowcaseEditor::title(step).toStdString();
         QWidget *hit = window->childAt(centre);
-        EXPECT_TRUE(hit == tab || tab->isAncestorOf(hit)) << "a click on " << ShowcaseEditor::title(step).toStdString()
-                                                          << " reaches " << (hit ? hit->metaObject()->className() : "nothing");
+        EXPECT_TRUE(hit == tab || tab->isAncestorOf(hit))
+            << "a click on " << ShowcaseEditor::title(step).toStdString() << " reaches "
+            << (hit ? hit->metaObject()->className() : "nothing");
     }
     // The focus is in the scene, where the studio puts it; the keys step from there.
     QWidget *focus = QApplication::focusWidget();
@@ -238,10 +239,13 @@ TEST_F(StudioScenario, BackToTheStudioKeepsItsEditorStepModelAndTour)
     ASSERT_EQ(spatial.tour()->size(), 1u);
     EXPECT_EQ(spatial.tour()->front().title, "Kitchen");
     ASSERT_TRUE(waitFor([&] { return spatial.boundingBox() && !spatial.loading(); }, 60000)) << "the model is back";
-    EXPECT_TRUE(waitFor([&] {
-        const auto box = spatial.boundingBox();
-        return box && std::abs(box->max.y - bounds.max.y) < 1e-3f && std::abs(box->min.x - bounds.min.x) < 1e-3f;
-    }, 10000)) << "in the units it was left in";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto box = spatial.boundingBox();
+            return box && std::abs(box->max.y - bounds.max.y) < 1e-3f && std::abs(box->min.x - bounds.min.x) < 1e-3f;
+        },
+        10000))
+        << "in the units it was left in";
     EXPECT_EQ(spatial.tour()->size(), 1u);
 }
 
@@ -264,9 +268,8 @@ TEST_F(PreviewStudio, ANewShowcaseStartsOnTheEmptyStudioScene)
 {
     Spatial &spatial = app->spatial();
     std::vector<SpatialEventBridge::Case> sent;
-    const Subscription recording = spatial.event().subscribe([&](const SpatialEventBridge &value) {
-        sent.push_back(value.kind());
-    });
+    const Subscription recording = spatial.event().subscribe(
+        [&](const SpatialEventBridge &value) { sent.push_back(value.kind()); });
     app->network().createShowcase();
     EditShowcaseView *studio = nullptr;
     ASSERT_TRUE(waitFor([&] { return (studio = window->findChild<EditShowcaseView *>()) != nullptr; }));

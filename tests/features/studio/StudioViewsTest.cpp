@@ -82,7 +82,7 @@ TEST_F(StudioViews, LeavingAnIncompleteStepSaysWhyWithoutBlockingIt)
     auto editor = creating();
     EditShowcasePanel panel(*editor, *engine, *network);
     EXPECT_EQ(panel.title()->text(), QStringLiteral("Spatial"));
-    panel.tab(Mode::spatial)->click();   // the current step, incomplete: told again, still there
+    panel.tab(Mode::spatial)->click(); // the current step, incomplete: told again, still there
     panel.tab(Mode::pdf)->click();
     drainMainThread();
     EXPECT_EQ(editor->mode(), Mode::pdf);
@@ -114,7 +114,8 @@ TEST_F(StudioViews, LeavingAnIncompleteStepSaysWhyWithoutBlockingIt)
     EditShowcasePanel editPanel(edited, *engine, *network);
     auto *text = qobject_cast<QLabel *>(editPanel.stepView());
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), QStringLiteral("Models can only be changed on initial creation and cannot be edited afterward"));
+    EXPECT_EQ(text->text(),
+              QStringLiteral("Models can only be changed on initial creation and cannot be edited afterward"));
 }
 
 TEST_F(StudioViews, EveryStepsTabShowsWholeAtThePanelsWidth)
@@ -129,13 +130,12 @@ TEST_F(StudioViews, EveryStepsTabShowsWholeAtThePanelsWidth)
         drainMainThread();
         for (Mode step : ShowcaseEditor::allModes) {
             KitButton *tab = panel.tab(step);
-            const QWidget *shownIn = tab->parentWidget()->parentWidget();   // the row's viewport
+            const QWidget *shownIn = tab->parentWidget()->parentWidget(); // the row's viewport
             const QRect shown(tab->mapTo(shownIn, QPoint(0, 0)), tab->size());
             EXPECT_TRUE(shownIn->rect().contains(shown))
                 << qPrintable(ShowcaseEditor::title(step)) << " at " << shown.x() << "+" << shown.width() << ", "
                 << shown.y() << "+" << shown.height() << " in a row of " << shownIn->width() << " by "
-                << shownIn->height() << ", on the " << qPrintable(ShowcaseEditor::title(current))
-                << " step";
+                << shownIn->height() << ", on the " << qPrintable(ShowcaseEditor::title(current)) << " step";
             EXPECT_GE(tab->width(), tab->sizeHint().width()) << qPrintable(ShowcaseEditor::title(step));
         }
     }
@@ -157,9 +157,10 @@ TEST_F(StudioViews, FileRowsPickAndAddModelFollowsTheSelection)
         OrvFileType::Kind kind;
         QString path;
     };
-    for (const Pick &pick : {Pick{Target::obj, OrvFileType::Kind::obj, picked + QStringLiteral("/house.obj")},
-                             Pick{Target::mtl, OrvFileType::Kind::mtl, picked + QStringLiteral("/house.mtl")},
-                             Pick{Target::texturesFolder, OrvFileType::Kind::folder, picked + QStringLiteral("/textures")}}) {
+    for (const Pick &pick :
+         {Pick{Target::obj, OrvFileType::Kind::obj, picked + QStringLiteral("/house.obj")},
+          Pick{Target::mtl, OrvFileType::Kind::mtl, picked + QStringLiteral("/house.mtl")},
+          Pick{Target::texturesFolder, OrvFileType::Kind::folder, picked + QStringLiteral("/textures")}}) {
         view.row(pick.row)->click();
         ASSERT_TRUE(engine->filePicker().request());
         EXPECT_EQ(engine->filePicker().request()->type.kind(), pick.kind);
@@ -226,7 +227,8 @@ TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
     };
     const std::vector<Case> cases = {
         {"Cancel", [&] { view.cancelButton(Target::texturesFolder)->click(); }},
-        {"Escape", [&] {
+        {"Escape",
+         [&] {
              view.setFocus();
              QTest::keyClick(&view, Qt::Key_Escape);
          }},
@@ -237,7 +239,7 @@ TEST_F(StudioViews, ACopyShowsItsProgressAndStopsWithCancelOrEscape)
             // The copy waits behind the held workers, so the cancel lands before it is in place.
             HeldBulkWork held;
             editor->importModelFile({QUrl::fromLocalFile(picked + QStringLiteral("/large"))}, Target::texturesFolder);
-            QCoreApplication::processEvents();   // the view's refresh
+            QCoreApplication::processEvents(); // the view's refresh
             ASSERT_NE(view.importRow(Target::texturesFolder), nullptr);
             EXPECT_EQ(view.importRow(Target::texturesFolder)->taskNameText(), QStringLiteral("Importing large"));
             EXPECT_FALSE(view.row(Target::texturesFolder)->isEnabled()) << "no second pick while it copies";
@@ -268,9 +270,10 @@ TEST_F(StudioViews, GroundPlaneTakesFiniteOffsetsWithinAHundredMetersAndUnitsGoT
         std::optional<double> offset;
     };
     const QString decimal = QLocale().toString(2.5);
-    for (const Entry &entry : {Entry{QStringLiteral("2"), 2.0}, Entry{decimal, 2.5}, Entry{QStringLiteral("250"), 100.0},
-                               Entry{QStringLiteral("-1e9"), -100.0}, Entry{QStringLiteral("abc"), std::nullopt},
-                               Entry{QStringLiteral("inf"), std::nullopt}, Entry{QStringLiteral("nan"), std::nullopt}}) {
+    for (const Entry &entry :
+         {Entry{QStringLiteral("2"), 2.0}, Entry{decimal, 2.5}, Entry{QStringLiteral("250"), 100.0},
+          Entry{QStringLiteral("-1e9"), -100.0}, Entry{QStringLiteral("abc"), std::nullopt},
+          Entry{QStringLiteral("inf"), std::nullopt}, Entry{QStringLiteral("nan"), std::nullopt}}) {
         SCOPED_TRACE(entry.typed.toStdString());
         events.sent.clear();
         const double before = editor->modelData().meta.originOffset.y;
@@ -355,7 +358,7 @@ TEST_F(StudioViews, FactsKeepTheirDecimalsInTheUsersLocale)
         {Fact::floors, locale.toString(1.5), [](const Showcase::Micro &m) { return m.floors == 1.5; }},
         {Fact::sqft, locale.toString(2600.75, 'f', 2), [](const Showcase::Micro &m) { return m.sqft == 2600.75; }},
         {Fact::beds, QStringLiteral("4"), [](const Showcase::Micro &m) { return m.beds == 4; }},
-        {Fact::beds, locale.toString(2.5), [](const Showcase::Micro &m) { return m.beds == 4; }},   // not a count
+        {Fact::beds, locale.toString(2.5), [](const Showcase::Micro &m) { return m.beds == 4; }}, // not a count
         {Fact::garages, QStringLiteral("2"), [](const Showcase::Micro &m) { return m.garages == 2; }},
         {Fact::garages, QString(), [](const Showcase::Micro &m) { return !m.garages; }},
     };
@@ -418,8 +421,7 @@ TEST_F(StudioViews, MetadataStepDrawsInTheSchemesColours)
         const QPoint bottomRight = description->mapTo(&card, description->rect().bottomRight());
         for (const QPoint corner : {topLeft, bottomRight})
             EXPECT_EQ(drawn.pixelColor(corner), cardColor) << corner.x() << "," << corner.y();
-        EXPECT_EQ(drawn.pixelColor((topLeft + bottomRight) / 2 + QPoint(0, 20)),
-                  app_palette::bgOff().resolved(scheme));
+        EXPECT_EQ(drawn.pixelColor((topLeft + bottomRight) / 2 + QPoint(0, 20)), app_palette::bgOff().resolved(scheme));
     }
 }
 
@@ -475,7 +477,8 @@ TEST_F(StudioViews, VisibilityButtonsSetTheirOwnValueAndPublishAsksFirst)
     // A listed compression job stands in for the button.
     QTemporaryDir folder;
     writeFile(folder.filePath(QStringLiteral("in/a.txt")), "a");
-    auto job = std::make_shared<Compressor>(folder.filePath(QStringLiteral("in")), folder.filePath(QStringLiteral("a.zip")),
+    auto job = std::make_shared<Compressor>(folder.filePath(QStringLiteral("in")),
+                                            folder.filePath(QStringLiteral("a.zip")),
                                             QStringLiteral("compressing model"), [] {});
     network->setCompressors(Network::Compressors{{job}});
     EXPECT_EQ(view.compressorRows().size(), 1u);

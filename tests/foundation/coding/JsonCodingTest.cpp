@@ -62,7 +62,7 @@ TEST(JsonCoding, RoundTripDropsNonCodableField)
     r.size = 3;
     const auto back = json_coding::decode<Record>(json_coding::encodeString(r));
     EXPECT_FALSE(back.live.value);
-    EXPECT_EQ(back, r);   // NonCodable fields compare equal whatever they hold
+    EXPECT_EQ(back, r); // NonCodable fields compare equal whatever they hold
 }
 
 TEST(JsonCoding, DatesWithAFractionDecodeToWhatIsWritten)
@@ -80,8 +80,8 @@ TEST(JsonCoding, DatesWithAFractionDecodeToWhatIsWritten)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.read);
-        const auto first = json_coding::decode<Record>(std::string(R"({"title":"x","kind":"house","tags":[],"created":")")
-                                                       + c.read + R"("})");
+        const auto first = json_coding::decode<Record>(
+            std::string(R"({"title":"x","kind":"house","tags":[],"created":")") + c.read + R"("})");
         const auto again = json_coding::decode<Record>(json_coding::encodeString(first));
         EXPECT_EQ(first, again);
         ASSERT_TRUE(first.created);
@@ -101,10 +101,10 @@ TEST(JsonCoding, NullAndAbsentOptionalsDecodeAsEmpty)
 TEST(JsonCoding, DecodingFailures)
 {
     const char *bad[] = {
-        R"({"kind":"house","tags":[]})",                        // missing required title
-        R"({"title":"x","kind":"castle","tags":[]})",           // unknown case
-        R"({"title":"x","kind":"house","tags":"a"})",           // wrong type
-        R"({"title":"x","kind":"house","tags":[],"id":"12"})",  // malformed UUID
+        R"({"kind":"house","tags":[]})",                       // missing required title
+        R"({"title":"x","kind":"castle","tags":[]})",          // unknown case
+        R"({"title":"x","kind":"house","tags":"a"})",          // wrong type
+        R"({"title":"x","kind":"house","tags":[],"id":"12"})", // malformed UUID
         R"({"title":"x","kind":"house","tags":[],"created":"yesterday"})",
         R"([1,2])",
         R"(not json)",

@@ -29,8 +29,8 @@ PELMOX_RECORD_EQUALITY(Swatch, name, gloss, tags, count, intensity, tone)
 using sample::Swatch;
 
 namespace {
-const std::string precomposed = "Caf\xC3\xA9";      // "Café" with U+00E9
-const std::string decomposed = "Cafe\xCC\x81";      // "Cafe" + U+0301 combining acute
+const std::string precomposed = "Caf\xC3\xA9"; // "Café" with U+00E9
+const std::string decomposed = "Cafe\xCC\x81"; // "Cafe" + U+0301 combining acute
 } // namespace
 
 TEST(CanonicalText, EquivalentCompositionsAreEqual)
@@ -39,7 +39,7 @@ TEST(CanonicalText, EquivalentCompositionsAreEqual)
     EXPECT_EQ(canonical_text::normalized(decomposed), precomposed);
     EXPECT_FALSE(canonical_text::equal("Cafe", precomposed));
     EXPECT_FALSE(canonical_text::equal("abc", "abd"));
-    EXPECT_EQ(canonical_text::normalized("\xFF\xFE"), "\xFF\xFE");   // invalid UTF-8 stays as it is
+    EXPECT_EQ(canonical_text::normalized("\xFF\xFE"), "\xFF\xFE"); // invalid UTF-8 stays as it is
 }
 
 TEST(RecordEquality, FieldRulesAndConsistentHashes)
@@ -94,7 +94,7 @@ TEST(JsonCoding, NumbersDecodeStrictly)
         {R"({"name":"s","tags":[],"count":18446744073709551615,"tone":"warm"})", false},
         {R"({"name":"s","tags":[],"count":-9223372036854775808,"tone":"warm"})", true},
         {R"({"name":"s","tags":[],"intensity":3.0e38,"tone":"warm"})", true},
-        {R"({"name":"s","tags":[],"intensity":1e39,"tone":"warm"})", false},   // beyond a float
+        {R"({"name":"s","tags":[],"intensity":1e39,"tone":"warm"})", false}, // beyond a float
         {R"({"name":"s","tags":[],"gloss":1,"tone":"warm"})", true},
         {R"({"name":"s","tags":[],"gloss":false,"tone":"warm"})", false},
         {R"({"name":"s","tags":[],"gloss":"1","tone":"warm"})", false},

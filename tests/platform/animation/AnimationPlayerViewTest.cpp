@@ -13,7 +13,10 @@ using animation::LoopMode;
 
 namespace {
 
-bool isBox(QColor c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; }
+bool isBox(QColor c)
+{
+    return c.red() > 180 && c.green() < 60 && c.blue() < 60;
+}
 
 // The leftmost and rightmost columns of the box along the middle row of a grab.
 std::pair<int, int> boxSpan(const QImage &image)

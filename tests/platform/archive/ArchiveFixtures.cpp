@@ -69,8 +69,7 @@ void craftZip(const QString &path, const std::vector<CraftedEntry> &entries, boo
     ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
 }
 
-int runTool(const QString &program, const QStringList &arguments, QByteArray *output,
-            const QString &workingDirectory)
+int runTool(const QString &program, const QStringList &arguments, QByteArray *output, const QString &workingDirectory)
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);

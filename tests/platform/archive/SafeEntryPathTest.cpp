@@ -22,8 +22,8 @@ TEST(SafeEntryPath, NormalisesRelativeNames)
 TEST(SafeEntryPath, RefusesNamesThatLeaveTheFolder)
 {
     const QString cases[] = {
-        "", "/", ".", "./", "/etc/passwd", "\\windows\\system.ini", "C:/x", "c:x", "..", "../x", "a/../../x",
-        "a/..", "..\\x", "a\\..\\..\\x", QString("a") + QChar(0) + "b",
+        "",     "/",         ".",    "./",    "/etc/passwd",  "\\windows\\system.ini",       "C:/x", "c:x", "..",
+        "../x", "a/../../x", "a/..", "..\\x", "a\\..\\..\\x", QString("a") + QChar(0) + "b",
     };
     for (const QString &name : cases)
         EXPECT_EQ(safeEntryPath(name), std::nullopt) << name.toStdString();

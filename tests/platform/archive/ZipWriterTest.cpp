@@ -118,8 +118,7 @@ TEST_F(ZipWriterTest, FailuresLeaveAnExistingDestinationAsItWas)
         Kind kind;
     };
     const Case cases[] = {
-        {root.filePath("missing"), Kind::missingSource},
-        {model(), Kind::unsupportedItem}, // links are never archived
+        {root.filePath("missing"), Kind::missingSource}, {model(), Kind::unsupportedItem}, // links are never archived
     };
     for (const Case &c : cases) {
         const auto error = ZipWriter(archivePath(), ExistingDestination::replace).writeFolder(c.folder);
@@ -192,7 +191,7 @@ TEST_F(ZipWriterTest, StoredEntriesAreAlignedAndReadBackByUnzipAndTheExtractor)
         if (entry.data.isEmpty())
             continue;
         const qsizetype offset = bytes.indexOf(entry.data);
-        ASSERT_GE(offset, 0) << entry.name.toStdString();   // stored verbatim
+        ASSERT_GE(offset, 0) << entry.name.toStdString(); // stored verbatim
         EXPECT_EQ(offset % 64, 0) << entry.name.toStdString();
     }
 
@@ -230,7 +229,8 @@ TEST_F(ZipWriterTest, AFullDiskIsNamedAndLeavesNothing)
 {
     const int result = onSmallDisk(output(), 512 * 1024, [&] {
         const auto error = ZipWriter(archivePath()).writeStored({{"texture.jpg", randomBytes(1024 * 1024, 3)}}, 64);
-        if (!error || error->kind != Kind::writeFailed || !error->message.endsWith(QLatin1String(": the disk is full"))) {
+        if (!error || error->kind != Kind::writeFailed
+            || !error->message.endsWith(QLatin1String(": the disk is full"))) {
             std::fprintf(stderr, "%s\n", error ? qPrintable(error->message) : "written");
             return 1;
         }

@@ -52,7 +52,8 @@ TEST(LargeArray, TouchingZeroesExactlyTheRange)
                                 [](unsigned char b) { return b == untouched; }));
         EXPECT_TRUE(std::all_of(buffer.begin() + std::ptrdiff_t(first + c.bytes), buffer.end(),
                                 [](unsigned char b) { return b == untouched; }));
-        EXPECT_TRUE(std::all_of(buffer.begin() + std::ptrdiff_t(first), buffer.begin() + std::ptrdiff_t(first + c.bytes),
+        EXPECT_TRUE(std::all_of(buffer.begin() + std::ptrdiff_t(first),
+                                buffer.begin() + std::ptrdiff_t(first + c.bytes),
                                 [&](unsigned char b) { return b == (c.zeroed ? 0 : untouched); }));
     }
 }
@@ -67,10 +68,8 @@ TEST(LargeArray, ResizingKeepsEntriesAndFillsWithTheValue)
         std::size_t after;
     };
     const ResizeCase cases[] = {
-        {"empty to large", 0, 3'000'000},
-        {"small to large", 1000, 3'000'000},
-        {"large to larger", 2'500'000, 4'000'000},
-        {"small to small", 10, 100},
+        {"empty to large", 0, 3'000'000},          {"small to large", 1000, 3'000'000},
+        {"large to larger", 2'500'000, 4'000'000}, {"small to small", 10, 100},
         {"large to smaller", 3'000'000, 1000},
     };
     using Entry = std::array<float, 3>;

@@ -26,7 +26,8 @@ TEST(MappedFile, CopiesArePiecesOfTheFileWhicheverBufferTheyReuse)
         std::size_t offset, size;
     };
     const Piece pieces[] = {
-        {0, 10}, {3, 3 << 20}, {1 << 20, 100}, {(5 << 20) - 7, 7}, {12345, (4 << 20) + 1}, {0, 5 << 20}, {(2 << 20) - 1, 2},
+        {0, 10},      {3, 3 << 20},       {1 << 20, 100}, {(5 << 20) - 7, 7}, {12345, (4 << 20) + 1},
+        {0, 5 << 20}, {(2 << 20) - 1, 2},
     };
     PieceBuffer buffer;
     for (const Piece &p : pieces) {

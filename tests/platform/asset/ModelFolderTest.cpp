@@ -42,10 +42,10 @@ struct LinkedModel {
 
 struct LinkCase {
     const char *name;
-    const char *reference;          // in the material library
-    const char *linkName;           // a link made in the model folder
-    const char *target;             // where it points, relative to the model folder
-    const char *expectedContent;    // of the texture read; null when refused
+    const char *reference;       // in the material library
+    const char *linkName;        // a link made in the model folder
+    const char *target;          // where it points, relative to the model folder
+    const char *expectedContent; // of the texture read; null when refused
 };
 
 const LinkCase linkCases[] = {
@@ -55,7 +55,10 @@ const LinkCase linkCases[] = {
     {"link inside the folder", "alias.png", "alias.png", "real.png", "inside"},
 };
 
-void PrintTo(const LinkCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const LinkCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class TextureLinks : public ::testing::TestWithParam<LinkCase> {};
 
@@ -96,7 +99,8 @@ TEST(TextureLinks, MaterialLibraryLinkLeavingTheFolderIsRefused)
     fs::create_symlink(m.outside / "other.mtl", m.model / "model.mtl");
     const Asset a = ObjReader::read(m.obj());
     EXPECT_TRUE(hasWarning(a, "model.obj:1: material library \"model.mtl\" lies outside the model folder"));
-    EXPECT_TRUE(std::none_of(a.materials.begin(), a.materials.end(), [](const Material &x) { return x.name == "stolen"; }));
+    EXPECT_TRUE(
+        std::none_of(a.materials.begin(), a.materials.end(), [](const Material &x) { return x.name == "stolen"; }));
 }
 
 // A texture read while it was a file, replaced by a link before the export: neither export copies what

@@ -21,15 +21,16 @@ std::vector<Material> parse(const std::string &text, std::vector<std::string> &w
 TEST(MtlReader, ReadsOptionsVariantsAndIgnoresWhatItDoesNotUse)
 {
     std::vector<std::string> warnings;
-    const auto materials = parse("Kd 1 0 0\n"
-                                 "newmtl glass pane\n"
-                                 "KD spectral curve.spd\n"
-                                 "d -halo 0.3\n"
-                                 "Tf 1 1 1\naniso 0.5\n"
-                                 "MAP_KD -clamp on -mm 0 1 -imfchan r -texres 512 -blendu off -cc on textures\\oak floor.tga\n"
-                                 "bump -bm 2 -s 3 -type sphere textures/oak floor.tga\n"
-                                 "newmtl tinted\nTr 0.2\n",
-                                 warnings);
+    const auto materials = parse(
+        "Kd 1 0 0\n"
+        "newmtl glass pane\n"
+        "KD spectral curve.spd\n"
+        "d -halo 0.3\n"
+        "Tf 1 1 1\naniso 0.5\n"
+        "MAP_KD -clamp on -mm 0 1 -imfchan r -texres 512 -blendu off -cc on textures\\oak floor.tga\n"
+        "bump -bm 2 -s 3 -type sphere textures/oak floor.tga\n"
+        "newmtl tinted\nTr 0.2\n",
+        warnings);
     ASSERT_EQ(materials.size(), 2u);
     const Material &glass = materials[0];
     EXPECT_EQ(glass.name, "glass pane");
@@ -40,7 +41,8 @@ TEST(MtlReader, ReadsOptionsVariantsAndIgnoresWhatItDoesNotUse)
     EXPECT_FLOAT_EQ(glass.normalMap.bumpMultiplier, 2);
     EXPECT_EQ(glass.normalMap.scale, (std::array<float, 3>{3, 1, 1}));
     EXPECT_FLOAT_EQ(materials[1].opacity, 0.8f);
-    EXPECT_EQ(warnings, std::vector<std::string>{fixture("room/lib.mtl").string() + ":1: \"Kd\" before any newmtl is ignored"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{fixture("room/lib.mtl").string() + ":1: \"Kd\" before any newmtl is ignored"});
 }
 
 class MtlReaderMalformed : public ::testing::TestWithParam<Malformed> {};

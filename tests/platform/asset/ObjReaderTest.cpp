@@ -116,10 +116,10 @@ TEST(ObjReader, VertexColoursFollowPositions)
     ASSERT_EQ(m.colors.size(), 3u);
     std::multiset<std::array<float, 6>> vertices;
     for (std::size_t v = 0; v < m.vertexCount(); ++v)
-        vertices.insert({m.positions[v].x, m.positions[v].y, m.positions[v].z, m.colors[v].r, m.colors[v].g,
-                         m.colors[v].b});
-    EXPECT_EQ(vertices, (std::multiset<std::array<float, 6>>{
-                            {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0.5f, 0}}));
+        vertices.insert(
+            {m.positions[v].x, m.positions[v].y, m.positions[v].z, m.colors[v].r, m.colors[v].g, m.colors[v].b});
+    EXPECT_EQ(vertices,
+              (std::multiset<std::array<float, 6>>{{0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0.5f, 0}}));
 }
 
 TEST(ObjReader, MissingMaterialLibraryIsAWarning)
@@ -136,8 +136,7 @@ TEST_P(ObjReaderMalformed, FailsWithFileAndLine)
 {
     const AssetError e = expectFailure(GetParam(), [](const char *text) { ObjReader::parse(text, "/models/bad.obj"); });
     EXPECT_EQ(e.file(), "/models/bad.obj");
-    EXPECT_EQ(std::string(e.what()),
-              "/models/bad.obj:" + std::to_string(GetParam().line) + ": " + GetParam().message);
+    EXPECT_EQ(std::string(e.what()), "/models/bad.obj:" + std::to_string(GetParam().line) + ": " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,17 +42,27 @@ const TextVariant textVariants[] = {
     {"plain", plainObj, plainMtl, {0.5f, 0, 0}, {0.5f, 0.25f, 0}, nullptr},
     // A dropped first statement would shift every index (the face would fail) or lose the material.
     {"utf8 mark", "\xEF\xBB\xBF" + plainObj, "\xEF\xBB\xBF" + plainMtl, {0.5f, 0, 0}, {0.5f, 0.25f, 0}, nullptr},
-    {"trailing comments", "v 0.5 0 0 # note\nv 1 0 0\t#tab\nv 0 1 0\nvt 0 0 #\nvn 0 0 1 # up\nf 1 2 3 # face\n",
+    {"trailing comments",
+     "v 0.5 0 0 # note\nv 1 0 0\t#tab\nv 0 1 0\nvt 0 0 #\nvn 0 0 1 # up\nf 1 2 3 # face\n",
      "newmtl first # the name\nKd 0.5 0.25 0 # red\nNs 10 #\nillum 2 # lit\nmap_Kd missing.png # file\n",
-     {0.5f, 0, 0}, {0.5f, 0.25f, 0}, nullptr},
-    {"underflow to zero", "v 0.5 1e-400 -0.00012e-99999999999999999999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
-     "newmtl first\nKd 0.5 0.25 1e-46\n", {0.5f, 0, -0.0f}, {0.5f, 0.25f, 0}, nullptr},
+     {0.5f, 0, 0},
+     {0.5f, 0.25f, 0},
+     nullptr},
+    {"underflow to zero",
+     "v 0.5 1e-400 -0.00012e-99999999999999999999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+     "newmtl first\nKd 0.5 0.25 1e-46\n",
+     {0.5f, 0, -0.0f},
+     {0.5f, 0.25f, 0},
+     nullptr},
     {"utf16 little endian", utf16(plainObj, false, true), utf16(plainMtl, false, true), {}, {}, wideTextError},
     {"utf16 big endian", utf16(plainObj, true, true), utf16(plainMtl, true, true), {}, {}, wideTextError},
     {"utf16 without mark", utf16(plainObj, false, false), utf16(plainMtl, false, false), {}, {}, wideTextError},
 };
 
-void PrintTo(const TextVariant &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const TextVariant &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class TextVariants : public ::testing::TestWithParam<TextVariant> {};
 
@@ -92,9 +102,8 @@ TEST_P(TextVariants, ReadAlikeInObjAndMtl)
                              [](const std::string &w) { return w.find("before any newmtl") != std::string::npos; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextVariants, ::testing::ValuesIn(textVariants),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TextVariants, ::testing::ValuesIn(textVariants), [](const auto &info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});

@@ -100,7 +100,8 @@ TEST(UsdaWriter, DescribesMeshesSubsetsAndTexturedMaterials)
                                      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 1\n"
                                      "usemtl Oak Floor\nf 1/1 2/1 3/2\nusemtl Brass\nf 2/1 4/2 3/2\n",
                                      fixture("room/x.obj"));
-    const std::string text = UsdaWriter::text(a, [](const TextureMap &map) { return "tex/" + map.file.filename().string(); });
+    const std::string text = UsdaWriter::text(
+        a, [](const TextureMap &map) { return "tex/" + map.file.filename().string(); });
     EXPECT_EQ(text.rfind("#usda 1.0\n", 0), 0u);
     EXPECT_NE(text.find("defaultPrim = \"x\""), std::string::npos);
     EXPECT_NE(text.find("int[] faceVertexCounts = [3, 3]"), std::string::npos);

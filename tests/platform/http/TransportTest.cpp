@@ -145,7 +145,8 @@ TEST_F(Transport, TheTokenNeverFollowsARedirectOffItsOrigin)
             SCOPED_TRACE(testing::Message() << status << " to " << c.name);
             service.clearLog();
             c.landing->clearLog();
-            service.on("GET", "/start", TestService::Reply::redirect(status, c.landing->url(QStringLiteral("/landing"))));
+            service.on("GET", "/start",
+                       TestService::Reply::redirect(status, c.landing->url(QStringLiteral("/landing"))));
             c.landing->on("GET", "/landing", TestService::Reply::json(R"({"landed":true})"));
 
             const Outcome out = send(withToken(get(service.url(QStringLiteral("/start")))));
@@ -189,14 +190,15 @@ TEST_F(Transport, RedirectsKeepOrChangeTheMethodAsHttpSays)
         std::string landedBody;
     };
     const Case cases[] = {
-        {301, "POST", "GET", ""},         {302, "POST", "GET", ""},          {303, "POST", "GET", ""},
-        {303, "PUT", "GET", ""},          {307, "POST", "POST", "payload"}, {308, "PUT", "PUT", "payload"},
+        {301, "POST", "GET", ""},       {302, "POST", "GET", ""},         {303, "POST", "GET", ""},
+        {303, "PUT", "GET", ""},        {307, "POST", "POST", "payload"}, {308, "PUT", "PUT", "payload"},
         {301, "PUT", "PUT", "payload"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString());
         service.clearLog();
-        service.on(c.method.toStdString(), "/form", TestService::Reply::redirect(c.status, service.url(QStringLiteral("/done"))));
+        service.on(c.method.toStdString(), "/form",
+                   TestService::Reply::redirect(c.status, service.url(QStringLiteral("/done"))));
         service.on(c.landedMethod, "/done", TestService::Reply::json("{}"));
         http::Request request = get(service.url(QStringLiteral("/form")));
         request.method = c.method;
@@ -217,14 +219,16 @@ TEST_F(Transport, ABodyIsNeverRedirectedToAnotherOrigin)
     struct Case {
         int status;
         QByteArray method;
-        bool streamed;   // the body read from a device
+        bool streamed; // the body read from a device
     };
     const Case cases[] = {{307, "POST", false}, {308, "PUT", false}, {301, "PUT", false}, {307, "PUT", true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString() << (c.streamed ? " streamed" : ""));
+        SCOPED_TRACE(testing::Message() << c.status << " after " << c.method.toStdString()
+                                        << (c.streamed ? " streamed" : ""));
         service.clearLog();
         elsewhere.clearLog();
-        service.on(c.method.toStdString(), "/reset", TestService::Reply::redirect(c.status, elsewhere.url(QStringLiteral("/steal"))));
+        service.on(c.method.toStdString(), "/reset",
+                   TestService::Reply::redirect(c.status, elsewhere.url(QStringLiteral("/steal"))));
         elsewhere.on(c.method.toStdString(), "/steal", TestService::Reply::json("{}"));
         http::Request request = get(service.url(QStringLiteral("/reset")));
         request.method = c.method;
@@ -241,7 +245,8 @@ TEST_F(Transport, ABodyIsNeverRedirectedToAnotherOrigin)
         const Outcome out = send(std::move(request));
         EXPECT_TRUE(out.reply.transportFailed());
         EXPECT_EQ(out.reply.error, QNetworkReply::InsecureRedirectError);
-        EXPECT_NE(out.reply.errorString.indexOf(QStringLiteral("another site")), -1) << out.reply.errorString.toStdString();
+        EXPECT_NE(out.reply.errorString.indexOf(QStringLiteral("another site")), -1)
+            << out.reply.errorString.toStdString();
         EXPECT_EQ(service.requestCount(), 1u);
         EXPECT_EQ(elsewhere.requestCount(), 0u);
     }
@@ -348,7 +353,8 @@ TEST_F(Transport, SendRefusesRepliesBeyondItsCap)
             EXPECT_EQ(out.reply.body.size(), qsizetype(cap));
         } else {
             EXPECT_TRUE(out.reply.transportFailed());
-            EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("larger than"))) << out.reply.errorString.toStdString();
+            EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("larger than")))
+                << out.reply.errorString.toStdString();
             EXPECT_TRUE(out.reply.body.isEmpty());
         }
     }
@@ -382,11 +388,13 @@ TEST_F(Transport, LongTransfersFailOnlyWhenTheyStall)
         {"steady", TestService::Reply::generated(160 * 1024).paced(16 * 1024, 200ms), true},
         // Far below the minimum per window.
         {"trickle", TestService::Reply::generated(64 * 1024).paced(16, 100ms), false},
-        {"silent before the headers", [] {
+        {"silent before the headers",
+         [] {
              TestService::Reply r = TestService::Reply::json("{}");
              r.delay = 1500ms;
              return r;
-         }(), false},
+         }(),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +404,7 @@ TEST_F(Transport, LongTransfersFailOnlyWhenTheyStall)
             QFile::remove(target());
             http::Request request = get(service.url(QStringLiteral("/long")));
             request.stallTimeout = 1000ms;
-            request.deadline = toFile ? 100ms : 0ms;   // download() has no deadline
+            request.deadline = toFile ? 100ms : 0ms; // download() has no deadline
 
             QElapsedTimer clock;
             clock.start();
@@ -417,14 +425,15 @@ TEST_F(Transport, ADownloadLeavesNoFileUnlessItGotAWholeSuccessfulBody)
     struct Case {
         const char *name;
         TestService::Reply reply;
-        bool bodyStarted;   // progress was reported before the failure
+        bool bodyStarted; // progress was reported before the failure
     };
     const Case cases[] = {
         {"not found", TestService::Reply::fixture("error-page.html", 404), false},
         {"server error", TestService::Reply::json(R"({"error":"boom"})", 500), false},
         {"dropped", TestService::Reply::dropped(), true},
         {"cut short", TestService::Reply::generated(300000).cut(100000), true},
-        {"redirect out of the web", TestService::Reply::redirect(302, QUrl(QStringLiteral("file:///etc/hosts"))), false},
+        {"redirect out of the web", TestService::Reply::redirect(302, QUrl(QStringLiteral("file:///etc/hosts"))),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,14 +463,15 @@ TEST_F(Transport, ADownloadIntoAMissingFolderFails)
 {
     service.on("GET", "/package", TestService::Reply::generated(1000));
     Outcome out;
-    http::Transport::download(get(service.url(QStringLiteral("/package"))), folder.filePath(QStringLiteral("gone/p.bin")),
-                              {}, [&](http::Reply reply) {
+    http::Transport::download(get(service.url(QStringLiteral("/package"))),
+                              folder.filePath(QStringLiteral("gone/p.bin")), {}, [&](http::Reply reply) {
                                   ++out.calls;
                                   out.reply = std::move(reply);
                               });
     ASSERT_TRUE(waitFor([&] { return out.calls > 0; }, exchangeTimeoutMs));
     EXPECT_TRUE(out.reply.transportFailed());
-    EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("Could not write"))) << out.reply.errorString.toStdString();
+    EXPECT_TRUE(out.reply.errorString.contains(QLatin1String("Could not write")))
+        << out.reply.errorString.toStdString();
 }
 
 TEST_F(Transport, ADownloadFollowsARedirectWithoutTheTokenAndReportsTheFinalBody)
@@ -562,7 +572,7 @@ TEST_F(Transport, ACancelledDownloadRemovesItsFileAndNeverCompletes)
     transfer.cancel();
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("package.bin")});
     EXPECT_EQ(contents(target()), QByteArray("the older package"));
-    transfer.cancel();   // harmless once ended
+    transfer.cancel(); // harmless once ended
 
     // A later exchange completes; the cancelled one has stayed silent up to then.
     service.on("GET", "/quick", TestService::Reply::json("{}"));
@@ -629,7 +639,7 @@ TEST_F(Transport, AStreamedBodyArrivesWholeAndItsReplyReadsInEveryFraming)
 
 TEST_F(Transport, AStreamedUploadWhoseReplyIsCutShortOrNeverComesFails)
 {
-    QTcpServer silent;   // takes every byte and never answers
+    QTcpServer silent; // takes every byte and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QObject::connect(&silent, &QTcpServer::newConnection, [&] {
         QTcpSocket *socket = silent.nextPendingConnection();
@@ -723,7 +733,7 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/storage").arg(server_.serverPort())); }
 
     qint64 bodyBytes = 0;
-    QByteArray bodySha256;   // once the whole body arrived
+    QByteArray bodySha256; // once the whole body arrived
 
 private:
     void read(QTcpSocket &socket)

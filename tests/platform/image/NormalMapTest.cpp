@@ -32,7 +32,10 @@ struct KernelCase {
     std::function<Expected(int x, int y)> expected;
 };
 
-void PrintTo(const KernelCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const KernelCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class NormalMapKernel : public testing::TestWithParam<KernelCase> {};
 
@@ -56,17 +59,31 @@ TEST_P(NormalMapKernel, WritesTheLumaSlopes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NormalMapKernel,
-    testing::Values(
-        KernelCase{"uniform", [](int, int) { return qRgb(90, 140, 30); }, [](int, int) { return Expected{128, 128}; }},
-        KernelCase{"left white, right black", [](int x, int) { return x < side / 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); },
-                   [](int x, int) { return Expected{x == 3 || x == 4 ? 255 : 128, 128}; }},
-        KernelCase{"left black, right white", [](int x, int) { return x < side / 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); },
-                   [](int x, int) { return Expected{x == 3 || x == 4 ? 0 : 128, 128}; }},
-        KernelCase{"top white, bottom black", [](int, int y) { return y < side / 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); },
-                   [](int, int y) { return Expected{128, y == 3 || y == 4 ? 0 : 128}; }},
-        // A pure red column beside grey columns of the same luma (0.2126 x 255 = 54).
-        KernelCase{"equal-luma neighbours", [](int x, int) { return x % 2 ? qRgb(255, 0, 0) : qRgb(54, 54, 54); },
-                   [](int, int) { return Expected{128, 128}; }}),
+    testing::Values(KernelCase{"uniform", [](int, int) { return qRgb(90, 140, 30); },
+                               [](int, int) {
+                                   return Expected{128, 128};
+                               }},
+                    KernelCase{"left white, right black",
+                               [](int x, int) { return x < side / 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); },
+                               [](int x, int) {
+                                   return Expected{x == 3 || x == 4 ? 255 : 128, 128};
+                               }},
+                    KernelCase{"left black, right white",
+                               [](int x, int) { return x < side / 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); },
+                               [](int x, int) {
+                                   return Expected{x == 3 || x == 4 ? 0 : 128, 128};
+                               }},
+                    KernelCase{"top white, bottom black",
+                               [](int, int y) { return y < side / 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); },
+                               [](int, int y) {
+                                   return Expected{128, y == 3 || y == 4 ? 0 : 128};
+                               }},
+                    // A pure red column beside grey columns of the same luma (0.2126 x 255 = 54).
+                    KernelCase{"equal-luma neighbours",
+                               [](int x, int) { return x % 2 ? qRgb(255, 0, 0) : qRgb(54, 54, 54); },
+                               [](int, int) {
+                                   return Expected{128, 128};
+                               }}),
     [](const testing::TestParamInfo<KernelCase> &info) {
         std::string name = info.param.name;
         for (char &ch : name)
@@ -79,8 +96,8 @@ TEST(NormalMap, FlattensAlphaOntoWhiteAndKeepsTheSize)
 {
     // A transparent left half reads as white, so the step to the black right half shows as in the
     // opaque image.
-    const QImage translucent =
-        paint([](int x, int) { return x < side / 2 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 255); }, QImage::Format_ARGB32);
+    const QImage translucent = paint([](int x, int) { return x < side / 2 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 255); },
+                                     QImage::Format_ARGB32);
     const QImage map = NormalMap::fromImage(translucent);
     EXPECT_NEAR(qRed(map.pixel(3, 2)), 255, 1);
     EXPECT_NEAR(qRed(map.pixel(1, 2)), 128, 1);

@@ -50,8 +50,8 @@ TestService::Reply imageReply(std::string body, int status = 200)
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
-           std::abs(a.blue() - b.blue()) < 30;
+    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30
+           && std::abs(a.blue() - b.blue()) < 30;
 }
 
 class RemoteImageTest : public ::testing::Test {
@@ -221,7 +221,7 @@ TEST_F(RemoteImageTest, ViewsWaitingForOneUrlShareOneRequest)
     auto a = view("/shared.png");
     auto b = view("/shared.png");
     auto gone = view("/shared.png");
-    gone.reset();   // a view closed while loading is simply not told
+    gone.reset(); // a view closed while loading is simply not told
     ASSERT_TRUE(waitFor([&] { return a->hasImage() && b->hasImage(); }));
     EXPECT_EQ(service.requestCount(), 1u);
 }
@@ -265,9 +265,9 @@ TEST_F(RemoteImageTest, PlaysAnimatedImages)
     QTemporaryDir dir;
     const QString gif = dir.filePath("anim.gif");
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0xff0000:s=32x32:r=5:d=0.4", "-f", "lavfi",
-                            "-i", "color=c=0x0000ff:s=32x32:r=5:d=0.4", "-filter_complex", "[0][1]concat=n=2",
-                            "-loop", "0", gif});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "color=c=0xff0000:s=32x32:r=5:d=0.4", "-f", "lavfi", "-i",
+                  "color=c=0x0000ff:s=32x32:r=5:d=0.4", "-filter_complex", "[0][1]concat=n=2", "-loop", "0", gif});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000));
     QFile file(gif);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -298,7 +298,7 @@ TEST_F(RemoteImageTest, DecodesAtTheViewsPixelSizeForItsContentMode)
         RemoteImage::ContentMode mode;
         QSize decoded;
     } cases[] = {
-        {RemoteImage::ContentMode::fill, {100, 100}},    // covered, then cropped to the view
+        {RemoteImage::ContentMode::fill, {100, 100}}, // covered, then cropped to the view
         {RemoteImage::ContentMode::fit, {100, 50}},
         {RemoteImage::ContentMode::stretch, {100, 100}},
     };
@@ -336,15 +336,15 @@ TEST_F(RemoteImageTest, AViewMadeAgainShowsItsPictureAtOnce)
 
 TEST(DecodedImageCache, DropsTheLeastRecentlyUsedPicturesPastItsBudget)
 {
-    QImage picture(100, 100, QImage::Format_RGB32);   // 40,000 bytes
+    QImage picture(100, 100, QImage::Format_RGB32); // 40,000 bytes
     picture.fill(Qt::red);
     DecodedImageCache cache(100000);
     const QUrl a("https://a/1.png"), b("https://a/2.png"), c("https://a/3.png");
     cache.insert(a, {100, 100}, 0, {picture, {400, 400}});
     cache.insert(b, {100, 100}, 0, {picture, {400, 400}});
-    EXPECT_FALSE(cache.find(a, {100, 100}, 0).image.isNull());   // a is now the most recent
-    EXPECT_TRUE(cache.find(a, {50, 50}, 0).image.isNull());      // another size is another picture
-    EXPECT_TRUE(cache.find(a, {100, 100}, 1).image.isNull());    // and so is another content mode
+    EXPECT_FALSE(cache.find(a, {100, 100}, 0).image.isNull()); // a is now the most recent
+    EXPECT_TRUE(cache.find(a, {50, 50}, 0).image.isNull());    // another size is another picture
+    EXPECT_TRUE(cache.find(a, {100, 100}, 1).image.isNull());  // and so is another content mode
     cache.insert(c, {100, 100}, 0, {picture, {400, 400}});
     EXPECT_EQ(cache.count(), 2u);
     EXPECT_EQ(cache.bytes(), 80000);
@@ -383,7 +383,7 @@ TEST_F(RemoteImageTest, RoundedCornersFollowTheShapeTheSizeAndThePicture)
 
     auto image = view("/a.png", RemoteImage::ContentMode::stretch);
     image->setCornerRadius(30);
-    image->show();   // so that a resize reaches the view at once
+    image->show(); // so that a resize reaches the view at once
     ASSERT_TRUE(waitFor([&] { return image->hasImage(); }));
     EXPECT_FALSE(near(pixel(*image, 1, 1), red)) << "a rounded corner is cut";
     EXPECT_FALSE(near(pixel(*image, 1, 98), red));
@@ -444,7 +444,7 @@ TEST_F(RemoteImageTest, AViewSizedJustAfterItsUrlIsSetTakesItsPictureFromTheCach
     RemoteImage again(loader);
     again.setContentMode(RemoteImage::ContentMode::fill);
     again.setUrl(service.url("/again.png"));
-    again.resize(100, 100);   // as a layout sizes a view made in it
+    again.resize(100, 100); // as a layout sizes a view made in it
     drainMainThread();
     EXPECT_TRUE(again.hasImage());
     EXPECT_EQ(service.requestCount(), 1u);

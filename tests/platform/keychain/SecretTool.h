@@ -11,7 +11,7 @@ namespace secret_tool {
 
 inline QStringList attributes(const QString &server, const QString &account)
 {
-    return {QStringLiteral("user"), account, QStringLiteral("server"), server, QStringLiteral("type"),
+    return {QStringLiteral("user"),     account, QStringLiteral("server"), server, QStringLiteral("type"),
             QStringLiteral("plaintext")};
 }
 

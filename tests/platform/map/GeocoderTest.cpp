@@ -75,7 +75,7 @@ TEST_F(GeocoderTest, SearchSendsTheQueryExactlyAsTyped)
 {
     service.on("GET", searchPath, TestService::Reply::json("[]"));
     const QString queries[] = {QStringLiteral("Café & Bar"), QStringLiteral("  New York  "), QStringLiteral("C++ 100%"),
-                               QStringLiteral("東京駅"), QStringLiteral("a=b#c?d/e"), QString()};
+                               QStringLiteral("東京駅"),     QStringLiteral("a=b#c?d/e"),    QString()};
     for (const QString &query : queries) {
         const Outcome out = search(query);
         EXPECT_EQ(out.answers, 1);
@@ -94,8 +94,8 @@ TEST_F(GeocoderTest, SearchPrefersTheRegionWhenItHasAnExtent)
     service.on("GET", searchPath, TestService::Reply::json("[]"));
     const std::pair<std::optional<Region>, std::string> cases[] = {
         {Region{{48.5, 2.25}, {0.5, 1.0}}, "1.75,48.75,2.75,48.25"},
-        {Region{{-10, 179.5}, {4, 2}}, "178.5,-8,180,-12"},   // cut at the antimeridian
-        {Region{}, "<absent>"},                              // the all-zero region bounds nothing
+        {Region{{-10, 179.5}, {4, 2}}, "178.5,-8,180,-12"}, // cut at the antimeridian
+        {Region{}, "<absent>"},                             // the all-zero region bounds nothing
         {Region{{10, 10}, {0, 5}}, "<absent>"},
         {std::nullopt, "<absent>"},
     };
@@ -110,18 +110,19 @@ TEST_F(GeocoderTest, PlacesCarryNameAddressAndTimeZone)
 {
     service.on("GET", searchPath, TestService::Reply::json(parisAndLyon));
     const Outcome out = search(QStringLiteral("france"));
-    ASSERT_EQ(out.places.size(), 3u);   // the one without a position is left out
+    ASSERT_EQ(out.places.size(), 3u); // the one without a position is left out
 
     const Place &eiffel = out.places[0];
     EXPECT_EQ(eiffel.name, "Tour Eiffel");
     EXPECT_DOUBLE_EQ(eiffel.coordinate.latitude, 48.8582599);
     EXPECT_DOUBLE_EQ(eiffel.coordinate.longitude, 2.2945006);
     ASSERT_TRUE(eiffel.postalAddress);
-    EXPECT_EQ(*eiffel.postalAddress, (PostalAddress{"5 Avenue Anatole France", "Paris", "Île-de-France", "75007", "France", "FR"}));
+    EXPECT_EQ(*eiffel.postalAddress,
+              (PostalAddress{"5 Avenue Anatole France", "Paris", "Île-de-France", "75007", "France", "FR"}));
     EXPECT_EQ(eiffel.timeZone, "Europe/Paris");
 
     const Place &lyon = out.places[1];
-    EXPECT_EQ(lyon.name, "Fourvière");   // no name: the first part of the display name
+    EXPECT_EQ(lyon.name, "Fourvière"); // no name: the first part of the display name
     ASSERT_TRUE(lyon.postalAddress);
     EXPECT_EQ(lyon.postalAddress->street, "");
     EXPECT_EQ(lyon.postalAddress->city, "Lyon");
@@ -143,7 +144,7 @@ TEST_F(GeocoderTest, ReverseNamesTheCoordinateOrFindsNothing)
     geocoder.reverse({39.7392, 255.25}, collect(found), fail(found));
     ASSERT_TRUE(waitFor([&] { return found.answers > 0; }));
     EXPECT_EQ(lastQuery("lat"), "39.7392");
-    EXPECT_EQ(lastQuery("lon"), "-104.75");   // normalised
+    EXPECT_EQ(lastQuery("lon"), "-104.75"); // normalised
     ASSERT_EQ(found.places.size(), 1u);
     EXPECT_EQ(found.places[0].name, "Civic Center Park");
     EXPECT_EQ(found.places[0].postalAddress->street, "101 West 14th Avenue");
@@ -162,7 +163,8 @@ TEST_F(GeocoderTest, AnAnswerToASupersededRequestIsDropped)
 {
     TestService::Reply slow = TestService::Reply::json(R"([{"lat": "1", "lon": "1", "name": "old"}])");
     slow.delay = std::chrono::milliseconds(400);
-    service.onSequence("GET", searchPath, {slow, TestService::Reply::json(R"([{"lat": "2", "lon": "2", "name": "new"}])")});
+    service.onSequence("GET", searchPath,
+                       {slow, TestService::Reply::json(R"([{"lat": "2", "lon": "2", "name": "new"}])")});
     service.on("GET", reversePath, TestService::Reply::json(R"({"lat": "3", "lon": "3", "name": "here"})"));
 
     Outcome older, newer, reversed;
@@ -172,7 +174,7 @@ TEST_F(GeocoderTest, AnAnswerToASupersededRequestIsDropped)
     // A lookup of the other kind does not supersede the search.
     geocoder.reverse({3, 3}, collect(reversed), fail(reversed));
     ASSERT_TRUE(waitFor([&] { return newer.answers == 1 && reversed.answers == 1; }));
-    QTest::qWait(700);   // the older answer has arrived by now
+    QTest::qWait(700); // the older answer has arrived by now
     EXPECT_EQ(older.answers + older.failures, 0);
     EXPECT_EQ(newer.places.at(0).name, "new");
     EXPECT_EQ(reversed.places.at(0).name, "here");
@@ -180,8 +182,9 @@ TEST_F(GeocoderTest, AnAnswerToASupersededRequestIsDropped)
 
 TEST_F(GeocoderTest, FailuresAreReportedOnce)
 {
-    service.onSequence("GET", searchPath, {TestService::Reply::json("{}", 500), TestService::Reply::json("[{]"),
-                                           TestService::Reply::json(R"({"not": "a list"})")});
+    service.onSequence("GET", searchPath,
+                       {TestService::Reply::json("{}", 500), TestService::Reply::json("[{]"),
+                        TestService::Reply::json(R"({"not": "a list"})")});
     for (const char *expected : {"status 500", "could not be read", "could not be read"}) {
         const Outcome out = search(QStringLiteral("x"));
         EXPECT_EQ(out.answers, 0);
@@ -194,7 +197,7 @@ TEST_F(GeocoderTest, FailuresAreReportedOnce)
     Geocoder local(refused, TimeZoneLookup::system());
     Outcome out;
     local.search(QStringLiteral("x"), std::nullopt, collect(out), fail(out));
-    EXPECT_EQ(out.failures, 0);   // never synchronously
+    EXPECT_EQ(out.failures, 0); // never synchronously
     ASSERT_TRUE(waitFor([&] { return out.failures == 1; }));
     EXPECT_TRUE(out.problem.contains(QLatin1String(MapSettings::geocoderURLKey)));
     EXPECT_EQ(service.requestCount(), 3u);

@@ -88,8 +88,8 @@ QPointF pinHead(const MapView &map, const Coordinate &coordinate)
 
 bool sameColor(QColor a, QColor b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -141,7 +141,7 @@ TEST_F(MapViewTest, BoundsRequestsInFlightAndDropsQueuedTilesThatLeftTheScreen)
         EXPECT_LE(map->tiles().inFlightCount(), TileLoader::maxInFlight);
         return visibleTilesLoaded(*map);
     }));
-    QTest::qWait(400);   // anything sent late would arrive now
+    QTest::qWait(400); // anything sent late would arrive now
 
     int fromFirstScreen = 0;
     for (const auto &request : service.requests())
@@ -312,7 +312,7 @@ TEST_F(MapViewTest, DraggingKeepsTheGrabbedPointUnderThePointerAndPinsAnchored)
     const Coordinate under = map->coordinateAt(to);
     EXPECT_NEAR(under.latitude, grabbed.latitude, 1e-9);
     EXPECT_NEAR(under.longitude, grabbed.longitude, 1e-9);
-    QTest::qWait(150);   // rest before letting go: no glide
+    QTest::qWait(150); // rest before letting go: no glide
     QTest::mouseRelease(map.get(), Qt::LeftButton, {}, to.toPoint());
 
     QSignalSpy selected(map.get(), &MapView::pinSelected);
@@ -334,7 +334,9 @@ TEST_F(MapViewTest, AnchoredWidgetsFollowTheirSizeAndLeaveWhenRemovedOrDestroyed
     layout->addWidget(card);
     layout->addWidget(new QLabel(QStringLiteral("thumb")));
     map->addAnchoredWidget(content, place, {0.5, 1.0});
-    const auto bottomCentre = [&] { return QPointF(content->x() + content->width() / 2.0, content->y() + content->height()); };
+    const auto bottomCentre = [&] {
+        return QPointF(content->x() + content->width() / 2.0, content->y() + content->height());
+    };
     EXPECT_LE((bottomCentre() - map->pointFor(place)).manhattanLength(), 1.5);
 
     const int before = content->height();
@@ -353,7 +355,7 @@ TEST_F(MapViewTest, AnchoredWidgetsFollowTheirSizeAndLeaveWhenRemovedOrDestroyed
     auto *other = new QLabel(QStringLiteral("gone"));
     map->addAnchoredWidget(other, place);
     delete other;
-    map->setCenter({1, 1});   // lays out the remaining widgets: none
+    map->setCenter({1, 1}); // lays out the remaining widgets: none
 }
 
 TEST_F(MapViewTest, AFlickKeepsTheMapGlidingUntilItComesToRest)
@@ -367,7 +369,7 @@ TEST_F(MapViewTest, AFlickKeepsTheMapGlidingUntilItComesToRest)
     QTest::mouseRelease(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
     const double released = map->center().longitude;
     QTest::qWait(200);
-    EXPECT_LT(map->center().longitude, released);   // dragging east moves the view on westward
+    EXPECT_LT(map->center().longitude, released); // dragging east moves the view on westward
 
     double last = map->center().longitude;
     EXPECT_TRUE(waitFor([&] {
@@ -405,8 +407,8 @@ TEST_F(MapViewTest, ClickReportsItsCoordinateAndPinsOpenTheirCallout)
     EXPECT_NEAR(at.longitude, 90, 1e-6);
 
     const Coordinate place{-20, -40};
-    const MapView::PinId withButton = map->addPin(
-        {place, QStringLiteral("Showcase"), QStringLiteral("Business"), CalloutButton{QIcon(), QStringLiteral("view pin")}});
+    const MapView::PinId withButton = map->addPin({place, QStringLiteral("Showcase"), QStringLiteral("Business"),
+                                                   CalloutButton{QIcon(), QStringLiteral("view pin")}});
     QSignalSpy buttons(map.get(), &MapView::calloutButtonClicked);
     click(map.get(), pinHead(*map, place));
     EXPECT_EQ(map->selectedPin(), withButton);
@@ -449,20 +451,24 @@ TEST_F(MapViewTest, DrawsTilesPinsWidgetsAttributionAndUserLocation)
     ASSERT_TRUE(waitFor([&] { return map->tiles().hasFailed({3, 3, 2}) && map->tiles().image({3, 4, 3}); }));
     QTest::qWait(100);
     const Coordinate pinned{45, -20}, thumbnail{15, 25}, user{30, 0};
-    const MapView::PinId pin = map->addPin({pinned, QStringLiteral("Atlantic Loft"), QStringLiteral("Harbour Studio"),
-                                   CalloutButton{QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation),
-                                                 QStringLiteral("view pin")}});
+    const MapView::PinId pin = map->addPin(
+        {pinned, QStringLiteral("Atlantic Loft"), QStringLiteral("Harbour Studio"),
+         CalloutButton{QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation),
+                       QStringLiteral("view pin")}});
     map->addPin({{20, -40}, {}, {}, {}});
     auto *badge = new QLabel(QStringLiteral("3D"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(39, 39);
-    badge->setStyleSheet(QStringLiteral("background: #3a6ea5; color: white; border-radius: 19px; border: 2px solid white;"));
+    badge->setStyleSheet(
+        QStringLiteral("background: #3a6ea5; color: white; border-radius: 19px; border: 2px solid white;"));
     map->addAnchoredWidget(badge, thumbnail);
     map->setUserLocation(user);
     map->selectPin(pin);
     auto *callout = map->findChild<QToolButton *>()->parentWidget();
     EXPECT_TRUE(map->rect().contains(callout->geometry()));
-    EXPECT_LE((pinHead(*map, pinned) - QPointF(callout->geometry().center().x(), pinHead(*map, pinned).y())).manhattanLength(), 1.0);
+    EXPECT_LE((pinHead(*map, pinned) - QPointF(callout->geometry().center().x(), pinHead(*map, pinned).y()))
+                  .manhattanLength(),
+              1.0);
 
     const QImage shot = map->grab().toImage();
     if (const QByteArray folder = qgetenv("PELMOX_SCREENSHOT_DIR"); !folder.isEmpty())
@@ -472,7 +478,8 @@ TEST_F(MapViewTest, DrawsTilesPinsWidgetsAttributionAndUserLocation)
     const QColor head = shot.pixelColor((pinHead(*map, {20, -40}) + QPointF(-6, 0)).toPoint());
     EXPECT_GT(head.red(), 180);
     EXPECT_LT(head.green(), 120);
-    EXPECT_TRUE(sameColor(shot.pixelColor(map->pointFor(thumbnail).toPoint() + QPoint(0, 12)), QColor(0x3a, 0x6e, 0xa5), 8));
+    EXPECT_TRUE(
+        sameColor(shot.pixelColor(map->pointFor(thumbnail).toPoint() + QPoint(0, 12)), QColor(0x3a, 0x6e, 0xa5), 8));
     // The attribution sits on a light box in the bottom-right corner.
     EXPECT_GT(shot.pixelColor(638, 418).lightness(), 200);
 }

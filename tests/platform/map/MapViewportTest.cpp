@@ -28,8 +28,8 @@ void expectNear(const Coordinate &actual, const Coordinate &expected, double tol
 
 TEST(MapViewport, NormalisesLongitude)
 {
-    const std::pair<double, double> cases[] = {
-        {0, 0}, {179.5, 179.5}, {180, -180}, {-180, -180}, {190, -170}, {-190, 170}, {540, -180}, {725, 5}, {-725, -5}};
+    const std::pair<double, double> cases[] = {{0, 0},      {179.5, 179.5}, {180, -180}, {-180, -180}, {190, -170},
+                                               {-190, 170}, {540, -180},    {725, 5},    {-725, -5}};
     for (const auto &[in, out] : cases)
         EXPECT_DOUBLE_EQ(normalizedLongitude(in), out) << in;
 }
@@ -47,7 +47,7 @@ TEST(MapViewport, ProjectionMatchesKnownTilePositions)
 
 TEST(MapViewport, PointAndCoordinateRoundTripAtSeveralZooms)
 {
-    const Coordinate places[] = {{48.8566, 2.3522}, {-33.8688, 151.2093}, {40.7608, -111.891}, {0, 0},
+    const Coordinate places[] = {{48.8566, 2.3522},   {-33.8688, 151.2093}, {40.7608, -111.891}, {0, 0},
                                  {64.1466, -21.9426}, {-54.8019, -68.303}};
     for (double zoom : {0.0, 1.0, 2.5, 5.0, 9.25, 13.0, 17.0, 19.0}) {
         for (const Coordinate &place : places) {
@@ -70,7 +70,7 @@ TEST(MapViewport, PointAndCoordinateRoundTripAtSeveralZooms)
 TEST(MapViewport, PointsAcrossTheAntimeridianStayNearTheCentre)
 {
     const MapViewport v = viewport({800, 600}, {0, 179}, 6);
-    const QPointF east = v.pointFor({0, -179});   // 2° further east, across the antimeridian
+    const QPointF east = v.pointFor({0, -179}); // 2° further east, across the antimeridian
     EXPECT_GT(east.x(), 400);
     EXPECT_LT(east.x(), 800);
     expectNear(v.coordinateAt(east), {0, -179}, 1e-9);
@@ -85,8 +85,8 @@ TEST(MapViewport, RegionSpanMapsToTheZoomThatShowsIt)
     const Case cases[] = {
         {{{40.7608, -111.891}, {20, 20}}, {800, 600}},
         {{{43.5, -110.75}, {0.01, 0.01}}, {800, 600}},
-        {{{0, 0}, {0.1, 2}}, {400, 900}},      // wide span in a tall view: longitude decides
-        {{{60, 10}, {15, 1}}, {1280, 800}},    // tall span in a wide view: latitude decides
+        {{{0, 0}, {0.1, 2}}, {400, 900}},   // wide span in a tall view: longitude decides
+        {{{60, 10}, {15, 1}}, {1280, 800}}, // tall span in a wide view: latitude decides
     };
     for (const Case &c : cases) {
         MapViewport v;
@@ -152,7 +152,7 @@ TEST(MapViewport, FitShowsEveryCoordinateInsideThePadding)
     const QMarginsF padding(24, 64, 24, 24);
     const std::vector<std::vector<Coordinate>> sets = {
         {{48.85, 2.35}, {51.5, -0.12}, {52.52, 13.4}},
-        {{-33.87, 151.21}, {-36.85, 174.76}, {-17.7, 178.0}, {-13.8, -171.8}},   // across the antimeridian
+        {{-33.87, 151.21}, {-36.85, 174.76}, {-17.7, 178.0}, {-13.8, -171.8}}, // across the antimeridian
         {{70, -150}, {-50, 60}},
         {{10, 10}, {10, 10.000001}},
     };

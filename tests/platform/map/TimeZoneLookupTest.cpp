@@ -17,7 +17,7 @@ TEST(TimeZoneLookup, PicksTheCountrysZoneNearestThePlace)
     const Case cases[] = {
         {{48.85, 2.35}, "FR", "Europe/Paris"},
         {{39.74, -104.99}, "US", "America/Denver"},
-        {{40.76, -111.89}, "US", "America/Boise"},   // nearer Boise than Denver; both keep Mountain time
+        {{40.76, -111.89}, "US", "America/Boise"}, // nearer Boise than Denver; both keep Mountain time
         {{34.05, -118.24}, "us", "America/Los_Angeles"},
         {{40.71, -74.0}, "US", "America/New_York"},
         {{-33.87, 151.21}, "AU", "Australia/Sydney"},
@@ -30,7 +30,8 @@ TEST(TimeZoneLookup, PicksTheCountrysZoneNearestThePlace)
         {{10, 10}, "ZZ", std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TimeZoneLookup::system().zoneFor(c.coordinate, c.country), c.zone) << c.country << " " << c.coordinate.longitude;
+        EXPECT_EQ(TimeZoneLookup::system().zoneFor(c.coordinate, c.country), c.zone)
+            << c.country << " " << c.coordinate.longitude;
 }
 
 TEST(TimeZoneLookup, ReadsBothLocationFormatsAndSkipsWhatItCannotUse)
@@ -48,7 +49,7 @@ TEST(TimeZoneLookup, ReadsBothLocationFormatsAndSkipsWhatItCannotUse)
     file.close();
     const TimeZoneLookup lookup(path);
     EXPECT_EQ(lookup.zoneFor({40, -75}, "XX"), "America/New_York");
-    EXPECT_EQ(lookup.zoneFor({40, -89}, "xx"), "America/New_York");   // the unusable lines are gone
+    EXPECT_EQ(lookup.zoneFor({40, -89}, "xx"), "America/New_York"); // the unusable lines are gone
     EXPECT_EQ(lookup.zoneFor({36, -117}, "XX"), "America/Los_Angeles");
     EXPECT_EQ(TimeZoneLookup(folder.filePath(QStringLiteral("missing"))).zoneFor({40, -75}, "XX"), std::nullopt);
 }

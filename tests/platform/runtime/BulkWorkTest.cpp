@@ -13,7 +13,10 @@
 
 namespace {
 
-int niceOfThisThread() { return getpriority(PRIO_PROCESS, 0); }
+int niceOfThisThread()
+{
+    return getpriority(PRIO_PROCESS, 0);
+}
 
 using Runner = std::function<void(std::function<void()>)>;
 
@@ -25,7 +28,10 @@ int seenBy(const Runner &run, const std::function<int()> &work)
     return seen.get_future().get();
 }
 
-void onNewThread(std::function<void()> work) { std::thread(std::move(work)).join(); }
+void onNewThread(std::function<void()> work)
+{
+    std::thread(std::move(work)).join();
+}
 
 } // namespace
 
@@ -38,7 +44,7 @@ TEST(BulkWork, BulkThreadsRunTenLevelsNicerThanTheMainThreadOnce)
     struct Case {
         const char *name;
         Runner run;
-        std::function<int()> work;   // the nice value it ends with
+        std::function<int()> work; // the nice value it ends with
     };
     const std::vector<Case> cases = {
         {"pool task", bulkwork::start, niceOfThisThread},

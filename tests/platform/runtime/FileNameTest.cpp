@@ -4,11 +4,11 @@
 
 TEST(FileName, CutsAtAWholeCharacterWithinTheLimit)
 {
-    const QString euro(1, QChar(0x20ac));   // three bytes
+    const QString euro(1, QChar(0x20ac)); // three bytes
     const struct {
         QString name;
         qsizetype reserved;
-        qsizetype kept;   // characters
+        qsizetype kept; // characters
     } cases[] = {
         {QStringLiteral("chair.zip"), 0, 9},
         {QString(255, u'a'), 0, 255},
@@ -16,7 +16,7 @@ TEST(FileName, CutsAtAWholeCharacterWithinTheLimit)
         {QString(255, u'a'), 8, 247},
         {euro.repeated(100), 0, 85},
         {euro.repeated(100), 1, 84},
-        {QString::fromUcs4(U"\U0001F600").repeated(70), 0, 63},   // four bytes, two UTF-16 units each
+        {QString::fromUcs4(U"\U0001F600").repeated(70), 0, 63}, // four bytes, two UTF-16 units each
     };
     for (const auto &c : cases) {
         const QString fitted = fittedFileName(c.name, c.reserved);

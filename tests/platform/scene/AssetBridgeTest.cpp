@@ -65,17 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Kd 0.25 0.5 0.75", [](const Material &m) { return m.diffuse.color() == wood; }},
         KeyCase{"map_Kd tex/wood.png",
-                [](const Material &m) { return namesFile(m.diffuse, "tex/wood.png") && m.diffuse.wrapS == WrapMode::repeat; }},
-        KeyCase{"map_Kd -clamp on tex/wood.png",
-                [](const Material &m) { return m.diffuse.wrapS == WrapMode::clamp && m.diffuse.wrapT == WrapMode::clamp; }},
+                [](const Material &m) {
+                    return namesFile(m.diffuse, "tex/wood.png") && m.diffuse.wrapS == WrapMode::repeat;
+                }},
+        KeyCase{
+            "map_Kd -clamp on tex/wood.png",
+            [](const Material &m) { return m.diffuse.wrapS == WrapMode::clamp && m.diffuse.wrapT == WrapMode::clamp; }},
         KeyCase{"map_Kd -s 2 3 1 -o 0.5 0.25 0 tex/wood.png",
                 [](const Material &m) {
                     const glm::mat4 expected = glm::scale(glm::translate(glm::mat4(1), {0.5f, 0.25f, 0}), {2, 3, 1});
                     return m.diffuse.contentsTransform == expected;
                 }},
         KeyCase{"norm tex/n.png", [](const Material &m) { return namesFile(m.normal, "tex/n.png"); }},
-        KeyCase{"map_Bump -bm 0.4 tex/n.png",
-                [](const Material &m) { return namesFile(m.normal, "tex/n.png") && m.normal.intensity.value() == 0.4f; }},
+        KeyCase{
+            "map_Bump -bm 0.4 tex/n.png",
+            [](const Material &m) { return namesFile(m.normal, "tex/n.png") && m.normal.intensity.value() == 0.4f; }},
         KeyCase{"bump tex/n.png", [](const Material &m) { return namesFile(m.normal, "tex/n.png"); }},
         KeyCase{"Pr 0.3", [](const Material &m) { return m.roughness.number() == 0.3f; }},
         KeyCase{"Ns 98", // Blinn-Phong exponent 98: alpha = sqrt(2 / 100), roughness = sqrt(alpha)
@@ -90,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"map_d tex/n.png", [](const Material &m) { return namesFile(m.transparent, "tex/n.png"); }},
         KeyCase{"Ke 2 1.5 1", [](const Material &m) { return m.emission.color() == glm::vec4(2, 1.5f, 1, 1); }},
         KeyCase{"map_Ke tex/wood.png", [](const Material &m) { return namesFile(m.emission, "tex/wood.png"); }},
-        KeyCase{"Ks 0.5 0.5 0.5", [](const Material &m) { return m.specular.color() == glm::vec4(0.5f, 0.5f, 0.5f, 1); }},
+        KeyCase{"Ks 0.5 0.5 0.5",
+                [](const Material &m) { return m.specular.color() == glm::vec4(0.5f, 0.5f, 0.5f, 1); }},
         KeyCase{"map_Ks tex/wood.png", [](const Material &m) { return namesFile(m.specular, "tex/wood.png"); }},
-        KeyCase{"Ka 0.1 0.2 0.3",
-                [](const Material &m) {
+        KeyCase{"Ka 0.1 0.2 0.3", [](const Material &m) {
                     return m.ambient.color() == glm::vec4(0.1f, 0.2f, 0.3f, 1) && !m.locksAmbientWithDiffuse;
                 }}));
 
@@ -103,12 +107,13 @@ TEST(AssetBridge, FlattensEveryObjectIntoOneCompleteMesh)
     ASSERT_TRUE(writeFile(folder.filePath("m.mtl"), "newmtl oak\nKd 0.5 0.3 0.1\nnewmtl glass\nd 0.3\n"));
     // Two objects share "oak" (one element), the glass stays an element of each object; the second
     // object has vertex colours and texture coordinates, the first has neither.
-    ASSERT_TRUE(writeFile(folder.filePath("m.obj"), "mtllib m.mtl\n"
-                                                    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
-                                                    "v 0 0 2 1 0 0\nv 1 0 2 0 1 0\nv 0 1 2 0 0 1\nv 1 1 2 1 1 1\n"
-                                                    "vt 0 0\nvt 1 0\nvt 0 1\n"
-                                                    "o first\nusemtl oak\nf 1 2 3\nusemtl glass\nf 2 4 3\n"
-                                                    "o second\nusemtl oak\nf 5/1 6/2 7/3\nusemtl glass\nf 6/2 8/1 7/3\n"));
+    ASSERT_TRUE(writeFile(folder.filePath("m.obj"),
+                          "mtllib m.mtl\n"
+                          "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                          "v 0 0 2 1 0 0\nv 1 0 2 0 1 0\nv 0 1 2 0 0 1\nv 1 1 2 1 1 1\n"
+                          "vt 0 0\nvt 1 0\nvt 0 1\n"
+                          "o first\nusemtl oak\nf 1 2 3\nusemtl glass\nf 2 4 3\n"
+                          "o second\nusemtl oak\nf 5/1 6/2 7/3\nusemtl glass\nf 6/2 8/1 7/3\n"));
     asset::Asset read = asset::ObjReader::read(folder.filePath("m.obj").toStdString());
     const MeshExtent announced = AssetBridge::flattenedExtent(read);
     const Node::Ptr node = AssetBridge::flattenedModel(std::move(read));
@@ -149,7 +154,8 @@ asset::Node strip(const std::string &name, float x0, std::size_t triangles, cons
     for (std::size_t m = 0; m < materials.size(); ++m) {
         asset::Submesh &submesh = node.mesh.submeshes.emplace_back(materials[m]);
         for (std::size_t t = m * each; t < (m + 1) * each; ++t)
-            submesh.indices.insert(submesh.indices.end(), {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
+            submesh.indices.insert(submesh.indices.end(),
+                                   {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
     }
     return node;
 }

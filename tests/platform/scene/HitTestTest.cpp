@@ -144,7 +144,8 @@ TEST_F(HitTest, ViewPointFollowsTheCameraProjection)
         const auto hit = HitTester::viewPoint(root, *eye, viewport, point);
         ASSERT_EQ(hit.size(), 1u);
         const glm::vec4 clip = eye->camera()->projection(viewport.x / viewport.y)
-                               * glm::inverse(eye->presentationWorldTransform()) * glm::vec4(hit[0].worldCoordinates, 1);
+                               * glm::inverse(eye->presentationWorldTransform())
+                               * glm::vec4(hit[0].worldCoordinates, 1);
         const glm::vec2 projected = (glm::vec2(clip) / clip.w + 1.0f) / 2.0f * viewport;
         EXPECT_NEAR(projected.x, point.x, 1e-2f);
         EXPECT_NEAR(projected.y, point.y, 1e-2f);

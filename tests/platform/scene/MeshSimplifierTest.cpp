@@ -46,7 +46,10 @@ void addGrid(MeshData &mesh, glm::vec3 origin, glm::vec3 u, glm::vec3 v, int nu,
     }
 }
 
-MeshData sphere() { return Primitives::sphereMesh(1, 48); }
+MeshData sphere()
+{
+    return Primitives::sphereMesh(1, 48);
+}
 
 MeshData flatGrid()
 {
@@ -95,7 +98,10 @@ MeshData hemisphere()
     return mesh;
 }
 
-bool near(float a, float b) { return std::abs(a - b) < 1e-5f; }
+bool near(float a, float b)
+{
+    return std::abs(a - b) < 1e-5f;
+}
 
 struct SimplifyCase {
     const char *name;
@@ -108,11 +114,15 @@ struct SimplifyCase {
 
 // The sphere's texture seam runs along longitude 0 (x = 0, z >= 0), and its poles are rows of vertices
 // at one position.
-bool onSphereSeam(const glm::vec3 &p) { return (near(p.x, 0) && p.z > -1e-5f) || near(std::abs(p.y), 1); }
+bool onSphereSeam(const glm::vec3 &p)
+{
+    return (near(p.x, 0) && p.z > -1e-5f) || near(std::abs(p.y), 1);
+}
 
 const SimplifyCase simplifyCases[] = {
     {"Sphere", sphere, 8, 0.1f, onSphereSeam},
-    {"FlatGrid", flatGrid, 6, 1e-5f, [](const glm::vec3 &p) { return near(std::abs(p.x), 1) || near(std::abs(p.y), 1); }},
+    {"FlatGrid", flatGrid, 6, 1e-5f,
+     [](const glm::vec3 &p) { return near(std::abs(p.x), 1) || near(std::abs(p.y), 1); }},
     {"HardEdgedBox", hardEdgedBox, 4, 1e-5f,
      [](const glm::vec3 &p) {
          int onFaces = 0;
@@ -152,7 +162,8 @@ float distanceTo(const glm::vec3 &p, const Triangle &t)
     if (glm::dot(n, n) > 0) {
         const glm::vec3 unit = glm::normalize(n);
         const glm::vec3 q = p - unit * glm::dot(p - t.a, unit);
-        const bool inside = glm::dot(glm::cross(t.b - t.a, q - t.a), n) >= 0 && glm::dot(glm::cross(t.c - t.b, q - t.b), n) >= 0
+        const bool inside = glm::dot(glm::cross(t.b - t.a, q - t.a), n) >= 0
+                            && glm::dot(glm::cross(t.c - t.b, q - t.b), n) >= 0
                             && glm::dot(glm::cross(t.a - t.c, q - t.c), n) >= 0;
         if (inside)
             best = std::min(best, std::abs(glm::dot(p - t.a, unit)));
@@ -215,11 +226,11 @@ TEST_P(MeshSimplifierCases, KeepsTheSurfaceItsBordersAndSeams)
 
     // No triangle of the level is degenerate or turned against the surface it replaces.
     for (const Triangle &t : simplified) {
-        const bool unchanged = std::any_of(original.begin(), original.end(), [&](const Triangle &o) {
-            return o.a == t.a && o.b == t.b && o.c == t.c;
-        });
+        const bool unchanged = std::any_of(original.begin(), original.end(),
+                                           [&](const Triangle &o) { return o.a == t.a && o.b == t.b && o.c == t.c; });
         // A sphere's poles are rows of vertices at one place, whose fans draw nothing, before as after.
-        const bool pole = glm::distance(t.a, t.b) < 1e-5f || glm::distance(t.b, t.c) < 1e-5f || glm::distance(t.c, t.a) < 1e-5f;
+        const bool pole = glm::distance(t.a, t.b) < 1e-5f || glm::distance(t.b, t.c) < 1e-5f
+                          || glm::distance(t.c, t.a) < 1e-5f;
         if (unchanged || pole)
             continue;
         ASSERT_GT(glm::length(t.normal()), 1e-7f) << "a degenerate triangle";
@@ -232,7 +243,8 @@ TEST_P(MeshSimplifierCases, KeepsTheSurfaceItsBordersAndSeams)
                 nearestDistance = d, nearest = &o;
         }
         ASSERT_NE(nearest, nullptr);
-        EXPECT_GT(glm::dot(glm::normalize(t.normal()), glm::normalize(nearest->normal())), 0.25f) << "a turned triangle at " << centre.x << " " << centre.y << " " << centre.z;
+        EXPECT_GT(glm::dot(glm::normalize(t.normal()), glm::normalize(nearest->normal())), 0.25f)
+            << "a turned triangle at " << centre.x << " " << centre.y << " " << centre.z;
     }
 }
 

@@ -108,15 +108,16 @@ TEST_P(SunPlacement, EulerOrderIsYawThenPitchThenRoll)
     light->setPosition({0, 0, 1000});
     sun->setEulerAngles({-a, pi - azimuth, 0});
 
-    const glm::vec3 expected = 1000.0f * glm::vec3(std::cos(a) * std::sin(azimuth), std::sin(a),
-                                                   -std::cos(a) * std::cos(azimuth));
+    const glm::vec3 expected = 1000.0f
+                               * glm::vec3(std::cos(a) * std::sin(azimuth), std::sin(a),
+                                           -std::cos(a) * std::cos(azimuth));
     EXPECT_TRUE(near3(light->worldPosition(), expected, 0.05f));
     EXPECT_TRUE(near3(sun->eulerAngles(), glm::vec3(-a, std::remainder(pi - azimuth, 2 * pi), 0), 1e-4f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SunPlacement,
-                         ::testing::Values(SunCase{20, 315}, SunCase{0, 10}, SunCase{45, 90}, SunCase{61.9562f, 179.0926f},
-                                           SunCase{10, 200}, SunCase{80, 30}));
+                         ::testing::Values(SunCase{20, 315}, SunCase{0, 10}, SunCase{45, 90},
+                                           SunCase{61.9562f, 179.0926f}, SunCase{10, 200}, SunCase{80, 30}));
 
 TEST(NodeTransform, EulerAnglesComposeAsRyRxRz)
 {
@@ -164,7 +165,8 @@ TEST(NodeTransform, LookAtConstraintAimsItsFrontAtTheTarget)
     auto viewer = named("viewer", root);
     const struct {
         glm::vec3 viewer, target;
-    } cases[] = {{{0, 0, 10}, {0, 0, 0}}, {{5, 1, -3}, {-2, 4, 7}}, {{0, 0, 0}, {3, 0, 0}}, {{1, 2, 3}, {1, -8, 3.001f}}};
+    } cases[] = {
+        {{0, 0, 10}, {0, 0, 0}}, {{5, 1, -3}, {-2, 4, 7}}, {{0, 0, 0}, {3, 0, 0}}, {{1, 2, 3}, {1, -8, 3.001f}}};
     // -z by default; +z for a front face that should face the target (text, cards).
     for (const glm::vec3 front : {glm::vec3(0, 0, -1), glm::vec3(0, 0, 1)}) {
         viewer->setConstraints({front.z < 0 ? std::make_shared<LookAtConstraint>(target)
@@ -232,7 +234,8 @@ TEST(NodeFlatten, FlattenedCloneMatchesTheSubtree)
     EXPECT_EQ(clone->geometry()->elementCount(), 12u);
     EXPECT_EQ(clone->geometry()->materials.size(), 12u);
     EXPECT_EQ(clone->geometry()->materials[0], wall->geometry()->materials[0]);
-    EXPECT_EQ(clone->geometry()->materials[8], twoMaterials->materials[0]) << "element 2 of the shelf uses material 2 mod 2";
+    EXPECT_EQ(clone->geometry()->materials[8], twoMaterials->materials[0])
+        << "element 2 of the shelf uses material 2 mod 2";
     EXPECT_TRUE(near3(clone->boundingBox().min, model->boundingBox().min));
     EXPECT_TRUE(near3(clone->boundingBox().max, model->boundingBox().max));
 

@@ -61,7 +61,8 @@ TEST(PolygonTriangulator, FillsOutlinesAroundNestedHoles)
 
 TEST(PolygonTriangulator, ConcaveOutline)
 {
-    const auto result = PolygonTriangulator::triangulate({{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {1, 1}, {1, 4}, {0, 4}, {0, 0}}});
+    const auto result = PolygonTriangulator::triangulate(
+        {{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {1, 1}, {1, 4}, {0, 4}, {0, 0}}});
     expectFilledExactly(result, 16 - 6);
 }
 
@@ -85,7 +86,8 @@ TEST(TextGeometry, ExtrudesGlyphOutlines)
     float frontArea = 0;
     for (std::size_t i = 0; i < mesh.elements[0].size(); i += 3) {
         const glm::vec3 &a = mesh.positions[mesh.elements[0][i]];
-        const glm::vec3 n = glm::cross(mesh.positions[mesh.elements[0][i + 1]] - a, mesh.positions[mesh.elements[0][i + 2]] - a);
+        const glm::vec3 n = glm::cross(mesh.positions[mesh.elements[0][i + 1]] - a,
+                                       mesh.positions[mesh.elements[0][i + 2]] - a);
         EXPECT_GE(n.z, 0);
         frontArea += n.z / 2;
     }

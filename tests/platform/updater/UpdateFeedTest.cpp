@@ -17,10 +17,11 @@ TEST(CompareVersions, NumericPerComponent)
         std::optional<int> order;
     };
     const Case cases[] = {
-        {"1.0.0", "1.0.0", 0}, {"1.2", "1.2.0", 0},  {"1.10.0", "1.9.9", 1}, {"2", "10", -1},
-        {"1.0.1", "1.0", 1},   {"0.9", "1.0.0", -1}, {"01.2", "1.2", 0},     {"1.0.0", "1.0.0.1", -1},
-        {"1.0-beta", "1.0", std::nullopt}, {"", "1.0", std::nullopt}, {"1..0", "1.0", std::nullopt},
-        {"v2", "1", std::nullopt}, {"1.0", " 1.0 ", 0},
+        {"1.0.0", "1.0.0", 0},     {"1.2", "1.2.0", 0},           {"1.10.0", "1.9.9", 1},
+        {"2", "10", -1},           {"1.0.1", "1.0", 1},           {"0.9", "1.0.0", -1},
+        {"01.2", "1.2", 0},        {"1.0.0", "1.0.0.1", -1},      {"1.0-beta", "1.0", std::nullopt},
+        {"", "1.0", std::nullopt}, {"1..0", "1.0", std::nullopt}, {"v2", "1", std::nullopt},
+        {"1.0", " 1.0 ", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.order) << c.a << " vs " << c.b;
@@ -65,7 +66,8 @@ TEST(UpdateFeed, APlainHttpFeedElsewhereThanOnThisComputerSendsNothing)
 {
     // Every request goes through the local service as a proxy, so one sent to another host would arrive there.
     TestService service;
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(service.port())));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(service.port())));
     updater::UpdateFeed feed(QStringLiteral("1.0.0"));
     QSignalSpy finished(&feed, &updater::UpdateFeed::finished);
     feed.check(QUrl(QStringLiteral("http://updates.pelmox.com/feed.json")));

@@ -13,7 +13,7 @@ namespace {
 struct UnavailableCase {
     const char *name;
     FfmpegLibrary::Sonames sonames;
-    QString reason;   // what the error names after the common opening
+    QString reason; // what the error names after the common opening
 };
 
 class UnavailableFfmpeg : public ::testing::TestWithParam<UnavailableCase> {};
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnavailableCase{"LibraryWithoutTheFunctions",
                         installedWith(&FfmpegLibrary::Sonames::avcodec, FfmpegLibrary::installedSonames().swscale),
                         QStringLiteral("%1 has no function avcodec_find_encoder_by_name")
-                                .arg(FfmpegLibrary::installedSonames().swscale)}),
+                            .arg(FfmpegLibrary::installedSonames().swscale)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FfmpegLibrary, TheInstalledLibrariesOfferWorkingFunctions)
@@ -91,6 +91,6 @@ TEST(FfmpegLibrary, NoProgramLinksTheLibraries)
         ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << program.toStdString();
         for (const QString &library : needed)
             EXPECT_FALSE(ffmpegLibrary.match(library).hasMatch())
-                    << program.toStdString() << " needs " << library.toStdString();
+                << program.toStdString() << " needs " << library.toStdString();
     }
 }

@@ -32,8 +32,8 @@ QImage generatedFrame(QSize size, int n, int count)
 
 bool sameColour(QColor a, QColor b, int tolerance = 24)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QStringList entries(const QString &folder)
@@ -43,7 +43,7 @@ QStringList entries(const QString &folder)
 
 struct ClipCase {
     VideoFormat format;
-    int frameSpacing;   // presentation time units between frames
+    int frameSpacing; // presentation time units between frames
     int frames;
 };
 
@@ -80,21 +80,20 @@ TEST_P(VideoWriterClip, WritesThreeSecondsOfH264)
         << last.pixelColor(probePoint).name().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, VideoWriterClip,
-    ::testing::Values(ClipCase{{QSize(320, 240), 30, 600}, 20, 90},
-                      // 42 fps on a 600 clock: frames 14/600 s apart.
-                      ClipCase{{QSize(96, 54), 42, 600}, 14, 126},
-                      ClipCase{{QSize(160, 90), 25, 90000}, 3600, 75}),
-    [](const auto &info) {
-        const VideoFormat &f = info.param.format;
-        return QStringLiteral("%1x%2at%3on%4")
-            .arg(f.size.width())
-            .arg(f.size.height())
-            .arg(f.framesPerSecond)
-            .arg(f.timeScale)
-            .toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, VideoWriterClip,
+                         ::testing::Values(ClipCase{{QSize(320, 240), 30, 600}, 20, 90},
+                                           // 42 fps on a 600 clock: frames 14/600 s apart.
+                                           ClipCase{{QSize(96, 54), 42, 600}, 14, 126},
+                                           ClipCase{{QSize(160, 90), 25, 90000}, 3600, 75}),
+                         [](const auto &info) {
+                             const VideoFormat &f = info.param.format;
+                             return QStringLiteral("%1x%2at%3on%4")
+                                 .arg(f.size.width())
+                                 .arg(f.size.height())
+                                 .arg(f.framesPerSecond)
+                                 .arg(f.timeScale)
+                                 .toStdString();
+                         });
 
 TEST(VideoWriter, ScalesFramesOfAnotherSize)
 {

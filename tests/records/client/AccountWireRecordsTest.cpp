@@ -102,8 +102,7 @@ TEST(ComplianceResponse, EqualityAndRequiredKeys)
     later.effectiveDate = "June 1, 2024";
     EXPECT_FALSE(terms == later);
     expectHashesAlike(terms, decoded<ComplianceResponse>(json_coding::encodeString(terms)));
-    EXPECT_FALSE(
-        decodingFailure<ComplianceResponse>(R"({"pdfURL":"a","webURL":"b","effectiveDate":"c"})").empty());
+    EXPECT_FALSE(decodingFailure<ComplianceResponse>(R"({"pdfURL":"a","webURL":"b","effectiveDate":"c"})").empty());
     EXPECT_EQ(ComplianceResponse::skeleton().title, "Terms and Conditions");
 }
 

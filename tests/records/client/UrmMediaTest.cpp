@@ -16,8 +16,8 @@ const char *const id = "9C5B94B1-35AD-49BB-B118-8E8FC24ABF80";
 
 std::string globalJson(const std::string &extra = {})
 {
-    return std::string(R"({"id":")") + id + R"(","filename":"a.mp4","mediaURL":"https://cdn.example/a.mp4",)"
-           + extra + R"("mediaType":"video"})";
+    return std::string(R"({"id":")") + id + R"(","filename":"a.mp4","mediaURL":"https://cdn.example/a.mp4",)" + extra
+           + R"("mediaType":"video"})";
 }
 
 } // namespace
@@ -42,13 +42,13 @@ TEST(UrmMedia, DecodingTable)
         bool decodes;
     } globals[] = {
         {globalJson(), true},
-        {globalJson(R"("totalBytes":null,)"), true},             // null reads as absent
-        {globalJson(R"("unknownKey":[1,2],)"), true},            // unlisted keys are ignored
+        {globalJson(R"("totalBytes":null,)"), true},  // null reads as absent
+        {globalJson(R"("unknownKey":[1,2],)"), true}, // unlisted keys are ignored
         {R"({"id":"not-a-uuid","filename":"a","mediaURL":"u","mediaType":"video"})", false},
         {R"({"id":")" + std::string(id) + R"(","filename":"a","mediaURL":"u","mediaType":"Video"})", false},
         {R"({"id":")" + std::string(id) + R"(","filename":"a","mediaURL":"u","mediaType":" video"})", false},
-        {R"({"id":")" + std::string(id) + R"(","mediaURL":"u","mediaType":"video"})", false},   // no filename
-        {globalJson(R"("totalBytes":"12",)"), false},            // wrong type
+        {R"({"id":")" + std::string(id) + R"(","mediaURL":"u","mediaType":"video"})", false}, // no filename
+        {globalJson(R"("totalBytes":"12",)"), false},                                         // wrong type
     };
     for (const auto &c : globals)
         EXPECT_EQ(decodingFailure<Media::Global>(c.json).empty(), c.decodes) << c.json;
@@ -57,7 +57,7 @@ TEST(UrmMedia, DecodingTable)
     const auto personal = decoded<Media::Personal>(R"({"global":)" + globalJson() + "}");
     EXPECT_FALSE(personal.putUploadRequestURL);
     EXPECT_EQ(personal.global.mediaType, MediaType::video);
-    EXPECT_FALSE(decodingFailure<Media::Personal>(R"({"putUploadRequestURL":"x"})").empty());   // no global
+    EXPECT_FALSE(decodingFailure<Media::Personal>(R"({"putUploadRequestURL":"x"})").empty()); // no global
     const auto upload = decoded<Media::UploadData>(R"({"bucketID":null,"filename":"f","mediaType":"m4s"})");
     EXPECT_FALSE(upload.bucketID);
     EXPECT_EQ(upload.mediaType, MediaType::m4s);
@@ -90,14 +90,10 @@ TEST(UrmMediaType, ContentTypesAndRawValues)
         const char *raw;
         const char *contentType;
     } table[] = {
-        {MediaType::image, "image", "image/jpeg"},
-        {MediaType::pdf, "pdf", "application/pdf"},
-        {MediaType::audio, "audio", "audio/mpeg"},
-        {MediaType::video, "video", "video/mp4"},
-        {MediaType::hls, "hls", "application/x-mpegURL"},
-        {MediaType::data, "data", "application/octet-stream"},
-        {MediaType::zip, "zip", "application/zip"},
-        {MediaType::m4s, "m4s", "video/iso.segment"},
+        {MediaType::image, "image", "image/jpeg"},        {MediaType::pdf, "pdf", "application/pdf"},
+        {MediaType::audio, "audio", "audio/mpeg"},        {MediaType::video, "video", "video/mp4"},
+        {MediaType::hls, "hls", "application/x-mpegURL"}, {MediaType::data, "data", "application/octet-stream"},
+        {MediaType::zip, "zip", "application/zip"},       {MediaType::m4s, "m4s", "video/iso.segment"},
     };
     ASSERT_EQ(json_coding::allCases<MediaType>().size(), std::size(table));
     for (const auto &row : table) {

@@ -21,14 +21,14 @@ TEST(ReportPut, AlwaysFourKeys)
 {
     const Report::Put put{ReportCategory::spam, "", ReportSchema::user(),
                           *Uuid::parse("5f0c2e1a-7b3d-4c8e-9a6f-1d2e3f4a5b6c")};
-    EXPECT_EQ(json_coding::encodeString(put),
-              R"({"category":"spam","additionalInformation":"","schema":"user",)"
-              R"("modelID":"5F0C2E1A-7B3D-4C8E-9A6F-1D2E3F4A5B6C"})");
-    for (const auto *bad : {
-             R"({"category":"spam","additionalInformation":"","schema":"user"})",
-             R"({"category":"SPAM","additionalInformation":"","schema":"user","modelID":"5F0C2E1A-7B3D-4C8E-9A6F-1D2E3F4A5B6C"})",
-             R"({"category":"spam","additionalInformation":"","schema":"user","modelID":"not-a-uuid"})",
-         })
+    EXPECT_EQ(json_coding::encodeString(put), R"({"category":"spam","additionalInformation":"","schema":"user",)"
+                                              R"("modelID":"5F0C2E1A-7B3D-4C8E-9A6F-1D2E3F4A5B6C"})");
+    for (
+        const auto *bad : {
+            R"({"category":"spam","additionalInformation":"","schema":"user"})",
+            R"({"category":"SPAM","additionalInformation":"","schema":"user","modelID":"5F0C2E1A-7B3D-4C8E-9A6F-1D2E3F4A5B6C"})",
+            R"({"category":"spam","additionalInformation":"","schema":"user","modelID":"not-a-uuid"})",
+        })
         EXPECT_FALSE(decodingFailure<Report::Put>(bad).empty()) << bad;
 }
 
@@ -42,11 +42,16 @@ TEST(ReportSchema, AnyStringRoundTrips)
 TEST(ReportCategory, CasesInOrderWithTitles)
 {
     const std::pair<const char *, const char *> expected[] = {
-        {"personalPreference", "Not interested"}, {"nsfw", "Nudity or sexualized content"},
-        {"harassment", "Harassment"},            {"violence", "Violence"},
-        {"illegalSubstance", "Illegal substance use"}, {"offensive", "Offensive"},
-        {"misinformation", "Misinformation"},    {"infringement", "Copyright infringement"},
-        {"spam", "Spam"},                        {"other", "Other"},
+        {"personalPreference", "Not interested"},
+        {"nsfw", "Nudity or sexualized content"},
+        {"harassment", "Harassment"},
+        {"violence", "Violence"},
+        {"illegalSubstance", "Illegal substance use"},
+        {"offensive", "Offensive"},
+        {"misinformation", "Misinformation"},
+        {"infringement", "Copyright infringement"},
+        {"spam", "Spam"},
+        {"other", "Other"},
     };
     const auto &all = CaseList<ReportCategory>::all;
     ASSERT_EQ(all.size(), std::size(expected));
@@ -91,9 +96,9 @@ TEST(ResolutionType, SingleKeyObjects)
 TEST(Resolution, CommentsOptionalAndEquality)
 {
     using UserResolution = Resolution<User::Micro>;
-    const auto resolution =
-        decoded<UserResolution>(R"({"resolutionType":{"userSuspended":{}},"resolvedBy":{"username":"mod"},)"
-                                R"("additionalComments":null})");
+    const auto resolution = decoded<UserResolution>(
+        R"({"resolutionType":{"userSuspended":{}},"resolvedBy":{"username":"mod"},)"
+        R"("additionalComments":null})");
     EXPECT_FALSE(resolution.additionalComments);
     EXPECT_EQ(json_coding::encodeString(resolution),
               R"({"resolutionType":{"userSuspended":{}},"resolvedBy":{"username":"mod"}})");

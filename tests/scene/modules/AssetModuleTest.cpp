@@ -93,7 +93,10 @@ protected:
     long count(Case kind) const { return std::count(sent.begin(), sent.end(), kind); }
 
     // Waits for the imports under way to end.
-    bool ended(long imports) { return waitFor([&] { return count(Case::endLoading) >= imports; }, 30000); }
+    bool ended(long imports)
+    {
+        return waitFor([&] { return count(Case::endLoading) >= imports; }, 30000);
+    }
 
     std::vector<scene::Node::Ptr> furniture() const
     {
@@ -206,7 +209,10 @@ struct BadPackage {
     std::function<void(const QString &file)> write;
 };
 
-void PrintTo(const BadPackage &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const BadPackage &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class AssetModuleRefuses : public AssetModuleTest, public testing::WithParamInterface<BadPackage> {};
 
@@ -238,32 +244,49 @@ const QByteArray triangle = "mtllib a.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AssetModuleRefuses,
-    testing::Values(
-        BadPackage{"parent_step", [](const QString &f) { craft(f, {{"a.obj", triangle}, {"../x.obj", triangle}}); }},
-        BadPackage{"absolute",
-                   [](const QString &f) { craft(f, {{"a.obj", triangle}, {"/tmp/pelmox-absolute-entry.obj", triangle}}); }},
-        BadPackage{"link", [](const QString &f) { craft(f, {{"a.obj", triangle}, {"b.obj", "/etc/passwd", 0120777}}); }},
-        BadPackage{"bad_crc",
-                   [](const QString &f) {
-                       const QByteArray payload = "corrupted-" + fixtures::randomBytes(1000, 7);
-                       craft(f, {{"a.obj", triangle}, {"texture.bin", payload}});
-                       QFile zip(f);
-                       ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
-                       QByteArray bytes = zip.readAll();
-                       const qsizetype at = bytes.indexOf(payload);
-                       ASSERT_GE(at, 0);
-                       bytes[at + 500] = char(bytes[at + 500] ^ 0x55);
-                       zip.seek(0);
-                       zip.write(bytes);
-                   }},
-        BadPackage{"only_in_a_subfolder", [](const QString &f) { craft(f, {{"chair/a.obj", triangle}}); }},
-        BadPackage{"capital_extension", [](const QString &f) { craft(f, {{"A.OBJ", triangle}}); }},
-        BadPackage{"expands_a_thousandfold",
-                   [](const QString &f) {
-                       fixtures::craftZip(f, {{"a.obj", triangle}, {"zeros.bin", QByteArray(128 << 20, '\0')}});
-                   }},
-        BadPackage{"not_a_zip", [](const QString &f) { ASSERT_TRUE(writeFile(f, "just some text\n")); }},
-        BadPackage{"no_triangles", [](const QString &f) { craft(f, {{"a.obj", "v 0 0 0\n"}}); }}),
+    testing::Values(BadPackage{"parent_step",
+                               [](const QString &f) {
+                                   craft(f, {{"a.obj", triangle}, {"../x.obj", triangle}});
+                               }},
+                    BadPackage{"absolute",
+                               [](const QString &f) {
+                                   craft(f, {{"a.obj", triangle}, {"/tmp/pelmox-absolute-entry.obj", triangle}});
+                               }},
+                    BadPackage{"link",
+                               [](const QString &f) {
+                                   craft(f, {{"a.obj", triangle}, {"b.obj", "/etc/passwd", 0120777}});
+                               }},
+                    BadPackage{"bad_crc",
+                               [](const QString &f) {
+                                   const QByteArray payload = "corrupted-" + fixtures::randomBytes(1000, 7);
+                                   craft(f, {{"a.obj", triangle}, {"texture.bin", payload}});
+                                   QFile zip(f);
+                                   ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+                                   QByteArray bytes = zip.readAll();
+                                   const qsizetype at = bytes.indexOf(payload);
+                                   ASSERT_GE(at, 0);
+                                   bytes[at + 500] = char(bytes[at + 500] ^ 0x55);
+                                   zip.seek(0);
+                                   zip.write(bytes);
+                               }},
+                    BadPackage{"only_in_a_subfolder",
+                               [](const QString &f) {
+                                   craft(f, {{"chair/a.obj", triangle}});
+                               }},
+                    BadPackage{"capital_extension",
+                               [](const QString &f) {
+                                   craft(f, {{"A.OBJ", triangle}});
+                               }},
+                    BadPackage{
+                        "expands_a_thousandfold",
+                        [](const QString &f) {
+                            fixtures::craftZip(f, {{"a.obj", triangle}, {"zeros.bin", QByteArray(128 << 20, '\0')}});
+                        }},
+                    BadPackage{"not_a_zip", [](const QString &f) { ASSERT_TRUE(writeFile(f, "just some text\n")); }},
+                    BadPackage{"no_triangles",
+                               [](const QString &f) {
+                                   craft(f, {{"a.obj", "v 0 0 0\n"}});
+                               }}),
     [](const testing::TestParamInfo<BadPackage> &info) { return std::string(info.param.name); });
 
 } // namespace

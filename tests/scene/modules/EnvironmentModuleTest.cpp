@@ -93,7 +93,8 @@ protected:
     QString address(const char *path) const { return service.url(path).toString(); }
     bool shows(const QColor &background, const QColor &lighting)
     {
-        return waitFor([&] { return shown(scene->background) == background && shown(scene->lightingEnvironment) == lighting; });
+        return waitFor(
+            [&] { return shown(scene->background) == background && shown(scene->lightingEnvironment) == lighting; });
     }
     // Lets any late pool result arrive.
     void settle()

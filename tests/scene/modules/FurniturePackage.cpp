@@ -75,10 +75,10 @@ void writeChairFolder(const QString &folder, int detail)
 {
     QDir().mkpath(folder);
     const std::array<Box, 7> boxes{{
-        {{0, 42, 0}, {45, 47, 45}, "Chair_Wood"},      // seat
-        {{2, 47, 40}, {43, 90, 45}, "Chair_Wood"},     // back
-        {{5, 49, 39}, {40, 80, 40}, "Seat_Fabric"},    // cushion on the back
-        {{2, 0, 2}, {6, 42, 6}, "Chair_Wood"},         // legs
+        {{0, 42, 0}, {45, 47, 45}, "Chair_Wood"},   // seat
+        {{2, 47, 40}, {43, 90, 45}, "Chair_Wood"},  // back
+        {{5, 49, 39}, {40, 80, 40}, "Seat_Fabric"}, // cushion on the back
+        {{2, 0, 2}, {6, 42, 6}, "Chair_Wood"},      // legs
         {{39, 0, 2}, {43, 42, 6}, "Chair_Wood"},
         {{2, 0, 39}, {6, 42, 43}, "Chair_Wood"},
         {{39, 0, 39}, {43, 42, 43}, "Chair_Wood"},

@@ -27,7 +27,10 @@ struct NameCase {
     Surface expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *out) { *out << (*c.name ? c.name : "(unnamed)"); }
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << (*c.name ? c.name : "(unnamed)");
+}
 
 constexpr float untouched = 0.37f; // the roughness the import left
 
@@ -140,7 +143,8 @@ TEST_F(PostProcessingTest, GrassGetsTheLawnOnceEvenWhenSharedByNestedNodes)
     process(root);
 
     ASSERT_TRUE(std::holds_alternative<QImage>(grass->diffuse.contents));
-    EXPECT_EQ(std::get<QImage>(grass->diffuse.contents), grassDiffuse.convertToFormat(std::get<QImage>(grass->diffuse.contents).format()));
+    EXPECT_EQ(std::get<QImage>(grass->diffuse.contents),
+              grassDiffuse.convertToFormat(std::get<QImage>(grass->diffuse.contents).format()));
     ASSERT_TRUE(std::holds_alternative<QImage>(grass->normal.contents));
     // The lawn's own normal map, not one derived from the lawn.
     EXPECT_EQ(std::get<QImage>(grass->normal.contents).pixel(1, 1), grassNormal.pixel(1, 1));

@@ -43,7 +43,10 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-QStringList privateFiles() { return filesIn(FileUtil::temporaryFolder()); }
+QStringList privateFiles()
+{
+    return filesIn(FileUtil::temporaryFolder());
+}
 
 // The media module of a hub, set up on a shown view of a small scene, recording at a small size; the
 // Movies folder is one of the test's own.
@@ -143,9 +146,9 @@ struct FailureCase {
     std::function<QString(const QString &work, QString &movies)> arrange;
     std::optional<VideoRendererOptions> options;
     bool fullDisk = false;
-    const char *message;        // in the notification
-    bool inMovies = false;      // the video then lies in the Movies folder
-    bool leftPrivate = false;   // the video then stays in the private folder
+    const char *message;      // in the notification
+    bool inMovies = false;    // the video then lies in the Movies folder
+    bool leftPrivate = false; // the video then stays in the private folder
 };
 
 class MediaModuleFailures : public MediaModuleTest, public ::testing::WithParamInterface<FailureCase> {
@@ -188,7 +191,8 @@ TEST_P(MediaModuleFailures, EachEndsInOneFailureWithAFreedSlotNoPartialFileAndAN
     EXPECT_EQ(inMovies.size(), c.inMovies ? 1 : 0);
     if (c.inMovies) {
         EXPECT_TRUE(savedName.match(inMovies.value(0)).hasMatch()) << inMovies.value(0).toStdString();
-        EXPECT_TRUE(notice.message.startsWith(QStringLiteral("The video is in %1 as %2: ").arg(movies, inMovies.value(0))))
+        EXPECT_TRUE(
+            notice.message.startsWith(QStringLiteral("The video is in %1 as %2: ").arg(movies, inMovies.value(0))))
             << notice.message.toStdString();
         EXPECT_GE(VideoProbe::of(QDir(movies).filePath(inMovies.value(0))).frames, 1);
     }
@@ -203,15 +207,12 @@ TEST_P(MediaModuleFailures, EachEndsInOneFailureWithAFreedSlotNoPartialFileAndAN
 INSTANTIATE_TEST_SUITE_P(
     Faults, MediaModuleFailures,
     ::testing::Values(
-        FailureCase{"WriterCannotBeMade",
-                    [](const QString &work, QString &) { return QDir(work).filePath("out"); },
+        FailureCase{"WriterCannotBeMade", [](const QString &work, QString &) { return QDir(work).filePath("out"); },
                     VideoRendererOptions(QSize(97, 54), 42), false, "could not be recorded", false, false},
-        FailureCase{"FullDiskMidRecording",
-                    [](const QString &work, QString &) { return QDir(work).filePath("out"); },
+        FailureCase{"FullDiskMidRecording", [](const QString &work, QString &) { return QDir(work).filePath("out"); },
                     VideoRendererOptions(QSize(320, 180), 42), true, "File too large", false, false},
-        FailureCase{"DestinationMissing",
-                    [](const QString &work, QString &) { return QDir(work).filePath("missing"); }, std::nullopt,
-                    false, "refused it (No such file or directory)", true, false},
+        FailureCase{"DestinationMissing", [](const QString &work, QString &) { return QDir(work).filePath("missing"); },
+                    std::nullopt, false, "refused it (No such file or directory)", true, false},
         // No one may write there, root included (a mode does not stop root).
         FailureCase{"DestinationReadOnly", [](const QString &, QString &) { return QStringLiteral("/sys"); },
                     std::nullopt, false, "/sys refused it (Permission denied)", true, false},

@@ -82,8 +82,8 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     ASSERT_TRUE(loaded);
     // Inside the loft, facing the window wall.
     const glm::quat turn = glm::angleAxis(0.05f, glm::vec3(1, 0, 0));
-    spatial.event().send(E::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.7f, 2),
-                                      glm::vec4(turn.x, turn.y, turn.z, turn.w)});
+    spatial.event().send(
+        E::SetCamera{PelmoxCameraType::firstPerson, glm::vec3(0, 1.7f, 2), glm::vec4(turn.x, turn.y, turn.z, turn.w)});
     // The entrance, the sky and the material post-processing settle: the view stops drawing, with no image or
     // lighting map still to come (those are made between frames, without drawing).
     const double entrance = scene::SceneClock::time() + 2.0;
@@ -121,8 +121,8 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
             addRecordingDraw();
     });
 
-    const QImage snapshot =
-        view->captureFrame({QSize(1920, 1080), scene::render::AntialiasingMode::multisampling4X, std::nullopt});
+    const QImage snapshot = view->captureFrame(
+        {QSize(1920, 1080), scene::render::AntialiasingMode::multisampling4X, std::nullopt});
     ASSERT_EQ(snapshot.size(), QSize(1920, 1080));
     QSignalSpy saved(media, &MediaModule::recordingSaved);
     QSignalSpy failed(media, &MediaModule::recordingFailed);

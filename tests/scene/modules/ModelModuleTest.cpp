@@ -324,30 +324,29 @@ TEST_P(ModelModuleFailures, EachEndsLoadingAndTellsTheUserAndTheCallerOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, ModelModuleFailures,
-    ::testing::Values(
-        FailureCase{"folder_not_listable", [](const QString &f) { return f + "/missing"; }},
-        FailureCase{"fresh_folder_not_listable", [](const QString &f) { return f + "/missing"; }, true},
-        FailureCase{"no_obj",
-                    [](const QString &f) {
-                        EXPECT_TRUE(writeFile(f + "/units.pmeta", "{}"));
-                        return f;
-                    }},
-        FailureCase{"malformed_obj",
-                    [](const QString &f) {
-                        EXPECT_TRUE(writeFile(f + "/m.obj", "v 0 zero 0\nf 1 2 3\n"));
-                        return f;
-                    }},
-        FailureCase{"no_triangles",
-                    [](const QString &f) {
-                        EXPECT_TRUE(writeFile(f + "/m.obj", "v 0 0 0\n"));
-                        return f;
-                    }},
-        FailureCase{"no_view",
-                    [](const QString &f) {
-                        writeFeetPackage(f);
-                        return f;
-                    },
-                    false, true}),
+    ::testing::Values(FailureCase{"folder_not_listable", [](const QString &f) { return f + "/missing"; }},
+                      FailureCase{"fresh_folder_not_listable", [](const QString &f) { return f + "/missing"; }, true},
+                      FailureCase{"no_obj",
+                                  [](const QString &f) {
+                                      EXPECT_TRUE(writeFile(f + "/units.pmeta", "{}"));
+                                      return f;
+                                  }},
+                      FailureCase{"malformed_obj",
+                                  [](const QString &f) {
+                                      EXPECT_TRUE(writeFile(f + "/m.obj", "v 0 zero 0\nf 1 2 3\n"));
+                                      return f;
+                                  }},
+                      FailureCase{"no_triangles",
+                                  [](const QString &f) {
+                                      EXPECT_TRUE(writeFile(f + "/m.obj", "v 0 0 0\n"));
+                                      return f;
+                                  }},
+                      FailureCase{"no_view",
+                                  [](const QString &f) {
+                                      writeFeetPackage(f);
+                                      return f;
+                                  },
+                                  false, true}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 } // namespace

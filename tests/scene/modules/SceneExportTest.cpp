@@ -274,10 +274,11 @@ TEST_F(SceneExportTest, EveryFormatIsWrittenWithTheModeTheUmaskGives)
 TEST_F(SceneExportTest, AFailedExportCompletesWithNoneAndLeavesNothing)
 {
     ASSERT_TRUE(writeFile(folder.filePath("plain-file"), "x"));
-    for (const QString &file : {folder.filePath("plain-file/loft.obj"), folder.filePath("loft.fbx"),
-                                folder.filePath("missing/loft.usdz")}) {
+    for (const QString &file :
+         {folder.filePath("plain-file/loft.obj"), folder.filePath("loft.fbx"), folder.filePath("missing/loft.usdz")}) {
         SCOPED_TRACE(file.toStdString());
-        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList before =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         EXPECT_EQ(exportTo(file), std::nullopt);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
@@ -302,8 +303,8 @@ struct Reports {
 TEST_F(SceneExportTest, ExportUsdzNeverReplacesAndLeavesNoUsdcBehind)
 {
     QTemporaryDir textures;
-    const asset::Asset content =
-        scene::SceneExport::asset(scene::SceneExport::gather(*scene, &isSceneContent), textures.path());
+    const asset::Asset content = scene::SceneExport::asset(scene::SceneExport::gather(*scene, &isSceneContent),
+                                                           textures.path());
     const QString out = folder.filePath("export");
     QDir().mkpath(out);
     ASSERT_TRUE(writeFile(out + "/taken.usdz", "the user's file"));
@@ -313,8 +314,8 @@ TEST_F(SceneExportTest, ExportUsdzNeverReplacesAndLeavesNoUsdcBehind)
         QString destination;
         bool success;
     };
-    for (const Case &c : {Case{out + "/taken.usdz", false}, Case{out + "/LOFT.USDZ", false},
-                          Case{out + "/loft", false}, Case{out + "/loft.usdz", true}}) {
+    for (const Case &c : {Case{out + "/taken.usdz", false}, Case{out + "/LOFT.USDZ", false}, Case{out + "/loft", false},
+                          Case{out + "/loft.usdz", true}}) {
         SCOPED_TRACE(c.destination.toStdString());
         Reports reports;
         std::thread([&] { scene::UsdzExport::exportUSDZ(content, c.destination, reports.completion()); }).join();

@@ -193,7 +193,8 @@ TEST_F(TourModuleTest, LensCommandsGoOutOnlyForWhatTheStopCarriesAndReachTheWalk
         TourItem stop;
         std::vector<Case> lens;
     } cases[] = {
-        {"every lens field", full,
+        {"every lens field",
+         full,
          {Case::setExposureOffset, Case::setWantsDepthOfField, Case::setAperture, Case::setFocusDistance}},
         {"aperture only", apertureOnly, {Case::setAperture}},
         {"no lens field", stopAt({-2, 1.6f, 2}), {}},
@@ -260,11 +261,19 @@ TEST_F(TourModuleTest, SkiesLoadAfterTheMoveOnlyWhereTheyDifferFromTheActiveOnes
         std::optional<std::string> stopBackground, stopLighting;
         std::vector<QString> loads;
     } cases[] = {
-        {"none active", {}, {}, background, lighting,
+        {"none active",
+         {},
+         {},
+         background,
+         lighting,
          {QString::fromStdString(background), QString::fromStdString(lighting)}},
         {"background active", background, {}, background, lighting, {QString::fromStdString(lighting)}},
         {"both active", background, lighting, background, lighting, {}},
-        {"others active", "https://sky.test/old.jpg", "https://sky.test/old.hdr", background, lighting,
+        {"others active",
+         "https://sky.test/old.jpg",
+         "https://sky.test/old.hdr",
+         background,
+         lighting,
          {QString::fromStdString(background), QString::fromStdString(lighting)}},
         {"lighting only on the stop", {}, {}, {}, lighting, {QString::fromStdString(lighting)}},
         {"no sky on the stop", {}, {}, {}, {}, {}},
@@ -350,16 +359,15 @@ TEST_F(TourModuleTest, CaptureReadsThePoseLensSunLightAndSkyAndRoundTripsAsJson)
 
     std::optional<TourItem> captured;
     StdoutCapture out;
-    spatial->event().send(E::AddTourItem{QStringLiteral("Hall"), [&](const std::optional<TourItem> &stop) {
-                                             captured = stop;
-                                         }});
+    spatial->event().send(
+        E::AddTourItem{QStringLiteral("Hall"), [&](const std::optional<TourItem> &stop) { captured = stop; }});
     EXPECT_EQ(out.text(), "TourModule adding tour item\n");
     ASSERT_TRUE(captured);
     const TourItem &stop = *captured;
     EXPECT_EQ(stop.camPosition, (PelmoxVector3{1, 1.6f, 2}));
-    EXPECT_TRUE(sameRotation(glm::quat(stop.camOrientation.w, stop.camOrientation.x, stop.camOrientation.y,
-                                       stop.camOrientation.z),
-                             glm::angleAxis(0.3f, glm::vec3(0, 1, 0))));
+    EXPECT_TRUE(sameRotation(
+        glm::quat(stop.camOrientation.w, stop.camOrientation.x, stop.camOrientation.y, stop.camOrientation.z),
+        glm::angleAxis(0.3f, glm::vec3(0, 1, 0))));
     EXPECT_EQ(stop.camPov, 55);
     EXPECT_EQ(stop.title, "Hall");
     EXPECT_EQ(stop.imageURL, std::string());

@@ -13,7 +13,8 @@ struct TourModules {
         auto cameraModule = std::make_unique<CameraModule>();
         camera = cameraModule.get();
         modules.camera = std::move(cameraModule);
-        auto environmentModule = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled(), scheduler);
+        auto environmentModule = std::make_unique<EnvironmentModule>(EnvironmentModule::Resources::bundled(),
+                                                                     scheduler);
         environment = environmentModule.get();
         modules.environment = std::move(environmentModule);
         auto tourModule = std::make_unique<TourModule>();

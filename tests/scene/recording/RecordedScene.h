@@ -34,7 +34,10 @@ struct RecordedScene {
         view.show();
     }
 
-    bool shown() { return waitFor([this] { return view.frameCount() > 0; }, 30000); }
+    bool shown()
+    {
+        return waitFor([this] { return view.frameCount() > 0; }, 30000);
+    }
     void spin() { box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000)); }
 
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();

@@ -31,7 +31,10 @@ QImage frame(int shade)
     return image;
 }
 
-int shadeOf(const FramePacer::Slot &slot) { return qRed(slot.image.pixel(0, 0)); }
+int shadeOf(const FramePacer::Slot &slot)
+{
+    return qRed(slot.image.pixel(0, 0));
+}
 
 TEST(FrameDuration, IsTheFloorOfTheClockOverTheRate)
 {
@@ -56,12 +59,17 @@ TEST(FramePacer, EachSlotShowsTheLatestFrameDrawnByThenAndTheVideoLastsAsLongAsT
         {"one frame a slot", {{10, 100}, {20, 100 + d}, {30, 100 + 2 * d}}, 100 + 2 * d, {10, 20, 30}},
         {"drawing lags: repeats", {{10, 100}, {20, 100 + 2.5 * d}}, 100 + 3 * d, {10, 10, 10, 20}},
         {"idle view: the last frame repeats", {{10, 100}}, 100 + 4 * d, {10, 10, 10, 10, 10}},
-        {"drawing outruns: the latest wins", {{10, 100}, {20, 100 + 0.3 * d}, {30, 100 + 0.6 * d}, {40, 100 + 1.1 * d}},
-         100 + 1.5 * d, {10, 30}},
+        {"drawing outruns: the latest wins",
+         {{10, 100}, {20, 100 + 0.3 * d}, {30, 100 + 0.6 * d}, {40, 100 + 1.1 * d}},
+         100 + 1.5 * d,
+         {10, 30}},
         {"ended at once: one frame", {{10, 100}}, 99.5, {10}},
         {"nothing drawn: nothing", {}, 100, {}},
-        {"first frame late: it covers the slots before it", {{10, 100 + 2.5 * d}, {20, 100 + 3.2 * d}}, 100 + 4 * d,
-         {10, 10, 10, 10, 20}, 100},
+        {"first frame late: it covers the slots before it",
+         {{10, 100 + 2.5 * d}, {20, 100 + 3.2 * d}},
+         100 + 4 * d,
+         {10, 10, 10, 10, 20},
+         100},
     };
     for (const Case &c : cases) {
         FramePacer pacer(14, 600);
@@ -129,7 +137,8 @@ TEST(FileUtil, RecordingsGoToAFolderPrivateToTheUserInTheApplicationsCache)
         EXPECT_EQ(out.text(), "FileUtil: Creating directory at: " + folder.toStdString() + "\n");
     }
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+    EXPECT_EQ(QFileInfo(folder).permissions()
+                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               ownerOnly);
     // A folder made open to others is made private again.
     QFile::setPermissions(folder, ownerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -149,12 +158,14 @@ TEST(FileUtil, RecordingsGoToAFolderPrivateToTheUserInTheApplicationsCache)
     {
         StdoutCapture out;
         EXPECT_FALSE(FileUtil::deleteFile(url));
-        EXPECT_EQ(out.text(), "FileUtil: Problem with deleting file in FileUtil " + url.toLocalFile().toStdString() + "\n");
+        EXPECT_EQ(out.text(),
+                  "FileUtil: Problem with deleting file in FileUtil " + url.toLocalFile().toStdString() + "\n");
     }
     QDir(url.toLocalFile()).removeRecursively();
     // A link in the folder's place is refused rather than followed.
     QDir(folder).removeRecursively();
-    const QString elsewhere = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("elsewhere");
+    const QString elsewhere =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QFile::link(elsewhere, folder));
     EXPECT_FALSE(FileUtil::createDirectory(url));
@@ -181,8 +192,9 @@ TEST(PhotosUtil, SavesTheVideoIntoTheMoviesFolderAndCallsBack)
     EXPECT_TRUE(QFileInfo::exists(QDir(movies).filePath("clip.mp4")));
     const std::string text = out.text();
     EXPECT_NE(text.find("PhotosUtil: Done writing asset to the user's library\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("PhotosUtil: Tried (and failed) to save video at path: " + source.toStdString() + ".missing\n"
-                        "PhotosUtil: Error creating video file in library: "),
+    EXPECT_NE(text.find("PhotosUtil: Tried (and failed) to save video at path: " + source.toStdString()
+                        + ".missing\n"
+                          "PhotosUtil: Error creating video file in library: "),
               std::string::npos)
         << text;
 }

@@ -18,7 +18,10 @@
 
 namespace {
 
-QStringList privateFiles() { return QDir(FileUtil::temporaryFolder()).entryList(QDir::Files | QDir::Hidden); }
+QStringList privateFiles()
+{
+    return QDir(FileUtil::temporaryFolder()).entryList(QDir::Files | QDir::Hidden);
+}
 
 // Notes every frame and progress it is told of.
 struct FrameLog : VideoRendererDelegate {
@@ -83,7 +86,8 @@ TEST_F(VideoRendererTest, WritesUprightFramesOnTheGridTellsTheDelegateAndHandsOv
     Delivery delivery;
     const double started = scene::SceneClock::time();
     renderer.setTime(started);
-    renderer.render(&fixture.view, options, [&record] { return !record; }, delivery.completion());
+    renderer.render(
+        &fixture.view, options, [&record] { return !record; }, delivery.completion());
     // The view stands still for part of the time: its last frame repeats.
     runFor(0.6);
     fixture.box->removeAllActions();
@@ -134,8 +138,9 @@ TEST_F(VideoRendererTest, AFourthRenderStartsOnlyAfterOneIsDeliveredAndAStopAtOn
     bool records[4] = {true, true, true, true};
     std::vector<Delivery> deliveries(4);
     for (int n = 0; n < 4; ++n)
-        renderer.render(&fixture.view, VideoRendererOptions(QSize(64, 36), 42),
-                        [&records, n] { return !records[n]; }, deliveries[n].completion());
+        renderer.render(
+            &fixture.view, VideoRendererOptions(QSize(64, 36), 42), [&records, n] { return !records[n]; },
+            deliveries[n].completion());
     EXPECT_EQ(RenderSlots::shared().inFlight(), 3);
     EXPECT_EQ(RenderSlots::shared().waiting(), 1);
     runFor(0.2);
@@ -150,8 +155,8 @@ TEST_F(VideoRendererTest, AFourthRenderStartsOnlyAfterOneIsDeliveredAndAStopAtOn
 
     for (int n : {0, 2, 3})
         stopNow(records[n]);
-    ASSERT_TRUE(waitFor([&] { return deliveries[0].arrived() && deliveries[2].arrived() && deliveries[3].arrived(); },
-                        60000));
+    ASSERT_TRUE(
+        waitFor([&] { return deliveries[0].arrived() && deliveries[2].arrived() && deliveries[3].arrived(); }, 60000));
     for (Delivery &delivery : deliveries) {
         EXPECT_EQ(delivery.calls, 1);
         EXPECT_TRUE(delivery.result->succeeded()) << delivery.result->error.toStdString();
@@ -164,7 +169,7 @@ TEST_F(VideoRendererTest, AFourthRenderStartsOnlyAfterOneIsDeliveredAndAStopAtOn
 TEST_F(VideoRendererTest, FailedRendersEndOnceFreeTheirSlotAndLeaveNothingAndTheNextOneRecords)
 {
     const std::pair<VideoRendererOptions, const char *> failures[] = {
-        {VideoRendererOptions(QSize(65, 36), 42), "even"},  // the writer cannot be made
+        {VideoRendererOptions(QSize(65, 36), 42), "even"}, // the writer cannot be made
         {VideoRendererOptions(QSize(64, 36), 0), "frame rate"},
         {VideoRendererOptions(QSize(64, 36), 601), "frame rate"},
         {VideoRendererOptions(QSize(0, 0), 42), "even"},
@@ -172,7 +177,8 @@ TEST_F(VideoRendererTest, FailedRendersEndOnceFreeTheirSlotAndLeaveNothingAndThe
     };
     for (const auto &[options, expected] : failures) {
         Delivery delivery;
-        renderer.render(&fixture.view, options, [] { return false; }, delivery.completion());
+        renderer.render(
+            &fixture.view, options, [] { return false; }, delivery.completion());
         ASSERT_TRUE(waitFor([&] { return delivery.arrived(); }));
         EXPECT_EQ(delivery.calls, 1);
         EXPECT_FALSE(delivery.result->succeeded());
@@ -186,8 +192,9 @@ TEST_F(VideoRendererTest, FailedRendersEndOnceFreeTheirSlotAndLeaveNothingAndThe
     {
         bool record = true;
         Delivery delivery;
-        renderer.render(&fixture.view, VideoRendererOptions(QSize(64, 36), 42), [&record] { return !record; },
-                        delivery.completion());
+        renderer.render(
+            &fixture.view, VideoRendererOptions(QSize(64, 36), 42), [&record] { return !record; },
+            delivery.completion());
         stopNow(record);
         ASSERT_TRUE(waitFor([&] { return delivery.arrived(); }));
         EXPECT_FALSE(delivery.result->succeeded());
@@ -197,8 +204,8 @@ TEST_F(VideoRendererTest, FailedRendersEndOnceFreeTheirSlotAndLeaveNothingAndThe
 
     bool record = true;
     Delivery sixth;
-    renderer.render(&fixture.view, VideoRendererOptions(QSize(64, 36), 42), [&record] { return !record; },
-                    sixth.completion());
+    renderer.render(
+        &fixture.view, VideoRendererOptions(QSize(64, 36), 42), [&record] { return !record; }, sixth.completion());
     runFor(0.1);
     stopNow(record);
     ASSERT_TRUE(waitFor([&] { return sixth.arrived(); }, 60000));

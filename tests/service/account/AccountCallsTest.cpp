@@ -46,8 +46,7 @@ TEST_F(AccountCalls, BooleanCallsSendTheirRequestAndSucceedOnlyOn200)
         {"accept terms", [](auto &a, auto done) { a.acceptTerms(done); }, "POST", "/v1/compliance/terms", true, ""},
         {"accept privacy", [](auto &a, auto done) { a.acceptPrivacy(done); }, "POST", "/v1/compliance/privacy", true,
          ""},
-        {"report", [report](auto &a, auto done) { a.submitReport(report, done); }, "POST", "/v1/moderate/report",
-         true,
+        {"report", [report](auto &a, auto done) { a.submitReport(report, done); }, "POST", "/v1/moderate/report", true,
          R"({"category":"spam","additionalInformation":"ads","schema":"user","modelID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})"},
     };
     for (const Case &c : cases) {
@@ -88,7 +87,10 @@ TEST_F(AccountCalls, PasswordResetCallsSucceedOn2xxAndOtherwiseSayWhatFailed)
     const Case cases[] = {
         {"password code", [](auto &a, auto done) { a.requestPasswordCode({"i@example.com"}, done); },
          "/v1/auth/password/code", R"({"email":"i@example.com"})"},
-        {"password reset", [](auto &a, auto done) { a.resetPassword({"i@example.com", "123456", "n3w"}, done); },
+        {"password reset",
+         [](auto &a, auto done) {
+             a.resetPassword({"i@example.com", "123456", "n3w"}, done);
+         },
          "/v1/auth/password/reset", R"({"email":"i@example.com","code":"123456","newPassword":"n3w"})"},
     };
     for (const Case &c : cases) {
@@ -186,8 +188,7 @@ TEST_F(AccountCalls, UserNameIsOneLowerCasedPercentEncodedSegment)
     };
     const Case cases[] = {
         {QStringLiteral("Ingrid"), "/v1/auth/isUsernameAvailable/ingrid", "/v1/auth/isUsernameAvailable/ingrid"},
-        {QStringLiteral("ÖSTEN Lind/../x?y#z"),
-         "/v1/auth/isUsernameAvailable/%C3%B6sten%20lind%2F..%2Fx%3Fy%23z",
+        {QStringLiteral("ÖSTEN Lind/../x?y#z"), "/v1/auth/isUsernameAvailable/%C3%B6sten%20lind%2F..%2Fx%3Fy%23z",
          "/v1/auth/isUsernameAvailable/östen lind/../x?y#z"},
     };
     for (const Case &c : cases) {

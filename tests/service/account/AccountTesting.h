@@ -25,8 +25,7 @@ inline User::Personal personal(std::optional<std::string> token)
                       .username = "ingrid",
                       .name = "Ingrid Holm",
                       .createdDate = Timestamp::fromUnixSeconds(1700000000)};
-    return User::Personal::make(std::move(micro), "ingrid@example.com", std::move(token), {}, {}, {}, {}, true,
-                                false);
+    return User::Personal::make(std::move(micro), "ingrid@example.com", std::move(token), {}, {}, {}, {}, true, false);
 }
 
 inline std::string personalJson(std::optional<std::string> token)

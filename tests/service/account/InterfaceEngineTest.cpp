@@ -71,7 +71,7 @@ using InterfaceEngineTest = EngineTest<OrvInterfacePreview>;
 TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
 {
     engine.notify(item(QStringLiteral("A"), NotificationItem::NotificationType::error));
-    EXPECT_FALSE(engine.notification());   // posted, not yet shown
+    EXPECT_FALSE(engine.notification()); // posted, not yet shown
     settle();
     ASSERT_TRUE(engine.notification());
     EXPECT_EQ(engine.edgeColor(), colors.error);
@@ -80,7 +80,7 @@ TEST_F(InterfaceEngineTest, NotificationAppearsOnNextTurnAndClearsAfter3200ms)
     clock.advance(1ms);
     EXPECT_FALSE(engine.notification());
     EXPECT_FALSE(engine.edgeColor());
-    EXPECT_EQ(engine.notificationHistory().values.size(), 3u);   // initial, A, cleared
+    EXPECT_EQ(engine.notificationHistory().values.size(), 3u); // initial, A, cleared
 }
 
 TEST_F(InterfaceEngineTest, OlderClearNeverRemovesNewerNotification)
@@ -91,11 +91,11 @@ TEST_F(InterfaceEngineTest, OlderClearNeverRemovesNewerNotification)
     engine.notify(item(QStringLiteral("B"), NotificationItem::NotificationType::success));
     settle();
     EXPECT_EQ(engine.notification()->headline, QStringLiteral("B"));
-    clock.advance(1200ms);   // A's clear is due
+    clock.advance(1200ms); // A's clear is due
     ASSERT_TRUE(engine.notification());
     EXPECT_EQ(engine.notification()->headline, QStringLiteral("B"));
     EXPECT_EQ(engine.edgeColor(), colors.success);
-    clock.advance(2000ms);   // B's clear
+    clock.advance(2000ms); // B's clear
     EXPECT_FALSE(engine.notification());
     EXPECT_FALSE(engine.edgeColor());
 }
@@ -165,7 +165,7 @@ TEST_F(InterfaceEngineTest, NavigateBack)
     engine.setNavigationView(second);
     engine.navigateBack();
     EXPECT_EQ(engine.navigationView(), first);
-    EXPECT_TRUE(engine.navigationHistory().canGoForward());   // no push
+    EXPECT_TRUE(engine.navigationHistory().canGoForward()); // no push
 
     auto closing = std::make_shared<Page>(QStringLiteral("three"), false);
     engine.setNavigationView(closing);
@@ -214,7 +214,8 @@ TEST_F(ClearCachesTest, EmptiesOnlyTheCacheFolderAndFollowsNoLink)
     touch(cache() + QStringLiteral("/mount_abc/sub/model.obj"));
     touch(cache() + QStringLiteral("/.hidden"));
     touch(outside() + QStringLiteral("/keep.txt"));
-    std::filesystem::create_directory_symlink(outside().toStdString(), (cache() + QStringLiteral("/link")).toStdString());
+    std::filesystem::create_directory_symlink(outside().toStdString(),
+                                              (cache() + QStringLiteral("/link")).toStdString());
 
     engine.clearCaches();
     EXPECT_EQ(shownHeadline(), QStringLiteral("Cleared Cache"));
@@ -239,7 +240,8 @@ TEST_F(ClearCachesTest, FailureShowsCacheErrorNotClearedCache)
     engine.refusedCacheEntry = QStringLiteral("locked");
     engine.clearCaches();
     EXPECT_EQ(shownHeadline(), QStringLiteral("Cache Error"));
-    EXPECT_EQ(engine.currentToast()->item().message, QStringLiteral("Unable to clear cache. locked: Permission denied"));
+    EXPECT_EQ(engine.currentToast()->item().message,
+              QStringLiteral("Unable to clear cache. locked: Permission denied"));
     EXPECT_TRUE(QFile::exists(cache() + QStringLiteral("/locked/file")));
     EXPECT_FALSE(QFile::exists(cache() + QStringLiteral("/loose"))) << "the other entries still go";
 }

@@ -30,7 +30,7 @@ public:
         return items.erase({item.server, item.account}) ? keychain::Status::success : keychain::Status::notFound;
     }
 
-    std::map<std::pair<QString, QString>, QString> items;   // (server, account) -> secret
+    std::map<std::pair<QString, QString>, QString> items; // (server, account) -> secret
     int loads = 0;
     bool refuseChanges = false;
 };

@@ -50,7 +50,8 @@ TEST(PreviewRecords, OptionalsAreLeftOutAndReadBackAbsent)
     EXPECT_FALSE(decoded<Micro>(R"({"id":null,"name":null,"username":"ada"})").name);
     EXPECT_EQ(encodedKeys(Micro{Uuid::parse(id), "Ada", "ada"}), (Keys{"id", "name", "username"}));
 
-    const std::string personal = std::string(R"({"hasAcceptedTermsAndConditions":true,"hasAcceptedPrivacyPolicy":false,)")
+    const std::string personal = std::string(
+                                     R"({"hasAcceptedTermsAndConditions":true,"hasAcceptedPrivacyPolicy":false,)")
                                  + R"("global":{"micro":{"id":")" + id + R"(","username":"ada"}}})";
     const Personal user = decoded<Personal>(personal);
     EXPECT_EQ(user.id(), Uuid::parse(id));
@@ -63,7 +64,7 @@ TEST(PreviewRecords, OptionalsAreLeftOutAndReadBackAbsent)
 TEST(PreviewRecords, DecodingFailures)
 {
     const char *const failing[] = {
-        R"({"name":"Ada"})",   // AuthUserMicro without username
+        R"({"name":"Ada"})", // AuthUserMicro without username
     };
     for (const char *json : failing)
         EXPECT_FALSE(decodingFailure<Micro>(json).empty()) << json;
@@ -108,9 +109,9 @@ TEST(PreviewRecords, EqualityAndHashingFollowEveryField)
     EXPECT_EQ((std::unordered_set<Global>{none, following, blocked, none}.size()), 3u);
 
     OrvAuthDeviceGlobalPreview device{ada, std::nullopt, OperatingSystem::macOS, "14.2", std::nullopt, {}};
-    EXPECT_EQ(json_coding::encodeString(device),
-              std::string(R"({"user":{"id":")") + id + R"(","name":"Ada","username":"ada"},"system":"macOS",)"
-                  R"("osVersion":"14.2","channels":[]})");
+    EXPECT_EQ(json_coding::encodeString(device), std::string(R"({"user":{"id":")") + id
+                                                     + R"(","name":"Ada","username":"ada"},"system":"macOS",)"
+                                                       R"("osVersion":"14.2","channels":[]})");
     OrvAuthDeviceGlobalPreview withChannel = device;
     withChannel.channels = {"news"};
     EXPECT_NE(device, withChannel);
@@ -147,7 +148,6 @@ TEST_F(PreviewObjects, StartsWithTheDeclaredValuesAndNoService)
     EXPECT_TRUE(network->keychainServer().isEmpty());
     EXPECT_TRUE(network->authTokenAccount().isEmpty());
     EXPECT_EQ(network->interface(), interface.get());
-
 }
 
 TEST(PreviewColors, TheElevenColoursInTheirOrder)
@@ -180,7 +180,7 @@ TEST_F(PreviewObjects, EveryWriteAnnouncesAndAddsToItsHistory)
 
     interface->setBaseView(std::make_shared<const OrvInterfacePreview::BaseViewMode>());
     EXPECT_EQ(interface->baseViewHistory().values.size(), 2u);
-    EXPECT_EQ(interface->navigationHistory().values.size(), 2u);   // an absent page, also with none open
+    EXPECT_EQ(interface->navigationHistory().values.size(), 2u); // an absent page, also with none open
     EXPECT_EQ(announcements, 2);
 
     const ModalValue sheet = std::make_shared<const ModalRepresentable>();
@@ -190,7 +190,7 @@ TEST_F(PreviewObjects, EveryWriteAnnouncesAndAddsToItsHistory)
     EXPECT_EQ(announcements, 4);
 
     interface->navigationHistory() = History<NavigationPage>(nullptr);
-    EXPECT_EQ(announcements, 4);   // replacing the history announces nothing
+    EXPECT_EQ(announcements, 4); // replacing the history announces nothing
     interface->setLoadIndefinite(false);
     interface->setEdgeColor(QColor(Qt::red));
     EXPECT_EQ(announcements, 4);

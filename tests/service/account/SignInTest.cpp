@@ -143,7 +143,8 @@ TEST_F(SignIn, WithoutAValidServiceOriginNothingIsSentAndTheUserIsToldPlainly)
         ASSERT_EQ(unconfigured.errors.size(), 3u);
         for (const auto &reported : unconfigured.errors) {
             EXPECT_EQ(reported.level, OrvDebugLevel::production);
-            EXPECT_EQ(reported.message, QStringLiteral("Pelmox is not connected to a service, so this is not available."));
+            EXPECT_EQ(reported.message,
+                      QStringLiteral("Pelmox is not connected to a service, so this is not available."));
         }
     }
     EXPECT_EQ(service.requestCount(), 0u);
@@ -208,8 +209,10 @@ TEST_F(SignIn, SavingReplacesTheItemAndARefusedStoreIsReportedWhileTheSessionGoe
 TEST_F(SignIn, GreetFlowChecksAStoredTokenAndFetchesTheDocuments)
 {
     service.on("GET", "/v1/auth/token", TestService::Reply::json(personalJson("tok-3")));
-    const std::string terms = R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t","title":"Terms","effectiveDate":"2024"})";
-    const std::string privacy = R"({"pdfURL":"https://x/p.pdf","webURL":"https://x/p","title":"Privacy","effectiveDate":"2024"})";
+    const std::string terms =
+        R"({"pdfURL":"https://x/t.pdf","webURL":"https://x/t","title":"Terms","effectiveDate":"2024"})";
+    const std::string privacy =
+        R"({"pdfURL":"https://x/p.pdf","webURL":"https://x/p","title":"Privacy","effectiveDate":"2024"})";
     service.on("GET", "/v1/compliance/terms", TestService::Reply::json(terms));
     service.on("GET", "/v1/compliance/privacy", TestService::Reply::json(privacy));
 

@@ -53,8 +53,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("package.zip"));
         writeFile(path, bytes);
         QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite)
-                    && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        EXPECT_TRUE(
+            file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         return path;
     }
     QTemporaryDir dir;
@@ -94,7 +95,8 @@ TEST_F(CheckedFile, AFileThatChangesWhileSentFailsItsReads)
         [](const QString &path) {
             QFile rewritten(path);
             EXPECT_TRUE(rewritten.open(QIODevice::ReadWrite) && rewritten.seek(4 * CheckedFileDevice::blockSize)
-                        && rewritten.write(QByteArray(CheckedFileDevice::blockSize, 'x')) == CheckedFileDevice::blockSize);
+                        && rewritten.write(QByteArray(CheckedFileDevice::blockSize, 'x'))
+                               == CheckedFileDevice::blockSize);
         },
     };
     for (const auto &change : changes) {
@@ -121,7 +123,8 @@ TEST_F(CheckedFile, AFileChangedAfterItsLastBlockWasReadIsNoLongerIntact)
     ASSERT_EQ(take(device, bytes.size()), bytes);
     EXPECT_TRUE(device.intact());
     QFile rewritten(path);
-    ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate) && rewritten.write(pattern(100).replace(0, 1, "y")) == 100);
+    ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && rewritten.write(pattern(100).replace(0, 1, "y")) == 100);
     rewritten.close();
     EXPECT_FALSE(device.intact());
 }

@@ -10,8 +10,8 @@ TEST(OrvFileType, TitlesTypesAndMatching)
         Kind kind;
         const char *title;
         std::vector<const char *> identifiers;
-        const char *accepts;   // a file name the kind accepts
-        const char *refuses;   // one it refuses; empty when it accepts any file
+        const char *accepts; // a file name the kind accepts
+        const char *refuses; // one it refuses; empty when it accepts any file
     };
     const Case cases[] = {
         {Kind::pdf, "PDF", {"com.adobe.pdf"}, "plan.PDF", "plan.obj"},
@@ -33,13 +33,15 @@ TEST(OrvFileType, TitlesTypesAndMatching)
         for (qsizetype i = 0; i < types.size(); ++i)
             EXPECT_EQ(types[i].identifier, QString::fromLatin1(c.identifiers[std::size_t(i)]));
         if (*c.accepts) {
-            const bool any = std::any_of(types.begin(), types.end(),
-                                         [&](const UniformType &t) { return t.matches(QString::fromLatin1(c.accepts)); });
+            const bool any = std::any_of(types.begin(), types.end(), [&](const UniformType &t) {
+                return t.matches(QString::fromLatin1(c.accepts));
+            });
             EXPECT_TRUE(any) << c.title << " " << c.accepts;
         }
         if (*c.refuses) {
-            const bool any = std::any_of(types.begin(), types.end(),
-                                         [&](const UniformType &t) { return t.matches(QString::fromLatin1(c.refuses)); });
+            const bool any = std::any_of(types.begin(), types.end(), [&](const UniformType &t) {
+                return t.matches(QString::fromLatin1(c.refuses));
+            });
             EXPECT_FALSE(any) << c.title << " " << c.refuses;
         }
     }

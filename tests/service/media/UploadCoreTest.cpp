@@ -81,7 +81,7 @@ struct Binding {
     const char *name;
     std::string slotPath;
     std::set<std::string> bodyKeys;
-    std::string kind;   // the media type of the jobs made here, as the slot reply names it
+    std::string kind; // the media type of the jobs made here, as the slot reply names it
     std::string contentType;
     std::function<std::shared_ptr<OrvMedia::UploadJob>(Bindings &, const QString &filename, UploadSource)> make;
     std::function<OrvMediaCore &(Bindings &)> network;
@@ -115,8 +115,8 @@ const Binding bindings[] = {
      "application/zip",
      [](Bindings &b, const QString &filename, UploadSource source) -> std::shared_ptr<OrvMedia::UploadJob> {
          return std::make_shared<Uploader>(MediaType::spatialModel, filename, Uuid::random(), std::move(source),
-                                           QStringLiteral("PUT"), QStringLiteral("public-read"), filename,
-                                           std::nullopt, *b.network);
+                                           QStringLiteral("PUT"), QStringLiteral("public-read"), filename, std::nullopt,
+                                           *b.network);
      },
      [](Bindings &b) -> OrvMediaCore & { return *b.network; },
      [](Bindings &b) -> OrvAuthCore & { return *b.network; },
@@ -420,7 +420,7 @@ TEST_P(UploadCore, ABatchStartedDuringAnotherKeepsBothCompletions)
 
     ASSERT_TRUE(waitFor([&] { return first->completions > 0; }));
     EXPECT_EQ(second->completions, 0);
-    EXPECT_EQ(network().uploadModule(), secondBatch);   // the first completion cleared only its own batch
+    EXPECT_EQ(network().uploadModule(), secondBatch); // the first completion cleared only its own batch
     ASSERT_TRUE(waitFor([&] { return second->completions > 0; }));
     waitFor([] { return false; }, 200);
     EXPECT_EQ(first->completions, 1);
@@ -453,9 +453,10 @@ TEST(UploadCoreMemory, AGibibyteUploadRaisesThePeakResidentMemoryByUnder64MB)
         }
     }
     b.service.on("POST", "/v1/media",
-                 TestService::Reply::json(R"({"putUploadRequestURL":")" + b.service.baseURL().toStdString()
-                                          + R"(/storage/large","global":{"id":")" + Uuid::random().string()
-                                          + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
+                 TestService::Reply::json(
+                     R"({"putUploadRequestURL":")" + b.service.baseURL().toStdString()
+                     + R"(/storage/large","global":{"id":")" + Uuid::random().string()
+                     + R"(","filename":"large.bin","mediaURL":"https://cdn.example/large","mediaType":"data"}})"));
     b.service.on("PUT", "/storage/large", TestService::Reply::json(""));
     auto job = std::make_shared<OrvMedia::Uploader>(UrmMedia::MediaType::data, QStringLiteral("large.bin"),
                                                     UploadSource::file(path), QStringLiteral("private"),

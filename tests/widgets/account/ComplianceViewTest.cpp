@@ -46,7 +46,8 @@ protected:
     ComplianceViewTest()
     {
         auth.engine = &engine;
-        service.on("GET", "/legal/document.pdf", {200, makePdf(2).toStdString(), {{"Content-Type", "application/pdf"}}});
+        service.on("GET", "/legal/document.pdf",
+                   {200, makePdf(2).toStdString(), {{"Content-Type", "application/pdf"}}});
     }
 
     std::unique_ptr<ComplianceView> sheet(Mode mode, ComplianceView::Binding binding = {})
@@ -85,7 +86,8 @@ TEST_F(ComplianceViewTest, ShowsTheSkeletonUntilTheDocumentArrivesThenTheDocumen
     ASSERT_NE(skeletonPdf, nullptr);
     EXPECT_TRUE(skeletonPdf->url().isEmpty()) << "the placeholder fetches nothing";
 
-    service.on("GET", "/v1/compliance/terms", TestService::Reply::json(json_coding::encodeString(document(service, "Terms of Use"))));
+    service.on("GET", "/v1/compliance/terms",
+               TestService::Reply::json(json_coding::encodeString(document(service, "Terms of Use"))));
     auth.fetchTerms();
     ASSERT_TRUE(waitFor([&] { return view->documentView().state() == RecordViewBase::State::content; }));
 
@@ -153,7 +155,8 @@ TEST_F(ComplianceViewTest, ARefusedAcceptanceSaysSoAndStillRefreshesTheUser)
     auth.storeToken(QStringLiteral("token-1"));
     auth.setTerms(document(service, "Terms of Use"));
     service.on("POST", "/v1/compliance/terms", TestService::Reply::json("", 204));
-    service.on("GET", "/v1/auth/token", TestService::Reply::json(json_coding::encodeString(acceptedUser(false, false))));
+    service.on("GET", "/v1/auth/token",
+               TestService::Reply::json(json_coding::encodeString(acceptedUser(false, false))));
     auto view = sheet(Mode::terms);
     view->menu()->actions().at(0)->trigger();
 
@@ -189,11 +192,11 @@ TEST_F(ComplianceViewTest, DeclineAndWebVersionCloseTheSheetWithoutARequest)
     QSignalSpy dismissed(view.get(), &ComplianceView::dismissRequested);
     const QList<QAction *> items = view->menu()->actions();
 
-    items.at(1)->trigger();   // Decline
+    items.at(1)->trigger(); // Decline
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_EQ(engine.overlayView(), nullptr);
 
-    items.at(3)->trigger();   // View web version
+    items.at(3)->trigger(); // View web version
     EXPECT_EQ(dismissed.count(), 2);
     const auto overlay = std::dynamic_pointer_cast<const OverlayViewMode>(engine.overlayView());
     ASSERT_TRUE(overlay);

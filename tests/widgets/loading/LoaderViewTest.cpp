@@ -90,8 +90,9 @@ TEST_F(LoaderViewTest, SkeletonTakesNoInputUntilTheRecordArrives)
 
 TEST_F(LoaderViewTest, FailedLoadShowsTheErrorStateAndRetryLoadsAgain)
 {
-    service.onSequence("GET", "/user", {TestService::Reply::json(R"({"reason":"boom"})", 500),
-                                        TestService::Reply::json(R"({"name":"Grace"})")});
+    service.onSequence(
+        "GET", "/user",
+        {TestService::Reply::json(R"({"reason":"boom"})", 500), TestService::Reply::json(R"({"name":"Grace"})")});
     NetworkLoader<Profile> loader(&core, get());
     LoaderView<Profile> view(loader, Profile{"Sample Person"}, provider);
     view.show();

@@ -26,8 +26,8 @@ protected:
     std::shared_ptr<OrvMedia::Uploader> job(const QString &name, std::optional<QImage> image = std::nullopt)
     {
         return std::make_shared<OrvMedia::Uploader>(UrmMedia::MediaType::image, name, UploadSource::bytes("jpeg"),
-                                                    QStringLiteral("public-read"), name, std::move(image),
-                                                    std::nullopt, network);
+                                                    QStringLiteral("public-read"), name, std::move(image), std::nullopt,
+                                                    network);
     }
 
     // How long a held batch may take to end: its slot requests go out six at a time (the transport's
@@ -98,7 +98,7 @@ TEST_F(UploadsOverlay, RowsBeyond420PointsScrollInAListOfAtMost580By420)
     EXPECT_EQ(list->height(), OrvMediaMain::maximumListHeight);
     EXPECT_EQ(list->width(), OrvMediaMain::maximumListWidth);
 
-    content.resize(400, 300);   // a small window: the list stays inside it
+    content.resize(400, 300); // a small window: the list stays inside it
     ASSERT_TRUE(waitFor([&] { return overlay.geometry() == content.rect(); }));
     EXPECT_LE(list->width(), 400);
     EXPECT_LE(list->height(), 300);

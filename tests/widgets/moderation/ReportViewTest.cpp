@@ -26,10 +26,11 @@ protected:
                                      std::optional<std::string> title = "Harbour Loft")
     {
         AnyReportable record{ReportSchema{"showcases"}, ReportMetadata{title, {}, {}, {}}, id};
-        auto view = std::make_unique<ReportView>(engine, record, [this](const Report::Put &r) { reports.push_back(r); });
+        auto view = std::make_unique<ReportView>(engine, record,
+                                                 [this](const Report::Put &r) { reports.push_back(r); });
         view->resize(480, 900);
         view->show();
-        QTest::qWait(0);   // lays the form out
+        QTest::qWait(0); // lays the form out
         return view;
     }
 
@@ -57,7 +58,8 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
 {
     // Colours 3 to 6 differ, so a button's colour tells which one it uses.
     ASSERT_EQ((std::set<QRgb>{colors.hierarchyHigh.rgba(), colors.hierarchyMedium.rgba(), colors.hierarchyLow.rgba(),
-                              colors.accent.rgba()}.size()),
+                              colors.accent.rgba()}
+                   .size()),
               4u);
     auto view = form();
     const QStringList shown = texts(*view);
@@ -65,9 +67,9 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
         EXPECT_TRUE(shown.contains(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(shown.contains(QStringLiteral("Please share any additional information.")));
 
-    const QStringList expected{"Not interested",        "Nudity or sexualized content", "Harassment",
-                               "Violence",              "Illegal substance use",        "Offensive",
-                               "Misinformation",        "Copyright infringement",       "Spam",
+    const QStringList expected{"Not interested", "Nudity or sexualized content", "Harassment",
+                               "Violence",       "Illegal substance use",        "Offensive",
+                               "Misinformation", "Copyright infringement",       "Spam",
                                "Other"};
     QStringList titles;
     int lastY = -1;
@@ -105,13 +107,16 @@ TEST_F(ReportViewTest, OffersTheTenReasonsInOrderAndTheDetailsOnlyOnceOneIsChose
 TEST_F(ReportViewTest, ReportHandsTheFinishedBodyOnceThenCloses)
 {
     struct Case {
-        std::string typed;   // typed and, after "|", deleted again
+        std::string typed; // typed and, after "|", deleted again
         std::string expectedBody;
     };
     const std::vector<Case> cases{
-        {"", R"({"category":"spam","additionalInformation":"","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
-        {"gone|", R"({"category":"spam","additionalInformation":"","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
-        {"Stolen photos", R"({"category":"spam","additionalInformation":"Stolen photos","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
+        {"",
+         R"({"category":"spam","additionalInformation":"","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
+        {"gone|",
+         R"({"category":"spam","additionalInformation":"","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
+        {"Stolen photos",
+         R"({"category":"spam","additionalInformation":"Stolen photos","schema":"showcases","modelID":"0D4C3F0E-7A41-4C5B-9A1E-2B7C8D9E0F11"})"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -17,7 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int alphaAt(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
 
 } // namespace
 

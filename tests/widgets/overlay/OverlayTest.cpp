@@ -33,8 +33,12 @@ namespace {
 NotificationItem notification(Kind kind, std::optional<QString> icon = QStringLiteral("exclamationmark.triangle.fill"),
                               std::optional<QColor> accent = std::nullopt)
 {
-    return {QStringLiteral("Networking Error"), QStringLiteral("The service did not answer."), std::move(icon),
-            std::move(accent), kind, {}};
+    return {QStringLiteral("Networking Error"),
+            QStringLiteral("The service did not answer."),
+            std::move(icon),
+            std::move(accent),
+            kind,
+            {}};
 }
 
 QStringList titles(const ToastView &view)
@@ -139,14 +143,16 @@ TEST(ToastView, ButtonsFollowTheActionsAndOnlyOneCarriesTheShortcut)
     };
     for (const Case &c : cases) {
         std::vector<std::string> calls;
-        ToastItem item{QStringLiteral("Rename"), QStringLiteral("New name"), QStringLiteral("pencil.circle.fill"), {}, {}};
+        ToastItem item{
+            QStringLiteral("Rename"), QStringLiteral("New name"), QStringLiteral("pencil.circle.fill"), {}, {}};
         if (c.manual)
             item.manualDismiss = [&] { calls.push_back("manual"); };
         if (c.cancel)
             item.cancelDismiss = [&] { calls.push_back("cancel"); };
-        const ToastType type = c.kind == ToastType::Kind::text
-            ? ToastType::text(item, [&](const QString &text) { calls.push_back("completion:" + text.toStdString()); })
-            : ToastType::toast(item);
+        const ToastType type = c.kind == ToastType::Kind::text ? ToastType::text(
+                                   item,
+                                   [&](const QString &text) { calls.push_back("completion:" + text.toStdString()); })
+                                                               : ToastType::toast(item);
         ToastView view(engine, type);
         view.resize(300, 200);
         view.show();
@@ -286,8 +292,8 @@ TEST_F(OrvMainTest, ALongToastShowsAllOfItsMessageAndItsButtons)
     overlay->show();
     const QString message = QStringLiteral("This will permanently delete your user account. Your data will be "
                                            "permanently destroyed as applicable. This cannot be undone.");
-    interface.setToast(ToastType::toast(ToastItem{QStringLiteral("Please confirm"), message, QStringLiteral("hand.raised.circle"),
-                                                  [] {}, [] {}}));
+    interface.setToast(ToastType::toast(
+        ToastItem{QStringLiteral("Please confirm"), message, QStringLiteral("hand.raised.circle"), [] {}, [] {}}));
     settle();
     ASSERT_TRUE(overlay->toastView());
     QWidget *card = overlay->toastView()->parentWidget();
@@ -302,7 +308,7 @@ TEST_F(OrvMainTest, TextTypedIntoAToastSurvivesUnrelatedChanges)
     overlay->show();
     QString received;
     interface.setToast(ToastType::text(ToastItem{QStringLiteral("Name"), QStringLiteral("Title"), {}, {}, {}},
-                                    [&](const QString &t) { received = t; }));
+                                       [&](const QString &t) { received = t; }));
     settle();
     ToastView *view = overlay->toastView();
     QTest::keyClicks(view->textEntry(), QStringLiteral("Loft"));
@@ -341,8 +347,8 @@ TEST_F(OrvMainTest, ClicksPassThroughTheEdgeGlowAndLoadingIndicator)
 TEST_F(OrvMainTest, DocumentOverlayShowsWebTextOrAClosablePdf)
 {
     overlay->show();
-    interface.setOverlayView(std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website,
-                                                            QUrl(QStringLiteral("https://example.com"))));
+    interface.setOverlayView(
+        std::make_shared<OverlayViewMode>(OverlayViewMode::Kind::website, QUrl(QStringLiteral("https://example.com"))));
     settle();
     DocumentOverlay &document = overlay->documentOverlay();
     ASSERT_TRUE(document.webText());
@@ -426,7 +432,8 @@ struct SheetHost : QWidget {
         beneath->setGeometry(0, 0, 200, 40);
         field->setGeometry(0, 760, 200, 40);
         connect(beneath, &QPushButton::clicked, [this] { ++clicks; });
-        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, [this] { ++shortcuts; });
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated,
+                [this] { ++shortcuts; });
         show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
         QApplication::setActiveWindow(this);
@@ -580,7 +587,7 @@ TEST(OrvMainCompliance, SheetDocumentFollowsTheAcceptanceFlags)
         std::optional<C> document;
     };
     const std::vector<Case> cases{
-        {false, false, false, std::nullopt}, {true, false, false, C::terms},  {true, false, true, C::terms},
+        {false, false, false, std::nullopt}, {true, false, false, C::terms},   {true, false, true, C::terms},
         {true, true, false, C::privacy},     {true, true, true, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -609,7 +616,7 @@ TEST_F(OrvMainTest, AcceptanceSheetShowsTermsThenPrivacyThenCloses)
     signIn(true, true);
     EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet(); }, 1000));
     EXPECT_EQ(sheets.built, (std::vector<OverlaySheets::Compliance>{OverlaySheets::Compliance::terms,
-                                                                   OverlaySheets::Compliance::privacy}));
+                                                                    OverlaySheets::Compliance::privacy}));
 }
 
 TEST_F(OrvMainTest, GreetFlowStartsOnEveryAppearance)

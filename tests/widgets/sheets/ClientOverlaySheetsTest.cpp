@@ -65,9 +65,8 @@ protected:
     TestService service;
     OrvInterfacePreview engine;
     TestAuthService auth{service.baseURL()};
-    ClientOverlaySheets<TestAuthService> sheets{auth, engine, [](const ModalRepresentable &) {
-                                                    return new QLabel(QStringLiteral("App modal"));
-                                                }};
+    ClientOverlaySheets<TestAuthService> sheets{
+        auth, engine, [](const ModalRepresentable &) { return new QLabel(QStringLiteral("App modal")); }};
     std::unique_ptr<OrvMain> overlay;
 };
 
@@ -81,14 +80,13 @@ TEST_F(ClientOverlaySheetsTest, AcceptingTheTermsLeadsToThePrivacyPolicyThenToNo
                         TestService::Reply::json(json_coding::encodeString(signedIn(true, true)))});
     service.on("POST", "/v1/compliance/terms", TestService::Reply::json("", 200));
     service.on("POST", "/v1/compliance/privacy", TestService::Reply::json("", 200));
-    overlay->show();   // the greet flow signs the user in
+    overlay->show(); // the greet flow signs the user in
 
     ComplianceView *terms = shownDocument(QStringLiteral("Terms of Use"));
     ASSERT_TRUE(terms);
     EXPECT_EQ(terms->mode(), ComplianceView::Mode::terms);
     terms->acceptButton()->click();
-    EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet() || complianceView() != terms; }))
-        << "closed at once";
+    EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet() || complianceView() != terms; })) << "closed at once";
 
     ComplianceView *privacy = shownDocument(QStringLiteral("Privacy Policy"));
     ASSERT_TRUE(privacy);
@@ -105,10 +103,10 @@ TEST_F(ClientOverlaySheetsTest, ADeclinedDocumentComesBackAtTheNextGreetFlow)
     overlay->show();
     ComplianceView *terms = shownDocument(QStringLiteral("Terms of Use"));
     ASSERT_TRUE(terms);
-    terms->menu()->actions().at(1)->trigger();   // Decline
+    terms->menu()->actions().at(1)->trigger(); // Decline
     EXPECT_TRUE(waitFor([&] { return !overlay->complianceSheet(); }));
 
-    auth.setUser(signedIn(false, false));   // any later change keeps it closed
+    auth.setUser(signedIn(false, false)); // any later change keeps it closed
     QTest::qWait(50);
     EXPECT_FALSE(overlay->complianceSheet());
 

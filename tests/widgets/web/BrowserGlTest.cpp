@@ -49,9 +49,10 @@ protected:
                         "<a id='away' href='elsewhere.html' target='_blank'>Agency</a> "
                         "<a id='mail' href='mailto:desk@pelmox.test'>Write</a></body></html>"));
         service.on("GET", "/site/b.html", html("<html><body><p>Three rooms</p></body></html>"));
-        service.on("GET", "/site/tall.html",
-                   html("<html><head><title>Tall</title></head><body style='margin:0'>"
-                        "<div style='position:fixed;bottom:0;height:20px;width:100%;background:red'></div></body></html>"));
+        service.on(
+            "GET", "/site/tall.html",
+            html("<html><head><title>Tall</title></head><body style='margin:0'>"
+                 "<div style='position:fixed;bottom:0;height:20px;width:100%;background:red'></div></body></html>"));
     }
 
     ~BrowserGl() override { ColorSchemeProvider::shared().setSetting(ColorSchemeSetting::system); }
@@ -82,10 +83,11 @@ protected:
     template <class Done>
     bool clickElementUntil(const QString &id, Done done)
     {
-        const QVariantList box = evaluate(QStringLiteral("(() => { const r = document.getElementById('%1')"
-                                                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                                              .arg(id))
-                                     .toList();
+        const QVariantList box =
+            evaluate(QStringLiteral("(() => { const r = document.getElementById('%1')"
+                                    ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                         .arg(id))
+                .toList();
         QWidget *target = web()->focusProxy();
         if (box.size() != 2 || !target)
             return false;
@@ -99,7 +101,10 @@ protected:
         return false;
     }
 
-    void click(KitButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint()); }
+    void click(KitButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint());
+    }
 };
 
 TEST_F(BrowserGl, TitleAndHistoryFollowLinksBackAndForward)
@@ -114,17 +119,18 @@ TEST_F(BrowserGl, TitleAndHistoryFollowLinksBackAndForward)
     ASSERT_TRUE(clickElementUntil(QStringLiteral("next"),
                                   [&] { return web()->url().path() == QStringLiteral("/site/b.html"); }));
     ASSERT_TRUE(waitFor([&] { return bar()->backButton()->isEnabled(); }, webTimeout));
-    EXPECT_EQ(title(), QString());   // no <title>: nothing, not the address
+    EXPECT_EQ(title(), QString()); // no <title>: nothing, not the address
     EXPECT_FALSE(bar()->forwardButton()->isEnabled());
 
     click(bar()->backButton());
-    ASSERT_TRUE(waitFor([&] { return title() == QStringLiteral("Harbour Loft") && bar()->forwardButton()->isEnabled(); },
-                        webTimeout));
+    ASSERT_TRUE(waitFor(
+        [&] { return title() == QStringLiteral("Harbour Loft") && bar()->forwardButton()->isEnabled(); }, webTimeout));
     EXPECT_FALSE(bar()->backButton()->isEnabled());
 
     click(bar()->forwardButton());
-    ASSERT_TRUE(waitFor([&] { return web()->url().path() == QStringLiteral("/site/b.html") && !bar()->forwardButton()->isEnabled(); },
-                        webTimeout));
+    ASSERT_TRUE(waitFor(
+        [&] { return web()->url().path() == QStringLiteral("/site/b.html") && !bar()->forwardButton()->isEnabled(); },
+        webTimeout));
     EXPECT_TRUE(bar()->backButton()->isEnabled());
 }
 
@@ -181,7 +187,8 @@ TEST_F(BrowserGl, BackgroundFollowsTheSchemeAndThePageBottomStaysVisible)
             EXPECT_LE(button->mapTo(bar(), button->rect().bottomLeft()).y(), toolbar.bottom());
         EXPECT_EQ(web()->geometry(), QRect(0, toolbar.bottom() + 1, 800, 600 - toolbar.bottom() - 1));
         EXPECT_EQ(evaluate(QStringLiteral("window.innerHeight")).toInt(), 600 - toolbar.bottom() - 1);
-        EXPECT_EQ(evaluate(QStringLiteral("document.elementFromPoint(10, window.innerHeight - 5).style.background")).toString(),
+        EXPECT_EQ(evaluate(QStringLiteral("document.elementFromPoint(10, window.innerHeight - 5).style.background"))
+                      .toString(),
                   QStringLiteral("red"));
     }
 }

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Q_UNUSED(application);
 
     QTextDocument document;
-    markdown::MarkdownRenderer::render(
-        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)), document);
+    markdown::MarkdownRenderer::render(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                       document);
     checkDocument(document);
     return 0;
 }

@@ -21,9 +21,9 @@ protected:
     static constexpr float roofZ = 2;
     static constexpr float roofHalfSide = 6;
 
-    const glm::mat4 viewProjection
-        = glm::ortho(-15.0f, 15.0f, -15.0f, 15.0f, 0.0f, 40.0f)
-          * glm::lookAt(20.0f * glm::normalize(glm::vec3(1, 0.6f, 1.3f)), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 viewProjection = glm::ortho(-15.0f, 15.0f, -15.0f, 15.0f, 0.0f, 40.0f)
+                                     * glm::lookAt(20.0f * glm::normalize(glm::vec3(1, 0.6f, 1.3f)), glm::vec3(0),
+                                                   glm::vec3(0, 1, 0));
 
     std::vector<std::uint16_t> depths() const
     {
@@ -80,8 +80,8 @@ TEST_F(RoofDepths, AnswersWhetherABoxLiesBehindWhatWasDrawnWhereverItShows)
 TEST_F(RoofDepths, ARectangleReadBackAnswersForTheBoxesItCovers)
 {
     const BoundingBox under = box({-2, -2, -1}, {2, 2, 1}), edge = box({4, -2, -1}, {5.5f, 2, 1});
-    const DepthTiles::Rectangle read
-        = DepthTiles::cover(under, viewProjection, side).united(DepthTiles::cover(edge, viewProjection, side));
+    const DepthTiles::Rectangle read =
+        DepthTiles::cover(under, viewProjection, side).united(DepthTiles::cover(edge, viewProjection, side));
     ASSERT_FALSE(read.isEmpty());
     ASSERT_LT(read.width * read.height, side * side / 4);
     const std::vector<std::uint16_t> image = depths();

@@ -79,8 +79,8 @@ int largestDifference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return largest;
 }
@@ -289,7 +289,12 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
     } cases[] = {
         {"none", [](scene::Camera &) {}},
         {"ambient occlusion", [](scene::Camera &c) { c.screenSpaceAmbientOcclusionIntensity = 1; }},
-        {"bloom", [](scene::Camera &c) { c.bloomIntensity = 0.8; c.bloomThreshold = 1; c.bloomBlurRadius = 16; }},
+        {"bloom",
+         [](scene::Camera &c) {
+             c.bloomIntensity = 0.8;
+             c.bloomThreshold = 1;
+             c.bloomBlurRadius = 16;
+         }},
         {"exposure adaptation", [](scene::Camera &c) { c.wantsExposureAdaptation = true; }},
     };
     QImage sky(64, 32, QImage::Format_RGB32);
@@ -361,9 +366,9 @@ TEST_F(SceneReadingProgramsTest, ToneMappingReadsOnlyTheImagesOfTheEffectsThatAr
     for (int on = 0; on < 16; ++on) {
         const Inputs inputs{(on & 1) != 0, (on & 2) != 0, (on & 4) != 0, (on & 8) != 0};
         for (int form = 0; form < 3; ++form) {
-            SCOPED_TRACE(testing::Message() << "occlusion " << inputs.occlusion << ", bloom " << inputs.bloom
-                                            << ", adapted exposure " << inputs.adaptedExposure << ", tone curve "
-                                            << inputs.toneCurve << ", form " << form);
+            SCOPED_TRACE(testing::Message()
+                         << "occlusion " << inputs.occlusion << ", bloom " << inputs.bloom << ", adapted exposure "
+                         << inputs.adaptedExposure << ", tone curve " << inputs.toneCurve << ", form " << form);
             QOpenGLShaderProgram *program = nullptr;
             ASSERT_NO_THROW(program = &programs.program(shaders::fullscreenVertex(),
                                                         forms(shaders::toneMapFragment())[form], inputs.defines()));

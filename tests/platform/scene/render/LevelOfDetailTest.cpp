@@ -45,7 +45,10 @@ protected:
 };
 
 // A textured ball of 4900 triangles (the size of those of the million-triangle interior).
-MeshData ball() { return Primitives::sphereMesh(0.4f, 70); }
+MeshData ball()
+{
+    return Primitives::sphereMesh(0.4f, 70);
+}
 
 Material::Ptr checker()
 {
@@ -202,6 +205,7 @@ TEST_F(LevelOfDetailTest, ABallFieldLooksTheSameWithLevels)
     const double changedShare = double(changed) / (full.width() * full.height());
     EXPECT_LT(mean, 1.5) << "mean channel difference; largest " << worst;
     EXPECT_LT(changedShare, 0.005) << "pixels more than 32 off; mean " << mean << ", largest " << worst;
-    std::printf("levels: %zu of %zu triangles; channel difference mean %.2f, largest %d; %.2f %% of pixels more than 32 off\n",
-                levelTriangles, fullTriangles, mean, worst, 100 * changedShare);
+    std::printf(
+        "levels: %zu of %zu triangles; channel difference mean %.2f, largest %d; %.2f %% of pixels more than 32 off\n",
+        levelTriangles, fullTriangles, mean, worst, 100 * changedShare);
 }

@@ -49,7 +49,8 @@ QImage planks()
         int y = -int(random.bounded(200));
         while (y < image.height()) {
             const int length = 220 + int(random.bounded(180));
-            const QColor tone = QColor::fromHsvF(0.075f + float(random.bounded(0.012)), 0.55f + float(random.bounded(0.1)),
+            const QColor tone = QColor::fromHsvF(0.075f + float(random.bounded(0.012)),
+                                                 0.55f + float(random.bounded(0.1)),
                                                  0.55f + float(random.bounded(0.12)));
             painter.fillRect(column * boardWidth, y, boardWidth, length, tone);
             for (int streak = 0; streak < 14; ++streak) {

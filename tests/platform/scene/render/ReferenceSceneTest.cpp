@@ -80,7 +80,7 @@ TEST(ReferenceSceneTest, RendersTheInterior)
         for (int x = 0; x < image.width(); x += 8)
             total += qGray(image.pixel(x, y));
     const double mean = total / ((image.height() / 8) * (image.width() / 8));
-    EXPECT_GT(mean, 40); // neither black
+    EXPECT_GT(mean, 40);  // neither black
     EXPECT_LT(mean, 215); // nor blown out
 }
 
@@ -152,13 +152,14 @@ TEST(ReferenceSceneTest, ViewShowsPassTimingsInItsStatistics)
     std::vector<std::string> names;
     for (const auto &pass : passes)
         names.push_back(pass.name);
-    std::vector<std::string> expected{"shadows",  "scene", "resolve", "ambient occlusion", "exposure adaptation",
-                                      "bloom", "tone mapping"};
+    std::vector<std::string> expected{"shadows", "scene",       "resolve", "ambient occlusion", "exposure adaptation",
+                                      "bloom",   "tone mapping"};
     // A moving frame drawn with fewer pixels (the motion quality) is scaled up to the view.
     if (view.statistics().width < view.width() * view.devicePixelRatio())
         expected.push_back("scaling up");
     EXPECT_EQ(names, expected);
 
-    const QString folder = QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
+    const QString folder =
+        QFileInfo(qEnvironmentVariable("PELMOX_RENDER_OUTPUT", QDir::current().filePath("x"))).path();
     EXPECT_TRUE(view.grabFramebuffer().save(QDir(folder).filePath("scene-view-statistics.png")));
 }

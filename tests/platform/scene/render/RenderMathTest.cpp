@@ -187,10 +187,10 @@ TEST(SceneCollectorTest, BoxesOutsideTheViewAreCulled)
         glm::vec3 min, max;
         bool visible;
     };
-    for (const Case c : {Case{{-1, -1, -6}, {1, 1, -4}, true},     // ahead
-                         Case{{-1, -1, 4}, {1, 1, 6}, false},      // behind
-                         Case{{40, -1, -6}, {42, 1, -4}, false},   // far to the right
-                         Case{{-1, -1, -300}, {1, 1, -200}, false}, // beyond the far plane
+    for (const Case c : {Case{{-1, -1, -6}, {1, 1, -4}, true},       // ahead
+                         Case{{-1, -1, 4}, {1, 1, 6}, false},        // behind
+                         Case{{40, -1, -6}, {42, 1, -4}, false},     // far to the right
+                         Case{{-1, -1, -300}, {1, 1, -200}, false},  // beyond the far plane
                          Case{{-50, -50, -10}, {50, 50, 10}, true}}) // around the camera
         EXPECT_EQ(intersectsView(box(c.min, c.max), viewProjection), c.visible) << c.min.x << "," << c.min.z;
 }

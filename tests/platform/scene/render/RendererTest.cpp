@@ -455,7 +455,7 @@ TEST_F(OffscreenRenderTest, BloomOfAnEvenViewAddsTheLightAboveTheThreshold)
         camera->camera()->bloomBlurRadius = radius;
         const QImage image = snapshot();
         for (const glm::vec3 at : {glm::vec3(0), glm::vec3(-0.8f, 0.5f, 0), glm::vec3(0.9f, -0.4f, 0)})
-            EXPECT_NEAR(pixelAt(image, at).red(), encoded(0.5 + 0.25), 1.0) << "radius " << radius << " at "
-                                                                               << at.x << ", " << at.y;
+            EXPECT_NEAR(pixelAt(image, at).red(), encoded(0.5 + 0.25), 1.0)
+                << "radius " << radius << " at " << at.x << ", " << at.y;
     }
 }

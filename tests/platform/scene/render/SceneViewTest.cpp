@@ -200,7 +200,10 @@ TEST(SceneViewTest, AnIdleViewDrawsNoFrameUntilWhatItShowsChanges)
     } changes[] = {
         {"material colour", [&] { fixture.material->diffuse.contents = glm::vec4(0.1f, 0.9f, 0.1f, 1); }},
         {"node hidden", [&] { fixture.box->setHidden(true); }},
-        {"camera moved", [&] { fixture.camera->setPosition({0, 0, 5}); }},
+        {"camera moved",
+         [&] {
+             fixture.camera->setPosition({0, 0, 5});
+         }},
         {"background", [&] { fixture.scene->background.contents = glm::vec4(1, 1, 0, 1); }},
     };
     for (const auto &change : changes) {
@@ -435,8 +438,9 @@ TEST(SceneViewTest, MovingFramesDrawAtTheMotionQualityAndTheStillFrameAtFullQual
     for (int y = 0; y < captured.height(); ++y)
         for (int x = 0; x < captured.width(); ++x) {
             const QRgb a = moving.pixel(x, y), b = captured.pixel(x, y);
-            apart += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                               std::abs(qBlue(a) - qBlue(b))}) > 64;
+            apart += std::max(
+                         {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+                     > 64;
         }
     EXPECT_LT(apart, captured.width() * captured.height() / 50);
 }

@@ -40,15 +40,24 @@ TEST(ShaderSources, IncludesAreReplacedByTheFilesTheyName)
 
 TEST(ShaderSources, EveryProgramIsBuiltInWholeAndKeptOnce)
 {
-    const char *const sources[] = {
-        shaders::surfaceVertex(),           shaders::surfaceFragment(),       shaders::depthVertex(),
-        shaders::depthFragment(),           shaders::fullscreenVertex(),      shaders::backgroundFragment(),
-        shaders::ambientOcclusionFragment(), shaders::occlusionBlurFragment(), shaders::reflectionMarchFragment(),
-        shaders::bloomBlurFragment(),       shaders::scaledFrameVertex(),     shaders::scaledFrameFragment(),
-        shaders::cubeFaceVertex(),          shaders::prefilterFragment(),     shaders::brdfLutFragment()};
-    const shaders::SceneImageSource *const sceneImages[]
-        = {&shaders::resolveFragment(), &shaders::viewDepthFragment(), &shaders::luminanceFragment(),
-           &shaders::bloomBrightFragment(), &shaders::toneMapFragment()};
+    const char *const sources[] = {shaders::surfaceVertex(),
+                                   shaders::surfaceFragment(),
+                                   shaders::depthVertex(),
+                                   shaders::depthFragment(),
+                                   shaders::fullscreenVertex(),
+                                   shaders::backgroundFragment(),
+                                   shaders::ambientOcclusionFragment(),
+                                   shaders::occlusionBlurFragment(),
+                                   shaders::reflectionMarchFragment(),
+                                   shaders::bloomBlurFragment(),
+                                   shaders::scaledFrameVertex(),
+                                   shaders::scaledFrameFragment(),
+                                   shaders::cubeFaceVertex(),
+                                   shaders::prefilterFragment(),
+                                   shaders::brdfLutFragment()};
+    const shaders::SceneImageSource *const sceneImages[] = {
+        &shaders::resolveFragment(), &shaders::viewDepthFragment(), &shaders::luminanceFragment(),
+        &shaders::bloomBrightFragment(), &shaders::toneMapFragment()};
     std::vector<QByteArray> texts(std::begin(sources), std::end(sources));
     for (const shaders::SceneImageSource *s : sceneImages) {
         texts.insert(texts.end(), {s->singleSampled, s->multisampled, s->fourSamples});

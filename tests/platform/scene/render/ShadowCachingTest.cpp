@@ -47,11 +47,31 @@ TEST_F(ShadowCachingTest, TheMapIsDrawnAgainOnlyWhenLightCastersOrTheCoveredView
     } steps[] = {
         {"nothing", [] {}, false},
         {"a material", [&] { post->geometry()->materials.front()->diffuse.contents = glm::vec4(1, 0, 0, 1); }, false},
-        {"camera turned slightly", [&] { lookAt({6, 3, 0}, {0, 0, 0.05f}); }, false},
-        {"camera moved far", [&] { lookAt({12, 6, 14}, {6, 0, 8}); }, true},
-        {"camera back", [&] { lookAt({6, 3, 0}, {0, 0, 0}); }, true},
-        {"caster moved", [&] { post->setPosition({1, 1, 0}); }, true},
-        {"sun turned", [&] { sun->setEulerAngles({glm::radians(-50.0f), 0.3f, 0}); }, true},
+        {"camera turned slightly",
+         [&] {
+             lookAt({6, 3, 0}, {0, 0, 0.05f});
+         },
+         false},
+        {"camera moved far",
+         [&] {
+             lookAt({12, 6, 14}, {6, 0, 8});
+         },
+         true},
+        {"camera back",
+         [&] {
+             lookAt({6, 3, 0}, {0, 0, 0});
+         },
+         true},
+        {"caster moved",
+         [&] {
+             post->setPosition({1, 1, 0});
+         },
+         true},
+        {"sun turned",
+         [&] {
+             sun->setEulerAngles({glm::radians(-50.0f), 0.3f, 0});
+         },
+         true},
         {"caster stops casting", [&] { post->setCastsShadow(false); }, true},
     };
     int draws = 1;
@@ -102,7 +122,8 @@ TEST_F(ShadowCachingTest, AWalkRedrawsOnlyTheCascadesItLeavesAndDrawsTheShadowAs
         for (int x = 0; x < walked.width(); ++x) {
             const QColor a = walked.pixelColor(x, y), b = whole.pixelColor(x, y);
             differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                   std::abs(a.blue() - b.blue())}) > 8;
+                                   std::abs(a.blue() - b.blue())})
+                         > 8;
         }
     EXPECT_LT(differing, walked.width() * walked.height() / 100);
     EXPECT_NEAR(luminance(pixelAt(walked, {0, 0, -0.6f})), luminance(pixelAt(whole, {0, 0, -0.6f})), 0.02);
