@@ -283,7 +283,7 @@ TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModel)
     qputenv("PELMOX_PREVIEW", "1");
     makeApp();
     openWindow();
-    app->network().fetchShowcase(QStringLiteral("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
+    app->network().fetchShowcase(*Uuid::parse("0F9E8D7C-6B5A-4938-A271-605F4E3D2C1B"));
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr && screen()->spatialView(); }));
     scene::render::SceneView &view = *screen()->spatialView()->sceneView();
     // Shown in the window and sized, the view is not yet drawn: the turn that starts reading the model waits
