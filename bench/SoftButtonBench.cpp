@@ -72,8 +72,11 @@ double microsecondsPerPaint(const std::function<void(QPainter &, bool)> &paint)
 
 void BM_SoftButtonCachedVsRebuilt(benchmark::State &state)
 {
-    const SoftButtonStyle style(rounded, colors.mainColor(), colors.secondaryColor(), colors.darkShadowColor(),
-                                colors.lightShadowColor());
+    const SoftButtonStyle style({.shape = rounded,
+                                 .mainColor = colors.mainColor(),
+                                 .textColor = colors.secondaryColor(),
+                                 .darkShadowColor = colors.darkShadowColor(),
+                                 .lightShadowColor = colors.lightShadowColor()});
     const auto cached = [&](QPainter &p, bool pressed) {
         p.setRenderHint(QPainter::Antialiasing);
         style.paint(p, ButtonPaintState{body, pressed, pressed ? 1.0 : 0.0, ColorScheme::light, 1, {}, {}, {}}, label);

@@ -5,10 +5,27 @@
 #include "ui-kit/DreamFontStyle.h"
 #include "ui-kit/KitButtonStyle.h"
 
+// The named values every Dream plate has (all a neutral one has), in declaration order; those left
+// out are absent.
+struct DreamButtonRectangleFields {
+    std::optional<double> cornerRadius = std::nullopt; // absent: 15
+    std::optional<double> padding = std::nullopt;      // absent: 10
+    DreamFontStyle fontStyle = DreamFontStyle::body;   // carried; the look does not depend on it
+};
+
+// The named values of a coloured Dream plate, in declaration order; those left out are absent.
+struct DreamButtonRectangleColoredFields {
+    std::optional<double> cornerRadius = std::nullopt;    // absent: 15
+    std::optional<double> padding = std::nullopt;         // absent: 10
+    std::optional<QColor> fontColor = std::nullopt;       // absent: the label's own colour
+    DreamFontStyle fontStyle = DreamFontStyle::body;      // carried; the look does not depend on it
+    std::optional<QColor> foregroundColor = std::nullopt; // the plate; absent: the label's own colour
+};
+
 // The Dream rectangular looks: the padded label on a rounded plate with the kit's light neumorphic
 // shadow; while pressed the label shrinks to 95 % and tilts back by 8 degrees, and plate and label
 // grow more saturated. Eases out over 0.05 s. The two looks differ in the label and plate colours.
-class DreamButtonRectangleStyle : public KitButtonStyle {
+class DreamButtonRectangleStyle : public KitButtonStyle, public DreamButtonRectangleFields {
 public:
     void paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const override;
     QPainterPath hitShape(const QRectF &rect) const override;
@@ -16,15 +33,8 @@ public:
     std::optional<Animation> pressAnimation() const override;
     std::optional<QMarginsF> labelPadding() const override;
 
-    std::optional<double> cornerRadius; // absent: 15
-    std::optional<double> padding;      // absent: 10
-    DreamFontStyle fontStyle;           // carried; the look does not depend on it
-
 protected:
-    DreamButtonRectangleStyle(std::optional<double> cornerRadius, double padding, DreamFontStyle fontStyle)
-        : cornerRadius(cornerRadius), padding(padding), fontStyle(fontStyle)
-    {
-    }
+    explicit DreamButtonRectangleStyle(const DreamButtonRectangleFields &fields) : DreamButtonRectangleFields(fields) {}
 
     // The label's colour (nullopt: its own) and the plate's, in a scheme.
     virtual std::optional<QColor> labelColor(const ButtonPaintState &state) const = 0;
@@ -34,11 +44,10 @@ protected:
 // The coloured plate: caller-chosen label and plate colours.
 class DreamButtonRectangleStyleColored : public DreamButtonRectangleStyle {
 public:
-    DreamButtonRectangleStyleColored(std::optional<double> cornerRadius, double padding,
-                                     std::optional<QColor> fontColor, DreamFontStyle fontStyle,
-                                     std::optional<QColor> foregroundColor)
-        : DreamButtonRectangleStyle(cornerRadius, padding, fontStyle), fontColor(fontColor),
-          foregroundColor(foregroundColor)
+    explicit DreamButtonRectangleStyleColored(const DreamButtonRectangleColoredFields &fields)
+        : DreamButtonRectangleStyle(
+            {.cornerRadius = fields.cornerRadius, .padding = fields.padding, .fontStyle = fields.fontStyle}),
+          fontColor(fields.fontColor), foregroundColor(fields.foregroundColor)
     {
     }
 
@@ -56,8 +65,8 @@ protected:
 // The neutral plate: white, with a black label in the light scheme and a white one otherwise.
 class DreamButtonRectangleStyleNeutral : public DreamButtonRectangleStyle {
 public:
-    DreamButtonRectangleStyleNeutral(std::optional<double> cornerRadius, double padding, DreamFontStyle fontStyle)
-        : DreamButtonRectangleStyle(cornerRadius, padding, fontStyle)
+    explicit DreamButtonRectangleStyleNeutral(const DreamButtonRectangleFields &fields)
+        : DreamButtonRectangleStyle(fields)
     {
     }
 

@@ -34,12 +34,7 @@ QString pathKey(const QPainterPath &path)
 
 } // namespace
 
-SoftButtonLook::SoftButtonLook(SoftShape shape, QColor mainColor, QColor textColor, QColor darkShadowColor,
-                               QColor lightShadowColor)
-    : shape(std::move(shape)), mainColor(mainColor), textColor(textColor), darkShadowColor(darkShadowColor),
-      lightShadowColor(lightShadowColor)
-{
-}
+SoftButtonLook::SoftButtonLook(SoftButtonFields fields) : SoftButtonFields(std::move(fields)) {}
 
 std::optional<QColor> SoftButtonLook::foreground(bool) const
 {
@@ -137,11 +132,13 @@ void SoftButtonStyle::paint(QPainter &painter, const ButtonPaintState &state, co
     paintLabel(painter, state, label);
 }
 
-SoftDynamicButtonStyle::SoftDynamicButtonStyle(SoftShape shape, QColor mainColor, QColor textColor,
-                                               QColor darkShadowColor, QColor lightShadowColor,
-                                               SoftButtonPressedEffect pressedEffect)
-    : SoftButtonLook(std::move(shape), mainColor, textColor, darkShadowColor, lightShadowColor),
-      pressedEffect(pressedEffect)
+SoftDynamicButtonStyle::SoftDynamicButtonStyle(SoftDynamicButtonFields fields)
+    : SoftButtonLook({.shape = std::move(fields.shape),
+                      .mainColor = fields.mainColor,
+                      .textColor = fields.textColor,
+                      .darkShadowColor = fields.darkShadowColor,
+                      .lightShadowColor = fields.lightShadowColor}),
+      pressedEffect(fields.pressedEffect)
 {
 }
 

@@ -11,24 +11,36 @@ using SoftShape = std::function<QPainterPath(const QRectF &rect)>;
 
 enum class SoftButtonPressedEffect { none, flat, hard };
 
+// The named values of a soft button, in declaration order.
+struct SoftButtonFields {
+    SoftShape shape{};
+    QColor mainColor{};
+    QColor textColor{};
+    QColor darkShadowColor{};
+    QColor lightShadowColor{};
+};
+
+// The named values of a soft button whose pressed look is chosen, in declaration order.
+struct SoftDynamicButtonFields {
+    SoftShape shape{};
+    QColor mainColor{};
+    QColor textColor{};
+    QColor darkShadowColor{};
+    QColor lightShadowColor{};
+    SoftButtonPressedEffect pressedEffect = SoftButtonPressedEffect::none;
+};
+
 // What both soft styles share: a slab of one colour raised out of the surface by two outer shadows, sunk into it
 // by an inner shadow while pressed. The layers are cached per size, scale, outline and colours, so repaints only
 // composite them.
-class SoftButtonLook : public KitButtonStyle {
+class SoftButtonLook : public KitButtonStyle, public SoftButtonFields {
 public:
-    SoftButtonLook(SoftShape shape, QColor mainColor, QColor textColor, QColor darkShadowColor,
-                   QColor lightShadowColor);
+    explicit SoftButtonLook(SoftButtonFields fields);
 
     std::optional<QColor> foreground(bool pressed) const override;
     QPainterPath hitShape(const QRectF &rect) const override;
     double reach(const QSizeF &size) const override;
     std::optional<QMarginsF> labelPadding() const override;
-
-    SoftShape shape;
-    QColor mainColor;
-    QColor textColor;
-    QColor darkShadowColor;
-    QColor lightShadowColor;
 
     static constexpr double pressedLabelScale = 0.97;
     static constexpr double innerShadowSpread = 0.15;
@@ -61,8 +73,7 @@ public:
 // only the label shrinks.
 class SoftDynamicButtonStyle : public SoftButtonLook {
 public:
-    SoftDynamicButtonStyle(SoftShape shape, QColor mainColor, QColor textColor, QColor darkShadowColor,
-                           QColor lightShadowColor, SoftButtonPressedEffect pressedEffect);
+    explicit SoftDynamicButtonStyle(SoftDynamicButtonFields fields);
     std::unique_ptr<KitButtonStyle> clone() const override;
     void paint(QPainter &painter, const ButtonPaintState &state, const LabelPainter &label) const override;
 

@@ -184,11 +184,14 @@ void solDreamButtonsPage(ColorScheme scheme, const QString &out)
         {"Dream circle", [&] { return new DreamButtonCircleStyle(); }, "", "xmark"},
         {"Dream coloured",
          [&] {
-             return new DreamButtonRectangleStyleColored(std::nullopt, 12, Qt::white, DreamFontStyle::bold,
-                                                         palette::dreamGreen());
+             return new DreamButtonRectangleStyleColored({.padding = 12,
+                                                          .fontColor = Qt::white,
+                                                          .fontStyle = DreamFontStyle::bold,
+                                                          .foregroundColor = palette::dreamGreen()});
          },
          "Save", "bookmark.fill"},
-        {"Dream neutral", [&] { return new DreamButtonRectangleStyleNeutral(std::nullopt, 12, DreamFontStyle::body); },
+        {"Dream neutral",
+         [&] { return new DreamButtonRectangleStyleNeutral({.padding = 12, .fontStyle = DreamFontStyle::body}); },
          "Cancel", ""},
     };
     std::vector<KitButton *> pressed;

@@ -93,8 +93,12 @@ void softPage(ColorScheme scheme, const QString &out)
     page.grid->setContentsMargins(48, 48, 48, 48);
     const QColor text = colors.secondaryColor();
     const auto dynamic = [&](SoftShape shape, SoftButtonPressedEffect effect) {
-        return SoftDynamicButtonStyle(std::move(shape), colors.mainColor(), text, colors.darkShadowColor(),
-                                      colors.lightShadowColor(), effect);
+        return SoftDynamicButtonStyle({.shape = std::move(shape),
+                                       .mainColor = colors.mainColor(),
+                                       .textColor = text,
+                                       .darkShadowColor = colors.darkShadowColor(),
+                                       .lightShadowColor = colors.lightShadowColor(),
+                                       .pressedEffect = effect});
     };
     struct Entry {
         QString title;
@@ -110,8 +114,11 @@ void softPage(ColorScheme scheme, const QString &out)
     const std::vector<Entry> entries = {
         {"SoftButtonStyle",
          [&] {
-             return button(SoftButtonStyle(roundedRect, colors.mainColor(), text, colors.darkShadowColor(),
-                                           colors.lightShadowColor()),
+             return button(SoftButtonStyle({.shape = roundedRect,
+                                            .mainColor = colors.mainColor(),
+                                            .textColor = text,
+                                            .darkShadowColor = colors.darkShadowColor(),
+                                            .lightShadowColor = colors.lightShadowColor()}),
                            "Continue", 260);
          }},
         {"dynamic, none", [&] { return button(dynamic(capsule, SoftButtonPressedEffect::none), "Follow"); }},

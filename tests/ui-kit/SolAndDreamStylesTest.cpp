@@ -150,7 +150,7 @@ TEST(DreamButtonCellStyle, FaintTintAndSmallerLabelWhilePressed)
 TEST(DreamButtonCircleStyle, PaddedLabelOnACircleOfItsColour)
 {
     EXPECT_EQ(*DreamButtonCircleStyle().labelPadding(), QMarginsF(14, 14, 14, 14));
-    EXPECT_EQ(*DreamButtonCircleStyle(0).labelPadding(), QMarginsF());
+    EXPECT_EQ(*DreamButtonCircleStyle({.padding = 0}).labelPadding(), QMarginsF());
     const DreamButtonCircleStyle circle;
     const QImage drawn = render(circle, false);
     EXPECT_EQ(drawn.pixelColor(120, 55), ownLabel); // inside the circle
@@ -161,7 +161,8 @@ TEST(DreamButtonCircleStyle, PaddedLabelOnACircleOfItsColour)
 
 TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
 {
-    DreamButtonRectangleStyleColored colored(std::nullopt, 6, Qt::white, DreamFontStyle::bold, plate);
+    DreamButtonRectangleStyleColored colored(
+        {.padding = 6, .fontColor = Qt::white, .fontStyle = DreamFontStyle::bold, .foregroundColor = plate});
     EXPECT_EQ(*colored.labelPadding(), QMarginsF(6, 6, 6, 6));
     colored.padding.reset();
     EXPECT_EQ(*colored.labelPadding(), QMarginsF(10, 10, 10, 10));
@@ -177,7 +178,7 @@ TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
     EXPECT_GT(pressedPlate.hsvSaturationF(), plate.hsvSaturationF());
 
     // Without a font colour the label keeps its own; without a plate colour the plate takes it too.
-    const DreamButtonRectangleStyleColored plain(8, 10, std::nullopt, DreamFontStyle::body, std::nullopt);
+    const DreamButtonRectangleStyleColored plain({.cornerRadius = 8, .padding = 10, .fontStyle = DreamFontStyle::body});
     EXPECT_FALSE(plain.foreground(false));
     EXPECT_EQ(render(plain, false).pixelColor(70, 70), ownLabel);
     EXPECT_GT(plain.reach(styleBody.size()), 0); // room for the neumorphic shadow
@@ -185,7 +186,7 @@ TEST(DreamButtonRectangleStyle, ColouredPlateDefaultsAndPress)
 
 TEST(DreamButtonRectangleStyle, NeutralLabelFollowsTheScheme)
 {
-    const DreamButtonRectangleStyleNeutral neutral(std::nullopt, 10, DreamFontStyle::title);
+    const DreamButtonRectangleStyleNeutral neutral({.padding = 10, .fontStyle = DreamFontStyle::title});
     const QImage light = render(neutral, false, ColorScheme::light);
     EXPECT_EQ(light.pixelColor(70, 70), QColor(Qt::white));
     EXPECT_EQ(light.pixelColor(120, 70), QColor(Qt::black));

@@ -46,12 +46,21 @@ QImage draw(const KitButtonStyle &style, bool pressed, Label label = Label::none
 
 SoftButtonStyle plain()
 {
-    return SoftButtonStyle(rounded, surface, Qt::red, darkShadow, lightShadow);
+    return SoftButtonStyle({.shape = rounded,
+                            .mainColor = surface,
+                            .textColor = Qt::red,
+                            .darkShadowColor = darkShadow,
+                            .lightShadowColor = lightShadow});
 }
 
 SoftDynamicButtonStyle dynamic(SoftButtonPressedEffect effect)
 {
-    return SoftDynamicButtonStyle(rounded, surface, Qt::red, darkShadow, lightShadow, effect);
+    return SoftDynamicButtonStyle({.shape = rounded,
+                                   .mainColor = surface,
+                                   .textColor = Qt::red,
+                                   .darkShadowColor = darkShadow,
+                                   .lightShadowColor = lightShadow,
+                                   .pressedEffect = effect});
 }
 
 // The shape filled with the surface, with the inner shadow of spread over it.
