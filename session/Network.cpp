@@ -54,13 +54,16 @@ Network::Network(QObject *parent)
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
     : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)),
-      diagnostics_(std::move(diagnostics)), opening_(*this)
+      diagnostics_(std::move(diagnostics)), opening_(*this), feed_(*this)
 {
     connect(&location_, &UserLocation::changed, this, &Network::changed);
     connect(&opening_, &ShowcaseOpening::changed, this, &Network::changed);
     connect(&opening_, &ShowcaseOpening::loading, this, &Network::setLoading);
     connect(&opening_, &ShowcaseOpening::failed, this, &Network::failUserRequest);
     connect(&opening_, &ShowcaseOpening::modelLoadFailed, this, &Network::modelLoadFailed);
+    connect(&feed_, &HomeFeed::changed, this, &Network::changed);
+    connect(&feed_, &HomeFeed::loading, this, &Network::setLoading);
+    connect(&feed_, &HomeFeed::partlyUnreadable, this, &Network::notifyError);
     if (secrets)
         setSecretStore(*secrets);
     if (diagnostics_)
@@ -146,6 +149,7 @@ void Network::setEngine(NetworkEngine *engine)
 {
     engine_ = engine;
     opening_.setEngine(engine);
+    feed_.setEngine(engine);
 }
 
 InterfaceEngine *Network::interface() const
@@ -181,12 +185,6 @@ void Network::setActiveBusiness(std::optional<Business::Micro> business)
     activeBusiness_ = std::move(business);
 }
 
-void Network::setCurationResponse(std::optional<Curation::Global> feed)
-{
-    Q_EMIT changed();
-    curationResponse_ = std::move(feed);
-}
-
 bool Network::showOnboarding() const
 {
     return showOnboardingFlag().value();
@@ -196,9 +194,9 @@ void Network::greetHome(bool force)
 {
     // A showcase link took over the window: its page stays, and the feed loads behind it for the way back.
     if (cancelGreetFlow_)
-        loadCuration(force);
+        feed_.load(force);
     else
-        fetchCuration(force);
+        feed_.show(force);
 }
 
 void Network::startGreetFlow()
@@ -255,53 +253,6 @@ void Network::setLoading(bool on)
                 self->engine_->setLoadIndefinite(on);
         },
         Qt::QueuedConnection);
-}
-
-void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion,
-                            std::function<void()> failed)
-{
-    QMetaObject::invokeMethod(
-        this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
-    loadCuration(force, std::move(completion), std::move(failed));
-}
-
-void Network::loadCuration(bool force, std::function<void(const Curation::Global &)> completion,
-                           std::function<void()> failed)
-{
-    if (curationResponse_ && !force)
-        return;
-    const auto url = isPreviewMode() ? std::nullopt : serviceURL(QStringLiteral("/curation"), {});
-    if (!url) {
-        if (failed)
-            failed();
-        return;
-    }
-    setLoading(true);
-    QPointer<Network> self(this);
-    // What of the feed reads is shown; what does not is counted and told.
-    jsonDataTask<Curation::Readable>(
-        *url, token(), QStringLiteral("GET"), std::nullopt,
-        [self, completion = std::move(completion)](Curation::Readable read) {
-            if (self) {
-                self->setLoading(false);
-                self->setCurationResponse(read.feed);
-                if (read.unreadable > 0)
-                    self->notifyError(
-                        read.unreadable == 1
-                            ? QStringLiteral("One item of the home feed could not be read and is not shown.")
-                            : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
-                                  .arg(read.unreadable));
-            }
-            if (completion)
-                completion(read.feed);
-        },
-        // The indicator must not stay up after a failure.
-        [self, failed = std::move(failed)](const RequestError &) {
-            if (self)
-                self->setLoading(false);
-            if (failed)
-                failed();
-        });
 }
 
 void Network::showMainView(MainViewMode tab)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/EngineViewModes.h"
+#include "session/HomeFeed.h"
 #include "session/NetworkEngine.h"
 #include "session/OrvAuthConfiguration.h"
 #include "session/ShowcaseOpening.h"
@@ -96,8 +97,10 @@ public:
     // gets the new feed: the fields and items that could be read, the others left out and counted in a
     // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,
     // no service origin, or preview mode, which asks no service). Neither runs when the stored feed is kept.
-    void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
-                       std::function<void()> failed = {});
+    void fetchCuration(bool force, HomeFeed::Completion completion = {}, std::function<void()> failed = {})
+    {
+        feed_.show(force, std::move(completion), std::move(failed));
+    }
     void showMainView(engine::MainViewMode tab);
     // The personal tab: the signed-in user's profile, or the prompt to sign in.
     void showPersonalView();
@@ -116,8 +119,8 @@ public:
     const std::optional<Business::Micro> &activeBusiness() const { return activeBusiness_; }
     void setActiveBusiness(std::optional<Business::Micro> business);
 
-    const std::optional<Curation::Global> &curationResponse() const { return curationResponse_; }
-    void setCurationResponse(std::optional<Curation::Global> feed);
+    const std::optional<Curation::Global> &curationResponse() const { return feed_.feed(); }
+    void setCurationResponse(std::optional<Curation::Global> feed) { feed_.setFeed(std::move(feed)); }
 
     const std::optional<QGeoPositionInfo> &userLocation() const { return location_.position(); }
     const std::optional<QGeoCoordinate> &userCoordinates() const { return location_.coordinates(); }
@@ -227,9 +230,6 @@ private:
     // Loads the home feed (again when force is set) and shows it; behind the page when a deep link took over
     // the window.
     void greetHome(bool force);
-    // fetchCuration without the switch to the home tab.
-    void loadCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
-                      std::function<void()> failed = {});
 
     Persisted<bool> showOnboardingFlag() const;
 
@@ -241,8 +241,8 @@ private:
     // Where leaving the sign-in screen returns to.
     std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
-    std::optional<Curation::Global> curationResponse_;
     UserLocation location_;
     ShowcaseOpening opening_;
+    HomeFeed feed_;
     Compressors compressors_;
 };
