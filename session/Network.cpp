@@ -8,7 +8,6 @@
 
 #include "foundation/PercentEncoding.h"
 #include "service/RequestFailureMessage.h"
-#include "foundation/Persisted.h"
 #include "foundation/SettingsStore.h"
 #include "platform/runtime/ConsoleLog.h"
 #include "ui-kit/Palette.h"
@@ -41,11 +40,6 @@ NotificationItem banner(QString headline, QString message, QString icon, std::op
 
 } // namespace
 
-Persisted<bool> Network::showOnboardingFlag() const
-{
-    return Persisted<bool>(QStringLiteral("showOnboarding"), false, settings_);
-}
-
 Network::Network(QObject *parent)
     : Network(SettingsStore::shared(), DiagnosticsSource::platformSource(), nullptr, parent)
 {
@@ -53,14 +47,19 @@ Network::Network(QObject *parent)
 
 Network::Network(SettingsStore &settings, std::unique_ptr<DiagnosticsSource> diagnostics,
                  keychain::SecretStore *secrets, QObject *parent)
-    : OrvAuthClient(parent), settings_(settings), origin_(serviceOrigin(settings)),
-      diagnostics_(std::move(diagnostics)), opening_(*this)
+    : OrvAuthClient(parent), origin_(serviceOrigin(settings)), diagnostics_(std::move(diagnostics)), opening_(*this),
+      feed_(*this), session_(*this, settings, feed_)
 {
     connect(&location_, &UserLocation::changed, this, &Network::changed);
     connect(&opening_, &ShowcaseOpening::changed, this, &Network::changed);
     connect(&opening_, &ShowcaseOpening::loading, this, &Network::setLoading);
     connect(&opening_, &ShowcaseOpening::failed, this, &Network::failUserRequest);
     connect(&opening_, &ShowcaseOpening::modelLoadFailed, this, &Network::modelLoadFailed);
+    connect(&feed_, &HomeFeed::changed, this, &Network::changed);
+    connect(&feed_, &HomeFeed::loading, this, &Network::setLoading);
+    connect(&feed_, &HomeFeed::partlyUnreadable, this, &Network::notifyError);
+    connect(&session_, &Session::loading, this, &Network::setLoading);
+    connect(&session_, &Session::signedOut, this, [this] { setActiveBusiness(std::nullopt); });
     if (secrets)
         setSecretStore(*secrets);
     if (diagnostics_)
@@ -146,6 +145,8 @@ void Network::setEngine(NetworkEngine *engine)
 {
     engine_ = engine;
     opening_.setEngine(engine);
+    feed_.setEngine(engine);
+    session_.setEngine(engine);
 }
 
 InterfaceEngine *Network::interface() const
@@ -181,61 +182,6 @@ void Network::setActiveBusiness(std::optional<Business::Micro> business)
     activeBusiness_ = std::move(business);
 }
 
-void Network::setCurationResponse(std::optional<Curation::Global> feed)
-{
-    Q_EMIT changed();
-    curationResponse_ = std::move(feed);
-}
-
-bool Network::showOnboarding() const
-{
-    return showOnboardingFlag().value();
-}
-
-void Network::greetHome(bool force)
-{
-    // A showcase link took over the window: its page stays, and the feed loads behind it for the way back.
-    if (cancelGreetFlow_)
-        loadCuration(force);
-    else
-        fetchCuration(force);
-}
-
-void Network::startGreetFlow()
-{
-    if (isPreviewMode())
-        return;
-    const std::optional<QString> stored = token();
-    if (!stored) {
-        // Signed out, the home feed is loaded all the same.
-        QMetaObject::invokeMethod(
-            this, [this] { greetHome(false); }, Qt::QueuedConnection);
-        return;
-    }
-    QPointer<Network> self(this);
-    checkToken(
-        *stored,
-        [self](User::Personal user) {
-            if (!self)
-                return;
-            self->setUser(user);
-            self->fetchDocumentsUnlessAccepted(user);
-            self->greetHome(true);
-        },
-        [self](const RequestError &) {
-            if (self)
-                self->greetHome(false);
-        });
-}
-
-void Network::fetchDocumentsUnlessAccepted(const User::Personal &user)
-{
-    if (user.hasAcceptedPrivacyPolicy && user.hasAcceptedTermsAndConditions)
-        return;
-    fetchTerms();
-    fetchPrivacy();
-}
-
 void Network::downloadToCache(const QUrl &url, CachedFile completion)
 {
     auto *job = new Downloader(url, this);
@@ -257,53 +203,6 @@ void Network::setLoading(bool on)
         Qt::QueuedConnection);
 }
 
-void Network::fetchCuration(bool force, std::function<void(const Curation::Global &)> completion,
-                            std::function<void()> failed)
-{
-    QMetaObject::invokeMethod(
-        this, [this] { showMainView(MainViewMode::curation); }, Qt::QueuedConnection);
-    loadCuration(force, std::move(completion), std::move(failed));
-}
-
-void Network::loadCuration(bool force, std::function<void(const Curation::Global &)> completion,
-                           std::function<void()> failed)
-{
-    if (curationResponse_ && !force)
-        return;
-    const auto url = isPreviewMode() ? std::nullopt : serviceURL(QStringLiteral("/curation"), {});
-    if (!url) {
-        if (failed)
-            failed();
-        return;
-    }
-    setLoading(true);
-    QPointer<Network> self(this);
-    // What of the feed reads is shown; what does not is counted and told.
-    jsonDataTask<Curation::Readable>(
-        *url, token(), QStringLiteral("GET"), std::nullopt,
-        [self, completion = std::move(completion)](Curation::Readable read) {
-            if (self) {
-                self->setLoading(false);
-                self->setCurationResponse(read.feed);
-                if (read.unreadable > 0)
-                    self->notifyError(
-                        read.unreadable == 1
-                            ? QStringLiteral("One item of the home feed could not be read and is not shown.")
-                            : QStringLiteral("%1 items of the home feed could not be read and are not shown.")
-                                  .arg(read.unreadable));
-            }
-            if (completion)
-                completion(read.feed);
-        },
-        // The indicator must not stay up after a failure.
-        [self, failed = std::move(failed)](const RequestError &) {
-            if (self)
-                self->setLoading(false);
-            if (failed)
-                failed();
-        });
-}
-
 void Network::showMainView(MainViewMode tab)
 {
     if (engine_)
@@ -320,69 +219,6 @@ void Network::showMapView()
 {
     QMetaObject::invokeMethod(
         this, [this] { showMainView(MainViewMode::map); }, Qt::QueuedConnection);
-}
-
-void Network::showSignIn()
-{
-    if (!engine_)
-        return;
-    // Only a main view is a place to come back to.
-    if (const auto shown = engine_->baseViewMode(); shown && shown->kind() == BaseViewMode::Kind::main)
-        beforeSignIn_ = shown;
-    engine_->setBaseViewMode(BaseViewMode::onboarding(engine::OnboardMode::auth(engine::AuthMode::login)));
-}
-
-void Network::leaveSignIn()
-{
-    const BaseViewMode back = beforeSignIn_.value_or(BaseViewMode::main(MainViewMode::curation));
-    beforeSignIn_.reset();
-    if (engine_)
-        engine_->setBaseViewMode(back);
-}
-
-void Network::adoptSignedInUser(User::Personal user)
-{
-    beforeSignIn_.reset();
-    auto flag = showOnboardingFlag();
-    flag.setValue(false);
-    setUser(user);
-    fetchCuration(true);
-    fetchDocumentsUnlessAccepted(user);
-}
-
-void Network::completeLogin(User::Personal user)
-{
-    setLoading(false);
-    QMetaObject::invokeMethod(
-        this, [this, user = std::move(user)]() mutable { adoptSignedInUser(std::move(user)); }, Qt::QueuedConnection);
-}
-
-void Network::completeRegistration(User::Personal user)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, user = std::move(user)]() mutable {
-            setLoading(false);
-            adoptSignedInUser(std::move(user));
-        },
-        Qt::QueuedConnection);
-}
-
-void Network::signOut()
-{
-    removeToken();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            setUser(std::nullopt);
-            // Everything that belonged to the signed-in user goes with them.
-            setActiveBusiness(std::nullopt);
-            if (!engine_)
-                return;
-            engine_->clearUserScopedState();
-            showSignIn();
-        },
-        Qt::QueuedConnection);
 }
 
 void Network::uploadDiagnostics(const QList<DiagnosticPayload> &payloads)

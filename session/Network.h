@@ -1,8 +1,10 @@
 #pragma once
 
 #include "session/EngineViewModes.h"
+#include "session/HomeFeed.h"
 #include "session/NetworkEngine.h"
 #include "session/OrvAuthConfiguration.h"
+#include "session/Session.h"
 #include "session/ShowcaseOpening.h"
 #include "session/UserLocation.h"
 
@@ -26,8 +28,6 @@
 #include <vector>
 
 class Compressor;
-template <class Wrapped>
-class Persisted;
 class SettingsStore;
 class Uploader;
 
@@ -68,7 +68,7 @@ public:
     InterfaceEngine *interface() const override;
     // Restores the signed-in user from the stored token, asks for the legal documents when they are
     // not accepted, and loads the home feed. A deep link that arrived first keeps its page over the feed.
-    void startGreetFlow() override;
+    void startGreetFlow() override { session_.startGreetFlow(); }
     void registerPushToken(const QByteArray &deviceToken) override;
     // Chooses the active business from the first team membership when none is active.
     void setUser(std::optional<User::Personal> user) override;
@@ -86,8 +86,8 @@ public:
 
     // Set when a showcase link arrives: the greet flow then leaves the window as the link made it, loading
     // the home feed behind it.
-    bool cancelGreetFlow() const { return cancelGreetFlow_; }
-    void setCancelGreetFlow(bool cancel) { cancelGreetFlow_ = cancel; }
+    bool cancelGreetFlow() const { return session_.cancelGreetFlow(); }
+    void setCancelGreetFlow(bool cancel) { session_.setCancelGreetFlow(cancel); }
 
     // Drives the full-screen loading indicator; applied on the main thread.
     void setLoading(bool on) override;
@@ -96,28 +96,30 @@ public:
     // gets the new feed: the fields and items that could be read, the others left out and counted in a
     // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,
     // no service origin, or preview mode, which asks no service). Neither runs when the stored feed is kept.
-    void fetchCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
-                       std::function<void()> failed = {});
+    void fetchCuration(bool force, HomeFeed::Completion completion = {}, std::function<void()> failed = {})
+    {
+        feed_.show(force, std::move(completion), std::move(failed));
+    }
     void showMainView(engine::MainViewMode tab);
     // The personal tab: the signed-in user's profile, or the prompt to sign in.
     void showPersonalView();
     void showMapView();
     // The sign-in screen over the window; leaveSignIn() returns to the main view shown before it.
-    void showSignIn();
+    void showSignIn() { session_.showSignIn(); }
     // Leaves the sign-in screen for the main view shown before it, the home feed when there was none.
-    void leaveSignIn();
+    void leaveSignIn() { session_.leaveSignIn(); }
 
     // The sign-in screen hands over the user it signed in or registered.
-    void completeLogin(User::Personal user);
-    void completeRegistration(User::Personal user);
+    void completeLogin(User::Personal user) { session_.completeLogin(std::move(user)); }
+    void completeRegistration(User::Personal user) { session_.completeRegistration(std::move(user)); }
     // Removes the stored token and every user-scoped state, and shows the sign-in screen.
-    void signOut();
+    void signOut() { session_.signOut(); }
 
     const std::optional<Business::Micro> &activeBusiness() const { return activeBusiness_; }
     void setActiveBusiness(std::optional<Business::Micro> business);
 
-    const std::optional<Curation::Global> &curationResponse() const { return curationResponse_; }
-    void setCurationResponse(std::optional<Curation::Global> feed);
+    const std::optional<Curation::Global> &curationResponse() const { return feed_.feed(); }
+    void setCurationResponse(std::optional<Curation::Global> feed) { feed_.setFeed(std::move(feed)); }
 
     const std::optional<QGeoPositionInfo> &userLocation() const { return location_.position(); }
     const std::optional<QGeoCoordinate> &userCoordinates() const { return location_.coordinates(); }
@@ -188,7 +190,7 @@ public:
     void deleteShowcase(const Uuid &showcaseID, const Uuid &businessID);
 
     // The "showOnboarding" flag, false once someone signed in.
-    bool showOnboarding() const;
+    bool showOnboarding() const { return session_.showOnboarding(); }
 
     using Uploads = std::vector<std::shared_ptr<Uploader>>;
 
@@ -221,28 +223,13 @@ private:
     void confirmShowcaseDeletion(const QUrl &url, const Uuid &businessID);
     void cancelShowcaseDeletion();
     void completeShowcaseDeletion(bool success, const Uuid &businessID, BaseViewValue replacedBaseView);
-    // After a sign-in: the user, the home feed and, unless accepted, the legal documents.
-    void adoptSignedInUser(User::Personal user);
-    void fetchDocumentsUnlessAccepted(const User::Personal &user);
-    // Loads the home feed (again when force is set) and shows it; behind the page when a deep link took over
-    // the window.
-    void greetHome(bool force);
-    // fetchCuration without the switch to the home tab.
-    void loadCuration(bool force, std::function<void(const Curation::Global &)> completion = {},
-                      std::function<void()> failed = {});
-
-    Persisted<bool> showOnboardingFlag() const;
-
-    SettingsStore &settings_;
     ServiceOrigin::Resolution origin_;
     std::unique_ptr<DiagnosticsSource> diagnostics_;
     QPointer<NetworkEngine> engine_;
-    bool cancelGreetFlow_ = false;
-    // Where leaving the sign-in screen returns to.
-    std::optional<engine::BaseViewMode> beforeSignIn_;
     std::optional<Business::Micro> activeBusiness_;
-    std::optional<Curation::Global> curationResponse_;
     UserLocation location_;
     ShowcaseOpening opening_;
+    HomeFeed feed_;
+    Session session_;
     Compressors compressors_;
 };
