@@ -7,7 +7,8 @@
 // viewer f3d rendering the same model lit by the same sky to a PNG of the window's size.
 //
 // From the arrival of the showcase's record to the first frame that shows its model, on the showcase screen
-// (scene host, drawer and loading indicator) and, in the same run, on the bare scene host with the same hub,
+// (scene host, drawer and loading indicator) and, in the same run, on the bare scene host covered as the
+// screen's scene is until ready (both first frames draw the model in place) with the same hub,
 // for the same unpacked package. Each run is a fresh application set up in full before its clock starts; the
 // two sides take turns going first. Target: the screen adds at most 10% to the bare load. The package is the
 // sample loft, or with --large the interior that generate-interior.py makes (2 million triangles), or
@@ -166,6 +167,8 @@ double openOnce(bool onScreen, QTemporaryDir &folder)
         window.reset(screen);
     } else {
         auto *host = new SpatialView(app.spatial());
+        // Covered as the screen's scene is until it is ready, so that both first frames draw the model in place.
+        host->setSceneCovered(true);
         view = host->sceneView();
         window.reset(host);
     }

@@ -110,6 +110,7 @@ void SpatialView::setDrawer(QWidget *drawer)
 void SpatialView::setSceneCovered(bool covered)
 {
     curtain_->setVisible(covered);
+    sceneView_->setCovered(covered);
 }
 
 void SpatialView::updateCameraButtons()

@@ -35,7 +35,7 @@ public:
     // The camera buttons: first person, third person, orthographic.
     const std::array<KitButton *, 3> &cameraButtons() const { return cameraButtons_; }
     // Hides the scene behind the window's background; the camera buttons and the drawer stay over it.
-    // The scene view goes on drawing meanwhile.
+    // The scene view goes on drawing meanwhile, and knows itself covered.
     void setSceneCovered(bool covered);
     bool isSceneCovered() const { return !curtain_->isHidden(); }
 

@@ -43,11 +43,12 @@ void PelmoxSceneCoordinator::setup()
         this,
         [this] {
             configureView();
-            loadPreviewModel();
-            if (view_ && spatial_) {
+            // The tour before the modules, which start fetching its sky as they are set up, and the
+            // modules before the model, whose module prepares the view for it while reading it.
+            loadPreviewTour();
+            if (view_ && spatial_)
                 spatial_->setUpModules(view_);
-                loadPreviewTour();
-            }
+            loadPreviewModel();
         },
         Qt::QueuedConnection);
 }

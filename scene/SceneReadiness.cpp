@@ -11,9 +11,10 @@ SceneReadiness::SceneReadiness(scene::render::SceneView &view, Spatial &spatial)
     : QObject(&view), view_(&view), spatial_(&spatial)
 {
     view.setSettlesExposure(true);
-    // A frame without the model can show nothing of the scene: none is drawn until it is added (Qt's own
-    // paints of a newly shown view would otherwise hold up the turn that starts reading it).
-    view.setHoldsFrames(!spatial.boundingBox());
+    // A frame without the model or before its sky can show nothing of the scene: none is drawn until
+    // both are in (Qt's own paints of a newly shown view would otherwise hold up the turn that starts
+    // reading the model, and a frame begun before the sky arrives holds up the frame that shows it).
+    view.setHoldsFrames(waitsForScene());
     // Also emitted when the window is composed without a new frame of the view.
     connect(&view, &QOpenGLWidget::frameSwapped, this, &SceneReadiness::evaluate);
     // The hub announces a change before making it: it is read on the next turn.
@@ -27,17 +28,22 @@ void SceneReadiness::evaluate()
 {
     if (!view_ || !spatial_)
         return;
-    view_->setHoldsFrames(!spatial_->boundingBox());
+    view_->setHoldsFrames(waitsForScene());
     if (!spatial_->boundingBox())
         setReady(false);
     else if (!ready_ && showsWholeScene())
         setReady(true);
 }
 
-bool SceneReadiness::showsWholeScene() const
+bool SceneReadiness::waitsForScene() const
 {
     const SceneEnvironment *environment = spatial_->environment();
-    if (environment && environment->loadsSky())
+    return !spatial_->boundingBox() || (environment && environment->loadsSky());
+}
+
+bool SceneReadiness::showsWholeScene() const
+{
+    if (waitsForScene())
         return false;
     const std::shared_ptr<scene::Scene> &scene = view_->scene();
     const scene::Node::Ptr model = scene ? scene->rootNode()->childNode(ModelHandOff::modelNodeName, false) : nullptr;

@@ -15,8 +15,8 @@ class SceneView;
 // has finished its entrance, no sky is still on its way, and the last frame drawn shows the scene as
 // it is with every image and lighting map it asked for; the scene is then ready, until the model
 // leaves. Until it is ready, every frame the view draws takes its exposure at once (adapting, a frame
-// would start from an empty or unlit scene before), and while no model is in the scene the view draws
-// none. Lives on the main thread as a child of the view.
+// would start from an empty or unlit scene before), and while no model is in the scene or a sky is on
+// its way the view draws none. Lives on the main thread as a child of the view.
 class SceneReadiness : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ Q_SIGNALS:
 
 private:
     void evaluate();
+    // No model in the scene yet, or a sky still on its way.
+    bool waitsForScene() const;
     bool showsWholeScene() const;
     void setReady(bool ready);
 

@@ -21,6 +21,7 @@ struct Frame {
     std::function<void()> completion;
     double endTime = 0;
     bool implicit = false;
+    bool disablesAnimations = false;
 };
 
 thread_local std::vector<Frame> frames;
@@ -75,6 +76,7 @@ void Transaction::begin()
     if (!frames.empty()) {
         frame.duration = frames.back().duration;
         frame.timing = frames.back().timing;
+        frame.disablesAnimations = frames.back().disablesAnimations;
     }
     frames.push_back(std::move(frame));
 }
@@ -93,7 +95,17 @@ void Transaction::flush()
 
 double Transaction::animationDuration()
 {
-    return frames.empty() ? 0 : frames.back().duration;
+    return frames.empty() || frames.back().disablesAnimations ? 0 : frames.back().duration;
+}
+
+bool Transaction::disablesAnimations()
+{
+    return !frames.empty() && frames.back().disablesAnimations;
+}
+
+void Transaction::setDisablesAnimations(bool disables)
+{
+    currentFrame().disablesAnimations = disables;
 }
 
 void Transaction::setAnimationDuration(double seconds)

@@ -24,8 +24,13 @@ public:
     static void commit();
     static void flush();
 
+    // The duration changes animate with: 0 while animations are disabled.
     static double animationDuration();
     static void setAnimationDuration(double seconds);
+    // While on, every change in this transaction and those nested in it takes effect at once, whatever
+    // duration they set.
+    static bool disablesAnimations();
+    static void setDisablesAnimations(bool disables);
     static TimingMode timingMode();
     static void setTimingMode(TimingMode mode);
     static void setCompletionBlock(std::function<void()> completion);

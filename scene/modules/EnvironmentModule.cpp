@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -98,6 +100,11 @@ void EnvironmentModule::setup(scene::render::SceneView *view, Spatial &spatial)
     cancellable_.insert(spatial_events::throttledSink(
         spatial.event(), served_cases::environmentThrottled,
         [this](const SpatialEventBridge &value) { handleThrottled(value); }, scheduler_));
+    // The hub announces a change before making it: the tour is read on a later turn.
+    QObject::disconnect(tourWatch_);
+    tourWatch_ = QObject::connect(&spatial, &Spatial::changed, &context_, [this] { tourSkyCheck_.request(); });
+    // A tour named before the module was set up has its sky fetched at once.
+    fetchTourSkyAhead();
     commands_.run([this] {
         if (scene::Scene *shown = shownScene()) {
             scene::Transaction::begin();
@@ -116,6 +123,7 @@ scene::render::SceneView *EnvironmentModule::view() const
 void EnvironmentModule::teardown()
 {
     cancellable_.clear();
+    QObject::disconnect(tourWatch_);
 }
 
 scene::Scene *EnvironmentModule::shownScene() const
@@ -236,33 +244,80 @@ void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry, F
         const Ticket ticket = claim(slot);
         if (!web)
             return fallback(ticket);
-        const QPointer<QObject> alive(&context_);
         beginSky();
-        network->downloadToCache(url, [this, alive, address, slot, retry, ticket,
-                                       fallback](std::optional<QString> file) {
-            if (!alive)
-                return;
-            if (!file) {
-                consoleLine(QStringLiteral("Could not fetch the sky image ") + address);
-                if (fallback)
-                    fallback(ticket);
-            } else {
-                applyFile(*file, ticket, [this, address, slot, retry, ticket, fallback, file = *file](bool decoded) {
-                    if (!decoded) {
+        auto ahead = skiesAhead_.extract(address);
+        auto *watcher = new QFutureWatcher<FetchedSky>(&context_);
+        QObject::connect(
+            watcher, &QFutureWatcherBase::finished, &context_, [this, watcher, address, slot, retry, ticket, fallback] {
+                watcher->deleteLater();
+                // A fetch whose download went with the network ends without a result: not fetched.
+                FetchedSky fetched = watcher->future().resultCount() > 0 ? watcher->result() : FetchedSky{};
+                commands_.run([this, sky = std::move(fetched), address, slot, retry, ticket, fallback] {
+                    if (!sky.file) {
+                        consoleLine(QStringLiteral("Could not fetch the sky image ") + address);
+                        if (fallback)
+                            fallback(ticket);
+                    } else if (sky.image.isNull()) {
                         // A damaged cache file is dropped and fetched once more.
-                        QFile::remove(file);
+                        QFile::remove(*sky.file);
                         if (retry)
                             loadSky(address, slot, false, fallback);
                         else if (fallback)
                             fallback(ticket);
-                        return;
+                    } else {
+                        applyImage(sky.image, ticket);
+                        (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
                     }
-                    (slot == Slot::both ? activeBackgroundURL_ : activeLightingURL_) = address;
+                    // What the failure starts next is under way before this one ends.
+                    endSky();
                 });
-            }
-            endSky();
+            });
+        watcher->setFuture(ahead ? ahead.mapped() : fetchSky(url));
+    });
+}
+
+QFuture<EnvironmentModule::FetchedSky> EnvironmentModule::fetchSky(const QUrl &url)
+{
+    auto promise = std::make_shared<QPromise<FetchedSky>>();
+    promise->start();
+    spatial_->network()->downloadToCache(url, [promise](std::optional<QString> file) {
+        if (!file) {
+            promise->addResult(FetchedSky{});
+            promise->finish();
+            return;
+        }
+        QThreadPool::globalInstance()->start([promise, file = *file] {
+            promise->addResult(FetchedSky{file, tryDecodeSky(file)});
+            promise->finish();
         });
     });
+    return promise->future();
+}
+
+void EnvironmentModule::fetchTourSkyAhead()
+{
+    const std::optional<std::pair<QString, QString>> sky = tourSky();
+    if (sky == tourSkyAsked_)
+        return;
+    tourSkyAsked_ = sky;
+    skiesAhead_.clear();
+    if (!sky || !spatial_ || !spatial_->network())
+        return;
+    for (const QString &address : {sky->first, sky->second}) {
+        const QUrl url(address, QUrl::StrictMode);
+        if (!isWebAddress(url) || skiesAhead_.contains(address))
+            continue;
+        const QFuture<FetchedSky> fetching = fetchSky(url);
+        skiesAhead_.emplace(address, fetching);
+        // The view prepares its texture meanwhile, for the first frame that shows it.
+        auto *watcher = new QFutureWatcher<FetchedSky>(&context_);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher] {
+            watcher->deleteLater();
+            if (view_ && watcher->future().resultCount() > 0 && !watcher->result().image.isNull())
+                view_->readImageAhead(watcher->result().image);
+        });
+        watcher->setFuture(fetching);
+    }
 }
 
 void EnvironmentModule::applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done)
@@ -357,6 +412,11 @@ void EnvironmentModule::endSky()
 void EnvironmentModule::restoreEnvironment()
 {
     const std::optional<std::pair<QString, QString>> sky = tourSky();
+    // What was fetched ahead for another sky is no longer wanted.
+    if (sky != tourSkyAsked_) {
+        tourSkyAsked_ = sky;
+        skiesAhead_.clear();
+    }
     if (!sky) {
         applyFile(resources_.defaultSky, claim(Slot::both), {});
         return;

@@ -6,10 +6,12 @@
 
 #include "records/SkyboxData.h"
 
+#include "platform/runtime/CoalescedCall.h"
 #include "platform/runtime/Scheduler.h"
 
 #include "foundation/Subject.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -32,8 +35,10 @@ class Scene;
 // come through the REST client's download cache (http and https only) and are decoded on the thread
 // pool; a later request for the same slot wins over an earlier one still decoding, and a lighting
 // intensity given after a background image was asked for stays when the image arrives (which else sets
-// 4.0), however long it took. Commands may come from any thread; every change is applied on the main
-// thread in arrival order.
+// 4.0), however long it took. The tour's sky is
+// fetched and decoded as soon as the hub's tour names it, so that the model's arrival finds it ready;
+// what is applied, and in which order, is as without. Commands may come from any thread; every change
+// is applied on the main thread in arrival order.
 class EnvironmentModule final : public SpatialModule, public SceneEnvironment {
 public:
     static constexpr float imageIntensity = 4.0f;
@@ -109,7 +114,18 @@ private:
     // Decodes the file on the pool, then on the main thread applies it to what the ticket still
     // claims and calls done with true, or calls done with false when it does not decode.
     void applyFile(const QString &file, Ticket ticket, std::function<void(bool decoded)> done);
-    // Fetches and applies a sky image; when it cannot be had, calls fallback with the request's ticket.
+    // A sky image fetched into the download cache and decoded: no file when it could not be fetched,
+    // a null image when it does not decode.
+    struct FetchedSky {
+        std::optional<QString> file;
+        QImage image;
+    };
+    // Fetches the image into the download cache, then decodes it on the pool.
+    QFuture<FetchedSky> fetchSky(const QUrl &url);
+    // Starts fetching the sky the hub's tour names, unless it is being fetched or was restored already.
+    void fetchTourSkyAhead();
+    // Fetches (or takes the fetch started ahead) and applies a sky image; when it cannot be had, calls
+    // fallback with the request's ticket.
     using Fallback = std::function<void(Ticket ticket)>;
     void loadSky(const QString &address, Slot slot, bool retry, Fallback fallback = {});
     // The background and lighting images of the first sky the tour names after its first stop.
@@ -138,6 +154,12 @@ private:
     std::uint64_t intensityTicket_ = 0;
     int skiesUnderWay_ = 0;
     Subject<bool> skyLoading_;
+    // The tour's sky last fetched ahead or restored, and the fetches started ahead, by address, until a
+    // restore takes them.
+    std::optional<std::pair<QString, QString>> tourSkyAsked_;
+    std::map<QString, QFuture<FetchedSky>> skiesAhead_;
     MainThreadCommands commands_;
     QObject context_; // pool results and downloads die with the module
+    QMetaObject::Connection tourWatch_;
+    CoalescedCall tourSkyCheck_{&context_, [this] { fetchTourSkyAhead(); }};
 };

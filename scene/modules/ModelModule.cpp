@@ -206,8 +206,15 @@ void ModelModule::attach(Prepared prepared, const Failed &failed)
     auto model = scene::Node::make(modelNodeName);
     model->addChild(prepared.node);
     const PelmoxVector3 &offset = prepared.meta.originOffset;
-    model->setPosition(glm::vec3(float(offset.x), float(offset.y) - height, float(offset.z)));
-    model->setOpacity(0);
+    const glm::vec3 place(float(offset.x), float(offset.y), float(offset.z));
+    // Under a cover nobody would see the entrance: the model stands in its place at once.
+    const bool enters = !view_->isCovered();
+    if (enters) {
+        model->setPosition(place - glm::vec3(0, height, 0));
+        model->setOpacity(0);
+    } else {
+        model->setPosition(place);
+    }
     // Its buffers are allocated off this thread while the entrance starts.
     view_->prepareMeshes(prepared.node);
     root->addChild(model);
@@ -215,11 +222,13 @@ void ModelModule::attach(Prepared prepared, const Failed &failed)
         spatial_->setBoundingBox(Spatial::BoundingBox{box.min, box.max});
 
     consoleLine(QStringLiteral("Added model"));
-    auto rise = scene::Action::moveBy({0, height, 0}, entranceDuration);
-    rise->setTimingMode(scene::TimingMode::easeOut);
-    auto entrance = scene::Action::group({rise, scene::Action::fadeOpacityTo(1, entranceDuration)});
-    entrance->setTimingMode(scene::TimingMode::easeOut);
-    model->runAction(entrance);
+    if (enters) {
+        auto rise = scene::Action::moveBy({0, height, 0}, entranceDuration);
+        rise->setTimingMode(scene::TimingMode::easeOut);
+        auto entrance = scene::Action::group({rise, scene::Action::fadeOpacityTo(1, entranceDuration)});
+        entrance->setTimingMode(scene::TimingMode::easeOut);
+        model->runAction(entrance);
+    }
     // Its hit-test tree is built on the pool once the entrance is over, so that it takes no time and
     // no memory from the first frames; until then the geometry says its tree is not ready.
     const scene::Geometry::Ptr geometry = prepared.node->geometry();

@@ -193,16 +193,22 @@ void TourModule::goToTourItem(const TourItem &stop)
     if (rig && eye) {
         const glm::vec3 from = eye->worldPosition();
         const double distance = glm::distance(from, position(stop));
-        // The fade is timed with this transition's own duration.
-        transitionDuration_ = transitionDurationFor(distance);
-        fadeWhileCrossing(root, from, position(stop), transitionDuration_);
+        // Under a cover nobody would see the flight: the eye takes the stop's pose at once. The fade is
+        // timed with this transition's own duration.
+        transitionDuration_ = view_->isCovered() ? 0 : transitionDurationFor(distance);
+        if (transitionDuration_ > 0)
+            fadeWhileCrossing(root, from, position(stop), transitionDuration_);
         consoleLine(QStringLiteral("Transition duration: %1 Distance: %2\n")
                         .arg(shortest(transitionDuration_), shortest(distance)));
         move(stop, transitionDuration_);
     }
     // After the move, so that the lens commands reach the walker the view ends on.
     restoreLens(stop);
+    // Under a cover the sun takes the stop's place at once as well.
+    scene::Transaction::begin();
+    scene::Transaction::setDisablesAnimations(view_->isCovered());
     restoreSunAndLight(stop);
+    scene::Transaction::commit();
 }
 
 void TourModule::fadeWhileCrossing(const scene::Node::Ptr &root, const glm::vec3 &from, const glm::vec3 &to,

@@ -6,6 +6,8 @@
 
 #include "platform/scene/render/SceneView.h"
 
+#include "scene/SceneEnvironment.h"
+
 #include "widgets/loading/LoadFailureView.h"
 #include "ui-kit/KitButton.h"
 
@@ -278,7 +280,7 @@ TEST_F(ShowcaseScreen, EveryFrameShownOfTheSampleShowcaseIsLitAndExposed)
     qunsetenv("PELMOX_PREVIEW");
 }
 
-TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModel)
+TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModelAndItsSky)
 {
     qputenv("PELMOX_PREVIEW", "1");
     makeApp();
@@ -291,12 +293,17 @@ TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModel)
     if (!app->spatial().boundingBox()) {
         EXPECT_EQ(view.frameCount(), 0u);
     }
-    std::vector<bool> withModel;
-    const scene::render::FrameCallbackToken watching = view.addFrameCallback(
-        [&](double) { withModel.push_back(app->spatial().boundingBox().has_value()); });
+    // Nor while the tour's sky is on its way: such a frame would hold up the one that shows it.
+    const SceneEnvironment &environment = *app->spatial().environment();
+    std::vector<bool> withModel, withSky;
+    const scene::render::FrameCallbackToken watching = view.addFrameCallback([&](double) {
+        withModel.push_back(app->spatial().boundingBox().has_value());
+        withSky.push_back(!environment.loadsSky());
+    });
     ASSERT_TRUE(waitFor([&] { return !screen()->showsLoadingIndicator(); }, 60000));
     ASSERT_FALSE(withModel.empty());
     EXPECT_EQ(std::count(withModel.begin(), withModel.end(), false), 0) << "frames drawn without the model";
+    EXPECT_EQ(std::count(withSky.begin(), withSky.end(), false), 0) << "frames drawn while the sky was on its way";
     qunsetenv("PELMOX_PREVIEW");
 }
 

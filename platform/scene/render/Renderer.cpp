@@ -208,6 +208,11 @@ void Renderer::readImagesAhead(std::vector<ImageRead> reads)
         textures_->readAhead(std::move(read));
 }
 
+void Renderer::readImageAhead(const Contents &contents)
+{
+    textures_->readAhead(contents);
+}
+
 void Renderer::readDrawnImagesAhead(const CollectedScene &collected)
 {
     std::unordered_set<const Material *> seen;

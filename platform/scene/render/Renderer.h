@@ -90,6 +90,8 @@ public:
     // frame drawing the materials finds their images read.
     static std::vector<ImageRead> startReadingImages(const std::vector<Material::Ptr> &materials);
     void readImagesAhead(std::vector<ImageRead> reads);
+    // Starts preparing on the pool an image or image file that a frame is about to draw (TextureCache::readAhead).
+    void readImageAhead(const Contents &contents);
 
     // Waits for the images still being read and uploads them, and makes the lighting maps being made.
     void finishPendingTextures();

@@ -229,6 +229,12 @@ void SceneView::readImagesAhead(const std::vector<ImageRead> &reads)
     Q_EMIT imagesReadAhead(reads);
 }
 
+void SceneView::readImageAhead(const Contents &contents)
+{
+    if (renderer_)
+        renderer_->readImageAhead(contents);
+}
+
 void SceneView::prepareMeshes(const Node::Ptr &node)
 {
     if (renderer_) {

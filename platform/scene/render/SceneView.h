@@ -100,6 +100,9 @@ public:
     // Images of materials about to be shown, read on the pool ahead of the frame that first draws them
     // (Renderer::startReadingImages and readImagesAhead); announced through imagesReadAhead likewise.
     void readImagesAhead(const std::vector<ImageRead> &reads);
+    // An image the scene is about to show (a sky decoded ahead), prepared on the pool ahead of the frame
+    // that first draws it (Renderer::readImageAhead); nothing before the view has a GL context.
+    void readImageAhead(const Contents &contents);
 
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
@@ -120,6 +123,10 @@ public:
     // While on, the view draws no frame, also when Qt asks for one (on reparenting and resizing), for a
     // view whose picture cannot be shown yet; turned off, it draws the scene as it is. Off by default.
     void setHoldsFrames(bool holds);
+    // Whether something opaque lies over the view, such as a screen's loading cover: its frames are drawn all
+    // the same, so that what they need is made, but nobody sees them. Off by default.
+    bool isCovered() const { return covered_; }
+    void setCovered(bool covered) { covered_ = covered; }
     // Frames drawn so far.
     std::uint64_t frameCount() const { return frameCount_; }
     // The shortest time between the starts of two frames: the refresh interval of the view's screen.
@@ -218,6 +225,7 @@ private:
     bool framePending_ = false;
     bool settlesExposure_ = false;
     bool holdsFrames_ = false;
+    bool covered_ = false;
     std::uint64_t frameCount_ = 0;
     QElapsedTimer dragTimer_;
     glm::vec2 lastDragPoint_{0};

@@ -169,55 +169,63 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
     Entry &entry = it->second;
     const bool grabAgain = std::get<0>(key) == widgetKind && entry.lastUsed != frame_;
     entry.lastUsed = frame_;
-    if (inserted || grabAgain) {
-        const int maxSize = maxSize_;
-        if (const auto *image = std::get_if<QImage>(&contents)) {
-            prepareOnPool(entry, [image = *image, maxSize] { return PreparedTexture::prepare(image, maxSize, true); });
-        } else if (const auto *file = std::get_if<ImageFile>(&contents)) {
-            const auto ahead = readingAhead_.find(file->path);
-            if (ahead == readingAhead_.end()) {
-                prepareOnPool(entry, [path = file->path, maxSize] { return readFile(path, maxSize); });
-            } else {
-                // Read by now, it is drawn from this ask on; otherwise from the frame after it arrives.
-                entry.pending = std::move(ahead->second.image);
-                readingAhead_.erase(ahead);
-                if (entry.pending.isFinished())
-                    arrive(key, entry);
-                else
-                    watch(entry.pending);
-            }
-        } else if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+    if (const auto *widget = std::get_if<WidgetImage>(&contents)) {
+        if (inserted || grabAgain) {
             // A widget is grabbed on the main thread, every frame that shows it.
             release(entry);
-            const PreparedTexture prepared = PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize);
+            const PreparedTexture prepared = PreparedTexture::prepare(widget->widget->grab().toImage(), maxSize_);
             entry.texture = upload(prepared, space);
             entry.translucent = prepared.hasTranslucentTexels;
+        }
+    } else if (inserted) {
+        if (auto ahead = readingAhead_.extract(sourceOf(key))) {
+            // Read by now, it is drawn from this ask on; otherwise from the frame after it arrives.
+            entry.pending = std::move(ahead.mapped().image);
+            if (entry.pending.isFinished())
+                arrive(key, entry);
+            else
+                watch(entry.pending);
+        } else {
+            entry.pending = startPreparing(contents);
+            watch(entry.pending);
         }
     }
     return entry.texture;
 }
 
-bool TextureCache::knows(const QString &path) const
+TextureCache::Source TextureCache::sourceOf(const Key &key)
 {
-    return readingAhead_.contains(path) || entries_.contains(Key{fileKind, 0, path, ColorSpace::srgb})
-           || entries_.contains(Key{fileKind, 0, path, ColorSpace::linear});
+    return {std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+}
+
+bool TextureCache::knows(const Source &source) const
+{
+    const auto &[kind, number, path] = source;
+    return readingAhead_.contains(source) || entries_.contains(Key{kind, number, path, ColorSpace::srgb})
+           || entries_.contains(Key{kind, number, path, ColorSpace::linear});
+}
+
+QFuture<PreparedTexture> TextureCache::startPreparing(const Contents &contents) const
+{
+    if (const auto *image = std::get_if<QImage>(&contents))
+        return QtConcurrent::run(
+            [image = *image, maxSize = maxSize_] { return PreparedTexture::prepare(image, maxSize, true); });
+    const auto &file = std::get<ImageFile>(contents);
+    return QtConcurrent::run([path = file.path, maxSize = maxSize_] { return readFile(path, maxSize); });
 }
 
 void TextureCache::readAhead(const Contents &contents)
 {
-    const auto *file = std::get_if<ImageFile>(&contents);
-    if (!file)
+    const std::optional<Key> key = keyOf(contents, ColorSpace::srgb);
+    if (!key || std::get<0>(*key) == widgetKind)
         return;
-    if (const auto ahead = readingAhead_.find(file->path); ahead != readingAhead_.end()) {
+    const Source source = sourceOf(*key);
+    if (const auto ahead = readingAhead_.find(source); ahead != readingAhead_.end()) {
         ahead->second.lastAsked = frame_;
         return;
     }
-    if (knows(file->path))
-        return;
-    readingAhead_.emplace(file->path, ReadAhead{QtConcurrent::run([path = file->path, maxSize = maxSize_] {
-                                                    return readFile(path, maxSize);
-                                                }),
-                                                frame_});
+    if (!knows(source))
+        readingAhead_.emplace(source, ReadAhead{startPreparing(contents), frame_});
 }
 
 ImageRead TextureCache::startReading(const QString &path)
@@ -229,14 +237,8 @@ void TextureCache::readAhead(ImageRead read)
 {
     if (maxSize_ < largestSide)
         return readAhead(ImageFile{read.path});
-    if (!knows(read.path))
-        readingAhead_.emplace(read.path, ReadAhead{std::move(read.image), frame_});
-}
-
-void TextureCache::prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare)
-{
-    entry.pending = QtConcurrent::run(std::move(prepare));
-    watch(entry.pending);
+    if (const Source source{fileKind, 0, read.path}; !knows(source))
+        readingAhead_.emplace(source, ReadAhead{std::move(read.image), frame_});
 }
 
 void TextureCache::watch(const QFuture<PreparedTexture> &pending)
@@ -262,7 +264,7 @@ bool TextureCache::hasStagedUploads() const
 
 void TextureCache::finishPending()
 {
-    for (auto &[path, reading] : readingAhead_)
+    for (auto &[source, reading] : readingAhead_)
         reading.image.waitForFinished();
     for (auto &[key, entry] : entries_)
         if (entry.pending.isValid())

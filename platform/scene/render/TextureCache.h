@@ -47,8 +47,8 @@ struct ImageRead {
 // files (read through the asset layer, Radiance HDR files in floating point) are converted and
 // mipmapped on the thread pool, and uploaded on the next frame after they arrive (or, staged, in
 // bands between frames), so that every ask within a frame gets the same answer; until then, and for
-// good when they cannot be read, the property shows its colour only. An image file may be read ahead
-// of the frame that first asks for it: that ask gets its texture if it has arrived by then. Each
+// good when they cannot be read, the property shows its colour only. An image or image file may be
+// read ahead of the frame that first asks for it: that ask gets its texture if it has arrived by then. Each
 // failure is reported once through textureFailed. Lives in one context, which must be current in
 // every call.
 class TextureCache : public QObject {
@@ -61,10 +61,10 @@ public:
 
     // The texture of the contents, or 0 for contents without an image and for images not ready.
     GLuint texture(const Contents &contents, ColorSpace space);
-    // Starts reading an image file on the pool, unless it is read or being read already, for the first
-    // texture() that asks for it in any colour space. Other contents are left to texture(). A read
-    // that nothing takes is dropped once readAhead() has not named it for as long as an unused texture
-    // is kept.
+    // Starts reading an image file, or converting an image, on the pool, unless it is read or being read
+    // already, for the first texture() that asks for it in any colour space. Widgets are left to
+    // texture(). A read that nothing takes is dropped once readAhead() has not named it for as long as
+    // an unused texture is kept.
     void readAhead(const Contents &contents);
     // Starts reading an image file on the pool, from any thread, before any cache asks for it: at the
     // largest size a cache takes, for readAhead() of a cache made later or living on another thread.
@@ -102,6 +102,8 @@ Q_SIGNALS:
 
 private:
     using Key = std::tuple<int, qint64, QString, ColorSpace>;
+    // What a key reads, whatever the colour space: kind, image number, file path.
+    using Source = std::tuple<int, qint64, QString>;
     // An upload in bands: the next row of the next level to send once the storage is there.
     struct Staging {
         PreparedTexture prepared;
@@ -123,8 +125,11 @@ private:
     static constexpr int largestSide = 16384;
 
     static std::optional<Key> keyOf(const Contents &contents, ColorSpace space);
-    // Whether the file is read ahead, or has an entry, already.
-    bool knows(const QString &path) const;
+    static Source sourceOf(const Key &key);
+    // Whether the source is read ahead, or has an entry, already.
+    bool knows(const Source &source) const;
+    // Reads the image file, or converts the image, on the pool.
+    QFuture<PreparedTexture> startPreparing(const Contents &contents) const;
     static GLint internalFormat(const PreparedTexture &prepared, ColorSpace space);
     GLuint upload(const PreparedTexture &prepared, ColorSpace space);
     // Starts a staged upload when the image is large enough and storage can be allocated off this
@@ -136,7 +141,6 @@ private:
     // Mip levels and filtering of the texture bound for uploads.
     void setSampling(const PreparedTexture &prepared);
     void release(Entry &entry);
-    void prepareOnPool(Entry &entry, std::function<PreparedTexture()> prepare);
     // Announces through textureReady when the image arrives.
     void watch(const QFuture<PreparedTexture> &pending);
     void uploadArrived();
@@ -154,8 +158,8 @@ private:
         QFuture<PreparedTexture> image;
         quint64 lastAsked = 0; // frame of the last readAhead() for it
     };
-    std::map<QString, ReadAhead> readingAhead_; // by path, until an entry takes it or it goes unasked for long
-    std::set<QString> failures_;                // paths already reported
+    std::map<Source, ReadAhead> readingAhead_; // until an entry takes it or it goes unasked for long
+    std::set<QString> failures_;               // paths already reported
 };
 
 } // namespace scene::render

@@ -122,6 +122,30 @@ TEST_F(TransactionTest, CompletionRunsWhenEveryAnimationIncludingNestedOnesHasEn
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(TransactionTest, DisabledAnimationsApplyAtOnceInNestedTransactionsWhateverTheirDuration)
+{
+    Transaction::begin();
+    Transaction::setDisablesAnimations(true);
+    Transaction::begin();
+    Transaction::setAnimationDuration(0.4);
+    EXPECT_TRUE(Transaction::disablesAnimations()) << "nested transactions inherit it";
+    EXPECT_EQ(Transaction::animationDuration(), 0);
+    node->setPosition({1, 0, 0});
+    Transaction::commit();
+    Transaction::commit();
+    EXPECT_TRUE(near3(node->presentedPosition(), {1, 0, 0}));
+    EXPECT_FALSE(Transaction::disablesAnimations());
+
+    // Outside it, the same change animates again.
+    Transaction::begin();
+    Transaction::setAnimationDuration(0.4);
+    node->setPosition({2, 0, 0});
+    Transaction::commit();
+    EXPECT_TRUE(near3(node->presentedPosition(), {1, 0, 0}));
+    stepTo(0.4);
+    EXPECT_TRUE(near3(node->presentedPosition(), {2, 0, 0}));
+}
+
 TEST_F(TransactionTest, CompletionWithNothingToWaitForRunsOnCommit)
 {
     bool done = false;

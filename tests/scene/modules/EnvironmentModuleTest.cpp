@@ -166,23 +166,51 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
         // The background image a second time as the lighting: from the cache once the first has arrived.
         {"a sky first on the third stop, alone", std::vector{stop(), stop(), stop(third)}, served, served, 1, 2},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(Downloader::downloadsFolder()).removeRecursively();
-        service.clearLog();
-        ASSERT_TRUE(shows(grid, grid));
-        added(c.tour);
-        ASSERT_TRUE(shows(c.background, c.lighting));
-        // The tour sky's requests made and answered (a missing one as well) before the sky is judged.
-        ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
-        ASSERT_TRUE(waitForIdleTransport());
-        settle();
-        EXPECT_TRUE(shows(c.background, c.lighting));
-        EXPECT_GE(service.requestCount(), c.fewestRequests);
-        EXPECT_LE(service.requestCount(), c.mostRequests);
-        spatial->setUpModules(&view); // the grid again for the next case
-    }
+    // The model arrives with its tour, or once the tour's sky was fetched ahead: the same skies either way.
+    for (const bool ahead : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", known ahead" : ""));
+            QDir(Downloader::downloadsFolder()).removeRecursively();
+            service.clearLog();
+            ASSERT_TRUE(shows(grid, grid));
+            if (ahead) {
+                spatial->setTour(c.tour);
+                ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
+                ASSERT_TRUE(waitForIdleTransport());
+                settle();
+                EXPECT_TRUE(shows(grid, grid)) << "nothing is applied before the model";
+            }
+            added(c.tour);
+            ASSERT_TRUE(shows(c.background, c.lighting));
+            // The tour sky's requests made and answered (a missing one as well) before the sky is judged.
+            ASSERT_TRUE(waitFor([&] { return service.requestCount() >= c.fewestRequests; }));
+            ASSERT_TRUE(waitForIdleTransport());
+            settle();
+            EXPECT_TRUE(shows(c.background, c.lighting));
+            EXPECT_GE(service.requestCount(), c.fewestRequests);
+            EXPECT_LE(service.requestCount(), c.mostRequests);
+            spatial->setUpModules(&view); // the grid again for the next case
+        }
     EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QString::fromStdString(third));
+}
+
+TEST_F(EnvironmentModuleTest, ASkyAskedForWhileTheTourSkyIsFetchedAheadWins)
+{
+    // The tour's sky arrives last, long after the model and a catalogue sky chosen meanwhile.
+    const QColor chosen(30, 60, 220);
+    service.on("GET", "/skies/slow.png", body(png(served)).paced(16, std::chrono::milliseconds(100)));
+    service.on("GET", "/skies/chosen.png", body(png(chosen)));
+    const std::string slow = address("/skies/slow.png").toStdString();
+    ASSERT_TRUE(shows(grid, grid));
+    spatial->setTour(std::vector{stop(), stop(), stop(slow, slow)});
+    ASSERT_TRUE(waitFor([&] { return service.requestCount() >= 1; }));
+    spatial->event().send(E::AddedModel{});
+    environment->loadSkyboxBackgroundImage(address("/skies/chosen.png"));
+    ASSERT_TRUE(shows(chosen, chosen));
+    ASSERT_TRUE(waitForIdleTransport());
+    settle();
+    EXPECT_TRUE(shows(chosen, chosen));
+    EXPECT_FALSE(environment->loadsSky());
 }
 
 TEST_F(EnvironmentModuleTest, ACachedSkyIsAppliedWithoutARequest)

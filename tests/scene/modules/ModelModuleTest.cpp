@@ -137,6 +137,30 @@ TEST_F(ModelModuleTest, AFeetPackageRisesIntoPlaceAtItsScaleAndAnnouncesItsFileB
     EXPECT_NEAR(node->presentedPosition().y, 0.5f, 1e-4f);
 }
 
+TEST_F(ModelModuleTest, UnderACoverAPackageStandsInPlaceAtOnce)
+{
+    // Nobody sees an entrance under the screen's loading cover: no frame waits for one.
+    view.setCovered(true);
+    writeFeetPackage(folder.path());
+    model->loadModelDirectory(folder.path(), failed);
+    ASSERT_TRUE(settled(1));
+    const scene::Node::Ptr node = super();
+    ASSERT_TRUE(node);
+    EXPECT_FALSE(node->hasActions());
+    EXPECT_FLOAT_EQ(node->presentedOpacity(), 1);
+    EXPECT_FLOAT_EQ(node->presentedPosition().y, 0.5f);
+    ASSERT_EQ(node->children().size(), 1u);
+    EXPECT_FLOAT_EQ(node->children()[0]->scale().x, 0.3048f);
+
+    // Uncovered, the next model makes its entrance again.
+    view.setCovered(false);
+    model->loadModelDirectory(folder.path(), failed);
+    ASSERT_TRUE(settled(2));
+    ASSERT_TRUE(super() && super() != node);
+    EXPECT_TRUE(super()->hasActions());
+    EXPECT_FLOAT_EQ(super()->presentedOpacity(), 0);
+}
+
 TEST_F(ModelModuleTest, TheImagesItsMaterialsDrawAreReadOnThePoolBeforeTheModelIsAttached)
 {
     // The first frame showing the model has its images when they are read while the mesh is made,

@@ -325,6 +325,43 @@ TEST_F(TourModuleTest, APathThroughAWallFadesTheSceneForTheNewTransition)
     EXPECT_FLOAT_EQ(root->presentedOpacity(), 1.0f);
 }
 
+TEST_F(TourModuleTest, UnderACoverAGoToTakesTheStopsPoseAtOnce)
+{
+    // Nobody sees the flight under the screen's loading cover: the first frame shown is at the stop.
+    view.setCovered(true);
+    const scene::Node::Ptr root = scene->rootNode();
+    for (const PelmoxCameraType type :
+         {PelmoxCameraType::firstPerson, PelmoxCameraType::thirdPerson, PelmoxCameraType::thirdPersonOrthographic}) {
+        switchTo(type);
+        walker()->setPosition(eye);
+        // Through the wall at x = 5, which an uncovered move fades the scene for.
+        const TourItem stop = stopAt(eye + glm::vec3(10, 0, 0), 42);
+        tour->goToTourItem(stop);
+        EXPECT_EQ(tour->transitionDuration(), 0) << caseName(type);
+        EXPECT_FALSE(root->hasActions()) << caseName(type);
+        const scene::Node::Ptr shown = view.presentedPointOfView();
+        ASSERT_EQ(shown, walker()) << caseName(type);
+        EXPECT_TRUE(near3(glm::vec3(shown->presentationWorldTransform()[3]), eye + glm::vec3(10, 0, 0)))
+            << caseName(type);
+        EXPECT_TRUE(sameRotation(shown->presentedOrientation(), glm::angleAxis(0.6f, glm::vec3(0, 1, 0))));
+        EXPECT_NEAR(shown->camera()->fieldOfView.presented(), 42, 1e-9);
+    }
+
+    // The sun, which turns over a while in the open, stands at the stop's angles at once.
+    Sun &sun = *environmentModule->sun();
+    TourItem lit = stopAt(eye);
+    lit.sunAzimuth = 1.2f;
+    lit.sunAltitude = 0.4f;
+    const glm::quat from = sun.presentedOrientation();
+    tour->goToTourItem(lit);
+    EXPECT_FALSE(sameRotation(sun.presentedOrientation(), from));
+    EXPECT_TRUE(sameRotation(sun.presentedOrientation(), sun.orientation()));
+    view.setCovered(false);
+    lit.sunAzimuth = 0.2f;
+    tour->goToTourItem(lit);
+    EXPECT_FALSE(sameRotation(sun.presentedOrientation(), sun.orientation())) << "uncovered, it turns";
+}
+
 TEST_F(TourModuleTest, HighlightLocationForgetsTheStopButLetsTheMoveFinish)
 {
     TourItem stop = stopAt({-4, 1.6f, 0});

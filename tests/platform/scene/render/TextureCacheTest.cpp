@@ -38,19 +38,31 @@ protected:
 
 TEST_F(TextureCacheTest, ImageReadAheadIsDrawnByTheFirstFrameThatAsksForIt)
 {
-    const scene::Contents file = scene::ImageFile{imagePath};
-    cache->readAhead(file);
-    EXPECT_FALSE(cache->hasPending()); // nothing has asked for it yet
-    cache->finishPending();
+    // An image file, and an image decoded elsewhere (a sky), asked for through a copy of it.
+    const QImage decoded(imagePath);
+    ASSERT_FALSE(decoded.isNull());
+    const struct {
+        const char *what;
+        scene::Contents ahead, asked;
+    } cases[] = {
+        {"file", scene::ImageFile{imagePath}, scene::ImageFile{imagePath}},
+        {"image", decoded, QImage(decoded)},
+    };
+    for (const auto &c : cases) {
+        cache = std::make_unique<TextureCache>(*gl);
+        cache->readAhead(c.ahead);
+        EXPECT_FALSE(cache->hasPending()) << c.what << ": nothing has asked for it yet";
+        cache->finishPending();
 
-    EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
-    EXPECT_EQ(cache->uploadCount(), 1u);
-    // The read went to the first colour space asked for; the other reads the file itself.
-    EXPECT_EQ(cache->texture(file, ColorSpace::linear), 0u);
-    EXPECT_TRUE(cache->hasPending());
-    cache->finishPending();
-    EXPECT_NE(cache->texture(file, ColorSpace::linear), 0u);
-    EXPECT_EQ(cache->uploadCount(), 2u);
+        EXPECT_NE(cache->texture(c.asked, ColorSpace::srgb), 0u) << c.what;
+        EXPECT_EQ(cache->uploadCount(), 1u) << c.what;
+        // The read went to the first colour space asked for; the other reads it again.
+        EXPECT_EQ(cache->texture(c.asked, ColorSpace::linear), 0u) << c.what;
+        EXPECT_TRUE(cache->hasPending()) << c.what;
+        cache->finishPending();
+        EXPECT_NE(cache->texture(c.asked, ColorSpace::linear), 0u) << c.what;
+        EXPECT_EQ(cache->uploadCount(), 2u) << c.what;
+    }
 }
 
 TEST_F(TextureCacheTest, ImageReadStartedBeforeTheCacheAskedIsDrawnByItsFirstFrame)
