@@ -24,6 +24,7 @@ struct FrameStatistics {
     int shadowCascades = 0;
     int shadowCascadesDrawn = 0;        // cascades of the shadow map drawn for this frame (0: all kept)
     int shadowCastersHidden = 0;        // casters those cascades left out, hidden from the light behind others
+    int shadowMapsMade = 0;             // shadow map textures allocated while drawing this frame (none reserved ahead)
     int meshUploads = 0;                // meshes sent to the GPU for this frame
     double meshUploadMilliseconds = 0;  // CPU time of sending them, within the passes that drew them first
     int meshesAwaitingLevels = 0;       // meshes uploaded whose levels of detail are still being made (drawn in full)

@@ -53,9 +53,14 @@ QFuture<GLuint> GpuStorageAllocator::allocate(const TextureStorage &storage)
     return run([storage](QOpenGLExtraFunctions &gl) {
         GLuint texture = 0;
         gl.glGenTextures(1, &texture);
-        const GLenum target = storage.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        const GLenum target = storage.layers > 0    ? GL_TEXTURE_2D_ARRAY
+                              : storage.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE
+                                                    : GL_TEXTURE_2D;
         gl.glBindTexture(target, texture);
-        if (storage.samples > 1)
+        if (storage.layers > 0)
+            gl.glTexStorage3D(target, storage.levels, storage.internalFormat, storage.size.width(),
+                              storage.size.height(), storage.layers);
+        else if (storage.samples > 1)
             gl.glTexStorage2DMultisample(target, storage.samples, storage.internalFormat, storage.size.width(),
                                          storage.size.height(), GL_TRUE);
         else

@@ -19,11 +19,13 @@ namespace scene::render {
 
 // The immutable storage of a texture: levels of internalFormat from size down, or with samples above
 // 1 a multisampled texture (one level, fixed sample locations; the driver may give more samples).
+// With layers above 0, a 2D array texture of that many layers.
 struct TextureStorage {
     GLenum internalFormat = GL_RGBA8;
     QSize size;
     int levels = 1;
     int samples = 1;
+    int layers = 0;
 };
 
 // Allocates texture and buffer storage on threads of its own, in contexts sharing objects with the

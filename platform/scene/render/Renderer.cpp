@@ -59,7 +59,8 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     const int maxTextureSize = std::max(1, int(value));
     gl_->glGenVertexArrays(1, &emptyVertexArray_);
     programs_ = std::make_unique<ShaderProgramCache>();
-    // Its context is made on its thread meanwhile, for meshes, large images and the frame's scene colour.
+    // Its context is made on its thread meanwhile, for meshes, large images, the shadow map and the frame's
+    // scene colour.
     allocator_ = GpuStorageAllocator::forCurrentContext();
     // A software rasteriser draws meshes from the arrays the pool made, with nothing copied.
     meshes_ = std::make_unique<MeshCache>(*gl_, allocator_.get(), MeshCache::canWrapArrays());
@@ -74,7 +75,7 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
 
     // The passes in the order they run. Post passes go between resolve and tone mapping: each reads
     // FrameContext::color and may leave a new HDR image there.
-    auto shadows = std::make_unique<ShadowPass>(*resources_);
+    auto shadows = std::make_unique<ShadowPass>(*resources_, allocator_.get());
     shadowPass_ = shadows.get();
     passes_.push_back(std::move(shadows));
     passes_.push_back(std::make_unique<ScenePass>(*resources_));
@@ -145,6 +146,11 @@ void Renderer::prepareMeshes(const Node::Ptr &node)
     if (node)
         prepare(prepare, node);
     meshes_->releaseReservations();
+}
+
+void Renderer::prepareShadowMap(const Scene &scene)
+{
+    shadowPass_->reserveMap(collectScene(scene.rootNode()).lights);
 }
 
 void Renderer::releaseRepeatTargets()

@@ -84,6 +84,9 @@ public:
     // off this thread (or gives them the storage reserved for their extent), so that their first draw
     // only fills it. Storage reserved that none of them takes is freed; a null node takes none.
     void prepareMeshes(const Node::Ptr &node);
+    // Starts allocating the storage of the shadow map of the scene's sun off this thread, so that the
+    // frame that first draws the map only fills it.
+    void prepareShadowMap(const Scene &scene);
 
     // Starts reading on the pool, from any thread, the image files that a frame drawing the materials
     // reads, before they are attached to a scene: readImagesAhead() takes the reads, so that the first

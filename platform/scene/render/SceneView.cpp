@@ -217,8 +217,12 @@ void SceneView::initializeGL()
 
 void SceneView::reserveMeshStorage(const MeshExtent &extent)
 {
-    if (renderer_)
+    if (renderer_) {
+        makeCurrent();
         renderer_->reserveMeshStorage(extent);
+        prepareShadowMap();
+        doneCurrent();
+    }
     Q_EMIT meshStorageWanted(extent);
 }
 
@@ -240,9 +244,16 @@ void SceneView::prepareMeshes(const Node::Ptr &node)
     if (renderer_) {
         makeCurrent();
         renderer_->prepareMeshes(node);
+        prepareShadowMap();
         doneCurrent();
     }
     Q_EMIT meshesWanted(node);
+}
+
+void SceneView::prepareShadowMap()
+{
+    if (scene_)
+        renderer_->prepareShadowMap(*scene_);
 }
 
 void SceneView::releaseRenderer()

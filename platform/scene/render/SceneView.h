@@ -93,8 +93,9 @@ public:
 
     // Storage for the meshes the view is about to show, made off the main thread so that the frame
     // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
-    // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Nothing
-    // reaches the view's renderer before it has a GL context.
+    // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Each starts
+    // the storage of the scene's shadow map too (Renderer::prepareShadowMap). Nothing reaches the
+    // view's renderer before it has a GL context.
     void reserveMeshStorage(const MeshExtent &extent);
     void prepareMeshes(const Node::Ptr &node);
     // Images of materials about to be shown, read on the pool ahead of the frame that first draws them
@@ -172,6 +173,8 @@ protected:
 
 private:
     glm::vec2 viewPoint(const QPointF &position) const;
+    // Renderer::prepareShadowMap for the scene shown, with the context current.
+    void prepareShadowMap();
     void releaseRenderer();
     void paintStatistics();
     // Asks for a frame when what the view shows differs from the last frame drawn.

@@ -1,5 +1,7 @@
 #include "platform/scene/render/ShadowMap.h"
 
+#include "platform/scene/render/GpuStorageAllocator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,16 +14,55 @@ int ShadowMap::cappedSize(int requested, int cascades, int maxTextureSize)
     return std::max(1, std::min({wanted, maxTextureSize, budgetSide}));
 }
 
+ShadowMap::~ShadowMap()
+{
+    releaseReserved();
+    release();
+}
+
+void ShadowMap::reserve(int size, int layers)
+{
+    if (!allocator_ || (size == size_ && layers == layers_)
+        || (reserved_ && reserved_->size == size && reserved_->layers == layers))
+        return;
+    releaseReserved();
+    reserved_ = Reserved{size, layers, allocator_->allocate({depthFormat, QSize(size, size), 1, 1, layers})};
+}
+
+void ShadowMap::releaseReserved()
+{
+    if (!reserved_)
+        return;
+    if (const GLuint texture = reserved_->texture.result())
+        gl_.glDeleteTextures(1, &texture);
+    reserved_.reset();
+}
+
+GLuint ShadowMap::takeTexture()
+{
+    if (reserved_ && reserved_->size == size_ && reserved_->layers == layers_) {
+        const GLuint texture = reserved_->texture.result();
+        reserved_.reset();
+        if (texture)
+            return texture;
+    }
+    ++madeCount_;
+    GLuint texture = 0;
+    gl_.glGenTextures(1, &texture);
+    gl_.glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    gl_.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(depthFormat), size_, size_, layers_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+    return texture;
+}
+
 void ShadowMap::prepare(int size, int layers)
 {
     if (size != size_ || layers != layers_) {
         release();
         size_ = size;
         layers_ = layers;
-        gl_.glGenTextures(1, &texture_);
+        texture_ = takeTexture();
         gl_.glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
-        gl_.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(depthFormat), size, size, layers, 0, GL_DEPTH_COMPONENT,
-                         GL_UNSIGNED_SHORT, nullptr);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -2,10 +2,15 @@
 
 #include "platform/scene/render/Gl.h"
 
+#include <QFuture>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace scene::render {
+
+class GpuStorageAllocator;
 
 // The depth texture array of a cascaded shadow map, one layer per cascade. Lives in one context,
 // which must be current in every call.
@@ -19,8 +24,9 @@ public:
     static constexpr GLenum depthFormat = GL_DEPTH_COMPONENT16;
     static constexpr int bytesPerTexel = 2;
 
-    explicit ShadowMap(Gl &gl) : gl_(gl) {}
-    ~ShadowMap() { release(); }
+    // With an allocator, reserve() makes the texture's storage on its thread.
+    explicit ShadowMap(Gl &gl, GpuStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
+    ~ShadowMap();
     ShadowMap(const ShadowMap &) = delete;
     ShadowMap &operator=(const ShadowMap &) = delete;
 
@@ -28,7 +34,11 @@ public:
     // driver's largest texture and by the memory budget.
     static int cappedSize(int requested, int cascades, int maxTextureSize);
 
-    // Makes the texture fit and binds the framebuffer for drawing into layer 0.
+    // Starts making the texture's storage for that size and layer count on the allocator's thread
+    // when prepare() would make it anew, so that the driver zero-fills it before a frame draws the map.
+    void reserve(int size, int layers);
+    // Makes the texture fit (taking the storage reserved for it) and binds the framebuffer for drawing
+    // into layer 0.
     void prepare(int size, int layers);
     void bindLayer(int layer);
     // The depths of a rectangle of the layer bound, rows from the bottom (waits for what was drawn
@@ -38,11 +48,24 @@ public:
     // Samples the texture by comparison with its nearest texel (the texture itself filters).
     GLuint nearestSampler() const { return nearestSampler_; }
     int size() const { return size_; }
+    // Textures whose storage prepare() allocated on this thread, none being reserved for them.
+    int madeCount() const { return madeCount_; }
 
 private:
+    struct Reserved {
+        int size = 0;
+        int layers = 0;
+        QFuture<GLuint> texture;
+    };
+    // The texture reserved for size_ and layers_, made here when none was or its allocation failed.
+    GLuint takeTexture();
+    void releaseReserved();
     void release();
 
     Gl &gl_;
+    GpuStorageAllocator *allocator_;
+    std::optional<Reserved> reserved_;
+    int madeCount_ = 0;
     int size_ = 0;
     int layers_ = 0;
     GLuint texture_ = 0;

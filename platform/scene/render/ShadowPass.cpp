@@ -40,10 +40,10 @@ bool slicesMoved(const std::vector<ShadowCascade> &drawn, const std::vector<Shad
 
 } // namespace
 
-ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
+ShadowPass::Sun ShadowPass::findSun(const std::vector<LightItem> &lights)
 {
     int index = 0;
-    for (const auto &item : frame.collected.lights) {
+    for (const auto &item : lights) {
         if (item.light->type == Light::Type::ambient)
             continue;
         if (index >= shaders::maxLights)
@@ -58,7 +58,23 @@ ShadowPass::Sun ShadowPass::findSun(const FrameContext &frame)
 
 bool ShadowPass::isEnabled(const FrameContext &frame) const
 {
-    return findSun(frame).item != nullptr;
+    return findSun(frame.collected.lights).item != nullptr;
+}
+
+std::pair<int, int> ShadowPass::mapShape(const Light &light) const
+{
+    const int cascades = std::clamp(light.shadowCascadeCount, 1, maxCascades);
+    return {ShadowMap::cappedSize(std::max(light.shadowMapSize.x, light.shadowMapSize.y), cascades,
+                                  resources_.maxTextureSize),
+            cascades};
+}
+
+void ShadowPass::reserveMap(const std::vector<LightItem> &lights)
+{
+    if (const Sun sun = findSun(lights); sun.item) {
+        const auto [size, cascades] = mapShape(*sun.item->light);
+        map_.reserve(size, cascades);
+    }
 }
 
 std::uint64_t ShadowPass::contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const
@@ -86,11 +102,11 @@ std::uint64_t ShadowPass::contentKey(const FrameContext &frame, const LightItem 
 
 void ShadowPass::run(FrameContext &frame)
 {
-    const Sun sun = findSun(frame);
+    const Sun sun = findSun(frame.collected.lights);
     const Light &light = *sun.item->light;
-    const int cascadeCount = std::clamp(light.shadowCascadeCount, 1, maxCascades);
-    const int size = ShadowMap::cappedSize(std::max(light.shadowMapSize.x, light.shadowMapSize.y), cascadeCount,
-                                           resources_.maxTextureSize);
+    const std::pair<int, int> shape = mapShape(light);
+    const int size = shape.first, cascadeCount = shape.second;
+    const int madeBefore = map_.madeCount();
     const RenderView &view = frame.view;
     const std::uint64_t key = contentKey(frame, *sun.item, size, cascadeCount);
     const auto covers = [&](const ShadowCascade &cascade) {
@@ -132,6 +148,7 @@ void ShadowPass::run(FrameContext &frame)
             draw(frame, stale);
         }
     }
+    frame.statistics.shadowMapsMade = map_.madeCount() - madeBefore;
     if (cascades_.empty())
         return;
     ShadowState &state = frame.shadows;

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/scene/Light.h"
 #include "platform/scene/render/RenderPass.h"
 #include "platform/scene/render/RenderResources.h"
 #include "platform/scene/render/ShadowMap.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace scene::render {
 
+class GpuStorageAllocator;
 struct DrawItem;
 struct LightItem;
 
@@ -23,11 +26,19 @@ public:
     // Fraction by which cascades are widened beyond their slices of the view.
     static constexpr float cascadeMargin = 0.2f;
 
-    explicit ShadowPass(const RenderResources &resources) : resources_(resources), map_(resources.gl) {}
+    // With an allocator, reserveMap() makes the map's storage on its thread.
+    explicit ShadowPass(const RenderResources &resources, GpuStorageAllocator *allocator = nullptr)
+        : resources_(resources), map_(resources.gl, allocator)
+    {
+    }
 
     const char *name() const override { return "shadows"; }
     bool isEnabled(const FrameContext &frame) const override;
     void run(FrameContext &frame) override;
+
+    // Starts making the storage of the map of the sun among those lights (if any) off this thread, so
+    // that the frame that first draws it finds it made.
+    void reserveMap(const std::vector<LightItem> &lights);
 
     // How many times the map has been drawn (any of its cascades).
     int drawCount() const { return drawCount_; }
@@ -37,7 +48,9 @@ private:
         const LightItem *item = nullptr;
         int index = -1;
     };
-    static Sun findSun(const FrameContext &frame);
+    static Sun findSun(const std::vector<LightItem> &lights);
+    // The side and layer count of the light's map.
+    std::pair<int, int> mapShape(const Light &light) const;
     std::uint64_t contentKey(const FrameContext &frame, const LightItem &sun, int size, int cascades) const;
     // Draws those layers of the map (cascade indices).
     void draw(FrameContext &frame, const std::vector<int> &layers);

@@ -128,3 +128,19 @@ TEST_F(ShadowCachingTest, AWalkRedrawsOnlyTheCascadesItLeavesAndDrawsTheShadowAs
     EXPECT_LT(differing, walked.width() * walked.height() / 100);
     EXPECT_NEAR(luminance(pixelAt(walked, {0, 0, -0.6f})), luminance(pixelAt(whole, {0, 0, -0.6f})), 0.02);
 }
+
+TEST_F(ShadowCachingTest, AMapPreparedAheadLeavesTheFrameThatFirstDrawsItNoStorageToAllocate)
+{
+    renderer->renderer().prepareShadowMap(*scene);
+    const QImage prepared = snapshot();
+    EXPECT_EQ(renderer->renderer().shadowMapDrawCount(), 1);
+    EXPECT_EQ(renderer->renderer().statistics().shadowMapsMade, 0);
+
+    // A renderer whose first frame draws the map makes its storage then, and draws the same picture.
+    scene::render::OffscreenRenderer fresh;
+    fresh.scene = scene;
+    fresh.pointOfView = camera;
+    const QImage made = fresh.snapshot(0, size, scene::render::AntialiasingMode::none);
+    EXPECT_EQ(fresh.renderer().statistics().shadowMapsMade, 1);
+    EXPECT_EQ(prepared, made);
+}
