@@ -75,28 +75,27 @@ void FrameTargets::prepareScene(QSize size, int samples)
         || (prepared_ && prepared_->size == size && prepared_->samples == samples))
         return;
     releasePrepared();
-    prepared_ = Prepared{size, samples, allocator_->allocate({sceneColorFormat, size, 1, samples})};
+    prepared_ = Prepared{size, samples, allocator_->allocate({sceneColorFormat, size, 1, samples}),
+                         allocator_->allocate({sceneDepthFormat, size, 1, samples})};
 }
 
 void FrameTargets::releasePrepared()
 {
     if (!prepared_)
         return;
-    if (const GLuint texture = prepared_->color.result())
-        gl_.glDeleteTextures(1, &texture);
+    for (const QFuture<GLuint> *prepared : {&prepared_->color, &prepared_->depth})
+        if (const GLuint texture = prepared->result())
+            gl_.glDeleteTextures(1, &texture);
     prepared_.reset();
 }
 
-GLuint FrameTargets::takeSceneColor()
+std::pair<GLuint, GLuint> FrameTargets::takePreparedScene()
 {
-    if (prepared_ && prepared_->size == size_ && prepared_->samples == samples_) {
-        const GLuint texture = prepared_->color.result();
-        prepared_.reset();
-        if (texture)
-            return texture;
-    }
-    const auto [layout, type] = layoutOf(sceneColorFormat);
-    return makeSceneTexture(sceneColorFormat, layout, type);
+    if (!prepared_ || prepared_->size != size_ || prepared_->samples != samples_)
+        return {0, 0};
+    const std::pair<GLuint, GLuint> taken{prepared_->color.result(), prepared_->depth.result()};
+    prepared_.reset();
+    return taken;
 }
 
 void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
@@ -113,8 +112,14 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         ++madeCount_;
         size_ = size;
         samples_ = samples;
-        depth_ = makeSceneTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-        color_ = takeSceneColor();
+        const auto [color, depth] = takePreparedScene();
+        depth_ = depth ? depth : makeSceneTexture(sceneDepthFormat, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+        if (color) {
+            color_ = color;
+        } else {
+            const auto [layout, type] = layoutOf(sceneColorFormat);
+            color_ = makeSceneTexture(sceneColorFormat, layout, type);
+        }
         const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
         GLint given = 1;
         if (samples > 1) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace scene::render {
 
@@ -35,17 +36,18 @@ public:
     // Of the scene's colour and its resolved copy: linear light, and in alpha how much of the pixel the
     // scene covers (0 where nothing was drawn), which the background image is drawn under.
     static constexpr GLenum sceneColorFormat = GL_RGBA16F;
+    static constexpr GLenum sceneDepthFormat = GL_DEPTH_COMPONENT24;
 
-    // With an allocator, the multisampled scene colour is made on its thread beside the rest of the
-    // frame's work (see prepareScene).
+    // With an allocator, the multisampled scene colour and depth are made on its threads beside the rest
+    // of the frame's work (see prepareScene).
     explicit FrameTargets(Gl &gl, GpuStorageAllocator *allocator = nullptr) : gl_(gl), allocator_(allocator) {}
     ~FrameTargets();
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Starts making the multisampled scene colour for that size and sample count on the allocator's
-    // thread when it will be remade, so that the driver zero-fills it while this thread runs the frame's
-    // earlier passes and makes the depth buffer; bindScene() takes it.
+    // Starts making the multisampled scene colour and depth for that size and sample count on the
+    // allocator's thread when they will be remade, so that the driver zero-fills them while this thread
+    // runs the frame's earlier passes, or ahead of the frame; bindScene() takes them.
     void prepareScene(QSize size, int samples);
     // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
@@ -83,9 +85,16 @@ private:
         RenderTarget target;
         bool used = false;
     };
-    // The scene colour texture prepareScene started for this size and sample count, made here when none
-    // was started or it failed.
-    GLuint takeSceneColor();
+    struct Prepared {
+        QSize size;
+        int samples = 0;
+        QFuture<GLuint> color;
+        QFuture<GLuint> depth;
+    };
+
+    // The scene colour and depth textures prepareScene made for this size and sample count, each 0 when
+    // none was started or it failed.
+    std::pair<GLuint, GLuint> takePreparedScene();
     void releasePrepared();
     void releaseScene();
     void releaseReflectance();
@@ -93,12 +102,6 @@ private:
     GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
     GLuint makeSceneTexture(GLenum format, GLenum layout, GLenum type);
     GLuint makeFramebuffer(GLuint texture);
-
-    struct Prepared {
-        QSize size;
-        int samples = 0;
-        QFuture<GLuint> color;
-    };
 
     Gl &gl_;
     GpuStorageAllocator *allocator_;

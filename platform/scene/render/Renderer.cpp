@@ -153,6 +153,11 @@ void Renderer::prepareShadowMap(const Scene &scene)
     shadowPass_->reserveMap(collectScene(scene.rootNode()).lights);
 }
 
+void Renderer::prepareFrameTargets(QSize size, AntialiasingMode antialiasing)
+{
+    frame_->prepareScene(size, std::clamp(sampleCount(antialiasing), 1, maxSamples_));
+}
+
 void Renderer::releaseRepeatTargets()
 {
     repeatFrame_.reset();

@@ -87,6 +87,9 @@ public:
     // Starts allocating the storage of the shadow map of the scene's sun off this thread, so that the
     // frame that first draws the map only fills it.
     void prepareShadowMap(const Scene &scene);
+    // Starts allocating the multisampled scene targets of a frame drawn at full quality into a target of
+    // that size off this thread (FrameTargets::prepareScene).
+    void prepareFrameTargets(QSize size, AntialiasingMode antialiasing);
 
     // Starts reading on the pool, from any thread, the image files that a frame drawing the materials
     // reads, before they are attached to a scene: readImagesAhead() takes the reads, so that the first

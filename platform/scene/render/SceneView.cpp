@@ -220,7 +220,7 @@ void SceneView::reserveMeshStorage(const MeshExtent &extent)
     if (renderer_) {
         makeCurrent();
         renderer_->reserveMeshStorage(extent);
-        prepareShadowMap();
+        prepareFirstFrame();
         doneCurrent();
     }
     Q_EMIT meshStorageWanted(extent);
@@ -244,16 +244,18 @@ void SceneView::prepareMeshes(const Node::Ptr &node)
     if (renderer_) {
         makeCurrent();
         renderer_->prepareMeshes(node);
-        prepareShadowMap();
+        prepareFirstFrame();
         doneCurrent();
     }
     Q_EMIT meshesWanted(node);
 }
 
-void SceneView::prepareShadowMap()
+void SceneView::prepareFirstFrame()
 {
-    if (scene_)
-        renderer_->prepareShadowMap(*scene_);
+    if (!scene_)
+        return;
+    renderer_->prepareShadowMap(*scene_);
+    renderer_->prepareFrameTargets(QSize(width(), height()) * devicePixelRatioF(), antialiasing_);
 }
 
 void SceneView::releaseRenderer()

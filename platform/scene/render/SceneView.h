@@ -94,7 +94,8 @@ public:
     // Storage for the meshes the view is about to show, made off the main thread so that the frame
     // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
     // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Each starts
-    // the storage of the scene's shadow map too (Renderer::prepareShadowMap). Nothing reaches the
+    // the storage of the scene's shadow map and frame targets too (Renderer::prepareShadowMap and
+    // prepareFrameTargets). Nothing reaches the
     // view's renderer before it has a GL context.
     void reserveMeshStorage(const MeshExtent &extent);
     void prepareMeshes(const Node::Ptr &node);
@@ -173,8 +174,9 @@ protected:
 
 private:
     glm::vec2 viewPoint(const QPointF &position) const;
-    // Renderer::prepareShadowMap for the scene shown, with the context current.
-    void prepareShadowMap();
+    // Renderer::prepareShadowMap and prepareFrameTargets for the scene shown at the view's size, with the
+    // context current.
+    void prepareFirstFrame();
     void releaseRenderer();
     void paintStatistics();
     // Asks for a frame when what the view shows differs from the last frame drawn.

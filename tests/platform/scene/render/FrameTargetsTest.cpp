@@ -49,10 +49,10 @@ TEST_F(FrameTargetsTest, SceneTexturesHaveTheSamplesTheyReport)
     }
 }
 
-// The scene colour prepared on the allocator's thread (immutable storage) is the one bound when the
-// frame asks for the size and sample count it was prepared for; otherwise one is made on the spot. Either
-// way it is complete in this context: what is drawn into it resolves.
-TEST_F(FrameTargetsTest, SceneColourPreparedOffThreadIsBoundWhenItFits)
+// The scene colour and depth prepared on the allocator's threads (immutable storage) are the ones bound
+// when the frame asks for the size and sample count they were prepared for; otherwise they are made on
+// the spot. Either way they are complete in this context: what is drawn into them resolves.
+TEST_F(FrameTargetsTest, SceneColourAndDepthPreparedOffThreadAreBoundWhenTheyFit)
 {
     const auto allocator = scene::render::GpuStorageAllocator::forCurrentContext();
     ASSERT_TRUE(allocator);
@@ -85,6 +85,12 @@ TEST_F(FrameTargetsTest, SceneColourPreparedOffThreadIsBoundWhenItFits)
         EXPECT_EQ(width, frame.size.width());
         EXPECT_EQ(std::max(1, samples), targets.sceneSamples());
         EXPECT_GE(targets.sceneSamples(), frame.samples);
+        gl->glBindTexture(target, targets.sceneDepth());
+        GLint depthImmutable = -1, depthSamples = 0;
+        gl->glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &depthImmutable);
+        gl->glGetTexLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &depthSamples);
+        EXPECT_EQ(depthImmutable != 0, frame.prepared);
+        EXPECT_EQ(std::max(1, depthSamples), targets.sceneSamples()) << "colour and depth sample alike";
 
         gl->glClearColor(0.5f, 0.25f, 1, 1);
         gl->glClear(GL_COLOR_BUFFER_BIT);
