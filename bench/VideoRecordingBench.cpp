@@ -3,6 +3,10 @@
 //    through the sample loft, against the 42 frames per second of the video, with the stages the main
 //    thread runs per recorded frame (the recording's draw; its readback and handover) beside the
 //    view's own frame;
+//  - whether a recording drawn on a thread of its own would free the main thread: a scene of its own
+//    drawn and read back at the video size on another thread, in a context sharing with the process-wide
+//    one, beside the view's frames on the main thread, each against its time alone (the software
+//    rasteriser may run the two contexts' work side by side or one after the other);
 //  - the encoder side (1920 x 1080 frames in memory, rows bottom first as read back, to a finished
 //    file: conversion and H.264 encoding on the writer's thread) against the ffmpeg command line
 //    encoding the same frames with the same settings in the same run; goal within 1.1 x its time.
@@ -21,24 +25,36 @@
 #include "scene/recording/VideoRenderer.h"
 
 #include "platform/scene/SceneClock.h"
+#include "platform/scene/render/FrameReadback.h"
+#include "platform/scene/render/Gl.h"
 #include "platform/scene/render/OffscreenRenderer.h"
+#include "platform/scene/render/Renderer.h"
 #include "platform/scene/render/SceneView.h"
+#include "platform/scene/render/SurfaceFormat.h"
 #include "platform/video/VideoWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <glm/gtc/quaternion.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using scene::render::SceneView;
 
@@ -196,6 +212,179 @@ void BM_RecordSampleLoft(benchmark::State &state)
     recordWalking(state, *view, view->pointOfView(), "Sample loft");
 }
 BENCHMARK(BM_RecordSampleLoft)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// Draws a reference interior of its own at the video size over and over on a thread of its own, in a
+// context sharing with the process-wide one, each frame read back as a recording reads it, while running.
+class ThreadDrawing {
+public:
+    ThreadDrawing() : reference_(ReferenceScene::make())
+    {
+        // A surface is made on the GUI thread; the drawing thread only makes it current.
+        surface_.setFormat(scene::render::surfaceFormat());
+        surface_.create();
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ThreadDrawing()
+    {
+        quit_ = true;
+        thread_.join();
+    }
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    // Whether no context could be made for the thread: it draws nothing.
+    bool failed() const { return failed_; }
+    // Frames drawn and read back so far, and the wall time they took.
+    int frames() const { return frames_; }
+    double milliseconds() const { return double(nanoseconds_) / 1e6; }
+
+private:
+    void run()
+    {
+        QOpenGLContext context;
+        context.setFormat(scene::render::surfaceFormat());
+        context.setShareContext(QOpenGLContext::globalShareContext());
+        if (!context.create() || !context.makeCurrent(&surface_)) {
+            failed_ = true;
+            return;
+        }
+        {
+            scene::render::Renderer renderer;
+            scene::render::FrameReadback readback(*scene::render::currentGl());
+            QOpenGLFramebufferObject target(videoSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+            const glm::quat start = reference_.camera->orientation();
+            int step = 0;
+            while (!quit_) {
+                if (!drawing_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                QElapsedTimer elapsed;
+                elapsed.start();
+                ++step;
+                reference_.camera->setOrientation(
+                    start * glm::angleAxis(0.15f * std::sin(float(step) * 0.05f), glm::vec3(0, 1, 0)));
+                renderer.render(*reference_.scene, reference_.camera,
+                                {videoSize, target.handle(), scene::render::AntialiasingMode::multisampling4X},
+                                step / double(videoFps));
+                renderer.finishPendingTextures();
+                target.bind();
+                readback.read(videoSize, scene::render::FrameReadback::RowOrder::bottomFirst, [](QImage) {});
+                target.release();
+                readback.collect(true);
+                nanoseconds_ += elapsed.nsecsElapsed();
+                ++frames_;
+            }
+        }
+        context.doneCurrent();
+    }
+
+    ReferenceScene reference_;
+    QOffscreenSurface surface_;
+    std::thread thread_;
+    std::atomic<bool> drawing_{false};
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<int> frames_{0};
+    std::atomic<qint64> nanoseconds_{0};
+};
+
+// Keeps every core the process may use busy with plain arithmetic while on: the most CPU a thread of its
+// own could take from the view if the driver ran two contexts side by side.
+class Spinning {
+public:
+    Spinning()
+    {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        sched_getaffinity(0, sizeof(cores), &cores);
+        for (int n = 0; n < CPU_COUNT(&cores); ++n)
+            threads_.emplace_back([this] {
+                volatile double sink = 1;
+                while (!quit_) {
+                    if (!spinning_) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        continue;
+                    }
+                    for (int i = 0; i < 100000; ++i)
+                        sink = sink * 1.0000001 + 1e-9;
+                }
+            });
+    }
+    ~Spinning()
+    {
+        quit_ = true;
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+    void setSpinning(bool spinning) { spinning_ = spinning; }
+
+private:
+    std::vector<std::thread> threads_;
+    std::atomic<bool> spinning_{false};
+    std::atomic<bool> quit_{false};
+};
+
+// The view's frames on the main thread alone, beside a thread drawing video frames and beside threads that
+// only keep the cores busy, and the drawing thread's frames alone and beside the view, alternated.
+void BM_ViewBesideThreadDrawing(benchmark::State &state)
+{
+    const ReferenceScene reference = ReferenceScene::make();
+    SceneView view;
+    view.resize(viewSize);
+    view.setScene(reference.scene);
+    view.setPointOfView(reference.camera);
+    view.show();
+    waitForFrame(view, 0);
+    CameraWalk walk(view, reference.camera);
+    walk.frames(3); // textures arrive
+    ThreadDrawing drawing;
+    const auto threadFrames = [&drawing](int count) {
+        const int before = drawing.frames();
+        const double ms = drawing.milliseconds();
+        while (drawing.frames() < before + count && !drawing.failed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return (drawing.milliseconds() - ms) / std::max(drawing.frames() - before, 1);
+    };
+    drawing.setDrawing(true);
+    threadFrames(2); // its programs and textures
+    if (drawing.failed()) {
+        state.SkipWithError("No context can be made for a drawing thread");
+        return;
+    }
+    drawing.setDrawing(false);
+    Spinning spinning;
+    double viewAlone = 0, viewBeside = 0, viewSpinning = 0, threadAlone = 0, threadBeside = 0, cpuAlone = 0,
+           cpuBeside = 0;
+    int rounds = 0;
+    constexpr int viewFrames = 12;
+    for (auto _ : state) {
+        double cpu = threadCpuMs();
+        viewAlone += walk.frames(viewFrames);
+        cpuAlone += (threadCpuMs() - cpu) / viewFrames;
+        drawing.setDrawing(true);
+        threadAlone += threadFrames(3);
+        const int before = drawing.frames();
+        const double ms = drawing.milliseconds();
+        cpu = threadCpuMs();
+        viewBeside += walk.frames(viewFrames);
+        cpuBeside += (threadCpuMs() - cpu) / viewFrames;
+        threadFrames(1);
+        threadBeside += (drawing.milliseconds() - ms) / (drawing.frames() - before);
+        drawing.setDrawing(false);
+        spinning.setSpinning(true);
+        viewSpinning += walk.frames(viewFrames);
+        spinning.setSpinning(false);
+        ++rounds;
+    }
+    std::printf("Reference interior, the view (%d x %d) on the main thread beside a thread drawing and reading back\n"
+                "1920 x 1080 frames of a scene of its own (a context sharing with the process-wide one):\n"
+                "  view frame alone %.0f ms (main-thread CPU %.0f ms), beside the thread %.0f ms (CPU %.0f ms),\n"
+                "  beside threads keeping every core busy %.0f ms\n"
+                "  thread's frame alone %.0f ms (%.2f frames/s), beside the view %.0f ms (%.2f frames/s)\n",
+                viewSize.width(), viewSize.height(), viewAlone / rounds, cpuAlone / rounds, viewBeside / rounds,
+                cpuBeside / rounds, viewSpinning / rounds, threadAlone / rounds, 1000.0 * rounds / threadAlone,
+                threadBeside / rounds, 1000.0 * rounds / threadBeside);
+}
+BENCHMARK(BM_ViewBesideThreadDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Two seconds of the reference interior at 1920 x 1080, the camera turning, rows bottom first.
 const std::vector<QImage> &renderedFrames()
