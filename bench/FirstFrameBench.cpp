@@ -54,6 +54,8 @@
 namespace {
 
 constexpr QSize frameSize{1280, 720};
+// Qt's PNG writer compresses at zlib level (100 - quality) * 9 / 91: 5 here.
+constexpr int pngQuality = 45;
 
 struct Stage {
     const char *name;
@@ -271,7 +273,11 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     if (texturesPending)
         draw(*made);
     lap("textured_frame_ms");
-    if (!target.toImage().save(png, "PNG"))
+    // The frame is opaque (tone mapping writes alpha 1): saved as RGB at zlib level 5, as the viewer
+    // saves its own, rather than as RGBA at Qt's default level 6.
+    QImage shot = target.toImage();
+    shot.convertTo(QImage::Format_RGB32);
+    if (!shot.save(png, "PNG", pngQuality))
         return 1;
     lap("save_ms");
     bench::printFigure("total_ms", double(total.nsecsElapsed()) / 1e6);
