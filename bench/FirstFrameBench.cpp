@@ -6,8 +6,9 @@
 // meanwhile and waits for the rest of the load,
 // then uploads and draws the model with the textures read by its scene pass (a second
 // frame, after the rest of them, only when some were still being read). The frame is saved as a
-// 1280 x 720 PNG, and a measured run then ends its process at once; each stage is timed inside the process, with the memory resident after it, the peak so
-// far and the stage's minor page faults, and the first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
+// 1280 x 720 PNG, and a measured run then ends its process at once; each stage is timed inside the
+// process, with the memory resident after it, the peak so far and the stage's minor page faults, and
+// the first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
 // entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
 // renders the same OBJ to a PNG of the same size and both processes are measured the same way from
 // outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
