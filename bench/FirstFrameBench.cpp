@@ -6,8 +6,9 @@
 // meanwhile and waits for the rest of the load,
 // then uploads and draws the model with the textures read by its scene pass (a second
 // frame, after the rest of them, only when some were still being read). The frame is saved as a
-// 1280 x 720 PNG; each stage is timed inside the process, with the memory resident after it, the peak so
-// far and the stage's minor page faults, and the first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
+// 1280 x 720 PNG, and a measured run then ends its process at once; each stage is timed inside the
+// process, with the memory resident after it, the peak so far and the stage's minor page faults, and
+// the first frame's passes and mesh upload. The model's hit-test tree, which the module builds once the
 // entrance is over, comes after the first frame and is not part of it. With --viewer, the standalone viewer
 // renders the same OBJ to a PNG of the same size and both processes are measured the same way from
 // outside (start to exit, peak resident memory), side by side as ratios. Needs a display:
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -54,6 +56,8 @@
 namespace {
 
 constexpr QSize frameSize{1280, 720};
+// Qt's PNG writer compresses at zlib level (100 - quality) * 9 / 91: 5 here.
+constexpr int pngQuality = 45;
 
 struct Stage {
     const char *name;
@@ -157,8 +161,12 @@ std::shared_ptr<scene::Scene> warmUpScene()
     return made;
 }
 
-// The child's job: one first frame of the package, each stage printed as a figure.
-int childFirstFrame(int argc, char **argv, const QString &folder, const QString &png, const QString &programs)
+// The child's job: one first frame of the package, each stage printed as a figure. A measured run ends
+// the process once the PNG and the figures are out, without tearing down the GL objects, the contexts
+// and the application, as a tool that renders to a file does; the unmeasured first run tears down in
+// full, so that the driver's shader cache keeps all it compiled.
+int childFirstFrame(int argc, char **argv, const QString &folder, const QString &png, const QString &programs,
+                    bool tearDown)
 {
     QElapsedTimer total, stage;
     total.start();
@@ -271,13 +279,19 @@ int childFirstFrame(int argc, char **argv, const QString &folder, const QString 
     if (texturesPending)
         draw(*made);
     lap("textured_frame_ms");
-    if (!target.toImage().save(png, "PNG"))
+    // The frame is opaque (tone mapping writes alpha 1): saved as RGB at zlib level 5, as the viewer
+    // saves its own, rather than as RGBA at Qt's default level 6.
+    QImage shot = target.toImage();
+    shot.convertTo(QImage::Format_RGB32);
+    if (!shot.save(png, "PNG", pngQuality))
         return 1;
     lap("save_ms");
     bench::printFigure("total_ms", double(total.nsecsElapsed()) / 1e6);
     bench::printFigure(peakFigure("total_ms").c_str(), double(bench::peakResidentBytes()) / 1e6);
     bench::printFigure(faultsFigure("total_ms").c_str(), double(bench::minorFaults()));
     bench::printFigure("peak_bytes", double(bench::peakResidentBytes()));
+    if (!tearDown)
+        std::_Exit(0);
     return 0;
 }
 
@@ -289,14 +303,19 @@ struct Options {
 // Figures of every measured run, by name.
 std::map<std::string, std::vector<double>> results;
 
+constexpr const char *measuredChild = "--child-first-frame";
+constexpr const char *warmingChild = "--child-first-frame-torn-down";
+
 void ours(benchmark::State &state, const Options &options, const QString &output, const QString &programs)
 {
-    const std::vector<std::string> arguments{"--child-first-frame", options.package.toStdString(), output.toStdString(),
-                                             programs.toStdString()};
-    if (!bench::runSelf(arguments).ok) { // warms the page cache and the program cache
+    std::vector<std::string> arguments{warmingChild, options.package.toStdString(), output.toStdString(),
+                                       programs.toStdString()};
+    // Warms the page cache, the program cache and the driver's shader cache.
+    if (!bench::runSelf(arguments).ok) {
         state.SkipWithError("the first frame failed");
         return;
     }
+    arguments.front() = measuredChild;
     for (auto _ : state) {
         const bench::ProcessRun run = bench::runSelf(arguments);
         if (!run.ok) {
@@ -407,11 +426,12 @@ void printSummary(const Options &options)
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child-first-frame") == 0) {
+    const bool warming = argc == 5 && std::strcmp(argv[1], warmingChild) == 0;
+    if (warming || (argc == 5 && std::strcmp(argv[1], measuredChild) == 0)) {
         int qtArgc = 1;
         try {
             return childFirstFrame(qtArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                                   QString::fromLocal8Bit(argv[4]));
+                                   QString::fromLocal8Bit(argv[4]), warming);
         } catch (const std::exception &error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
