@@ -1,5 +1,6 @@
 #include "platform/runtime/SideWork.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -24,12 +25,23 @@ std::vector<Waiting> &waiting()
     return work;
 }
 
+// Drops the work queued and waits for the work under way while the application object is still whole: a
+// picture's paint splits its fills over Qt's painting threads, which go with it, and would wait for them for good.
+void drain()
+{
+    pool().clear();
+    pool().waitForDone();
+}
+
 } // namespace
 
 QThreadPool &pool()
 {
-    // Destroyed at exit after waiting for the work under way.
     static QThreadPool threads;
+    [[maybe_unused]] static const bool drainedWithTheApplication = [] {
+        qAddPostRoutine(drain);
+        return true;
+    }();
     return threads;
 }
 

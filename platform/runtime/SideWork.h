@@ -11,6 +11,7 @@ class QThreadPool;
 // picture queued there.
 namespace sidework {
 
+// Queued work is dropped, and work under way finished, as the application object is destroyed.
 QThreadPool &pool();
 
 // While held, side work asked for through whenFree() waits, so that a window's first frame has the cores

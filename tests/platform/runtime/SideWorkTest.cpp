@@ -1,9 +1,18 @@
 #include "platform/runtime/SideWork.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QObject>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -45,4 +54,39 @@ TEST(SideWork, WorkReleasedAsksForMoreAndGetsItAtOnce)
     });
     sidework::release();
     EXPECT_EQ(ran, "abc");
+}
+
+// Pictures are painted on the side-work pool, and a large paint splits its fills over Qt's painting threads,
+// which go with the application object. A process that ends with such work queued and under way ends: run as
+// a child of this test, the test leaves side work painting as the child's application goes.
+TEST(SideWork, AProcessEndingWithPaintingUnderWayEnds)
+{
+    constexpr const char *childVariable = "PELMOX_SIDE_WORK_EXIT_CHILD";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        // Every side-work thread painting, one fill after another, until the process ends.
+        for (int i = 0; i < 4 * std::max(2, QThread::idealThreadCount()); ++i)
+            sidework::pool().start([] {
+                QImage target(800, 600, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&target);
+                for (int fill = 0; fill < 2000; ++fill)
+                    painter.fillRect(target.rect(), QColor::fromRgb(QRandomGenerator::global()->generate()));
+            });
+        QThread::msleep(50);
+        return;
+    }
+    for (int run = 0; run < 5; ++run) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SideWork.AProcessEndingWithPaintingUnderWayEnds")});
+        // Bounded only so that a process that never ends fails here rather than at the label's limit.
+        const bool ended = child.waitForFinished(60000);
+        if (!ended)
+            child.kill();
+        ASSERT_TRUE(ended) << "run " << run << ": the process did not end";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
 }
