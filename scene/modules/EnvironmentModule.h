@@ -35,8 +35,8 @@ class Scene;
 // come through the REST client's download cache (http and https only) and are decoded on the thread
 // pool; a later request for the same slot wins over an earlier one still decoding, and a lighting
 // intensity given after a background image was asked for stays when the image arrives (which else sets
-// 4.0), however long it took. The tour's sky is
-// fetched and decoded as soon as the hub's tour names it, so that the model's arrival finds it ready;
+// 4.0), however long it took. The tour's sky is fetched and decoded as soon as the hub's tour names it
+// (also when it was named before the module was set up), so that the model's arrival finds it ready;
 // what is applied, and in which order, is as without. Commands may come from any thread; every change
 // is applied on the main thread in arrival order.
 class EnvironmentModule final : public SpatialModule, public SceneEnvironment {
