@@ -194,6 +194,27 @@ TEST_F(EnvironmentModuleTest, RestoringChoosesTheTourSkyOrTheDefault)
     EXPECT_EQ(environment->activeSkyboxBackgroundImageURL(), QString::fromStdString(third));
 }
 
+TEST_F(EnvironmentModuleTest, ATourNamedBeforeTheModulesAreSetUpHasItsSkyFetchedAsTheyAre)
+{
+    // As the preview names its tour before setting the scene's modules up: no change of the hub follows.
+    ASSERT_TRUE(shows(grid, grid));
+    environment->teardown();
+    settle();
+    service.clearLog();
+    const std::string third = address("/skies/third.png").toStdString();
+    spatial->setTour(std::vector{stop(), stop(), stop(third)});
+    settle();
+    EXPECT_EQ(service.requestCount(), 0u) << "torn down, nothing is fetched";
+    spatial->setUpModules(&view);
+    EXPECT_TRUE(waitFor([&] { return service.requestCount() >= 1; }));
+    ASSERT_TRUE(waitForIdleTransport());
+    settle();
+    EXPECT_TRUE(shows(grid, grid)) << "nothing is applied before the model";
+    spatial->event().send(E::AddedModel{});
+    EXPECT_TRUE(shows(served, served));
+    EXPECT_EQ(service.requestCount(), 1u) << "the model's arrival takes the sky fetched ahead";
+}
+
 TEST_F(EnvironmentModuleTest, ASkyAskedForWhileTheTourSkyIsFetchedAheadWins)
 {
     // The tour's sky arrives last, long after the model and a catalogue sky chosen meanwhile.
