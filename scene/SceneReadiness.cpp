@@ -28,11 +28,12 @@ void SceneReadiness::evaluate()
 {
     if (!view_ || !spatial_)
         return;
-    view_->setHoldsFrames(waitsForScene());
     if (!spatial_->boundingBox())
         setReady(false);
     else if (!ready_ && showsWholeScene())
         setReady(true);
+    // Once the scene is shown, frames go on while a sky chosen later arrives.
+    view_->setHoldsFrames(!ready_ && waitsForScene());
 }
 
 bool SceneReadiness::waitsForScene() const

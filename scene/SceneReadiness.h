@@ -16,7 +16,7 @@ class SceneView;
 // it is with every image and lighting map it asked for; the scene is then ready, until the model
 // leaves. Until it is ready, every frame the view draws takes its exposure at once (adapting, a frame
 // would start from an empty or unlit scene before), and while no model is in the scene or a sky is on
-// its way the view draws none. Lives on the main thread as a child of the view.
+// its way (until the scene is first ready) the view draws none. Lives on the main thread as a child of the view.
 class SceneReadiness : public QObject {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 #include "platform/scene/render/SceneView.h"
 
 #include "scene/SceneEnvironment.h"
+#include "scene/Spatial.h"
+#include "scene/modules/EnvironmentModule.h"
 
 #include "widgets/loading/LoadFailureView.h"
 #include "ui-kit/KitButton.h"
@@ -304,6 +306,15 @@ TEST_F(ShowcaseScreen, TheSceneViewDrawsNoFrameBeforeItsModelAndItsSky)
     ASSERT_FALSE(withModel.empty());
     EXPECT_EQ(std::count(withModel.begin(), withModel.end(), false), 0) << "frames drawn without the model";
     EXPECT_EQ(std::count(withSky.begin(), withSky.end(), false), 0) << "frames drawn while the sky was on its way";
+
+    // Shown, the scene goes on drawing while a sky chosen later arrives.
+    auto *module = app->spatial().moduleAs<EnvironmentModule>(Spatial::Slot::environment);
+    ASSERT_TRUE(module);
+    module->loadSkyboxBackgroundImage(
+        QStringLiteral("https://content.pelmox.com/assets/skyboxes/clear-noon/background.jpg"));
+    EXPECT_TRUE(environment.loadsSky());
+    EXPECT_FALSE(view.holdsFrames());
+    EXPECT_TRUE(waitFor([&] { return !environment.loadsSky(); }));
     qunsetenv("PELMOX_PREVIEW");
 }
 

@@ -125,6 +125,7 @@ public:
     // While on, the view draws no frame, also when Qt asks for one (on reparenting and resizing), for a
     // view whose picture cannot be shown yet; turned off, it draws the scene as it is. Off by default.
     void setHoldsFrames(bool holds);
+    bool holdsFrames() const { return holdsFrames_; }
     // Whether something opaque lies over the view, such as a screen's loading cover: its frames are drawn all
     // the same, so that what they need is made, but nobody sees them. Off by default.
     bool isCovered() const { return covered_; }
