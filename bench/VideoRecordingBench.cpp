@@ -82,6 +82,16 @@ void waitForFrame(const SceneView &view, std::uint64_t after)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Shows the reference interior through the camera at the benchmark's size and waits for its first frame.
+void showFirstFrame(SceneView &view, const ReferenceScene &reference)
+{
+    view.resize(viewSize);
+    view.setScene(reference.scene);
+    view.setPointOfView(reference.camera);
+    view.show();
+    waitForFrame(view, 0);
+}
+
 // Moves the camera a little for every frame and waits for the frame; answers the main thread's
 // milliseconds per frame over count frames.
 class CameraWalk {
@@ -176,11 +186,7 @@ void BM_RecordReferenceInterior(benchmark::State &state)
 {
     const ReferenceScene reference = ReferenceScene::make();
     SceneView view;
-    view.resize(viewSize);
-    view.setScene(reference.scene);
-    view.setPointOfView(reference.camera);
-    view.show();
-    waitForFrame(view, 0);
+    showFirstFrame(view, reference);
     recordWalking(state, view, reference.camera, "Reference interior");
 }
 BENCHMARK(BM_RecordReferenceInterior)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
@@ -329,11 +335,7 @@ void BM_ViewBesideThreadDrawing(benchmark::State &state)
 {
     const ReferenceScene reference = ReferenceScene::make();
     SceneView view;
-    view.resize(viewSize);
-    view.setScene(reference.scene);
-    view.setPointOfView(reference.camera);
-    view.show();
-    waitForFrame(view, 0);
+    showFirstFrame(view, reference);
     CameraWalk walk(view, reference.camera);
     walk.frames(3); // textures arrive
     ThreadDrawing drawing;
