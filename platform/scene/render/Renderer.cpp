@@ -7,6 +7,7 @@
 #include "platform/scene/render/ExposureAdaptationPass.h"
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/GpuStorageAllocator.h"
+#include "platform/scene/render/MaterialImages.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/PassTimer.h"
 #include "platform/scene/render/RenderPass.h"
@@ -35,17 +36,6 @@
 #include <utility>
 
 namespace scene::render {
-
-namespace {
-
-// The properties of a material whose images a frame drawing it reads.
-std::array<const MaterialProperty *, 7> drawnImages(const Material &material)
-{
-    return {&material.diffuse, &material.normal,   &material.roughness,  &material.metalness,
-            &material.ambient, &material.emission, &material.transparent};
-}
-
-} // namespace
 
 Renderer::Renderer(QObject *parent) : QObject(parent)
 {
@@ -207,9 +197,10 @@ std::vector<ImageRead> Renderer::startReadingImages(const std::vector<Material::
     std::vector<ImageRead> reads;
     std::unordered_set<QString> started;
     for (const Material::Ptr &material : materials)
-        for (const MaterialProperty *drawn : drawnImages(*material))
-            if (const auto *file = std::get_if<ImageFile>(&drawn->contents); file && started.insert(file->path).second)
-                reads.push_back(TextureCache::startReading(file->path));
+        for (const MaterialImage &drawn : materialImages(*material))
+            if (const auto *file = std::get_if<ImageFile>(&drawn.property->contents);
+                file && started.insert(file->path).second)
+                reads.push_back(TextureCache::startReading(file->path, drawn.space));
     return reads;
 }
 
@@ -230,8 +221,8 @@ void Renderer::readDrawnImagesAhead(const CollectedScene &collected)
     for (const auto *items : {&collected.opaque, &collected.transparent})
         for (const DrawItem &item : *items)
             if (seen.insert(item.material.get()).second)
-                for (const MaterialProperty *drawn : drawnImages(*item.material))
-                    textures_->readAhead(drawn->contents);
+                for (const MaterialImage &drawn : materialImages(*item.material))
+                    textures_->readAhead(drawn.property->contents);
 }
 
 void Renderer::scaleUp(GLuint frame, const Target &target)

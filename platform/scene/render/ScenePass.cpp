@@ -3,6 +3,7 @@
 #include "platform/scene/render/EnvironmentLighting.h"
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/FrameTargets.h"
+#include "platform/scene/render/MaterialImages.h"
 #include "platform/scene/render/MeshCache.h"
 #include "platform/scene/render/SceneCollector.h"
 #include "platform/scene/render/ScreenSpaceReflectionPass.h"
@@ -195,11 +196,12 @@ void ScenePass::setFrameUniforms(QOpenGLShaderProgram &program, const FrameConte
 ScenePass::MaterialBinding ScenePass::bindMaterial(const Material &material)
 {
     MaterialBinding binding;
-    const auto property = [&](SurfaceVariant::Map map, const MaterialProperty &value, ColorSpace space,
-                              glm::vec4 fallback, bool colour) {
+    const std::array<MaterialImage, SurfaceVariant::mapCount> images = materialImages(material);
+    const auto property = [&](SurfaceVariant::Map map, glm::vec4 fallback, bool colour) {
+        const MaterialProperty &value = *images[map].property;
         PropertyBinding &bound = binding.properties[map];
         bound.value = &value;
-        bound.texture = resources_.textures.texture(value.contents, space);
+        bound.texture = resources_.textures.texture(value.contents, images[map].space);
         const float intensity = value.intensity.presented();
         bound.factor = fallback;
         if (bound.texture)
@@ -209,20 +211,20 @@ ScenePass::MaterialBinding ScenePass::bindMaterial(const Material &material)
         else if (const auto n = value.number())
             bound.factor = glm::vec4(*n * intensity);
     };
-    property(SurfaceVariant::diffuse, material.diffuse, ColorSpace::srgb, glm::vec4(1), true);
-    property(SurfaceVariant::normal, material.normal, ColorSpace::linear, glm::vec4(1), false);
-    property(SurfaceVariant::roughness, material.roughness, ColorSpace::linear, glm::vec4(0.5f), false);
-    property(SurfaceVariant::metalness, material.metalness, ColorSpace::linear, glm::vec4(0), false);
+    property(SurfaceVariant::diffuse, glm::vec4(1), true);
+    property(SurfaceVariant::normal, glm::vec4(1), false);
+    property(SurfaceVariant::roughness, glm::vec4(0.5f), false);
+    property(SurfaceVariant::metalness, glm::vec4(0), false);
     // The ambient slot's image is the ambient-occlusion map; its colour is not used.
     if (material.ambient.color() || material.ambient.number())
         binding.properties[SurfaceVariant::ambientOcclusion] = {&material.ambient, 0, glm::vec4(1)};
     else
-        property(SurfaceVariant::ambientOcclusion, material.ambient, ColorSpace::linear, glm::vec4(1), false);
-    property(SurfaceVariant::emission, material.emission, ColorSpace::srgb, glm::vec4(0), true);
+        property(SurfaceVariant::ambientOcclusion, glm::vec4(1), false);
+    property(SurfaceVariant::emission, glm::vec4(0), true);
     if (const auto n = material.transparent.number())
         binding.properties[SurfaceVariant::transparent] = {&material.transparent, 0, glm::vec4(1, 1, 1, *n)};
     else
-        property(SurfaceVariant::transparent, material.transparent, ColorSpace::linear, glm::vec4(1), false);
+        property(SurfaceVariant::transparent, glm::vec4(1), false);
     return binding;
 }
 

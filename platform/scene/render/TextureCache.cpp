@@ -123,6 +123,9 @@ TextureCache::~TextureCache()
 {
     for (auto &[key, entry] : entries_)
         release(entry);
+    for (auto &[source, ahead] : readingAhead_)
+        if (ahead.staging)
+            release(*ahead.staging);
 }
 
 std::optional<TextureCache::Key> TextureCache::keyOf(const Contents &contents, ColorSpace space)
@@ -179,8 +182,20 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
         }
     } else if (inserted) {
         if (auto ahead = readingAhead_.extract(sourceOf(key))) {
+            ReadAhead &read = ahead.mapped();
+            if (read.staging && read.staging->space == space) {
+                // Read, with its storage allocated: filled now.
+                entry.contentDigest = read.staging->prepared.contentDigest;
+                entry.staging = std::move(read.staging);
+                std::optional<qsizetype> unlimited;
+                entry.staging->storage.waitForFinished();
+                sendBands(entry, unlimited);
+                return entry.texture;
+            }
+            if (read.staging)
+                release(*read.staging);
             // Read by now, it is drawn from this ask on; otherwise from the frame after it arrives.
-            entry.pending = std::move(ahead.mapped().image);
+            entry.pending = std::move(read.image);
             if (entry.pending.isFinished())
                 arrive(key, entry);
             else
@@ -225,20 +240,45 @@ void TextureCache::readAhead(const Contents &contents)
         return;
     }
     if (!knows(source))
-        readingAhead_.emplace(source, ReadAhead{startPreparing(contents), frame_});
+        readingAhead_.emplace(source, ReadAhead{.image = startPreparing(contents), .lastAsked = frame_});
 }
 
-ImageRead TextureCache::startReading(const QString &path)
+ImageRead TextureCache::startReading(const QString &path, ColorSpace space)
 {
-    return {path, QtConcurrent::run([path] { return readFile(path, largestSide); })};
+    return {path, space, QtConcurrent::run([path] { return readFile(path, largestSide); })};
 }
 
 void TextureCache::readAhead(ImageRead read)
 {
     if (maxSize_ < largestSide)
         return readAhead(ImageFile{read.path});
-    if (const Source source{fileKind, 0, read.path}; !knows(source))
-        readingAhead_.emplace(source, ReadAhead{std::move(read.image), frame_});
+    const Source source{fileKind, 0, read.path};
+    if (knows(source))
+        return;
+    const QFuture<PreparedTexture> &image =
+        readingAhead_
+            .emplace(source, ReadAhead{.image = std::move(read.image), .lastAsked = frame_, .space = read.space})
+            .first->second.image;
+    if (!allocator_)
+        return;
+    if (image.isFinished())
+        return allocateAhead(source);
+    auto *watcher = new QFutureWatcher<PreparedTexture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, source] {
+        watcher->deleteLater();
+        allocateAhead(source);
+    });
+    watcher->setFuture(image);
+}
+
+void TextureCache::allocateAhead(const Source &source)
+{
+    const auto it = readingAhead_.find(source);
+    if (it == readingAhead_.end() || !it->second.space || it->second.staging)
+        return;
+    PreparedTexture prepared = it->second.image.result();
+    if (prepared.error.isEmpty() && !prepared.isFloat)
+        it->second.staging = staging(std::move(prepared), *it->second.space);
 }
 
 void TextureCache::watch(const QFuture<PreparedTexture> &pending)
@@ -303,9 +343,16 @@ void TextureCache::beginFrame()
             ++it;
         }
     }
-    std::erase_if(readingAhead_, [this](const auto &ahead) {
-        return ahead.second.image.isFinished() && frame_ - ahead.second.lastAsked > unusedFrameLimit;
-    });
+    for (auto it = readingAhead_.begin(); it != readingAhead_.end();) {
+        ReadAhead &ahead = it->second;
+        if (ahead.image.isFinished() && frame_ - ahead.lastAsked > unusedFrameLimit) {
+            if (ahead.staging)
+                release(*ahead.staging);
+            it = readingAhead_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureCache::uploadArrived()
@@ -376,10 +423,16 @@ bool TextureCache::stage(Entry &entry, PreparedTexture &prepared, ColorSpace spa
     if (!stagesUploads_ || !allocator_ || prepared.isFloat
         || prepared.levels.front().sizeInBytes() < stagedUploadMinimum)
         return false;
+    entry.staging = staging(std::move(prepared), space);
+    return true;
+}
+
+TextureCache::Staging TextureCache::staging(PreparedTexture prepared, ColorSpace space)
+{
     const TextureStorage storage{GLenum(internalFormat(prepared, space)), prepared.levels.front().size(),
                                  int(prepared.levels.size())};
-    entry.staging = Staging{std::move(prepared), space, allocator_->allocate(storage)};
-    return true;
+    QFuture<GLuint> allocated = allocator_->allocate(storage);
+    return Staging{std::move(prepared), space, std::move(allocated)};
 }
 
 bool TextureCache::sendBands(Entry &entry, std::optional<qsizetype> &budget)
@@ -419,14 +472,19 @@ bool TextureCache::sendBands(Entry &entry, std::optional<qsizetype> &budget)
     return true;
 }
 
+void TextureCache::release(Staging &staging)
+{
+    staging.storage.waitForFinished();
+    if (staging.storage.resultCount() > 0 && staging.storage.result() != 0) {
+        const GLuint storage = staging.storage.result();
+        gl_.glDeleteTextures(1, &storage);
+    }
+}
+
 void TextureCache::release(Entry &entry)
 {
     if (entry.staging) {
-        entry.staging->storage.waitForFinished();
-        if (entry.staging->storage.resultCount() > 0 && entry.staging->storage.result() != 0) {
-            const GLuint storage = entry.staging->storage.result();
-            gl_.glDeleteTextures(1, &storage);
-        }
+        release(*entry.staging);
         entry.staging.reset();
     }
     if (entry.texture)

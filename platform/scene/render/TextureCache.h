@@ -37,9 +37,11 @@ struct PreparedTexture {
     static PreparedTexture prepare(QImage image, int maxSize, bool digests = false);
 };
 
-// An image file read on the pool ahead of the texture cache that will draw it (TextureCache::startReading).
+// An image file read on the pool ahead of the texture cache that will draw it (TextureCache::startReading),
+// in the colour space it will be drawn in.
 struct ImageRead {
     QString path;
+    ColorSpace space = ColorSpace::srgb;
     QFuture<PreparedTexture> image;
 };
 
@@ -68,10 +70,12 @@ public:
     void readAhead(const Contents &contents);
     // Starts reading an image file on the pool, from any thread, before any cache asks for it: at the
     // largest size a cache takes, for readAhead() of a cache made later or living on another thread.
-    static ImageRead startReading(const QString &path);
+    static ImageRead startReading(const QString &path, ColorSpace space);
     // Takes a read started by startReading as the read ahead of its file, as readAhead(contents) would
     // have started it; a file read or being read already keeps that read. A cache whose driver takes
-    // smaller images than the read's reads the file again.
+    // smaller images than the read's reads the file again. Once read, an 8-bit image has its texture's
+    // storage allocated off this thread (see GpuStorageAllocator), so that the first frame drawing it
+    // in the read's colour space only fills it.
     void readAhead(ImageRead read);
     // Whether the texture of the contents, as far as it has arrived, has texels with alpha below 1.
     bool hasTranslucentTexels(const Contents &contents, ColorSpace space) const;
@@ -135,6 +139,8 @@ private:
     // Starts a staged upload when the image is large enough and storage can be allocated off this
     // thread; false to upload it whole.
     bool stage(Entry &entry, PreparedTexture &prepared, ColorSpace space);
+    // The image, its storage asked for from the allocator.
+    Staging staging(PreparedTexture prepared, ColorSpace space);
     // Sends bands of the staged entry until the whole texture is in or budget bytes are spent;
     // true once complete. Without a budget, sends the rest at once.
     bool sendBands(Entry &entry, std::optional<qsizetype> &budget);
@@ -146,6 +152,10 @@ private:
     void uploadArrived();
     // Uploads (or stages) the image the entry was waiting for, which has arrived.
     void arrive(const Key &key, Entry &entry);
+    // Asks for the storage of the image read ahead, now read, in the colour space of its read.
+    void allocateAhead(const Source &source);
+    // Deletes the texture storage of the staging, once allocated.
+    void release(Staging &staging);
 
     Gl &gl_;
     int maxSize_ = largestSide;
@@ -156,7 +166,9 @@ private:
     std::map<Key, Entry> entries_;
     struct ReadAhead {
         QFuture<PreparedTexture> image;
-        quint64 lastAsked = 0; // frame of the last readAhead() for it
+        quint64 lastAsked = 0;                // frame of the last readAhead() for it
+        std::optional<ColorSpace> space = {}; // to allocate the texture's storage in once read
+        std::optional<Staging> staging = {};  // that storage, once asked for
     };
     std::map<Source, ReadAhead> readingAhead_; // until an entry takes it or it goes unasked for long
     std::set<QString> failures_;               // paths already reported

@@ -1,5 +1,6 @@
 #include "RenderTesting.h"
 
+#include "platform/scene/render/GpuStorageAllocator.h"
 #include "platform/scene/render/TextureCache.h"
 
 #include <QColor>
@@ -68,7 +69,7 @@ TEST_F(TextureCacheTest, ImageReadAheadIsDrawnByTheFirstFrameThatAsksForIt)
 TEST_F(TextureCacheTest, ImageReadStartedBeforeTheCacheAskedIsDrawnByItsFirstFrame)
 {
     // A model's reader starts the read on the pool; the cache takes it before any frame asks.
-    scene::render::ImageRead read = TextureCache::startReading(imagePath);
+    scene::render::ImageRead read = TextureCache::startReading(imagePath, ColorSpace::srgb);
     read.image.waitForFinished();
     cache->readAhead(std::move(read));
     const scene::Contents file = scene::ImageFile{imagePath};
@@ -76,11 +77,53 @@ TEST_F(TextureCacheTest, ImageReadStartedBeforeTheCacheAskedIsDrawnByItsFirstFra
     EXPECT_EQ(cache->uploadCount(), 1u);
 
     // A file the cache has already keeps what it has.
-    cache->readAhead(TextureCache::startReading(imagePath));
+    cache->readAhead(TextureCache::startReading(imagePath, ColorSpace::srgb));
     cache->beginFrame();
     EXPECT_FALSE(cache->hasPending());
     EXPECT_NE(cache->texture(file, ColorSpace::srgb), 0u);
     EXPECT_EQ(cache->uploadCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ImageReadAheadHasItsStorageMadeOffThreadForItsColourSpace)
+{
+    // The first frame drawing a read image only fills storage allocated beside it; an ask in the other
+    // colour space than the read's gets a texture of its own format.
+    const auto allocator = scene::render::GpuStorageAllocator::forCurrentContext();
+    ASSERT_TRUE(allocator);
+    const struct {
+        ColorSpace read, asked;
+        bool allocatedAhead;
+        GLint format;
+    } cases[] = {
+        {ColorSpace::srgb, ColorSpace::srgb, true, GL_SRGB8_ALPHA8},
+        {ColorSpace::linear, ColorSpace::linear, true, GL_RGBA8},
+        {ColorSpace::linear, ColorSpace::srgb, false, GL_SRGB8_ALPHA8},
+    };
+    const scene::Contents file = scene::ImageFile{imagePath};
+    for (const auto &c : cases) {
+        cache = std::make_unique<TextureCache>(*gl, allocator.get());
+        cache->readAhead(TextureCache::startReading(imagePath, c.read));
+        cache->finishPending();
+        QCoreApplication::processEvents(); // the read's arrival, which asks for its storage
+
+        const GLuint texture = cache->texture(file, c.asked);
+        ASSERT_NE(texture, 0u);
+        gl->glBindTexture(GL_TEXTURE_2D, texture);
+        GLint immutable = 0, format = 0;
+        gl->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(immutable != 0, c.allocatedAhead);
+        EXPECT_EQ(format, c.format);
+        std::vector<std::uint8_t> texels(4 * 8 * 8);
+        for (const GLint level : {0, 3}) {
+            gl->glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            EXPECT_EQ(texels[0], 0) << level;
+            EXPECT_EQ(texels[1], 200) << level;
+            EXPECT_EQ(texels[3], 255) << level;
+        }
+        EXPECT_EQ(cache->uploadCount(), 1u);
+        EXPECT_FALSE(cache->hasPending());
+    }
 }
 
 TEST_F(TextureCacheTest, ImageAskedForInAFrameIsDrawnFromTheNextFrameOn)
