@@ -26,4 +26,6 @@ public:
     // Serves url from the download cache, else downloads it there (http and https only, whole 2xx
     // bodies only), then calls completion on the main thread. Call on the main thread.
     virtual void downloadToCache(const QUrl &url, CachedFile completion) = 0;
+    // The file of url already in the download cache, found at once; none when it is not there yet.
+    virtual std::optional<QString> cachedFile(const QUrl &url) = 0;
 };

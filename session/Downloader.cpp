@@ -18,6 +18,16 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+namespace {
+
+bool isCached(const QString &file)
+{
+    const QFileInfo cached(file);
+    return cached.isFile() && cached.isReadable();
+}
+
+} // namespace
+
 Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::move(url))
 {
     consoleLine(QStringLiteral("Init downloader"));
@@ -46,10 +56,16 @@ QString Downloader::cacheFileName(const QUrl &url)
     return plainExtension.match(extension).hasMatch() ? name + u'.' + extension : name;
 }
 
+std::optional<QString> Downloader::cachedFile(const QUrl &url)
+{
+    const QString file = downloadsFolder() + u'/' + cacheFileName(url);
+    return isCached(file) ? std::optional(file) : std::nullopt;
+}
+
 void Downloader::start()
 {
     // An unreadable cached file is fetched again.
-    if (const QFileInfo cached(completedURL_); cached.isFile() && cached.isReadable()) {
+    if (isCached(completedURL_)) {
         QMetaObject::invokeMethod(
             this, [this] { finish(true); }, Qt::QueuedConnection);
         return;

@@ -36,6 +36,8 @@ public:
 
     static QString downloadsFolder();
     static QString cacheFileName(const QUrl &url);
+    // The stored file of url when the cache has a readable one.
+    static std::optional<QString> cachedFile(const QUrl &url);
 
 Q_SIGNALS:
     void downloadProgressChanged();

@@ -192,6 +192,11 @@ void Network::downloadToCache(const QUrl &url, CachedFile completion)
     job->start();
 }
 
+std::optional<QString> Network::cachedFile(const QUrl &url)
+{
+    return Downloader::cachedFile(url);
+}
+
 void Network::setLoading(bool on)
 {
     QMetaObject::invokeMethod(

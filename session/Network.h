@@ -92,6 +92,7 @@ public:
     // Drives the full-screen loading indicator; applied on the main thread.
     void setLoading(bool on) override;
     void downloadToCache(const QUrl &url, CachedFile completion) override;
+    std::optional<QString> cachedFile(const QUrl &url) override;
     // Loads the home feed when there is none or force is set, and returns the window to it. completion
     // gets the new feed: the fields and items that could be read, the others left out and counted in a
     // notification. failed runs when none could be loaded (a failed request, a reply that is no JSON object,

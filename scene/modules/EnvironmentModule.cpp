@@ -278,6 +278,10 @@ void EnvironmentModule::loadSky(const QString &address, Slot slot, bool retry, F
 
 QFuture<EnvironmentModule::FetchedSky> EnvironmentModule::fetchSky(const QUrl &url)
 {
+    // A sky the cache holds is decoded at once rather than from the main thread's next turn, which a
+    // screen's appearing may hold up.
+    if (const std::optional<QString> cached = spatial_->network()->cachedFile(url))
+        return QtConcurrent::run([file = *cached] { return FetchedSky{file, tryDecodeSky(file)}; });
     auto promise = std::make_shared<QPromise<FetchedSky>>();
     promise->start();
     spatial_->network()->downloadToCache(url, [promise](std::optional<QString> file) {

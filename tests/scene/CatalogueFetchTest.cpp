@@ -25,6 +25,7 @@ public:
     std::optional<QString> bearerToken() override { return token; }
     void setLoading(bool) override {}
     void downloadToCache(const QUrl &, CachedFile completion) override { completion(std::nullopt); }
+    std::optional<QString> cachedFile(const QUrl &) override { return std::nullopt; }
 
     std::optional<QString> token;
 };

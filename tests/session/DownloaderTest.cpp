@@ -155,8 +155,10 @@ TEST_F(DownloaderTest, ASecondRequestIsServedFromTheCache)
     service.on("GET", "/sky.hdr", TestService::Reply::json(body));
     const QUrl url = service.url(QStringLiteral("/sky.hdr"));
     std::vector<double> progress;
+    EXPECT_EQ(Downloader::cachedFile(url), std::nullopt);
 
     EXPECT_EQ(fetch(url, &progress).bytes, QByteArray::fromStdString(body));
+    EXPECT_EQ(Downloader::cachedFile(url), Downloader(url).completedURL());
     EXPECT_EQ(fetch(url).bytes, QByteArray::fromStdString(body));
     EXPECT_EQ(service.requestCount(), 1u);
 

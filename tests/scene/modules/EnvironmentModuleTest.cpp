@@ -79,6 +79,7 @@ protected:
             });
             job->start();
         };
+        network.cache = &Downloader::cachedFile;
         Spatial::Modules modules = recordingModules(log, scheduler);
         auto module = std::make_unique<EnvironmentModule>(
             EnvironmentModule::Resources{resources.filePath("grid.png"), resources.filePath("dawn.png")}, scheduler);
@@ -249,6 +250,7 @@ TEST_F(EnvironmentModuleTest, ACachedSkyIsAppliedWithoutARequest)
     environment->loadSkyboxBackgroundImage(sky);
     ASSERT_TRUE(waitFor([&] { return environment->activeSkyboxBackgroundImageURL() == sky; }));
     EXPECT_EQ(service.requestCount(), 1u);
+    EXPECT_EQ(network.downloads, 1) << "a cached sky is decoded at once, not handed over by a download";
 }
 
 TEST_F(EnvironmentModuleTest, AMissingSkyIsNotCachedAndLeavesTheSkyAsItWas)

@@ -35,6 +35,8 @@ public:
             completion(std::nullopt);
     }
 
+    std::optional<QString> cachedFile(const QUrl &url) override { return cache ? cache(url) : std::nullopt; }
+
     std::vector<bool> loadingCalls() const
     {
         std::lock_guard lock(mutex);
@@ -42,6 +44,8 @@ public:
     }
 
     std::function<void(const QUrl &, CachedFile)> download;
+    // The download cache's file of a URL, found at once; none by default.
+    std::function<std::optional<QString>(const QUrl &)> cache;
     std::atomic<int> downloads = 0;
 
 private:
