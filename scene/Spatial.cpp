@@ -48,6 +48,9 @@ void Spatial::setUpModules(scene::render::SceneView *view)
             module->teardown();
             module->setup(view, *this);
         }
+        // The storage the first frame draws into is made while what it shows arrives.
+        if (view)
+            view->prepareFirstFrame();
     };
     if (QThread::currentThread() == thread())
         setUp();

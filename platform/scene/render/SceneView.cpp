@@ -220,8 +220,8 @@ void SceneView::reserveMeshStorage(const MeshExtent &extent)
     if (renderer_) {
         makeCurrent();
         renderer_->reserveMeshStorage(extent);
-        prepareFirstFrame();
         doneCurrent();
+        prepareFirstFrame();
     }
     Q_EMIT meshStorageWanted(extent);
 }
@@ -244,18 +244,20 @@ void SceneView::prepareMeshes(const Node::Ptr &node)
     if (renderer_) {
         makeCurrent();
         renderer_->prepareMeshes(node);
-        prepareFirstFrame();
         doneCurrent();
+        prepareFirstFrame();
     }
     Q_EMIT meshesWanted(node);
 }
 
 void SceneView::prepareFirstFrame()
 {
-    if (!scene_)
+    if (!renderer_ || !scene_)
         return;
+    makeCurrent();
     renderer_->prepareShadowMap(*scene_);
     renderer_->prepareFrameTargets(QSize(width(), height()) * devicePixelRatioF(), antialiasing_);
+    doneCurrent();
 }
 
 void SceneView::releaseRenderer()

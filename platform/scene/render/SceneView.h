@@ -94,11 +94,14 @@ public:
     // Storage for the meshes the view is about to show, made off the main thread so that the frame
     // drawing them first only fills it (Renderer::reserveMeshStorage and prepareMeshes); each also
     // announced through meshStorageWanted, for renderers drawing the view's scene elsewhere. Each starts
-    // the storage of the scene's shadow map and frame targets too (Renderer::prepareShadowMap and
-    // prepareFrameTargets). Nothing reaches the
+    // the storage of the scene's shadow map and frame targets too (prepareFirstFrame). Nothing reaches the
     // view's renderer before it has a GL context.
     void reserveMeshStorage(const MeshExtent &extent);
     void prepareMeshes(const Node::Ptr &node);
+    // Starts making, off the main thread, the storage of the shadow map of the scene's sun and of the frame
+    // targets at the view's size (Renderer::prepareShadowMap and prepareFrameTargets), which the next
+    // frame would otherwise make; what is made already for the same shape is kept.
+    void prepareFirstFrame();
     // Images of materials about to be shown, read on the pool ahead of the frame that first draws them
     // (Renderer::startReadingImages and readImagesAhead); announced through imagesReadAhead likewise.
     void readImagesAhead(const std::vector<ImageRead> &reads);
@@ -175,9 +178,6 @@ protected:
 
 private:
     glm::vec2 viewPoint(const QPointF &position) const;
-    // Renderer::prepareShadowMap and prepareFrameTargets for the scene shown at the view's size, with the
-    // context current.
-    void prepareFirstFrame();
     void releaseRenderer();
     void paintStatistics();
     // Asks for a frame when what the view shows differs from the last frame drawn.
