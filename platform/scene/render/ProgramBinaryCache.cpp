@@ -71,9 +71,12 @@ bool ProgramBinaryCache::load(QOpenGLShaderProgram &program, const QByteArray &k
     if (binary.size() != qsizetype(size) || !program.create())
         return false;
     extra->glProgramBinary(program.programId(), GLenum(format), binary.constData(), GLsizei(size));
-    if (program.link())
+    // Asked before link(), which would link the empty program again and print the driver's complaint.
+    GLint linked = GL_FALSE;
+    extra->glGetProgramiv(program.programId(), GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE && program.link())
         return true;
-    // The driver refused it: a stale or foreign entry.
+    // The driver refused it: a stale or foreign entry (another driver version's, say).
     file.remove();
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/scene/render/ProgramBinaryCache.h"
 
 #include "RenderTesting.h"
+#include "tests/support/QtWarnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,9 @@ TEST_F(ProgramBinaryCacheTest, DamagedOrForeignEntriesAreIgnoredAndReplaced)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(damage.contents);
         }
+        const QtWarnings warnings;
         EXPECT_EQ(freshFrame(), compiled);
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.joined().toStdString();
         // The programs the frame used were written again whole (the BRDF table's is used once per process).
         std::size_t rewritten = 0;
         for (const auto &[name, time] : entries())
