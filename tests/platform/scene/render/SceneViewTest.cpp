@@ -610,8 +610,9 @@ TEST(SceneViewTest, AViewThatCannotDrawLeavesTheMainThreadAloneWhileItsExposureA
         letTimePass(0.1);
         const std::uint64_t stopped = view->frameCount();
         // No frame comes, so nothing steps the scene for one: the loop sleeps. (Stepping for a frame wakes it
-        // about 20 times in 300 ms; a loaded machine may still hand it a few late events.)
-        EXPECT_LE(wakeUpsOver(300), 6);
+        // about 20 times in 300 ms; a loaded machine may still hand it a few late events: 8 were seen with
+        // every core busy.)
+        EXPECT_LE(wakeUpsOver(300), 10);
         EXPECT_EQ(view->frameCount(), stopped);
 
         // Drawing again, the view takes up the adaptation where it stood.
