@@ -31,10 +31,9 @@ bool isCached(const QString &file)
 Downloader::Downloader(QUrl url, QObject *parent) : QObject(parent), url_(std::move(url))
 {
     consoleLine(QStringLiteral("Init downloader"));
-    const QString folder = downloadsFolder();
-    if (const QString problem = createDirectoryIfMissing(folder); !problem.isEmpty())
+    if (const QString problem = createDirectoryIfMissing(downloadsFolder()); !problem.isEmpty())
         consoleLine(problem);
-    completedURL_ = folder + u'/' + cacheFileName(url_);
+    completedURL_ = cachePath(url_);
 }
 
 Downloader::~Downloader()
@@ -56,9 +55,14 @@ QString Downloader::cacheFileName(const QUrl &url)
     return plainExtension.match(extension).hasMatch() ? name + u'.' + extension : name;
 }
 
+QString Downloader::cachePath(const QUrl &url)
+{
+    return downloadsFolder() + u'/' + cacheFileName(url);
+}
+
 std::optional<QString> Downloader::cachedFile(const QUrl &url)
 {
-    const QString file = downloadsFolder() + u'/' + cacheFileName(url);
+    const QString file = cachePath(url);
     return isCached(file) ? std::optional(file) : std::nullopt;
 }
 

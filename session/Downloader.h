@@ -43,6 +43,8 @@ Q_SIGNALS:
     void downloadProgressChanged();
 
 private:
+    // Where the cache stores the file of url.
+    static QString cachePath(const QUrl &url);
     // The file is stored (or not); hands it to the completion.
     void finish(bool stored);
     void setDownloadProgress(std::optional<double> progress);

@@ -187,9 +187,7 @@ GLuint TextureCache::texture(const Contents &contents, ColorSpace space)
                 // Read, with its storage allocated: filled now.
                 entry.contentDigest = read.staging->prepared.contentDigest;
                 entry.staging = std::move(read.staging);
-                std::optional<qsizetype> unlimited;
-                entry.staging->storage.waitForFinished();
-                sendBands(entry, unlimited);
+                sendWhole(entry);
                 return entry.texture;
             }
             if (read.staging)
@@ -311,11 +309,8 @@ void TextureCache::finishPending()
             entry.pending.waitForFinished();
     uploadArrived();
     for (auto &[key, entry] : entries_) {
-        if (!entry.staging)
-            continue;
-        entry.staging->storage.waitForFinished();
-        std::optional<qsizetype> unlimited;
-        sendBands(entry, unlimited);
+        if (entry.staging)
+            sendWhole(entry);
     }
 }
 
@@ -470,6 +465,13 @@ bool TextureCache::sendBands(Entry &entry, std::optional<qsizetype> &budget)
     entry.translucent = staging.prepared.hasTranslucentTexels;
     entry.staging.reset();
     return true;
+}
+
+void TextureCache::sendWhole(Entry &entry)
+{
+    entry.staging->storage.waitForFinished();
+    std::optional<qsizetype> unlimited;
+    sendBands(entry, unlimited);
 }
 
 void TextureCache::release(Staging &staging)

@@ -144,6 +144,8 @@ private:
     // Sends bands of the staged entry until the whole texture is in or budget bytes are spent;
     // true once complete. Without a budget, sends the rest at once.
     bool sendBands(Entry &entry, std::optional<qsizetype> &budget);
+    // Sends the whole staged entry once its storage is there, waiting for it.
+    void sendWhole(Entry &entry);
     // Mip levels and filtering of the texture bound for uploads.
     void setSampling(const PreparedTexture &prepared);
     void release(Entry &entry);
