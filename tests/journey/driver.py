@@ -808,7 +808,7 @@ class Session:
         # The crashing thread in full, then what every thread was doing: a corrupted heap crashes the thread
         # that next allocates, seldom the one that corrupted it.
         trace = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 40", "-ex", "thread apply all bt 12",
-                                self._options.pelmox, cores[0]],
+                                self._options.image or self._options.pelmox, cores[0]],
                                capture_output=True, text=True, timeout=300).stdout
         print("  the crash's backtrace, then every thread's:")
         for line in trace.splitlines():
@@ -839,6 +839,8 @@ def _print_tail(what, path, lines=15):
 def _options():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pelmox", required=True, help="the program")
+    parser.add_argument("--image", help="the executable the program runs as, when it execs one (for a crash's "
+                        "backtrace); the program itself otherwise")
     parser.add_argument("--service", help="the journey service program (online journeys)")
     parser.add_argument("--artefacts", required=True, help="folder for the step pictures")
     parser.add_argument("--scheme", choices=SCHEMES, default="light")
