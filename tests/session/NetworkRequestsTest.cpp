@@ -694,7 +694,7 @@ TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
         engine->navigateBack();
         drainMainThread();
         EXPECT_EQ(engine->navigationViewMode(), nullptr) << page.what;
-        EXPECT_EQ(service.requestCount(), 0u) << page.what;
+        EXPECT_TRUE(calls().empty()) << page.what;
         EXPECT_FALSE(engine->loadIndefinite()) << page.what;
         // Without a Back the page opens.
         page.open(*network);
