@@ -352,13 +352,15 @@ TEST_F(CameraDrawerTest, DepthOfFieldRowsBlurWhatIsOutOfFocusInTheDrawnView)
     const QPoint nearPixel = pixelOf(nearCentre), farPixel = pixelOf(farCentre);
     constexpr int half = 14;
 
-    // Textures (and the environment's backdrop) arrive a few frames after the planes: the view has settled
-    // once two frames in a row agree.
+    // Textures and the environment's backdrop (decoded on the pool) arrive after the planes: the view has
+    // settled once two frames in a row agree, the later drawn with the backdrop in and nothing pending before
+    // or after it. An image may arrive while a frame is being read back, after that frame was drawn without it.
     QImage sharp, before;
     ASSERT_TRUE(waitFor(
         [&] {
+            const bool inBefore = scene->background.holdsImage() && !view.hasPendingImages();
             before = std::exchange(sharp, frame());
-            return !view.hasPendingImages() && sharp == before && localContrast(sharp, nearPixel, half) > 20
+            return inBefore && !view.hasPendingImages() && sharp == before && localContrast(sharp, nearPixel, half) > 20
                    && localContrast(sharp, farPixel, half) > 20;
         },
         30000))
