@@ -311,13 +311,13 @@ void ours(benchmark::State &state, const Options &options, const QString &output
     std::vector<std::string> arguments{warmingChild, options.package.toStdString(), output.toStdString(),
                                        programs.toStdString()};
     // Warms the page cache, the program cache and the driver's shader cache.
-    if (!bench::runSelf(arguments).ok) {
+    if (!bench::runSelf(arguments, bench::Start::asTheProgram).ok) {
         state.SkipWithError("the first frame failed");
         return;
     }
     arguments.front() = measuredChild;
     for (auto _ : state) {
-        const bench::ProcessRun run = bench::runSelf(arguments);
+        const bench::ProcessRun run = bench::runSelf(arguments, bench::Start::asTheProgram);
         if (!run.ok) {
             state.SkipWithError("the first frame failed");
             return;

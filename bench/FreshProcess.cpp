@@ -1,5 +1,7 @@
 #include "FreshProcess.h"
 
+#include "app/HugePages.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace bench {
 
@@ -56,12 +59,26 @@ double ProcessRun::figure(const std::string &name) const
     return NAN;
 }
 
-ProcessRun runProcess(const std::string &program, const std::vector<std::string> &arguments)
+ProcessRun runProcess(const std::string &program, const std::vector<std::string> &arguments,
+                      const std::vector<std::string> &environment)
 {
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &a : arguments)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    // Made before the fork: the child only calls exec.
+    const auto replaced = [&environment](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(),
+                           [name](const std::string &e) { return std::string_view(e).starts_with(name); });
+    };
+    std::vector<char *> envp;
+    for (char **e = environ; *e; ++e)
+        if (!replaced(*e))
+            envp.push_back(*e);
+    for (const std::string &e : environment)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
     int out[2];
     ProcessRun run;
     if (pipe(out) != 0)
@@ -73,7 +90,7 @@ ProcessRun runProcess(const std::string &program, const std::vector<std::string>
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execvp(argv[0], argv.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -91,11 +108,15 @@ ProcessRun runProcess(const std::string &program, const std::vector<std::string>
     return run;
 }
 
-ProcessRun runSelf(const std::vector<std::string> &arguments)
+ProcessRun runSelf(const std::vector<std::string> &arguments, Start start)
 {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return runProcess(std::string(self, n > 0 ? std::size_t(n) : 0), arguments);
+    std::vector<std::string> environment;
+    if (start == Start::asTheProgram)
+        if (const auto tunables = huge_pages::tunables(std::getenv(huge_pages::tunablesVariable)))
+            environment.push_back(std::string(huge_pages::tunablesVariable) + '=' + *tunables);
+    return runProcess(std::string(self, n > 0 ? std::size_t(n) : 0), arguments, environment);
 }
 
 void printFigure(const char *name, double value)

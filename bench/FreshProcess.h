@@ -28,9 +28,15 @@ struct ProcessRun {
     double figure(const std::string &name) const;
 };
 
-ProcessRun runProcess(const std::string &program, const std::vector<std::string> &arguments);
+// environment: NAME=value entries added to (or replacing those of) this process's environment.
+ProcessRun runProcess(const std::string &program, const std::vector<std::string> &arguments,
+                      const std::vector<std::string> &environment = {});
+
+// How a child of this benchmark binary starts: plainly, or as the program's launcher starts the program (with the
+// C library's start-up tunables it sets, app/HugePages.h).
+enum class Start { plain, asTheProgram };
 // This benchmark binary itself, started again.
-ProcessRun runSelf(const std::vector<std::string> &arguments);
+ProcessRun runSelf(const std::vector<std::string> &arguments, Start start = Start::plain);
 
 void printFigure(const char *name, double value);
 

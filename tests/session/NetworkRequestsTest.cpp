@@ -694,12 +694,14 @@ TEST_F(NetworkRequests, APageAskedForBeforeABackDoesNotOpenAfterIt)
         engine->navigateBack();
         drainMainThread();
         EXPECT_EQ(engine->navigationViewMode(), nullptr) << page.what;
-        EXPECT_TRUE(calls().empty()) << page.what;
+        for (const auto &call : calls())
+            ADD_FAILURE() << page.what << ": " << call.method << " " << call.target;
         EXPECT_FALSE(engine->loadIndefinite()) << page.what;
-        // Without a Back the page opens.
+        // Without a Back the page opens, and its request is in before the next case counts requests.
         page.open(*network);
         drainMainThread();
         EXPECT_NE(engine->navigationViewMode(), nullptr) << page.what;
+        EXPECT_TRUE(waitFor([&] { return !calls().empty(); })) << page.what;
     }
 }
 
