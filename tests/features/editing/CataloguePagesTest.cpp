@@ -75,9 +75,11 @@ TEST_F(CataloguePagesTest, AFurniturePackageDownloadsIntoTheCacheAndDragsThatFil
     for (FurnitureCell *cell : cells)
         cell->download();
     chair.download(); // a second press joins the transfer
+    // The file is in place on the download's thread before the main thread learns the transfer ended.
     ASSERT_TRUE(waitFor(
         [&] {
-            return chair.isDownloaded() && !registry.isFetching(QUrl(address("/models/cut.zip")))
+            return chair.isDownloaded() && !registry.isFetching(QUrl(address("/models/chair.zip")))
+                   && !registry.isFetching(QUrl(address("/models/cut.zip")))
                    && !registry.isFetching(QUrl(address("/models/gone.zip")));
         },
         20000));
