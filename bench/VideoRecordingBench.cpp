@@ -1,8 +1,8 @@
 // Recording the live view to a 1920 x 1080 video at 42 frames per second, as the media module does:
 //  - the sustained rate of recorded frames while the camera moves through the reference interior and
-//    through the sample loft, against the 42 frames per second of the video, with the stages the main
-//    thread runs per recorded frame (the recording's draw; its readback and handover) beside the
-//    view's own frame;
+//    through the sample loft, against the 42 frames per second of the video, the main thread's work per
+//    recorded frame (the steps of its draw queued between the view's frames; its readback and handover)
+//    against 16 ms, and the view's frames meanwhile beside its frames alone;
 //  - whether a recording drawn on a thread of its own would free the main thread: a scene of its own
 //    drawn and read back at the video size on another thread, in a context sharing with the process-wide
 //    one, beside the view's frames on the main thread, each against its time alone (the software
@@ -54,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 using scene::render::SceneView;
@@ -124,12 +125,16 @@ private:
     int step_ = 0;
 };
 
-// Records the view while the camera walks: one recording frame per view frame.
+// Records the view while the camera walks, each recorded frame drawn a step at a time between the view's
+// frames: the rate of recorded frames, the main thread's recording work per recorded frame (its steps and
+// its readback), and the view's frames meanwhile against its frames alone.
 void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::Ptr &camera, const char *name)
 {
     CameraWalk walk(view, camera);
     walk.frames(3); // textures arrive
-    const double plain = walk.frames(6);
+    std::vector<double> alone;
+    for (int n = 0; n < 12; ++n)
+        alone.push_back(walk.frames(1));
 
     VideoRenderer renderer;
     const auto follow = view.addFrameCallback([&renderer](double time) { renderer.setTime(time); });
@@ -142,15 +147,24 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
             delivered = std::move(result);
             cleanUp = std::move(action);
         });
-    walk.frames(1); // the first recording frame makes its target
-    double drawMs = 0;
-    double recorded = 0;
+    // The first recorded frame makes its targets.
+    const std::uint64_t first = view.recordedFrameCount();
+    while (view.recordedFrameCount() == first)
+        walk.frames(1);
+    std::vector<double> beside;
+    double recordingMs = 0;
     int frames = 0;
+    QElapsedTimer wall;
+    wall.start();
     const double cpuBefore = threadCpuMs();
     for (auto _ : state) {
-        recorded += walk.frames(1, [&] { drawMs += view.recordingStatistics().milliseconds; });
+        const std::uint64_t before = view.recordedFrameCount();
+        while (view.recordedFrameCount() == before)
+            beside.push_back(walk.frames(1));
+        recordingMs += view.recordingStatistics().milliseconds;
         ++frames;
     }
+    const double wallMs = double(wall.nsecsElapsed()) / 1e6;
     const double cpuPerFrame = (threadCpuMs() - cpuBefore) / frames;
     renderer.setTime(scene::SceneClock::time());
     record = false;
@@ -164,22 +178,24 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
     if (cleanUp)
         cleanUp();
 
-    const double perFrame = recorded / frames;
-    const double draw = drawMs / frames;
-    const double extra = perFrame - plain;
-    const double rate = 1000.0 / perFrame;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double rate = 1000.0 * frames / wallMs;
+    const double work = recordingMs / frames;
     state.counters["recorded_fps"] = rate;
+    state.counters["main_thread_ms"] = work;
     std::printf(
         "%s, 1920 x 1080 recording (view %d x %d):\n"
-        "  sustained %.2f recorded frames per second against the video's %d: %.1f x too slow%s\n"
-        "  main thread per frame: view alone %.0f ms; with the recording %.0f ms, of which\n"
-        "    the recording's draw %.0f ms, its readback and handover %.0f ms (extra per recorded frame %.0f ms;\n"
-        "    target <= %.0f ms)\n"
-        "  main thread CPU per recorded frame, view included: %.0f ms (the rest of its time it waits for the GL)\n"
+        "  %.2f recorded frames per second against the video's %d: %.1f x too slow (software rasteriser)\n"
+        "  main thread's recording work per recorded frame (its steps and readback): %.1f ms (target <= %.0f ms: %s)\n"
+        "  view frame while recording: median %.0f ms, longest %.0f ms (%zu frames); alone: median %.0f ms\n"
+        "  main thread CPU per recorded frame, the view's frames included: %.0f ms\n"
         "  after the stop: %.0f ms to the finished file\n",
-        name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate,
-        rate >= videoFps ? " (target met)" : " (software rasteriser)", plain, perFrame, draw, extra - draw, extra,
-        mainThreadBudgetMs, cpuPerFrame, finishMs);
+        name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate, work, mainThreadBudgetMs,
+        work <= mainThreadBudgetMs ? "met" : "missed", median(beside),
+        *std::max_element(beside.begin(), beside.end()), beside.size(), median(alone), cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)

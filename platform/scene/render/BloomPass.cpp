@@ -42,23 +42,32 @@ bool BloomPass::isEnabled(const FrameContext &frame) const
     return frame.view.camera.bloomIntensity > 0;
 }
 
-void BloomPass::run(FrameContext &frame)
+void BloomPass::runStep(FrameContext &frame, int step)
 {
+    constexpr const char *bloomTarget = "bloom";
+    constexpr const char *blurTarget = "bloom blur";
     Gl &gl = resources_.gl;
     const Camera &camera = frame.view.camera;
     const QSize size(std::max(1, frame.size.width() / 4), std::max(1, frame.size.height() / 4));
-    const RenderTarget &bright = frame.targets.bindIntermediate("bloom", size, GL_RGBA16F);
-    QOpenGLShaderProgram &brightPass = resources_.beginFullscreen(
-        shaders::bloomBrightFragment(), frame.color, frame.imageSamples,
-        ExposureAdaptationPass::defines(frame.adaptedExposure != 0));
-    Uniforms brightUniforms(gl, brightPass);
-    brightUniforms.set("u_threshold", float(camera.bloomThreshold));
-    brightUniforms.set("u_exposure", float(std::exp2(camera.exposureOffset.presented())));
-    brightUniforms.set("u_step", glm::vec2(float(frame.size.width()) / float(size.width()),
-                                           float(frame.size.height()) / float(size.height())));
-    ExposureAdaptationPass::bindAdaptedExposure(gl, brightUniforms, frame.adaptedExposure, 1);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-
+    if (step == 0) {
+        frame.targets.bindIntermediate(bloomTarget, size, GL_RGBA16F);
+        QOpenGLShaderProgram &brightPass = resources_.beginFullscreen(
+            shaders::bloomBrightFragment(), frame.color, frame.imageSamples,
+            ExposureAdaptationPass::defines(frame.adaptedExposure != 0));
+        Uniforms brightUniforms(gl, brightPass);
+        brightUniforms.set("u_threshold", float(camera.bloomThreshold));
+        brightUniforms.set("u_exposure", float(std::exp2(camera.exposureOffset.presented())));
+        brightUniforms.set("u_step", glm::vec2(float(frame.size.width()) / float(size.width()),
+                                               float(frame.size.height()) / float(size.height())));
+        ExposureAdaptationPass::bindAdaptedExposure(gl, brightUniforms, frame.adaptedExposure, 1);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        gl.glBindVertexArray(0);
+        return;
+    }
+    // Blurred across, then down, back into the bright pass's target.
+    const bool across = step == 1;
+    const GLuint source = frame.targets.intermediateTexture(across ? bloomTarget : blurTarget);
+    const GLuint texture = frame.targets.bindIntermediate(across ? blurTarget : bloomTarget, size, GL_RGBA16F).texture;
     QOpenGLShaderProgram &blur = resources_.beginFullscreen(shaders::bloomBlurFragment());
     Uniforms blurUniforms(gl, blur);
     blurUniforms.set("u_source", 0);
@@ -67,19 +76,13 @@ void BloomPass::run(FrameContext &frame)
     blurUniforms.set("u_reach", kernel.reach);
     blurUniforms.set("u_falloff", kernel.falloff);
     blurUniforms.set("u_normalisation", kernel.normalisation);
-    GLuint source = bright.texture;
-    const auto blurPass = [&](const char *target, glm::vec2 step) {
-        const GLuint texture = frame.targets.bindIntermediate(target, size, GL_RGBA16F).texture;
-        blurUniforms.set("u_step", step);
-        resources_.bindTexture(0, source);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        source = texture;
-    };
-    blurPass("bloom blur", glm::vec2(1.0f / float(size.width()), 0));
-    blurPass("bloom", glm::vec2(0, 1.0f / float(size.height())));
+    blurUniforms.set("u_step", across ? glm::vec2(1.0f / float(size.width()), 0) : glm::vec2(0, 1.0f / float(size.height())));
+    resources_.bindTexture(0, source);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindVertexArray(0);
     blur.release();
-    frame.bloom = source;
+    if (!across)
+        frame.bloom = texture;
 }
 
 } // namespace scene::render

@@ -55,8 +55,10 @@ bool DepthOfFieldPass::isEnabled(const FrameContext &frame) const
     return frame.view.camera.wantsDepthOfField && !frame.view.camera.usesOrthographicProjection;
 }
 
-void DepthOfFieldPass::run(FrameContext &frame)
+void DepthOfFieldPass::runStep(FrameContext &frame, int step)
 {
+    constexpr const char *preparedTarget = "depth of field prepared";
+    constexpr const char *blurredTarget = "depth of field blurred";
     Gl &gl = resources_.gl;
     const Camera &camera = frame.view.camera;
     const QSize half(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
@@ -78,45 +80,54 @@ void DepthOfFieldPass::run(FrameContext &frame)
         resources_.bindTexture(unit, frame.occlusion);
     };
 
-    const GLuint prepared = frame.targets.bindIntermediate("depth of field prepared", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment(), occlusion);
-    Uniforms prepareUniforms(gl, prepare);
-    setLens(prepareUniforms, 1);
-    prepareUniforms.set("u_color", 0);
-    prepareUniforms.set("u_depth", 1);
-    setOcclusion(prepareUniforms, 2);
-    resources_.bindTexture(1, frame.depth);
-    resources_.bindTexture(0, frame.color);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-
-    // Rings about a pixel and a half apart, at most four: beyond, the blur takes the gaps.
-    const int rings = std::clamp(int(std::ceil(maxRadius / 1.5f)), 1, maxRings);
-    const std::vector<glm::vec3> samples = apertureSamples(camera.apertureBladeCount, rings);
-    const GLuint blurred = frame.targets.bindIntermediate("depth of field blurred", half, GL_RGBA16F).texture;
-    QOpenGLShaderProgram &gather = resources_.beginFullscreen(gatherFragment());
-    Uniforms gatherUniforms(gl, gather);
-    gatherUniforms.set("u_prepared", 0);
-    gatherUniforms.setArray("u_samples", samples);
-    gatherUniforms.set("u_sampleCount", int(samples.size()));
-    gatherUniforms.set("u_maxRadius", maxRadius);
-    resources_.bindTexture(0, prepared);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-
-    const RenderTarget &result = frame.targets.bindIntermediate("depth of field", frame.size, GL_RGBA16F);
-    QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment(), occlusion);
-    Uniforms compositeUniforms(gl, composite);
-    setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
-    compositeUniforms.set("u_color", 0);
-    compositeUniforms.set("u_blurred", 1);
-    compositeUniforms.set("u_depth", 2);
-    setOcclusion(compositeUniforms, 3);
-    resources_.bindTexture(2, frame.depth);
-    resources_.bindTexture(1, blurred);
-    resources_.bindTexture(0, frame.color);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    switch (step) {
+    case 0: {
+        frame.targets.bindIntermediate(preparedTarget, half, GL_RGBA16F);
+        QOpenGLShaderProgram &prepare = resources_.beginFullscreen(prepareFragment(), occlusion);
+        Uniforms prepareUniforms(gl, prepare);
+        setLens(prepareUniforms, 1);
+        prepareUniforms.set("u_color", 0);
+        prepareUniforms.set("u_depth", 1);
+        setOcclusion(prepareUniforms, 2);
+        resources_.bindTexture(1, frame.depth);
+        resources_.bindTexture(0, frame.color);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+    }
+    case 1: {
+        // Rings about a pixel and a half apart, at most four: beyond, the blur takes the gaps.
+        const int rings = std::clamp(int(std::ceil(maxRadius / 1.5f)), 1, maxRings);
+        const std::vector<glm::vec3> samples = apertureSamples(camera.apertureBladeCount, rings);
+        frame.targets.bindIntermediate(blurredTarget, half, GL_RGBA16F);
+        QOpenGLShaderProgram &gather = resources_.beginFullscreen(gatherFragment());
+        Uniforms gatherUniforms(gl, gather);
+        gatherUniforms.set("u_prepared", 0);
+        gatherUniforms.setArray("u_samples", samples);
+        gatherUniforms.set("u_sampleCount", int(samples.size()));
+        gatherUniforms.set("u_maxRadius", maxRadius);
+        resources_.bindTexture(0, frame.targets.intermediateTexture(preparedTarget));
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+    }
+    default: {
+        const RenderTarget &result = frame.targets.bindIntermediate("depth of field", frame.size, GL_RGBA16F);
+        QOpenGLShaderProgram &composite = resources_.beginFullscreen(compositeFragment(), occlusion);
+        Uniforms compositeUniforms(gl, composite);
+        setLens(compositeUniforms, float(frame.size.height()) / float(half.height()));
+        compositeUniforms.set("u_color", 0);
+        compositeUniforms.set("u_blurred", 1);
+        compositeUniforms.set("u_depth", 2);
+        setOcclusion(compositeUniforms, 3);
+        resources_.bindTexture(2, frame.depth);
+        resources_.bindTexture(1, frame.targets.intermediateTexture(blurredTarget));
+        resources_.bindTexture(0, frame.color);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        composite.release();
+        frame.color = result.texture;
+        break;
+    }
+    }
     gl.glBindVertexArray(0);
-    composite.release();
-    frame.color = result.texture;
 }
 
 } // namespace scene::render

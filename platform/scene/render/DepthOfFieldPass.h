@@ -11,7 +11,7 @@ namespace scene::render {
 // blurred foreground reaching over what lies behind it. The ambient occlusion, which tone mapping
 // applies to the whole frame, is applied to the blur here and divided out again. A parallel
 // projection has no depth of field.
-class DepthOfFieldPass final : public RenderPass {
+class DepthOfFieldPass final : public SteppedPass {
 public:
     explicit DepthOfFieldPass(const RenderResources &resources) : resources_(resources) {}
 
@@ -22,7 +22,8 @@ public:
     bool isEnabled(const FrameContext &frame) const override;
     bool readsDepth() const override { return true; }
     bool readsSingleSampled() const override { return true; }
-    void run(FrameContext &frame) override;
+    int stepCount(const FrameContext &) const override { return 3; }
+    void runStep(FrameContext &frame, int step) override;
 
 private:
     RenderResources resources_;

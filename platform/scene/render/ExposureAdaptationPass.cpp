@@ -151,6 +151,18 @@ void ExposureAdaptationPass::run(FrameContext &frame)
     frame.wantsNextFrame = frame.wantsNextFrame || askedForFrame_;
 }
 
+bool ExposureAdaptationPass::copyState(GLuint framebuffer) const
+{
+    if (!hasState_)
+        return false;
+    Gl &gl = resources_.gl;
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, stateFramebuffers_[current_]);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
+}
+
 bool ExposureAdaptationPass::isSettled() const
 {
     return last_.frame >= verifyFrom_ && last_.settled(settledStops) && beforeLast_.settled(settledStops)

@@ -34,6 +34,9 @@ public:
 
     // Whether the next frame takes the exposure its own picture asks for at once.
     void setSettlesNextFrame(bool settles) { settlesNextFrame_ = settles; }
+    // Copies the state the last frame left into a 1 x 1 RGBA32F frame buffer, as a repeat of that frame
+    // drawn later shows its exposure (bound as FrameContext::adaptedExposure); false before any frame.
+    bool copyState(GLuint framebuffer) const;
 
     // The define of a full-screen program that scales by FrameContext::adaptedExposure (none when the
     // frame has none), which bindAdaptedExposure then binds at the unit for the program's

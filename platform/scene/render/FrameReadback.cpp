@@ -1,5 +1,6 @@
 #include "platform/scene/render/FrameReadback.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace scene::render {
@@ -8,10 +9,10 @@ FrameReadback::~FrameReadback()
 {
     for (auto &read : pending_) {
         gl_.glDeleteSync(read.fence);
-        gl_.glDeleteBuffers(1, &read.buffer);
+        gl_.glDeleteBuffers(1, &read.buffer.name);
     }
-    if (!freeBuffers_.empty())
-        gl_.glDeleteBuffers(GLsizei(freeBuffers_.size()), freeBuffers_.data());
+    for (const Buffer &buffer : freeBuffers_)
+        gl_.glDeleteBuffers(1, &buffer.name);
 }
 
 void FrameReadback::read(QSize size, RowOrder order, Done done)
@@ -25,15 +26,23 @@ void FrameReadback::read(QSize size, RowOrder order, Done done)
     read.size = size;
     read.order = order;
     read.done = std::move(done);
-    if (freeBuffers_.empty()) {
-        gl_.glGenBuffers(1, &read.buffer);
-    } else {
+    const auto bytes = GLsizeiptr(size.width()) * size.height() * 4;
+    const auto fits = std::find_if(freeBuffers_.begin(), freeBuffers_.end(),
+                                   [bytes](const Buffer &buffer) { return buffer.bytes == bytes; });
+    if (fits != freeBuffers_.end()) {
+        read.buffer = *fits;
+        freeBuffers_.erase(fits);
+    } else if (!freeBuffers_.empty()) {
         read.buffer = freeBuffers_.back();
         freeBuffers_.pop_back();
+    } else {
+        gl_.glGenBuffers(1, &read.buffer.name);
     }
-    const auto bytes = GLsizeiptr(size.width()) * size.height() * 4;
-    gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer);
-    gl_.glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+    gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer.name);
+    if (read.buffer.bytes != bytes) {
+        gl_.glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        read.buffer.bytes = bytes;
+    }
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl_.glReadPixels(0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -59,7 +68,7 @@ void FrameReadback::finish(Read &read)
     gl_.glDeleteSync(read.fence);
     read.fence = nullptr;
     QImage image(read.size, QImage::Format_RGB32);
-    gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer);
+    gl_.glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer.name);
     const auto bytes = GLsizeiptr(read.size.width()) * read.size.height() * 4;
     if (const void *mapped = gl_.glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT)) {
         // GL's first row is the bottom one. RGB32 rows are packed (width × 4 bytes, 4-aligned).

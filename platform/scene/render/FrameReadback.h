@@ -35,8 +35,13 @@ public:
     bool hasPending() const { return !pending_.empty(); }
 
 private:
+    // A pixel-pack buffer and the bytes of its storage.
+    struct Buffer {
+        GLuint name = 0;
+        GLsizeiptr bytes = 0;
+    };
     struct Read {
-        GLuint buffer = 0;
+        Buffer buffer;
         GLsync fence = nullptr;
         QSize size;
         RowOrder order = RowOrder::topFirst;
@@ -46,7 +51,8 @@ private:
 
     Gl &gl_;
     std::deque<Read> pending_;
-    std::vector<GLuint> freeBuffers_;
+    // Kept with their storage: a read of the same size fills one as it is (storage made anew is cleared).
+    std::vector<Buffer> freeBuffers_;
 };
 
 } // namespace scene::render

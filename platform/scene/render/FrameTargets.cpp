@@ -225,6 +225,12 @@ const RenderTarget &FrameTargets::bindIntermediate(const std::string &name, QSiz
     return target;
 }
 
+GLuint FrameTargets::intermediateTexture(const std::string &name) const
+{
+    const auto found = intermediates_.find(name);
+    return found == intermediates_.end() ? 0 : found->second.target.texture;
+}
+
 void FrameTargets::endFrame()
 {
     for (auto it = intermediates_.begin(); it != intermediates_.end();) {

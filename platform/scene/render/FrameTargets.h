@@ -75,6 +75,8 @@ public:
 
     // The intermediate target of that name, bound for drawing with the viewport over it.
     const RenderTarget &bindIntermediate(const std::string &name, QSize size, GLenum format);
+    // The texture of the intermediate target of that name, 0 when there is none.
+    GLuint intermediateTexture(const std::string &name) const;
     // Frees the intermediate targets no pass asked for since the last call.
     void endFrame();
     // Scene buffers and intermediate targets made since these targets were made.

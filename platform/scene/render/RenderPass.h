@@ -5,6 +5,7 @@
 #include "platform/scene/render/Gl.h"
 #include "platform/scene/render/ShadowCascades.h"
 
+#include <QRect>
 #include <QSize>
 
 #include <glm/mat4x4.hpp>
@@ -76,6 +77,9 @@ struct FrameContext {
     // Set by a pass whose result changes with scene time alone (an adaptation under way): the view
     // then draws another frame.
     bool wantsNextFrame = false;
+    // The rows of the target (bottom first, full width) the scene pass draws this time, for a frame
+    // drawn in bands; empty: all of them.
+    QRect band = {};
 };
 
 // A step of the frame. The renderer runs its passes in order; a pass that is not enabled for a frame
@@ -94,6 +98,24 @@ public:
     // resolved before it. Other passes read the scene's multisample textures as they are.
     virtual bool readsSingleSampled() const { return false; }
     virtual void run(FrameContext &frame) = 0;
+    // How many steps the pass takes in a frame drawn a step at a time (Renderer::advance): see SteppedPass.
+    virtual int stepCount(const FrameContext &) const { return 1; }
+    // Runs one of those steps; a pass of one step runs whole.
+    virtual void runStep(FrameContext &frame, int /*step*/) { run(frame); }
+};
+
+// A pass of several draws, each reading what the one before made: in a frame drawn a step at a time each
+// is a step of its own, so that no step waits for the rasteriser to finish one of the pass's own draws.
+// What the steps before made is in the frame's targets; run() runs every step in order.
+class SteppedPass : public RenderPass {
+public:
+    void run(FrameContext &frame) final
+    {
+        for (int step = 0; step < stepCount(frame); ++step)
+            runStep(frame, step);
+    }
+    int stepCount(const FrameContext &frame) const override = 0;
+    void runStep(FrameContext &frame, int step) override = 0;
 };
 
 } // namespace scene::render

@@ -1,5 +1,6 @@
 #include "platform/scene/render/Renderer.h"
 
+#include "platform/scene/SceneClock.h"
 #include "platform/scene/render/AmbientOcclusionPass.h"
 #include "platform/scene/render/BloomPass.h"
 #include "platform/scene/render/DepthOfFieldPass.h"
@@ -37,6 +38,48 @@
 
 namespace scene::render {
 
+namespace {
+
+// The pixels of a band of a stepped frame's scene pass: 1920 x 68 rows, some 10 to 20 ms of a software
+// rasteriser on two cores at 4x multisampling.
+constexpr int bandPixels = 1 << 17;
+
+} // namespace
+
+struct SteppedFrame {
+    SteppedFrame(Gl &gl, std::shared_ptr<const Scene> drawn, CollectedScene items, const RenderView &eye,
+                 const Renderer::Target &target, double sceneTime, int samples, FrameTargets &targets)
+        : gl(gl), scene(std::move(drawn)), collected(std::move(items)), view(eye),
+          frame{*scene, collected, view, sceneTime, target.size, target.framebuffer, samples, targets, statistics, {}}
+    {
+    }
+
+    Gl &gl;
+    std::shared_ptr<const Scene> scene;
+    CollectedScene collected;
+    RenderView view;
+    FrameStatistics statistics;
+    FrameContext frame;
+    bool setUp = false;
+    bool drawsShadows = false;
+    std::vector<RenderPass *> passes; // after the set-up: the enabled ones but the shadow pass
+    std::size_t nextPass = 0;
+    int nextStep = 0; // of that pass: a band of the scene pass, or one of a stepped pass's steps
+    int bands = 1;
+    // The exposure of the frame repeated, copied as the repeat began.
+    GLuint exposure = 0;
+    GLuint exposureFramebuffer = 0;
+};
+
+void SteppedFrameDeleter::operator()(SteppedFrame *frame) const
+{
+    if (frame->exposureFramebuffer) {
+        frame->gl.glDeleteFramebuffers(1, &frame->exposureFramebuffer);
+        frame->gl.glDeleteTextures(1, &frame->exposure);
+    }
+    delete frame;
+}
+
 Renderer::Renderer(QObject *parent) : QObject(parent)
 {
     gl_ = currentGl();
@@ -68,7 +111,9 @@ Renderer::Renderer(QObject *parent) : QObject(parent)
     auto shadows = std::make_unique<ShadowPass>(*resources_, allocator_.get());
     shadowPass_ = shadows.get();
     passes_.push_back(std::move(shadows));
-    passes_.push_back(std::make_unique<ScenePass>(*resources_));
+    auto scenePass = std::make_unique<ScenePass>(*resources_);
+    scenePass_ = scenePass.get();
+    passes_.push_back(std::move(scenePass));
     auto resolve = std::make_unique<ResolvePass>(*resources_);
     resolvePass_ = resolve.get();
     passes_.push_back(std::move(resolve));
@@ -241,6 +286,140 @@ void Renderer::scaleUp(GLuint frame, const Target &target)
     program.release();
 }
 
+CollectedScene Renderer::collectFor(const Scene &scene)
+{
+    CollectedScene collected = collectScene(scene.rootNode());
+    readDrawnImagesAhead(collected);
+    // Meshes not drawn before get their storage on the allocator's thread while earlier ones go up.
+    for (const auto *items : {&collected.opaque, &collected.transparent})
+        for (const DrawItem &item : *items)
+            meshes_->prepare(item.geometry);
+    return collected;
+}
+
+std::vector<RenderPass *> Renderer::enabledPasses(FrameContext &frame)
+{
+    std::vector<RenderPass *> enabled;
+    for (const auto &pass : passes_)
+        if (pass->isEnabled(frame))
+            enabled.push_back(pass.get());
+    const auto anyReads = [&](bool (RenderPass::*reads)() const) {
+        return std::any_of(enabled.begin(), enabled.end(), [&](const RenderPass *pass) { return (pass->*reads)(); });
+    };
+    if (!frame.sky && !anyReads(&RenderPass::readsSingleSampled))
+        std::erase(enabled, resolvePass_);
+    return enabled;
+}
+
+void Renderer::configureResolve(const std::vector<RenderPass *> &enabled)
+{
+    // Passes that read depth as they find it keep the scene's.
+    resolvePass_->resolvesDepth = std::any_of(enabled.begin(), enabled.end(), [](const RenderPass *pass) {
+        return pass->readsSingleSampled() && pass->readsDepth();
+    });
+}
+
+SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene, const Node::Ptr &pointOfView,
+                                             const Target &target, double sceneTime)
+{
+    if (!repeatFrame_)
+        repeatFrame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
+    CollectedScene collected = collectFor(*scene);
+    const RenderView view =
+        makeView(pointOfView, collected, double(target.size.width()) / std::max(target.size.height(), 1));
+    sortNearToFar(collected.opaque, view.position);
+    sortFarToNear(collected.transparent, view.position);
+    SteppedFramePtr stepped(new SteppedFrame(*gl_, std::move(scene), std::move(collected), view, target, sceneTime,
+                                             std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
+                                             *repeatFrame_));
+    if (exposurePass_->isEnabled(stepped->frame)) {
+        Gl &gl = *gl_;
+        gl.glGenTextures(1, &stepped->exposure);
+        gl.glBindTexture(GL_TEXTURE_2D, stepped->exposure);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.glGenFramebuffers(1, &stepped->exposureFramebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, stepped->exposureFramebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stepped->exposure, 0);
+        if (!exposurePass_->copyState(stepped->exposureFramebuffer)) {
+            gl.glDeleteFramebuffers(1, &stepped->exposureFramebuffer);
+            gl.glDeleteTextures(1, &stepped->exposure);
+            stepped->exposure = stepped->exposureFramebuffer = 0;
+        }
+    }
+    return stepped;
+}
+
+bool Renderer::advance(SteppedFrame &stepped)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FrameContext &frame = stepped.frame;
+    FrameStatistics &statistics = stepped.statistics;
+    // Animated values (the camera's, the background's) as they were at the frame's time.
+    const std::shared_ptr<SceneClock> clock = SceneClock::installed();
+    SceneClock::install(std::make_shared<ManualSceneClock>(frame.sceneTime));
+    const std::uint64_t meshUploadsBefore = meshes_->uploadCount();
+    const std::uint64_t textureUploadsBefore = textures_->uploadCount();
+    const std::uint64_t targetsBefore = frame.targets.madeCount();
+    if (!stepped.setUp) {
+        stepped.setUp = true;
+        frame.targets.prepareScene(frame.size, frame.samples);
+        frame.sky = textures_->texture(frame.scene.background.contents, ColorSpace::srgb);
+        stepped.passes = enabledPasses(frame);
+        stepped.drawsShadows = std::erase(stepped.passes, shadowPass_) > 0;
+        const int rows = std::max(1, bandPixels / std::max(frame.size.width(), 1));
+        stepped.bands = (frame.size.height() + rows - 1) / rows;
+        statistics.width = frame.size.width();
+        statistics.height = frame.size.height();
+        statistics.samples = frame.samples;
+        statistics.lights = int(stepped.collected.lights.size());
+    }
+    RenderPass *pass = stepped.passes[stepped.nextPass];
+    if (pass == scenePass_) {
+        const int rows = (frame.size.height() + stepped.bands - 1) / stepped.bands;
+        const int first = stepped.nextStep * rows;
+        frame.band = QRect(0, first, frame.size.width(), std::min(rows, frame.size.height() - first));
+        // The map as this frame's view needs it: frames drawn since may have fitted it to theirs.
+        if (stepped.drawsShadows)
+            shadowPass_->run(frame);
+        pass->run(frame);
+        frame.band = {};
+        if (++stepped.nextStep == stepped.bands) {
+            stepped.nextStep = 0;
+            ++stepped.nextPass;
+        }
+    } else if (pass == exposurePass_ && stepped.exposure) {
+        frame.adaptedExposure = stepped.exposure;
+        ++stepped.nextPass;
+    } else {
+        if (pass == resolvePass_)
+            configureResolve(stepped.passes);
+        pass->runStep(frame, stepped.nextStep);
+        if (++stepped.nextStep == pass->stepCount(frame)) {
+            stepped.nextStep = 0;
+            ++stepped.nextPass;
+        }
+    }
+    const bool done = stepped.nextPass == stepped.passes.size();
+    if (done)
+        frame.targets.endFrame();
+    gl_->glFlush();
+    SceneClock::install(clock);
+    statistics.shadowCascades = int(frame.shadows.cascades.size());
+    statistics.meshUploads += int(meshes_->uploadCount() - meshUploadsBefore);
+    statistics.textureUploads += int(textures_->uploadCount() - textureUploadsBefore);
+    statistics.targetsMade += int(frame.targets.madeCount() - targetsBefore);
+    statistics.milliseconds += double(timer.nsecsElapsed()) / 1e6;
+    return done;
+}
+
+const FrameStatistics &Renderer::statistics(const SteppedFrame &frame)
+{
+    return frame.statistics;
+}
+
 void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime)
 {
     QElapsedTimer timer;
@@ -261,12 +440,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     timer_->beginFrame();
 
     const double aspect = double(target.size.width()) / target.size.height();
-    CollectedScene collected = collectScene(scene.rootNode());
-    readDrawnImagesAhead(collected);
-    // Meshes not drawn before get their storage on the allocator's thread while earlier ones go up.
-    for (const auto *items : {&collected.opaque, &collected.transparent})
-        for (const DrawItem &item : *items)
-            meshes_->prepare(item.geometry);
+    CollectedScene collected = collectFor(scene);
     const RenderView view = makeView(pointOfView, collected, aspect);
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
@@ -294,19 +468,8 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.samples = frame.samples;
     targets.prepareScene(frame.size, frame.samples);
     frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
-    std::vector<RenderPass *> enabled;
-    for (const auto &pass : passes_)
-        if (pass->isEnabled(frame))
-            enabled.push_back(pass.get());
-    const auto anyReads = [&](bool (RenderPass::*reads)() const) {
-        return std::any_of(enabled.begin(), enabled.end(), [&](const RenderPass *pass) { return (pass->*reads)(); });
-    };
-    if (!frame.sky && !anyReads(&RenderPass::readsSingleSampled))
-        std::erase(enabled, resolvePass_);
-    // Passes that read depth as they find it keep the scene's.
-    resolvePass_->resolvesDepth = std::any_of(enabled.begin(), enabled.end(), [](const RenderPass *pass) {
-        return pass->readsSingleSampled() && pass->readsDepth();
-    });
+    const std::vector<RenderPass *> enabled = enabledPasses(frame);
+    configureResolve(enabled);
     for (RenderPass *pass : enabled) {
         QElapsedTimer passTimer;
         passTimer.start();

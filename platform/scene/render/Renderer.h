@@ -5,6 +5,7 @@
 #include "platform/scene/render/AntialiasingMode.h"
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/Gl.h"
+#include "platform/scene/render/SteppedFrame.h"
 
 #include <QObject>
 #include <QSize>
@@ -27,6 +28,7 @@ class TextureCache;
 class GpuStorageAllocator;
 struct ImageRead;
 struct CollectedScene;
+struct FrameContext;
 struct RenderResources;
 struct RenderView;
 
@@ -73,6 +75,20 @@ public:
     // Draws the scene as the point of view's camera sees it at the scene time. Without a point of
     // view (or one without a camera) a default camera looks at the whole scene from +z.
     void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
+
+    // A repeat of the frame just drawn (see Target::repeatsLastFrame), drawn a step at a time by advance():
+    // the set-up, then the scene pass one band of rows at a time (each band runs the shadow pass first,
+    // which draws the map again only when it no longer fits this frame's view), then each later pass.
+    // Frames drawn in between wait behind one step at most on a rasteriser that runs all of a process's
+    // drawing in one queue. It takes the exposure of the frame it repeats, keeps the geometry it draws
+    // alive, and reads materials, lights' images and levels of detail as they are when each step runs.
+    // Repeats share their frame buffers: advance one stepped frame at a time to its end.
+    SteppedFramePtr beginSteppedRepeat(std::shared_ptr<const Scene> scene, const Node::Ptr &pointOfView,
+                                       const Target &target, double sceneTime);
+    // Queues the next step of the frame (and flushes it); true once the last step is queued.
+    bool advance(SteppedFrame &frame);
+    // What the stepped frame drew so far; milliseconds: the time its steps took on this thread.
+    static const FrameStatistics &statistics(const SteppedFrame &frame);
 
     // The next frame drawn into a target of its own (not a repeat) takes the exposure its picture asks
     // for at once, rather than adapting to it from the frames before.
@@ -139,6 +155,11 @@ private:
     RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
     // Draws the frame, finished at a smaller size, over the whole target.
     void scaleUp(GLuint frame, const Target &target);
+    // Collects the scene, starts what its meshes and images need and orders its elements for the view.
+    CollectedScene collectFor(const Scene &scene);
+    // The passes the frame runs, in order, with the resolve configured for them.
+    std::vector<RenderPass *> enabledPasses(FrameContext &frame);
+    void configureResolve(const std::vector<RenderPass *> &enabled);
 
     Gl *gl_ = nullptr;
     int maxSamples_ = 1;
@@ -156,6 +177,7 @@ private:
     std::unique_ptr<RenderResources> resources_;
     std::vector<std::unique_ptr<RenderPass>> passes_;
     ShadowPass *shadowPass_ = nullptr;
+    RenderPass *scenePass_ = nullptr;
     ResolvePass *resolvePass_ = nullptr;
     ExposureAdaptationPass *exposurePass_ = nullptr;
     FrameStatistics statistics_;

@@ -45,6 +45,21 @@ enum TextureUnit : GLint {
     brdfUnit,
 };
 
+// Maps the frame's band of rows onto the whole clip space, so that culling with it leaves out what
+// lies outside the band; the identity for a frame drawn whole.
+glm::mat4 bandCrop(const FrameContext &frame)
+{
+    glm::mat4 crop(1);
+    if (frame.band.isEmpty())
+        return crop;
+    const float height = float(frame.size.height());
+    const float bottom = 2 * float(frame.band.y()) / height - 1;
+    const float top = 2 * float(frame.band.y() + frame.band.height()) / height - 1;
+    crop[1][1] = 2 / (top - bottom);
+    crop[3][1] = -(top + bottom) / (top - bottom);
+    return crop;
+}
+
 GLint wrapMode(WrapMode mode)
 {
     switch (mode) {
@@ -90,6 +105,12 @@ void ScenePass::run(FrameContext &frame)
     reflectance_ = ScreenSpaceReflectionPass::wanted(frame.scene);
     // Only the programs of environment lighting and reflectance read the table (made on first use).
     brdfLut_ = hasEnvironment_ || reflectance_ ? resources_.environment.brdfLut() : 0;
+    // A band clears and draws its own rows alone, the reflectance that binding the targets clears too.
+    const bool banded = !frame.band.isEmpty();
+    if (banded) {
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(0, frame.band.y(), frame.size.width(), frame.band.height());
+    }
     frame.targets.bindScene(frame.size, frame.samples, reflectance_);
     const glm::vec4 clear = frame.scene.background.color().value_or(glm::vec4(0, 0, 0, 1))
                             * frame.scene.background.intensity.presented();
@@ -112,6 +133,8 @@ void ScenePass::run(FrameContext &frame)
     gl.glDisable(GL_BLEND);
     gl.glDepthMask(GL_TRUE);
     gl.glBindVertexArray(0);
+    if (banded)
+        gl.glDisable(GL_SCISSOR_TEST);
     frame.color = frame.targets.sceneColor();
     frame.depth = frame.targets.sceneDepth();
     frame.imageSamples = frame.depthSamples = frame.targets.sceneSamples();
@@ -310,7 +333,7 @@ void ScenePass::drawItems(FrameContext &frame, const std::vector<DrawItem> &item
     std::set<QOpenGLShaderProgram *> prepared;
     QOpenGLShaderProgram *bound = nullptr;
     TriangleBatches batches(gl, TriangleBatches::shadedBatchTriangles);
-    const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
+    const glm::mat4 viewProjection = bandCrop(frame) * frame.view.projection * frame.view.view;
     for (const auto &item : items) {
         if (!intersectsView(item.worldBox, viewProjection))
             continue;

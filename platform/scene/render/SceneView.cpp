@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 namespace scene::render {
@@ -27,6 +28,8 @@ constexpr float dragSensitivity = 1.0f;
 constexpr int capturePollInterval = 4; // ms
 // How often the renderer's sliced work goes on while some remains.
 constexpr int pendingWorkInterval = 1; // ms
+// How often the GL is asked whether a recorded frame's last step is done, while one is under way.
+constexpr int recordingPollInterval = 2; // ms
 // The refresh rate assumed when the screen reports none.
 constexpr double fallbackRefreshRate = 60; // Hz
 // How long the eye stays still before the view draws at full quality again.
@@ -63,6 +66,9 @@ SceneView::SceneView(QWidget *parent) : QOpenGLWidget(parent)
     pendingWorkTimer_.setTimerType(Qt::PreciseTimer);
     pendingWorkTimer_.setInterval(pendingWorkInterval);
     connect(&pendingWorkTimer_, &QTimer::timeout, this, &SceneView::advancePendingWork);
+    recordingTimer_.setTimerType(Qt::PreciseTimer);
+    recordingTimer_.setInterval(recordingPollInterval);
+    connect(&recordingTimer_, &QTimer::timeout, this, &SceneView::advanceRecording);
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&SceneView::update));
@@ -141,12 +147,12 @@ FrameCallbackToken SceneView::addFrameRecorder(FrameRecorder recorder)
     // A recording starts with a frame of what the view shows now.
     requestFrame();
     return recorders_.add(
-        [this, recorder = std::move(recorder)](double sceneTime) { renderRecording(recorder, sceneTime); });
+        [this, recorder = std::move(recorder)](double sceneTime) { beginRecording(recorder, sceneTime); });
 }
 
 bool SceneView::hasFramesInFlight() const
 {
-    return readback_ && readback_->hasPending();
+    return (readback_ && readback_->hasPending()) || !recordings_.empty();
 }
 
 bool SceneView::hasPendingImages() const
@@ -265,10 +271,14 @@ void SceneView::releaseRenderer()
     if (!renderer_)
         return;
     makeCurrent();
+    recordings_.clear();
+    spareRecordingTargets_.clear();
+    if (recordingFence_)
+        currentGl()->glDeleteSync(std::exchange(recordingFence_, nullptr));
+    recordingTimer_.stop();
     readback_->collect(true);
     readback_.reset();
     captureTarget_.reset();
-    recordingTarget_.reset();
     copyTarget_.reset();
     renderer_.reset();
     doneCurrent();
@@ -278,10 +288,10 @@ void SceneView::releaseRenderer()
 
 void SceneView::releaseRecordingTargets()
 {
-    if (!renderer_ || !recorders_.isEmpty() || !recordingTarget_)
+    if (!renderer_ || !recorders_.isEmpty() || !recordings_.empty() || spareRecordingTargets_.empty())
         return;
     makeCurrent();
-    recordingTarget_.reset();
+    spareRecordingTargets_.clear();
     renderer_->releaseRepeatTargets();
     doneCurrent();
 }
@@ -334,10 +344,15 @@ void SceneView::paintGL()
     renderView(presentedPointOfView(), size, moving ? motionQuality_.step() : fullQuality, time);
     if (moving)
         settleTimer_.start();
+    drawnTime_ = time;
     if (!recorders_.isEmpty()) {
-        recorders_.call(time);
-        currentGl()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-        captureTimer_.start();
+        if (recordings_.empty()) {
+            recordingBehind_ = false;
+            recorders_.call(time);
+            currentGl()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        } else {
+            recordingBehind_ = true;
+        }
     }
     continuePendingWork();
     if (showsStatistics_)
@@ -444,17 +459,78 @@ void SceneView::renderCapture(const FrameRequest &request, std::function<void(QI
     captureTarget.release();
 }
 
-void SceneView::renderRecording(const FrameRecorder &recorder, double sceneTime)
+void SceneView::beginRecording(const FrameRecorder &recorder, double sceneTime)
 {
     if (recorder.size.isEmpty())
         return;
-    QOpenGLFramebufferObject &recordingTarget = offscreenTarget(recordingTarget_, recorder.size);
-    renderer_->render(*scene_, presentedPointOfView(),
-                      {recorder.size, recordingTarget.handle(), recorder.antialiasing, true}, sceneTime);
-    recordingStatistics_ = renderer_->statistics();
-    recordingTarget.bind();
-    readback_->read(recorder.size, FrameReadback::RowOrder::bottomFirst,
-                    [frame = recorder.frame, sceneTime](QImage image) { frame(std::move(image), sceneTime); });
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    const auto spare = std::find_if(spareRecordingTargets_.begin(), spareRecordingTargets_.end(),
+                                    [&](const auto &candidate) { return candidate->size() == recorder.size; });
+    if (spare != spareRecordingTargets_.end()) {
+        target = std::move(*spare);
+        spareRecordingTargets_.erase(spare);
+    } else {
+        offscreenTarget(target, recorder.size);
+    }
+    SteppedFramePtr frame = renderer_->beginSteppedRepeat(
+        scene_, presentedPointOfView(), {recorder.size, target->handle(), recorder.antialiasing, true}, sceneTime);
+    recordings_.push_back({recorder, sceneTime, std::move(target), std::move(frame)});
+    recordingTimer_.start();
+}
+
+void SceneView::advanceRecording()
+{
+    if (!renderer_ || recordings_.empty()) {
+        recordingTimer_.stop();
+        return;
+    }
+    makeCurrent();
+    Gl &gl = *currentGl();
+    if (recordingFence_) {
+        const GLenum status = gl.glClientWaitSync(recordingFence_, 0, 0);
+        if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED) {
+            doneCurrent();
+            return;
+        }
+        gl.glDeleteSync(std::exchange(recordingFence_, nullptr));
+    }
+    Recording &recording = recordings_.front();
+    if (recording.drawn) {
+        finishRecording();
+        // The frame drawn last, left out while this one was under way, unless a frame is due (which
+        // starts the next recorded frame itself).
+        if (recordings_.empty() && std::exchange(recordingBehind_, false) && !framePending_ && scene_)
+            recorders_.call(drawnTime_);
+    } else {
+        recording.drawn = renderer_->advance(*recording.frame);
+        recordingFence_ = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    doneCurrent();
+    if (!recordings_.empty())
+        return;
+    recordingTimer_.stop();
+    if (recorders_.isEmpty())
+        releaseRecordingTargets();
+}
+
+void SceneView::finishRecording()
+{
+    Recording recording = std::move(recordings_.front());
+    recordings_.pop_front();
+    QElapsedTimer reading;
+    reading.start();
+    recording.target->bind();
+    readback_->read(recording.recorder.size, FrameReadback::RowOrder::bottomFirst,
+                    [frame = recording.recorder.frame, time = recording.sceneTime](QImage image) {
+                        frame(std::move(image), time);
+                    });
+    recording.target->release();
+    spareRecordingTargets_.push_back(std::move(recording.target));
+    recordingStatistics_ = Renderer::statistics(*recording.frame);
+    recordingStatistics_.milliseconds += double(reading.nsecsElapsed()) / 1e6;
+    ++recordedFrameCount_;
+    recording.frame.reset();
+    captureTimer_.start();
 }
 
 QOpenGLFramebufferObject &SceneView::offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size)

@@ -10,6 +10,7 @@
 #include "platform/scene/render/FrameStatistics.h"
 #include "platform/scene/render/MotionQuality.h"
 #include "platform/scene/render/PointOfViewGlide.h"
+#include "platform/scene/render/SteppedFrame.h"
 #include "platform/scene/render/TextureCache.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,11 +41,13 @@ struct FrameRequest {
     std::optional<double> sceneTime;
 };
 
-// A recording that follows the view: right after each frame the view draws, the same scene at the
-// same scene time through the same eye is drawn again into a target of the recording's own size and
-// read back without stalling. The image reaches frame on the main thread a frame or two later, in the
-// order drawn, with its rows bottom first as the GL stores them (the consumer turns them on its own
-// thread).
+// A recording that follows the view: after a frame the view draws, the same scene at the same scene
+// time through the same eye is drawn again into a target of the recording's own size, a step at a time
+// between the view's next frames (Renderer::beginSteppedRepeat), and read back once the GL has done.
+// Frames the view draws while one is under way are not recorded; once it is done, the frame drawn last
+// is recorded, so the recording ends on what the view shows. Images reach frame on the main thread in
+// the order drawn, with their rows bottom first as the GL stores them (the consumer turns them on its
+// own thread).
 struct FrameRecorder {
     QSize size;
     AntialiasingMode antialiasing = AntialiasingMode::multisampling4X;
@@ -112,11 +116,11 @@ public:
     // Registers a callback called before each frame is drawn with the scene time it shows; it stays
     // registered while the token lives.
     [[nodiscard]] FrameCallbackToken addFrameCallback(FrameCallbacks::Callback callback);
-    // Draws every later frame for the recorder too, with the view's GL resources (meshes, textures
-    // and lighting environment are shared, never sent again), while the token lives. Images still
-    // being read when the token ends are delivered all the same.
+    // Records later frames for the recorder too, with the view's GL resources (meshes, textures and
+    // lighting environment are shared, never sent again), while the token lives. Frames still being
+    // drawn or read when the token ends are delivered all the same.
     [[nodiscard]] FrameCallbackToken addFrameRecorder(FrameRecorder recorder);
-    // Whether captured or recorded frames are still being read back.
+    // Whether captured or recorded frames are still being drawn or read back.
     bool hasFramesInFlight() const;
     // Whether images are still being read or uploaded, or lighting maps made, for what the view shows.
     bool hasPendingImages() const;
@@ -141,8 +145,10 @@ public:
     const FrameStatistics &statistics() const { return statistics_; }
     // The quality of moving frames, which each moving frame's cost adjusts.
     MotionQuality &motionQuality() { return motionQuality_; }
-    // The same for the last frame drawn for a recorder.
+    // The same for the last frame drawn for a recorder (milliseconds: the main thread's time in its steps
+    // and its readback), and how many have been drawn.
     const FrameStatistics &recordingStatistics() const { return recordingStatistics_; }
+    std::uint64_t recordedFrameCount() const { return recordedFrameCount_; }
 
     // What the view shows now, drawn afresh at its antialiasing mode (capped at what the driver
     // offers) in an image of its size in device pixels, without the statistics overlay. A null image
@@ -190,8 +196,14 @@ private:
     // Feeds the cost of the last moving frame to the motion quality; true when the eye moved since.
     bool trackMotion();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
-    void renderRecording(const FrameRecorder &recorder, double sceneTime);
-    // Frees the target and the renderer's frame buffers of recordings once none is left.
+    // Starts a recorded frame of the frame just drawn, at its scene time.
+    void beginRecording(const FrameRecorder &recorder, double sceneTime);
+    // Queues the next step of the recorded frame under way once the GL has done the last one, or reads
+    // it back once its last step is done.
+    void advanceRecording();
+    // Hands a recorded frame drawn to the readback.
+    void finishRecording();
+    // Frees the targets and the renderer's frame buffers of recordings once none is left.
     void releaseRecordingTargets();
     // The target in slot, made anew when it has another size.
     static QOpenGLFramebufferObject &offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size);
@@ -215,7 +227,22 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<FrameReadback> readback_;
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
-    std::unique_ptr<QOpenGLFramebufferObject> recordingTarget_;
+    // A frame drawn for a recorder, a step at a time.
+    struct Recording {
+        FrameRecorder recorder;
+        double sceneTime = 0;
+        std::unique_ptr<QOpenGLFramebufferObject> target;
+        SteppedFramePtr frame;
+        bool drawn = false; // every step queued
+    };
+    std::deque<Recording> recordings_; // the first is under way, the others follow in turn
+    std::vector<std::unique_ptr<QOpenGLFramebufferObject>> spareRecordingTargets_;
+    GLsync recordingFence_ = nullptr; // after the last step queued
+    QTimer recordingTimer_;
+    // The view drew a frame a recording left out: the frame drawn last is recorded once the one under way is done.
+    bool recordingBehind_ = false;
+    double drawnTime_ = 0; // the scene time of the last frame drawn
+    std::uint64_t recordedFrameCount_ = 0;
     std::unique_ptr<QOpenGLFramebufferObject> copyTarget_;
     FrameStatistics statistics_;
     FrameStatistics recordingStatistics_;

@@ -10,7 +10,7 @@ namespace scene::render {
 // place of the lighting environment's reflection the surface was lit with, by the surface's own
 // reflectance. Rougher surfaces reflect more faintly and more blurred; rough ones not at all.
 // Marches at half resolution.
-class ScreenSpaceReflectionPass final : public RenderPass {
+class ScreenSpaceReflectionPass final : public SteppedPass {
 public:
     explicit ScreenSpaceReflectionPass(const RenderResources &resources) : resources_(resources) {}
 
@@ -21,7 +21,8 @@ public:
     bool isEnabled(const FrameContext &frame) const override { return wanted(frame.scene); }
     bool readsDepth() const override { return true; }
     bool readsSingleSampled() const override { return true; }
-    void run(FrameContext &frame) override;
+    int stepCount(const FrameContext &) const override { return 2; }
+    void runStep(FrameContext &frame, int step) override;
 
 private:
     RenderResources resources_;

@@ -103,17 +103,20 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     ASSERT_TRUE(view->pointOfView());
 
     // Every frame drawn for the recording after its first finds its meshes, textures and frame buffers on
-    // the GPU already. Each frame looks at the recording's draw in the frame before it; the last one is
-    // looked at in the end.
+    // the GPU already. Each view frame looks at the recorded frame finished since the one before it; the
+    // last one is looked at in the end.
     int recordingUploads = 0;
     int recordingTargetsMade = 0;
     int recordingDraws = 0;
     std::uint64_t framesBefore = 0;
+    std::uint64_t recordedSeen = view->recordedFrameCount();
     const auto addRecordingDraw = [&] {
+        if (view->recordedFrameCount() == recordedSeen)
+            return;
+        recordedSeen = view->recordedFrameCount();
         const scene::render::FrameStatistics &drawn = view->recordingStatistics();
         recordingUploads += drawn.meshUploads + drawn.textureUploads;
-        recordingDraws += drawn.milliseconds > 0;
-        if (recordingDraws > 1)
+        if (++recordingDraws > 1)
             recordingTargetsMade += drawn.targetsMade;
     };
     const auto counting = view->addFrameCallback([&](double) {

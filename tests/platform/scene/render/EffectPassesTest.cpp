@@ -7,6 +7,7 @@
 #include "platform/scene/render/ShaderSources.h"
 #include "platform/scene/render/ToneMapPass.h"
 
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 
 #include <algorithm>
@@ -321,6 +322,78 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
             lens = plain;
         }
     }
+}
+
+// A recording's frame drawn a step at a time (the scene pass in bands, each stepped pass a draw at a time)
+// with the view's frames from another eye and at later times drawn between its steps, which fit the shadow
+// map to their own view and move the adapted exposure, shows what a repeat drawn whole right after the
+// frame shows.
+TEST_F(EffectPassesTest, ARepeatDrawnInStepsBetweenOtherFramesShowsWhatARepeatDrawnWholeShows)
+{
+    scene->lightingEnvironment.contents = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+    addLight(scene::Light::Type::directional, {-0.9f, 0.4f, 0}, 3000)->light()->castsShadow = true;
+    auto floor = add(scene::Primitives::plane(12, 12), {0, 0, 0}, material({0.7f, 0.7f, 0.7f, 1}, 0.2f, 0.5f));
+    floor->setEulerAngles({-float(M_PI) / 2, 0, 0});
+    add(scene::Primitives::box(0.5f, 0.5f, 0.5f), {0, 0.25f, 0}, material({0.8f, 0.3f, 0.2f, 1}));
+    add(scene::Primitives::box(0.3f, 0.3f, 0.3f), {1, 0.15f, -1}, unlit({6, 5, 4, 1}));
+    scene->wantsScreenSpaceReflection = true;
+    lookAt({0.4f, 1.2f, 2}, {0, 0.2f, 0});
+    scene::Camera &lens = *camera->camera();
+    lens.wantsHDR = true;
+    lens.wantsExposureAdaptation = true;
+    lens.screenSpaceAmbientOcclusionIntensity = 1;
+    lens.bloomIntensity = 0.8;
+    lens.bloomThreshold = 1;
+    lens.bloomBlurRadius = 16;
+    lens.wantsDepthOfField = true;
+    lens.focusDistance = 2;
+    lens.fStop = 2;
+    auto other = scene::Node::make();
+    other->setCamera(std::make_shared<scene::Camera>(lens));
+    other->setPosition({-5, 3, 6});
+    other->setOrientation(glm::quatLookAt(glm::normalize(glm::vec3(5, -3, -6)), glm::vec3(0, 1, 0)));
+
+    QOffscreenSurface surface;
+    surface.setFormat(scene::render::surfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(scene::render::surfaceFormat());
+    ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+    {
+        scene::render::Renderer renderer;
+        const QSize viewSize{160, 90}, repeatSize{960, 540};
+        QOpenGLFramebufferObject view(viewSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+        QOpenGLFramebufferObject whole(repeatSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+        QOpenGLFramebufferObject stepped(repeatSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+        const auto viewFrame = [&](const scene::Node::Ptr &eye, double time) {
+            renderer.render(*scene, eye, {viewSize, view.handle(), AntialiasingMode::multisampling4X}, time);
+        };
+        for (double time : {0.0, 0.5, 1.0})
+            viewFrame(camera, time);
+        renderer.finishPendingTextures();
+        viewFrame(camera, 1.0);
+        renderer.render(*scene, camera, {repeatSize, whole.handle(), AntialiasingMode::multisampling4X, true}, 1.0);
+        const QImage expected = whole.toImage();
+
+        scene::render::SteppedFramePtr frame = renderer.beginSteppedRepeat(
+            scene, camera, {repeatSize, stepped.handle(), AntialiasingMode::multisampling4X, true}, 1.0);
+        const int shadowsBefore = renderer.shadowMapDrawCount();
+        int steps = 0;
+        double time = 1.0;
+        while (!renderer.advance(*frame)) {
+            ++steps;
+            viewFrame(steps % 2 ? other : camera, time += 0.25);
+        }
+        const QImage drawn = stepped.toImage();
+        // Bands of the scene pass and the steps of the stepped passes, with frames between them that drew
+        // the shadow map for their own eye.
+        EXPECT_GE(steps, 4 + 1 + 3 + 2 + 3 + 1 + 3);
+        EXPECT_GT(renderer.shadowMapDrawCount(), shadowsBefore + 2);
+        EXPECT_LE(largestDifference(drawn, expected), 2);
+        EXPECT_GT(largestDifference(drawn, view.toImage().scaled(repeatSize)), 16);
+        frame.reset();
+    }
+    context.doneCurrent();
 }
 
 // The renderer draws each program that reads the scene's image in the form for the image's sample

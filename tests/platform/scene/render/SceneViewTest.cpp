@@ -270,10 +270,10 @@ TEST(SceneViewTest, DrawsWhileAnActionRunsAndStopsAfterIt)
     EXPECT_EQ(view.frameCount(), after);
 }
 
-// A recording draws each frame once more at a size of its own. Both keep their frame buffers: past
-// the first recorded frame neither the view's frames nor the recording's make any anew (a remade
-// 1920 x 1080 multisampled scene is about 100 MB to allocate and clear, per frame). The recording's
-// go with it, without waiting for a frame: the next recording makes them again.
+// A recording draws frames once more at a size of its own. Both keep their frame buffers: past the
+// first recorded frame neither the view's frames nor the recording's make any anew (a remade 1920 x 1080
+// multisampled scene is about 100 MB to allocate and clear, per frame). The recording's go with it,
+// without waiting for a frame: the next recording makes them again.
 TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRecordingEnds)
 {
     ViewFixture fixture;
@@ -281,37 +281,82 @@ TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRec
     ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
     fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
 
-    // Before each frame: what the frame before made, the view's and the recording's.
-    std::vector<std::pair<int, int>> made;
-    const auto token = view.addFrameCallback(
-        [&](double) { made.emplace_back(view.statistics().targetsMade, view.recordingStatistics().targetsMade); });
+    // Before each of the view's frames: what the frame before made, and what the recorded frame finished
+    // since made, by the number of recorded frames so far.
+    std::vector<int> viewMade;
+    std::vector<std::pair<std::uint64_t, int>> recordedMade;
+    const auto token = view.addFrameCallback([&](double) {
+        viewMade.push_back(view.statistics().targetsMade);
+        if (view.recordedFrameCount() != (recordedMade.empty() ? 0 : recordedMade.back().first))
+            recordedMade.emplace_back(view.recordedFrameCount(), view.recordingStatistics().targetsMade);
+    });
     int recorded = 0;
     const auto record = [&] {
         return view.addFrameRecorder(
             {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }});
     };
     auto recorder = record();
-    ASSERT_TRUE(waitFor([&] { return recorded >= 5; }));
+    ASSERT_TRUE(waitFor([&] { return recorded >= 5 && recordedMade.size() >= 5; }));
     fixture.box->removeAllActions();
     ASSERT_TRUE(waitFor([&] { return view.isUpToDate() && !view.hasFramesInFlight(); }));
-    // The first callback reports the frame before the recording; the second, the first recorded frame.
-    const std::size_t recording = made.size();
-    ASSERT_GE(recording, 5u);
-    EXPECT_GT(made[1].second, 0);
-    for (std::size_t n = 2; n < recording; ++n) {
-        EXPECT_EQ(made[n].first, 0) << "the view's frame " << n;
-        EXPECT_EQ(made[n].second, 0) << "the recording's frame " << n;
-    }
+    // The first callback reports the frame before the recording.
+    ASSERT_GE(viewMade.size(), 5u);
+    for (std::size_t n = 2; n < viewMade.size(); ++n)
+        EXPECT_EQ(viewMade[n], 0) << "the view's frame " << n;
+    EXPECT_EQ(recordedMade[0].first, 1u);
+    EXPECT_GT(recordedMade[0].second, 0);
+    for (std::size_t n = 1; n < recordedMade.size(); ++n)
+        EXPECT_EQ(recordedMade[n].second, 0) << "the recording's frame " << recordedMade[n].first;
 
     const std::uint64_t still = view.frameCount();
     recorder.reset();
     letTimePass(0.05);
     EXPECT_EQ(view.frameCount(), still);
+    const std::uint64_t recordedBefore = view.recordedFrameCount();
     recorder = record();
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > still; }));
     fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
-    ASSERT_TRUE(waitFor([&] { return made.size() > recording + 1; }));
-    EXPECT_GT(made[recording + 1].second, 0);
+    ASSERT_TRUE(waitFor([&] { return !recordedMade.empty() && recordedMade.back().first > recordedBefore; }));
+    const auto first = std::find_if(recordedMade.begin(), recordedMade.end(),
+                                    [&](const auto &made) { return made.first > recordedBefore; });
+    EXPECT_EQ(first->first, recordedBefore + 1);
+    EXPECT_GT(first->second, 0);
+}
+
+// A recorded frame is drawn a step at a time between the view's frames, which go on meanwhile; the frames
+// drawn during one are not recorded, but once it is done the frame drawn last is, so that a recording ends
+// on what the view shows.
+TEST(SceneViewTest, ARecordingEndsOnTheFrameTheViewDrewLast)
+{
+    ViewFixture fixture;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    std::vector<double> viewTimes;
+    const auto token = view.addFrameCallback([&viewTimes](double time) { viewTimes.push_back(time); });
+    // Large enough that a recorded frame takes several of the view's frames.
+    const QSize size(1280, 720);
+    QImage last;
+    double lastTime = -1;
+    const auto recorder = view.addFrameRecorder(
+        {size, scene::render::AntialiasingMode::multisampling4X, [&](QImage bottomFirst, double time) {
+             EXPECT_GT(time, lastTime);
+             last = std::move(bottomFirst);
+             lastTime = time;
+         }});
+    bool moved = false;
+    fixture.box->runAction(scene::Action::moveBy({0.8f, 0, 0}, 0.4), [&moved] { moved = true; });
+    ASSERT_TRUE(waitFor([&] { return moved && view.isUpToDate() && !view.hasFramesInFlight(); }));
+
+    ASSERT_FALSE(viewTimes.empty());
+    EXPECT_EQ(lastTime, viewTimes.back());
+    const QImage now = view.captureFrame({size, scene::render::AntialiasingMode::multisampling4X, std::nullopt});
+    ASSERT_EQ(last.size(), size);
+    const QImage recorded = last.mirrored();
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            differing += (now.pixel(x, y) & 0xffffff) != (recorded.pixel(x, y) & 0xffffff);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(SceneViewTest, AHiddenViewStillCompletesActionsAndTransactionsAtTheirSceneTime)
