@@ -147,23 +147,27 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
             delivered = std::move(result);
             cleanUp = std::move(action);
         });
-    // The first recorded frame makes its targets.
-    const std::uint64_t first = view.recordedFrameCount();
-    while (view.recordedFrameCount() == first)
-        walk.frames(1);
-    std::vector<double> beside;
+    int recorded = 0;
     double recordingMs = 0;
-    int frames = 0;
+    const QObject counting;
+    QObject::connect(&view, &SceneView::frameRecorded, &counting, [&](const scene::render::FrameStatistics &drawn) {
+        ++recorded;
+        recordingMs += drawn.milliseconds;
+    });
+    // The first recorded frame makes its targets.
+    while (recorded == 0)
+        walk.frames(1);
+    recordingMs = 0;
+    std::vector<double> beside;
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = threadCpuMs();
     for (auto _ : state) {
-        const std::uint64_t before = view.recordedFrameCount();
-        while (view.recordedFrameCount() == before)
+        const int before = recorded;
+        while (recorded == before)
             beside.push_back(walk.frames(1));
-        recordingMs += view.recordingStatistics().milliseconds;
-        ++frames;
     }
+    const int frames = recorded - 1;
     const double wallMs = double(wall.nsecsElapsed()) / 1e6;
     const double cpuPerFrame = (threadCpuMs() - cpuBefore) / frames;
     renderer.setTime(scene::SceneClock::time());
@@ -190,12 +194,13 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
         "%s, 1920 x 1080 recording (view %d x %d):\n"
         "  %.2f recorded frames per second against the video's %d: %.1f x too slow (software rasteriser)\n"
         "  main thread's recording work per recorded frame (its steps and readback): %.1f ms (target <= %.0f ms: %s)\n"
-        "  view frame while recording: median %.0f ms, longest %.0f ms (%zu frames); alone: median %.0f ms\n"
+        "  view frame while recording: median %.0f ms, longest %.0f ms (%zu frames); alone: median %.0f ms, longest %.0f ms\n"
         "  main thread CPU per recorded frame, the view's frames included: %.0f ms\n"
         "  after the stop: %.0f ms to the finished file\n",
         name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate, work, mainThreadBudgetMs,
         work <= mainThreadBudgetMs ? "met" : "missed", median(beside),
-        *std::max_element(beside.begin(), beside.end()), beside.size(), median(alone), cpuPerFrame, finishMs);
+        *std::max_element(beside.begin(), beside.end()), beside.size(), median(alone),
+        *std::max_element(alone.begin(), alone.end()), cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)

@@ -526,11 +526,11 @@ void SceneView::finishRecording()
                     });
     recording.target->release();
     spareRecordingTargets_.push_back(std::move(recording.target));
-    recordingStatistics_ = Renderer::statistics(*recording.frame);
-    recordingStatistics_.milliseconds += double(reading.nsecsElapsed()) / 1e6;
-    ++recordedFrameCount_;
+    FrameStatistics statistics = Renderer::statistics(*recording.frame);
+    statistics.milliseconds += double(reading.nsecsElapsed()) / 1e6;
     recording.frame.reset();
     captureTimer_.start();
+    Q_EMIT frameRecorded(statistics);
 }
 
 QOpenGLFramebufferObject &SceneView::offscreenTarget(std::unique_ptr<QOpenGLFramebufferObject> &slot, QSize size)

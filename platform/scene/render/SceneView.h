@@ -145,10 +145,6 @@ public:
     const FrameStatistics &statistics() const { return statistics_; }
     // The quality of moving frames, which each moving frame's cost adjusts.
     MotionQuality &motionQuality() { return motionQuality_; }
-    // The same for the last frame drawn for a recorder (milliseconds: the main thread's time in its steps
-    // and its readback), and how many have been drawn.
-    const FrameStatistics &recordingStatistics() const { return recordingStatistics_; }
-    std::uint64_t recordedFrameCount() const { return recordedFrameCount_; }
 
     // What the view shows now, drawn afresh at its antialiasing mode (capped at what the driver
     // offers) in an image of its size in device pixels, without the statistics overlay. A null image
@@ -170,6 +166,9 @@ public:
 
 Q_SIGNALS:
     void textureFailed(const QString &path, const QString &message);
+    // A frame was drawn for a recorder and handed to the readback: what it drew and how long its passes
+    // took (milliseconds: the main thread's time in its steps and its readback).
+    void frameRecorded(const scene::render::FrameStatistics &statistics);
     void meshStorageWanted(const scene::MeshExtent &extent);
     void meshesWanted(const scene::Node::Ptr &node);
     void imagesReadAhead(const std::vector<scene::render::ImageRead> &reads);
@@ -242,10 +241,8 @@ private:
     // The view drew a frame a recording left out: the frame drawn last is recorded once the one under way is done.
     bool recordingBehind_ = false;
     double drawnTime_ = 0; // the scene time of the last frame drawn
-    std::uint64_t recordedFrameCount_ = 0;
     std::unique_ptr<QOpenGLFramebufferObject> copyTarget_;
     FrameStatistics statistics_;
-    FrameStatistics recordingStatistics_;
     QTimer captureTimer_;
     QTimer pendingWorkTimer_;
     QTimer frameTimer_;

@@ -103,25 +103,16 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     ASSERT_TRUE(view->pointOfView());
 
     // Every frame drawn for the recording after its first finds its meshes, textures and frame buffers on
-    // the GPU already. Each view frame looks at the recorded frame finished since the one before it; the
-    // last one is looked at in the end.
+    // the GPU already.
     int recordingUploads = 0;
     int recordingTargetsMade = 0;
     int recordingDraws = 0;
-    std::uint64_t framesBefore = 0;
-    std::uint64_t recordedSeen = view->recordedFrameCount();
-    const auto addRecordingDraw = [&] {
-        if (view->recordedFrameCount() == recordedSeen)
-            return;
-        recordedSeen = view->recordedFrameCount();
-        const scene::render::FrameStatistics &drawn = view->recordingStatistics();
+    const QObject counting;
+    QObject::connect(view.get(), &scene::render::SceneView::frameRecorded, &counting,
+                     [&](const scene::render::FrameStatistics &drawn) {
         recordingUploads += drawn.meshUploads + drawn.textureUploads;
         if (++recordingDraws > 1)
             recordingTargetsMade += drawn.targetsMade;
-    };
-    const auto counting = view->addFrameCallback([&](double) {
-        if (framesBefore && view->frameCount() >= framesBefore + 2)
-            addRecordingDraw();
     });
 
     const QImage snapshot = view->captureFrame(
@@ -135,7 +126,7 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
 
     QElapsedTimer wall;
     wall.start();
-    framesBefore = view->frameCount();
+    const std::uint64_t framesBefore = view->frameCount();
     spatial.event().send(E::RenderVideo{QUrl::fromLocalFile(folder)});
     // The camera moves once the first frame is recorded.
     ASSERT_TRUE(waitFor([&] { return view->frameCount() > framesBefore; }, 30000));
@@ -159,7 +150,6 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     const QString file = QDir(folder).filePath(files.front());
     EXPECT_EQ(saved.at(0).at(0).toString(), file);
     EXPECT_TRUE(QDir(FileUtil::temporaryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    addRecordingDraw();
     EXPECT_GT(recordingDraws, 0);
     EXPECT_EQ(recordingUploads, 0);
     EXPECT_EQ(recordingTargetsMade, 0);

@@ -129,6 +129,16 @@ TEST(SceneViewTest, HitTestsAViewPointFromTheBottomLeft)
 namespace {
 
 // A small lit scene with a camera and one box in front of it.
+// How many pixels of two images of one size differ in colour.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return differing;
+}
+
 struct ViewFixture {
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
     scene::Node::Ptr camera = scene::Node::make("camera");
@@ -281,46 +291,42 @@ TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRec
     ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
     fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
 
-    // Before each of the view's frames: what the frame before made, and what the recorded frame finished
-    // since made, by the number of recorded frames so far.
+    // What each of the view's frames made (looked at before the next one) and what each recorded frame made.
     std::vector<int> viewMade;
-    std::vector<std::pair<std::uint64_t, int>> recordedMade;
-    const auto token = view.addFrameCallback([&](double) {
-        viewMade.push_back(view.statistics().targetsMade);
-        if (view.recordedFrameCount() != (recordedMade.empty() ? 0 : recordedMade.back().first))
-            recordedMade.emplace_back(view.recordedFrameCount(), view.recordingStatistics().targetsMade);
-    });
+    std::vector<int> recordedMade;
+    const auto token = view.addFrameCallback([&](double) { viewMade.push_back(view.statistics().targetsMade); });
+    const QObject counting;
+    QObject::connect(&view, &SceneView::frameRecorded, &counting,
+                     [&recordedMade](const scene::render::FrameStatistics &drawn) {
+                         recordedMade.push_back(drawn.targetsMade);
+                     });
     int recorded = 0;
     const auto record = [&] {
         return view.addFrameRecorder(
             {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }});
     };
     auto recorder = record();
-    ASSERT_TRUE(waitFor([&] { return recorded >= 5 && recordedMade.size() >= 5; }));
+    ASSERT_TRUE(waitFor([&] { return recorded >= 5; }));
     fixture.box->removeAllActions();
     ASSERT_TRUE(waitFor([&] { return view.isUpToDate() && !view.hasFramesInFlight(); }));
     // The first callback reports the frame before the recording.
     ASSERT_GE(viewMade.size(), 5u);
     for (std::size_t n = 2; n < viewMade.size(); ++n)
         EXPECT_EQ(viewMade[n], 0) << "the view's frame " << n;
-    EXPECT_EQ(recordedMade[0].first, 1u);
-    EXPECT_GT(recordedMade[0].second, 0);
+    EXPECT_GT(recordedMade[0], 0);
     for (std::size_t n = 1; n < recordedMade.size(); ++n)
-        EXPECT_EQ(recordedMade[n].second, 0) << "the recording's frame " << recordedMade[n].first;
+        EXPECT_EQ(recordedMade[n], 0) << "the recording's frame " << n;
 
     const std::uint64_t still = view.frameCount();
     recorder.reset();
     letTimePass(0.05);
     EXPECT_EQ(view.frameCount(), still);
-    const std::uint64_t recordedBefore = view.recordedFrameCount();
+    const std::size_t before = recordedMade.size();
     recorder = record();
     ASSERT_TRUE(waitFor([&] { return view.frameCount() > still; }));
     fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
-    ASSERT_TRUE(waitFor([&] { return !recordedMade.empty() && recordedMade.back().first > recordedBefore; }));
-    const auto first = std::find_if(recordedMade.begin(), recordedMade.end(),
-                                    [&](const auto &made) { return made.first > recordedBefore; });
-    EXPECT_EQ(first->first, recordedBefore + 1);
-    EXPECT_GT(first->second, 0);
+    ASSERT_TRUE(waitFor([&] { return recordedMade.size() > before; }));
+    EXPECT_GT(recordedMade[before], 0);
 }
 
 // A recorded frame is drawn a step at a time between the view's frames, which go on meanwhile; the frames
@@ -351,12 +357,7 @@ TEST(SceneViewTest, ARecordingEndsOnTheFrameTheViewDrewLast)
     EXPECT_EQ(lastTime, viewTimes.back());
     const QImage now = view.captureFrame({size, scene::render::AntialiasingMode::multisampling4X, std::nullopt});
     ASSERT_EQ(last.size(), size);
-    const QImage recorded = last.mirrored();
-    int differing = 0;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            differing += (now.pixel(x, y) & 0xffffff) != (recorded.pixel(x, y) & 0xffffff);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(now, last.mirrored()), 0);
 }
 
 TEST(SceneViewTest, AHiddenViewStillCompletesActionsAndTransactionsAtTheirSceneTime)
@@ -431,11 +432,7 @@ TEST(SceneViewTest, CapturedFramesEqualTheFrameOnScreen)
     ASSERT_TRUE(waitFor([&later] { return !later.isNull(); }));
     for (const QImage &captured : {waited, later}) {
         ASSERT_EQ(captured.size(), onScreen.size());
-        int differing = 0;
-        for (int y = 0; y < onScreen.height(); ++y)
-            for (int x = 0; x < onScreen.width(); ++x)
-                differing += (onScreen.pixel(x, y) & 0xffffff) != (captured.pixel(x, y) & 0xffffff);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(differingPixels(onScreen, captured), 0);
     }
 }
 
