@@ -62,6 +62,10 @@ void VideoRecording::start()
                                          [self = QPointer<VideoRecording>(this)](QImage image, double sceneTime) {
                                              if (self)
                                                  self->frameArrived(std::move(image), sceneTime);
+                                         },
+                                         [self = QPointer<VideoRecording>(this)] {
+                                             if (self)
+                                                 self->framesDelivered_ = true;
                                          }});
     timer_.start();
 }
@@ -112,7 +116,7 @@ bool VideoRecording::endFrames()
         return false;
     }
     recorder_.reset();
-    if (view_ && view_->hasFramesInFlight())
+    if (view_ && !framesDelivered_)
         return false;
     framesEnded_ = true;
     queue(pacer_.finish(*endTime_));

@@ -90,6 +90,7 @@ private:
     std::optional<qint64> expectedFrames_;
     std::optional<double> endTime_;
     bool framesEnded_ = false;
+    bool framesDelivered_ = false; // every frame the view drew for this recording has arrived
     bool finishing_ = false;
     bool ended_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/scene/render/SurfaceFormat.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -142,12 +143,24 @@ FrameCallbackToken SceneView::addFrameCallback(FrameCallbacks::Callback callback
     return frameCallbacks_.add(std::move(callback));
 }
 
+void SceneView::RecorderState::endIfDone()
+{
+    if (tokenGone && framesInFlight == 0 && recorder.ended)
+        QMetaObject::invokeMethod(qApp, std::exchange(recorder.ended, {}), Qt::QueuedConnection);
+}
+
 FrameCallbackToken SceneView::addFrameRecorder(FrameRecorder recorder)
 {
     // A recording starts with a frame of what the view shows now.
     requestFrame();
+    auto state = std::make_shared<RecorderState>(RecorderState{std::move(recorder)});
+    // Goes with the callback, which goes with the token (or the view).
+    const std::shared_ptr<void> tokenEnd(nullptr, [state](void *) {
+        state->tokenGone = true;
+        state->endIfDone();
+    });
     return recorders_.add(
-        [this, recorder = std::move(recorder)](double sceneTime) { beginRecording(recorder, sceneTime); });
+        [this, state, tokenEnd](double sceneTime) { beginRecording(state, sceneTime); });
 }
 
 bool SceneView::hasFramesInFlight() const
@@ -459,8 +472,9 @@ void SceneView::renderCapture(const FrameRequest &request, std::function<void(QI
     captureTarget.release();
 }
 
-void SceneView::beginRecording(const FrameRecorder &recorder, double sceneTime)
+void SceneView::beginRecording(const std::shared_ptr<RecorderState> &state, double sceneTime)
 {
+    const FrameRecorder &recorder = state->recorder;
     if (recorder.size.isEmpty())
         return;
     std::unique_ptr<QOpenGLFramebufferObject> target;
@@ -474,7 +488,8 @@ void SceneView::beginRecording(const FrameRecorder &recorder, double sceneTime)
     }
     SteppedFramePtr frame = renderer_->beginSteppedRepeat(
         scene_, presentedPointOfView(), {recorder.size, target->handle(), recorder.antialiasing, true}, sceneTime);
-    recordings_.push_back({recorder, sceneTime, std::move(target), std::move(frame)});
+    ++state->framesInFlight;
+    recordings_.push_back({state, sceneTime, std::move(target), std::move(frame)});
     recordingTimer_.start();
 }
 
@@ -520,9 +535,11 @@ void SceneView::finishRecording()
     QElapsedTimer reading;
     reading.start();
     recording.target->bind();
-    readback_->read(recording.recorder.size, FrameReadback::RowOrder::bottomFirst,
-                    [frame = recording.recorder.frame, time = recording.sceneTime](QImage image) {
-                        frame(std::move(image), time);
+    readback_->read(recording.recorder->recorder.size, FrameReadback::RowOrder::bottomFirst,
+                    [state = recording.recorder, time = recording.sceneTime](QImage image) {
+                        state->recorder.frame(std::move(image), time);
+                        --state->framesInFlight;
+                        state->endIfDone();
                     });
     recording.target->release();
     spareRecordingTargets_.push_back(std::move(recording.target));

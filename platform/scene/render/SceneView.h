@@ -52,6 +52,10 @@ struct FrameRecorder {
     QSize size;
     AntialiasingMode antialiasing = AntialiasingMode::multisampling4X;
     std::function<void(QImage bottomFirst, double sceneTime)> frame;
+    // Called from the event loop once the recorder's token is gone and every frame drawn for it has reached
+    // frame, whatever other recorders still have under way. Frames dropped with the view's GL context never
+    // reach it: a recorder outliving its view learns of that from the view itself.
+    std::function<void()> ended;
 };
 
 // The widget that shows a scene through the point of view's camera. It draws on demand: when what
@@ -182,6 +186,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    struct RecorderState;
     glm::vec2 viewPoint(const QPointF &position) const;
     void releaseRenderer();
     void paintStatistics();
@@ -196,7 +201,7 @@ private:
     bool trackMotion();
     void renderCapture(const FrameRequest &request, std::function<void(QImage)> done);
     // Starts a recorded frame of the frame just drawn, at its scene time.
-    void beginRecording(const FrameRecorder &recorder, double sceneTime);
+    void beginRecording(const std::shared_ptr<RecorderState> &recorder, double sceneTime);
     // Queues the next step of the recorded frame under way once the GL has done the last one, or reads
     // it back once its last step is done.
     void advanceRecording();
@@ -226,9 +231,17 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<FrameReadback> readback_;
     std::unique_ptr<QOpenGLFramebufferObject> captureTarget_;
+    // A recorder while its token lives or frames drawn for it are still to reach it.
+    struct RecorderState {
+        FrameRecorder recorder;
+        int framesInFlight = 0;
+        bool tokenGone = false;
+        // Calls recorder.ended from the event loop once the token is gone and no frame is in flight.
+        void endIfDone();
+    };
     // A frame drawn for a recorder, a step at a time.
     struct Recording {
-        FrameRecorder recorder;
+        std::shared_ptr<RecorderState> recorder;
         double sceneTime = 0;
         std::unique_ptr<QOpenGLFramebufferObject> target;
         SteppedFramePtr frame;

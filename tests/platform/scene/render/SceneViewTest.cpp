@@ -303,7 +303,7 @@ TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRec
     int recorded = 0;
     const auto record = [&] {
         return view.addFrameRecorder(
-            {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }});
+            {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }, {}});
     };
     auto recorder = record();
     ASSERT_TRUE(waitFor([&] { return recorded >= 5; }));
@@ -348,7 +348,8 @@ TEST(SceneViewTest, ARecordingEndsOnTheFrameTheViewDrewLast)
              EXPECT_GT(time, lastTime);
              last = std::move(bottomFirst);
              lastTime = time;
-         }});
+         },
+         {}});
     bool moved = false;
     fixture.box->runAction(scene::Action::moveBy({0.8f, 0, 0}, 0.4), [&moved] { moved = true; });
     ASSERT_TRUE(waitFor([&] { return moved && view.isUpToDate() && !view.hasFramesInFlight(); }));
@@ -358,6 +359,38 @@ TEST(SceneViewTest, ARecordingEndsOnTheFrameTheViewDrewLast)
     const QImage now = view.captureFrame({size, scene::render::AntialiasingMode::multisampling4X, std::nullopt});
     ASSERT_EQ(last.size(), size);
     EXPECT_EQ(differingPixels(now, last.mirrored()), 0);
+}
+
+// A recorder whose token goes is told so once the frames drawn for it have all arrived, while another
+// recorder of the view records on.
+TEST(SceneViewTest, ARecordersEndComesAfterItsLastFrameWhileAnotherRecordsOn)
+{
+    ViewFixture fixture;
+    SceneView view;
+    ASSERT_TRUE(showUntilFirstFrame(view, fixture.scene, fixture.camera));
+    fixture.box->runAction(scene::Action::rotateBy({0, 400, 0}, 1000));
+    const QSize size(640, 360);
+    int firstFrames = 0, secondFrames = 0, firstFramesAtEnd = -1;
+    bool ended = false;
+    auto first = view.addFrameRecorder({size, scene::render::AntialiasingMode::multisampling4X,
+                                        [&](QImage, double) {
+                                            EXPECT_FALSE(ended);
+                                            ++firstFrames;
+                                        },
+                                        [&] {
+                                            ended = true;
+                                            firstFramesAtEnd = firstFrames;
+                                        }});
+    const auto second = view.addFrameRecorder(
+        {size, scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++secondFrames; }, {}});
+    ASSERT_TRUE(waitFor([&] { return firstFrames >= 2 && secondFrames >= 2; }));
+    first.reset();
+    EXPECT_FALSE(ended); // told from the event loop
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(firstFrames, firstFramesAtEnd);
+    const int secondSoFar = secondFrames;
+    ASSERT_TRUE(waitFor([&] { return secondFrames >= secondSoFar + 2; }));
+    EXPECT_EQ(firstFrames, firstFramesAtEnd);
 }
 
 TEST(SceneViewTest, AHiddenViewStillCompletesActionsAndTransactionsAtTheirSceneTime)
