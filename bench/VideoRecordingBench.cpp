@@ -198,9 +198,8 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
         "  main thread CPU per recorded frame, the view's frames included: %.0f ms\n"
         "  after the stop: %.0f ms to the finished file\n",
         name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate, work, mainThreadBudgetMs,
-        work <= mainThreadBudgetMs ? "met" : "missed", median(beside),
-        *std::max_element(beside.begin(), beside.end()), beside.size(), median(alone),
-        *std::max_element(alone.begin(), alone.end()), cpuPerFrame, finishMs);
+        work <= mainThreadBudgetMs ? "met" : "missed", median(beside), *std::max_element(beside.begin(), beside.end()),
+        beside.size(), median(alone), *std::max_element(alone.begin(), alone.end()), cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)

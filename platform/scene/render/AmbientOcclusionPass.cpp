@@ -31,12 +31,12 @@ void AmbientOcclusionPass::runStep(FrameContext &frame, int step)
     case 0: {
         // The view-space z at the occlusion's resolution, so that each of its many lookups is one texel.
         frame.targets.bindIntermediate(viewDepthTarget, size, GL_R32F);
-        QOpenGLShaderProgram &depthProgram =
-            resources_.beginFullscreen(shaders::viewDepthFragment(), frame.depth, frame.depthSamples);
+        QOpenGLShaderProgram &depthProgram = resources_.beginFullscreen(shaders::viewDepthFragment(), frame.depth,
+                                                                        frame.depthSamples);
         Uniforms depthUniforms(gl, depthProgram);
         depthUniforms.set("u_projection", frame.view.projection);
-        depthUniforms.set("u_step", glm::vec2(float(frame.size.width() / size.width()),
-                                              float(frame.size.height() / size.height())));
+        depthUniforms.set(
+            "u_step", glm::vec2(float(frame.size.width() / size.width()), float(frame.size.height() / size.height())));
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         break;
     }

@@ -76,7 +76,8 @@ void BloomPass::runStep(FrameContext &frame, int step)
     blurUniforms.set("u_reach", kernel.reach);
     blurUniforms.set("u_falloff", kernel.falloff);
     blurUniforms.set("u_normalisation", kernel.normalisation);
-    blurUniforms.set("u_step", across ? glm::vec2(1.0f / float(size.width()), 0) : glm::vec2(0, 1.0f / float(size.height())));
+    blurUniforms.set("u_step",
+                     across ? glm::vec2(1.0f / float(size.width()), 0) : glm::vec2(0, 1.0f / float(size.height())));
     resources_.bindTexture(0, source);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
     gl.glBindVertexArray(0);

@@ -49,8 +49,9 @@ constexpr int bandPixels = 1 << 17;
 struct SteppedFrame {
     SteppedFrame(Gl &gl, std::shared_ptr<const Scene> drawn, CollectedScene items, const RenderView &eye,
                  const Renderer::Target &target, double sceneTime, int samples, FrameTargets &targets)
-        : gl(gl), scene(std::move(drawn)), collected(std::move(items)), view(eye),
-          frame{*scene, collected, view, sceneTime, target.size, target.framebuffer, samples, targets, statistics, {}}
+        : gl(gl), scene(std::move(drawn)), collected(std::move(items)),
+          view(eye), frame{*scene,  collected, view,       sceneTime, target.size, target.framebuffer,
+                           samples, targets,   statistics, {}}
     {
     }
 
@@ -325,8 +326,8 @@ SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene,
     if (!repeatFrame_)
         repeatFrame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
     CollectedScene collected = collectFor(*scene);
-    const RenderView view =
-        makeView(pointOfView, collected, double(target.size.width()) / std::max(target.size.height(), 1));
+    const RenderView view = makeView(pointOfView, collected,
+                                     double(target.size.width()) / std::max(target.size.height(), 1));
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
     SteppedFramePtr stepped(new SteppedFrame(*gl_, std::move(scene), std::move(collected), view, target, sceneTime,

@@ -159,8 +159,7 @@ FrameCallbackToken SceneView::addFrameRecorder(FrameRecorder recorder)
         state->tokenGone = true;
         state->endIfDone();
     });
-    return recorders_.add(
-        [this, state, tokenEnd](double sceneTime) { beginRecording(state, sceneTime); });
+    return recorders_.add([this, state, tokenEnd](double sceneTime) { beginRecording(state, sceneTime); });
 }
 
 bool SceneView::hasFramesInFlight() const

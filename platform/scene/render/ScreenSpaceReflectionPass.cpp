@@ -37,8 +37,8 @@ void ScreenSpaceReflectionPass::runStep(FrameContext &frame, int step)
     Gl &gl = resources_.gl;
     if (step == 0) {
         const QSize half(std::max(1, frame.size.width() / 2), std::max(1, frame.size.height() / 2));
-        const GLuint environment =
-            resources_.textures.texture(frame.scene.lightingEnvironment.contents, ColorSpace::srgb);
+        const GLuint environment = resources_.textures.texture(frame.scene.lightingEnvironment.contents,
+                                                               ColorSpace::srgb);
         frame.targets.bindIntermediate(marchTarget, half, GL_RGBA16F);
         QOpenGLShaderProgram &march = resources_.beginFullscreen(shaders::reflectionMarchFragment());
         Uniforms uniforms(gl, march);

@@ -110,10 +110,10 @@ TEST(MediaRecording, TwoSecondsOfTheSampleLoftWithTheCameraMovingBecomeOneH264Fi
     const QObject counting;
     QObject::connect(view.get(), &scene::render::SceneView::frameRecorded, &counting,
                      [&](const scene::render::FrameStatistics &drawn) {
-        recordingUploads += drawn.meshUploads + drawn.textureUploads;
-        if (++recordingDraws > 1)
-            recordingTargetsMade += drawn.targetsMade;
-    });
+                         recordingUploads += drawn.meshUploads + drawn.textureUploads;
+                         if (++recordingDraws > 1)
+                             recordingTargetsMade += drawn.targetsMade;
+                     });
 
     const QImage snapshot = view->captureFrame(
         {QSize(1920, 1080), scene::render::AntialiasingMode::multisampling4X, std::nullopt});

@@ -296,14 +296,15 @@ TEST(SceneViewTest, RecordedFramesAndTheViewsOwnKeepTheirFrameBuffersUntilTheRec
     std::vector<int> recordedMade;
     const auto token = view.addFrameCallback([&](double) { viewMade.push_back(view.statistics().targetsMade); });
     const QObject counting;
-    QObject::connect(&view, &SceneView::frameRecorded, &counting,
-                     [&recordedMade](const scene::render::FrameStatistics &drawn) {
-                         recordedMade.push_back(drawn.targetsMade);
-                     });
+    QObject::connect(
+        &view, &SceneView::frameRecorded, &counting,
+        [&recordedMade](const scene::render::FrameStatistics &drawn) { recordedMade.push_back(drawn.targetsMade); });
     int recorded = 0;
     const auto record = [&] {
-        return view.addFrameRecorder(
-            {QSize(320, 176), scene::render::AntialiasingMode::multisampling4X, [&](QImage, double) { ++recorded; }, {}});
+        return view.addFrameRecorder({QSize(320, 176),
+                                      scene::render::AntialiasingMode::multisampling4X,
+                                      [&](QImage, double) { ++recorded; },
+                                      {}});
     };
     auto recorder = record();
     ASSERT_TRUE(waitFor([&] { return recorded >= 5; }));
@@ -343,13 +344,14 @@ TEST(SceneViewTest, ARecordingEndsOnTheFrameTheViewDrewLast)
     const QSize size(1280, 720);
     QImage last;
     double lastTime = -1;
-    const auto recorder = view.addFrameRecorder(
-        {size, scene::render::AntialiasingMode::multisampling4X, [&](QImage bottomFirst, double time) {
-             EXPECT_GT(time, lastTime);
-             last = std::move(bottomFirst);
-             lastTime = time;
-         },
-         {}});
+    const auto recorder = view.addFrameRecorder({size,
+                                                 scene::render::AntialiasingMode::multisampling4X,
+                                                 [&](QImage bottomFirst, double time) {
+                                                     EXPECT_GT(time, lastTime);
+                                                     last = std::move(bottomFirst);
+                                                     lastTime = time;
+                                                 },
+                                                 {}});
     bool moved = false;
     fixture.box->runAction(scene::Action::moveBy({0.8f, 0, 0}, 0.4), [&moved] { moved = true; });
     ASSERT_TRUE(waitFor([&] { return moved && view.isUpToDate() && !view.hasFramesInFlight(); }));
