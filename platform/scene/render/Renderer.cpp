@@ -429,11 +429,9 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     if (target.size.isEmpty())
         return;
     const std::uint64_t textureUploadsBefore = textures_->uploadCount();
-    if (!target.repeatsLastFrame) {
-        textures_->beginFrame();
-        meshes_->collectGarbage();
-        exposurePass_->setSettlesNextFrame(std::exchange(settlesExposure_, false));
-    }
+    textures_->beginFrame();
+    meshes_->collectGarbage();
+    exposurePass_->setSettlesNextFrame(std::exchange(settlesExposure_, false));
     const std::uint64_t uploadsBefore = meshes_->uploadCount();
     const double uploadMillisecondsBefore = meshes_->uploadMilliseconds();
     const std::uint64_t linksBefore = programs_->linkCount();
@@ -446,9 +444,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     sortNearToFar(collected.opaque, view.position);
     sortFarToNear(collected.transparent, view.position);
 
-    if (target.repeatsLastFrame && !repeatFrame_)
-        repeatFrame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
-    FrameTargets &targets = target.repeatsLastFrame ? *repeatFrame_ : *frame_;
+    FrameTargets &targets = *frame_;
     const std::uint64_t targetsBefore = targets.madeCount();
     const QSize drawnSize = target.drawnSize.isEmpty() ? target.size : target.drawnSize.boundedTo(target.size);
     const bool scaled = drawnSize != target.size;

@@ -59,10 +59,6 @@ public:
         QSize size;
         GLuint framebuffer = 0;
         AntialiasingMode antialiasing = AntialiasingMode::none;
-        // Draws the frame just drawn once more, into another target: images that arrived since wait
-        // for the next frame, so that both pictures are the same. Repeats draw through frame buffers
-        // of their own, kept at their size until releaseRepeatTargets().
-        bool repeatsLastFrame = false;
         // Smaller than size: the frame is drawn at this size and scaled up to the target with linear
         // filtering (fewer pixels to shade). Empty: the target's size.
         QSize drawnSize = {};
@@ -76,7 +72,9 @@ public:
     // view (or one without a camera) a default camera looks at the whole scene from +z.
     void render(const Scene &scene, const Node::Ptr &pointOfView, const Target &target, double sceneTime = 0);
 
-    // A repeat of the frame just drawn (see Target::repeatsLastFrame), drawn a step at a time by advance():
+    // The frame just drawn once more, into another target, drawn a step at a time by advance(): images
+    // that arrived since wait for the next frame, so that both pictures are the same. Repeats draw through
+    // frame buffers of their own, kept at their size until releaseRepeatTargets(). The steps are
     // the set-up, then the scene pass one band of rows at a time (each band runs the shadow pass first,
     // which draws the map again only when it no longer fits this frame's view), then each later pass.
     // Frames drawn in between wait behind one step at most on a rasteriser that runs all of a process's
@@ -129,7 +127,7 @@ public:
     bool advancePendingWork();
     bool hasSlicedWork() const;
 
-    // Frees the frame buffers of repeats (see Target::repeatsLastFrame); the next repeat makes them again.
+    // Frees the frame buffers of repeats (beginSteppedRepeat); the next repeat makes them again.
     void releaseRepeatTargets();
 
     // Largest multisampling the driver offers.

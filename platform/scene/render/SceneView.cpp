@@ -387,7 +387,7 @@ void SceneView::renderView(const Node::Ptr &eye, QSize size, const MotionQuality
 {
     const AntialiasingMode antialiasing = step.multisampling ? antialiasing_ : AntialiasingMode::none;
     const QSize drawn = (QSizeF(size) * step.scale).toSize().expandedTo(QSize(1, 1));
-    renderer_->render(*scene_, eye, {size, defaultFramebufferObject(), antialiasing, false, drawn}, time);
+    renderer_->render(*scene_, eye, {size, defaultFramebufferObject(), antialiasing, drawn}, time);
     statistics_ = renderer_->statistics();
 }
 
@@ -486,7 +486,7 @@ void SceneView::beginRecording(const std::shared_ptr<RecorderState> &state, doub
         offscreenTarget(target, recorder.size);
     }
     SteppedFramePtr frame = renderer_->beginSteppedRepeat(
-        scene_, presentedPointOfView(), {recorder.size, target->handle(), recorder.antialiasing, true}, sceneTime);
+        scene_, presentedPointOfView(), {recorder.size, target->handle(), recorder.antialiasing}, sceneTime);
     ++state->framesInFlight;
     recordings_.push_back({state, sceneTime, std::move(target), std::move(frame)});
     recordingTimer_.start();

@@ -326,8 +326,8 @@ TEST_F(EffectPassesTest, EffectsReadTheMultisampledSceneAsTheyReadItsResolvedCop
 
 // A recording's frame drawn a step at a time (the scene pass in bands, each stepped pass a draw at a time)
 // with the view's frames from another eye and at later times drawn between its steps, which fit the shadow
-// map to their own view and move the adapted exposure, shows what a repeat drawn whole right after the
-// frame shows.
+// map to their own view and move the adapted exposure, shows what the frame drawn whole at its size right
+// after the view's frame shows.
 TEST_F(EffectPassesTest, ARepeatDrawnInStepsBetweenOtherFramesShowsWhatARepeatDrawnWholeShows)
 {
     scene->lightingEnvironment.contents = glm::vec4(0.5f, 0.5f, 0.5f, 1);
@@ -372,11 +372,11 @@ TEST_F(EffectPassesTest, ARepeatDrawnInStepsBetweenOtherFramesShowsWhatARepeatDr
             viewFrame(camera, time);
         renderer.finishPendingTextures();
         viewFrame(camera, 1.0);
-        renderer.render(*scene, camera, {repeatSize, whole.handle(), AntialiasingMode::multisampling4X, true}, 1.0);
+        renderer.render(*scene, camera, {repeatSize, whole.handle(), AntialiasingMode::multisampling4X}, 1.0);
         const QImage expected = whole.toImage();
 
         scene::render::SteppedFramePtr frame = renderer.beginSteppedRepeat(
-            scene, camera, {repeatSize, stepped.handle(), AntialiasingMode::multisampling4X, true}, 1.0);
+            scene, camera, {repeatSize, stepped.handle(), AntialiasingMode::multisampling4X}, 1.0);
         const int shadowsBefore = renderer.shadowMapDrawCount();
         int steps = 0;
         double time = 1.0;
