@@ -149,9 +149,11 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
         });
     int recorded = 0;
     double recordingMs = 0;
+    scene::render::FrameStatistics first;
     const QObject counting;
     QObject::connect(&view, &SceneView::frameRecorded, &counting, [&](const scene::render::FrameStatistics &drawn) {
-        ++recorded;
+        if (++recorded == 1)
+            first = drawn;
         recordingMs += drawn.milliseconds;
     });
     // The first recorded frame makes its targets.
@@ -194,12 +196,14 @@ void recordWalking(benchmark::State &state, SceneView &view, const scene::Node::
         "%s, 1920 x 1080 recording (view %d x %d):\n"
         "  %.2f recorded frames per second against the video's %d: %.1f x too slow (software rasteriser)\n"
         "  main thread's recording work per recorded frame (its steps and readback): %.1f ms (target <= %.0f ms: %s)\n"
+        "  first recorded frame, its frame buffers made meanwhile: longest step %.1f ms, all its work %.0f ms\n"
         "  view frame while recording: median %.0f ms, longest %.0f ms (%zu frames); alone: median %.0f ms, longest %.0f ms\n"
         "  main thread CPU per recorded frame, the view's frames included: %.0f ms\n"
         "  after the stop: %.0f ms to the finished file\n",
         name, viewSize.width(), viewSize.height(), rate, videoFps, videoFps / rate, work, mainThreadBudgetMs,
-        work <= mainThreadBudgetMs ? "met" : "missed", median(beside), *std::max_element(beside.begin(), beside.end()),
-        beside.size(), median(alone), *std::max_element(alone.begin(), alone.end()), cpuPerFrame, finishMs);
+        work <= mainThreadBudgetMs ? "met" : "missed", first.longestStepMilliseconds, first.milliseconds,
+        median(beside), *std::max_element(beside.begin(), beside.end()), beside.size(), median(alone),
+        *std::max_element(alone.begin(), alone.end()), cpuPerFrame, finishMs);
 }
 
 void BM_RecordReferenceInterior(benchmark::State &state)

@@ -31,9 +31,10 @@ struct FrameStatistics {
     int textureUploads = 0;             // images sent to the GPU for this frame
     int programLinks = 0;               // programs made for this frame (loaded from the binary cache or compiled)
     double programLinkMilliseconds = 0; // CPU time of making them, within the passes that first used them
-    int targetsMade = 0;            // frame buffers (the scene's and the passes' intermediate ones) made for this frame
-    double milliseconds = 0;        // CPU time of the whole frame (GL commands issued)
-    std::vector<PassTiming> passes; // in the order they ran, those that ran
+    int targetsMade = 0;     // frame buffers (the scene's and the passes' intermediate ones) made for this frame
+    double milliseconds = 0; // CPU time of the whole frame (GL commands issued)
+    double longestStepMilliseconds = 0; // of a frame drawn in steps: its longest step
+    std::vector<PassTiming> passes;     // in the order they ran, those that ran
 };
 
 } // namespace scene::render

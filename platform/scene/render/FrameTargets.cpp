@@ -21,10 +21,17 @@ std::pair<GLenum, GLenum> layoutOf(GLenum format)
         return {GL_RG, GL_FLOAT};
     case GL_RGBA8:
         return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case GL_DEPTH_COMPONENT16:
+    case GL_DEPTH_COMPONENT24:
+        return {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
     default:
         return {GL_RGBA, GL_FLOAT};
     }
 }
+
+// The surfaces' reflectance, and the depth the resolve draws the background against.
+constexpr GLenum reflectanceFormat = GL_RGBA16F;
+constexpr GLenum resolvedColorDepthFormat = GL_DEPTH_COMPONENT16;
 
 } // namespace
 
@@ -36,17 +43,24 @@ FrameTargets::~FrameTargets()
         release(intermediate.target);
 }
 
-GLuint FrameTargets::makeTexture(QSize size, GLint format, GLenum layout, GLenum type)
+GLuint FrameTargets::makeTexture(QSize size, GLenum format)
 {
+    const auto [layout, type] = layoutOf(format);
     GLuint texture = 0;
     gl_.glGenTextures(1, &texture);
     gl_.glBindTexture(GL_TEXTURE_2D, texture);
-    gl_.glTexImage2D(GL_TEXTURE_2D, 0, format, size.width(), size.height(), 0, layout, type, nullptr);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.width(), size.height(), 0, layout, type, nullptr);
+    setSampling(texture);
+    return texture;
+}
+
+void FrameTargets::setSampling(GLuint texture)
+{
+    gl_.glBindTexture(GL_TEXTURE_2D, texture);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
 }
 
 GLuint FrameTargets::makeFramebuffer(GLuint texture)
@@ -58,69 +72,85 @@ GLuint FrameTargets::makeFramebuffer(GLuint texture)
     return framebuffer;
 }
 
-GLuint FrameTargets::makeSceneTexture(GLenum format, GLenum layout, GLenum type)
+void FrameTargets::prepare(const FrameTargetSet &set)
 {
-    if (samples_ <= 1)
-        return makeTexture(size_, GLint(format), layout, type);
-    GLuint texture = 0;
-    gl_.glGenTextures(1, &texture);
-    gl_.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-    gl_.glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, format, size_.width(), size_.height(), GL_TRUE);
-    return texture;
+    if (!allocator_ || set.size.isEmpty())
+        return;
+    if (prepared_ && (prepared_->size != set.size || prepared_->samples != set.samples))
+        releasePrepared();
+    if (!prepared_)
+        prepared_ = Prepared{.size = set.size, .samples = set.samples};
+    // What the targets already have at that size and sample count stays.
+    const bool fits = set.size == size_ && set.samples == samples_;
+    const auto start = [&](PreparedBuffer buffer, bool wanted, GLuint made, GLenum format, int samples) {
+        std::optional<QFuture<GLuint>> &future = (*prepared_).*buffer;
+        if (wanted && !(fits && made) && !future)
+            future = allocator_->allocate({format, set.size, 1, samples});
+    };
+    start(&Prepared::color, true, color_, sceneColorFormat, set.samples);
+    start(&Prepared::depth, true, depth_, sceneDepthFormat, set.samples);
+    start(&Prepared::reflectance, set.reflectance, reflectance_, reflectanceFormat, set.samples);
+    start(&Prepared::resolvedReflectance, set.reflectance, resolvedReflectance_, reflectanceFormat, 1);
+    start(&Prepared::resolvedColor, set.resolvedColor, resolvedColor_, sceneColorFormat, 1);
+    start(&Prepared::resolvedColorDepth, set.resolvedColor, resolvedColorDepth_, resolvedColorDepthFormat, 1);
+    start(&Prepared::resolvedDepth, set.resolvedDepth, resolvedDepth_, sceneDepthFormat, 1);
 }
 
-void FrameTargets::prepareScene(QSize size, int samples)
+bool FrameTargets::prepared() const
 {
-    if (!allocator_ || samples <= 1 || (size == size_ && samples == samples_)
-        || (prepared_ && prepared_->size == size && prepared_->samples == samples))
-        return;
-    releasePrepared();
-    prepared_ = Prepared{size, samples, allocator_->allocate({sceneColorFormat, size, 1, samples}),
-                         allocator_->allocate({sceneDepthFormat, size, 1, samples})};
+    return !prepared_ || std::all_of(preparedBuffers.begin(), preparedBuffers.end(), [&](PreparedBuffer buffer) {
+        const std::optional<QFuture<GLuint>> &future = (*prepared_).*buffer;
+        return !future || future->isFinished();
+    });
 }
 
 void FrameTargets::releasePrepared()
 {
     if (!prepared_)
         return;
-    for (const QFuture<GLuint> *prepared : {&prepared_->color, &prepared_->depth})
-        if (const GLuint texture = prepared->result())
-            gl_.glDeleteTextures(1, &texture);
+    for (const PreparedBuffer buffer : preparedBuffers) {
+        const std::optional<QFuture<GLuint>> &future = (*prepared_).*buffer;
+        if (future)
+            if (const GLuint texture = future->result())
+                gl_.glDeleteTextures(1, &texture);
+    }
     prepared_.reset();
 }
 
-std::pair<GLuint, GLuint> FrameTargets::takePreparedScene()
+GLuint FrameTargets::takeOrMake(PreparedBuffer buffer, GLenum format, bool multisampled)
 {
-    if (!prepared_ || prepared_->size != size_ || prepared_->samples != samples_)
-        return {0, 0};
-    const std::pair<GLuint, GLuint> taken{prepared_->color.result(), prepared_->depth.result()};
-    prepared_.reset();
-    return taken;
+    GLuint texture = 0;
+    if (prepared_ && prepared_->size == size_ && prepared_->samples == samples_) {
+        std::optional<QFuture<GLuint>> &future = (*prepared_).*buffer;
+        if (future)
+            texture = std::exchange(future, std::nullopt)->result();
+    }
+    if (multisampled) {
+        if (!texture) {
+            gl_.glGenTextures(1, &texture);
+            gl_.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+            gl_.glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, format, size_.width(), size_.height(),
+                                        GL_TRUE);
+        }
+        return texture;
+    }
+    if (!texture)
+        return makeTexture(size_, format);
+    setSampling(texture);
+    return texture;
 }
 
 void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
 {
     // One sample means no multisampling: a multisampled buffer may get more samples than asked.
-    const auto storage = [&](GLenum format) {
-        if (samples > 1)
-            gl_.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
-        else
-            gl_.glRenderbufferStorage(GL_RENDERBUFFER, format, size.width(), size.height());
-    };
+    const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     if (size != size_ || samples != samples_) {
         releaseScene();
         ++madeCount_;
         size_ = size;
         samples_ = samples;
-        const auto [color, depth] = takePreparedScene();
-        depth_ = depth ? depth : makeSceneTexture(sceneDepthFormat, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-        if (color) {
-            color_ = color;
-        } else {
-            const auto [layout, type] = layoutOf(sceneColorFormat);
-            color_ = makeSceneTexture(sceneColorFormat, layout, type);
-        }
-        const GLenum target = samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        depth_ = takeOrMake(&Prepared::depth, sceneDepthFormat, samples > 1);
+        color_ = takeOrMake(&Prepared::color, sceneColorFormat, samples > 1);
         GLint given = 1;
         if (samples > 1) {
             gl_.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color_);
@@ -136,13 +166,11 @@ void FrameTargets::bindScene(QSize size, int samples, bool reflectance)
         releaseReflectance();
         if (reflectance) {
             ++madeCount_;
-            gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-            gl_.glGenRenderbuffers(1, &reflectance_);
-            gl_.glBindRenderbuffer(GL_RENDERBUFFER, reflectance_);
-            storage(GL_RGBA16F);
-            gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, reflectance_);
-            resolvedReflectance_ = makeTexture(size, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+            reflectance_ = takeOrMake(&Prepared::reflectance, reflectanceFormat, samples > 1);
+            resolvedReflectance_ = takeOrMake(&Prepared::resolvedReflectance, reflectanceFormat, false);
             resolvedReflectanceFramebuffer_ = makeFramebuffer(resolvedReflectance_);
+            gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+            gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, target, reflectance_, 0);
         }
     }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -160,21 +188,18 @@ void FrameTargets::releaseReflectance()
     if (!reflectance_)
         return;
     gl_.glDeleteFramebuffers(1, &resolvedReflectanceFramebuffer_);
-    gl_.glDeleteRenderbuffers(1, &reflectance_);
-    gl_.glDeleteTextures(1, &resolvedReflectance_);
+    const GLuint textures[] = {reflectance_, resolvedReflectance_};
+    gl_.glDeleteTextures(2, textures);
     reflectance_ = resolvedReflectanceFramebuffer_ = resolvedReflectance_ = 0;
 }
 
 void FrameTargets::bindResolvedColor()
 {
     if (!resolvedColor_) {
-        const auto [layout, type] = layoutOf(sceneColorFormat);
-        resolvedColor_ = makeTexture(size_, sceneColorFormat, layout, type);
+        resolvedColor_ = takeOrMake(&Prepared::resolvedColor, sceneColorFormat, false);
+        resolvedColorDepth_ = takeOrMake(&Prepared::resolvedColorDepth, resolvedColorDepthFormat, false);
         resolvedFramebuffer_ = makeFramebuffer(resolvedColor_);
-        gl_.glGenRenderbuffers(1, &resolvedColorDepth_);
-        gl_.glBindRenderbuffer(GL_RENDERBUFFER, resolvedColorDepth_);
-        gl_.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size_.width(), size_.height());
-        gl_.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolvedColorDepth_);
+        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedColorDepth_, 0);
     }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer_);
     gl_.glViewport(0, 0, size_.width(), size_.height());
@@ -187,7 +212,7 @@ void FrameTargets::resolve(bool depth)
     if (depth) {
         if (!resolvedDepth_) {
             // Made when a pass first reads depth: the driver clears every buffer it allocates.
-            resolvedDepth_ = makeTexture(size_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+            resolvedDepth_ = takeOrMake(&Prepared::resolvedDepth, sceneDepthFormat, false);
             gl_.glGenFramebuffers(1, &resolvedDepthFramebuffer_);
             gl_.glBindFramebuffer(GL_FRAMEBUFFER, resolvedDepthFramebuffer_);
             gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolvedDepth_, 0);
@@ -213,8 +238,7 @@ const RenderTarget &FrameTargets::bindIntermediate(const std::string &name, QSiz
     if (target.size != size || target.format != format) {
         release(target);
         ++madeCount_;
-        const auto [layout, type] = layoutOf(format);
-        target.texture = makeTexture(size, GLint(format), layout, type);
+        target.texture = makeTexture(size, format);
         target.framebuffer = makeFramebuffer(target.texture);
         target.size = size;
         target.format = format;
@@ -259,10 +283,9 @@ void FrameTargets::releaseScene()
     if (!framebuffer_)
         return;
     const GLuint framebuffers[] = {framebuffer_, resolvedFramebuffer_, resolvedDepthFramebuffer_};
-    const GLuint textures[] = {color_, depth_, resolvedColor_, resolvedDepth_};
+    const GLuint textures[] = {color_, depth_, resolvedColor_, resolvedColorDepth_, resolvedDepth_};
     gl_.glDeleteFramebuffers(3, framebuffers);
-    gl_.glDeleteTextures(4, textures);
-    gl_.glDeleteRenderbuffers(1, &resolvedColorDepth_);
+    gl_.glDeleteTextures(5, textures);
     resolvedColorDepth_ = 0;
     framebuffer_ = color_ = depth_ = resolvedFramebuffer_ = resolvedColor_ = 0;
     resolvedDepthFramebuffer_ = resolvedDepth_ = 0;

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QSize>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,6 +22,16 @@ struct RenderTarget {
     GLuint texture = 0;
     QSize size;
     GLenum format = 0;
+};
+
+// What a frame draws into: the scene's size and sample count, whether the scene writes the surfaces'
+// reflectance, and which single-sampled copies its passes read.
+struct FrameTargetSet {
+    QSize size;
+    int samples = 1;
+    bool reflectance = false;
+    bool resolvedColor = false;
+    bool resolvedDepth = false;
 };
 
 // The frame's buffers: the floating-point colour and depth textures, multisampled or not, the scene is
@@ -45,10 +56,13 @@ public:
     FrameTargets(const FrameTargets &) = delete;
     FrameTargets &operator=(const FrameTargets &) = delete;
 
-    // Starts making the multisampled scene colour and depth for that size and sample count on the
-    // allocator's thread when they will be remade, so that the driver zero-fills them while this thread
-    // runs the frame's earlier passes, or ahead of the frame; bindScene() takes them.
-    void prepareScene(QSize size, int samples);
+    // Starts making on the allocator's threads the buffers of the set that will be made (new, or at
+    // another size or sample count), so that the driver zero-fills them while this thread runs the
+    // frame's earlier passes, or ahead of the frame; the binds and the resolve take them. A later call for
+    // the same size and sample count adds to what was prepared; one for another drops it.
+    void prepare(const FrameTargetSet &set);
+    // Whether every buffer prepare() started is made: binding them then waits for nothing.
+    bool prepared() const;
     // Binds the framebuffer to draw the scene into, with the viewport over all of it. With
     // reflectance, its draw buffer 1 is the reflectance, cleared to zero; without, there is none.
     void bindScene(QSize size, int samples, bool reflectance = false);
@@ -87,22 +101,35 @@ private:
         RenderTarget target;
         bool used = false;
     };
+    // The buffers prepare() started, for one size and sample count.
     struct Prepared {
         QSize size;
         int samples = 0;
-        QFuture<GLuint> color;
-        QFuture<GLuint> depth;
+        std::optional<QFuture<GLuint>> color{};
+        std::optional<QFuture<GLuint>> depth{};
+        std::optional<QFuture<GLuint>> reflectance{};
+        std::optional<QFuture<GLuint>> resolvedReflectance{};
+        std::optional<QFuture<GLuint>> resolvedColor{};
+        std::optional<QFuture<GLuint>> resolvedColorDepth{};
+        std::optional<QFuture<GLuint>> resolvedDepth{};
     };
+    using PreparedBuffer = std::optional<QFuture<GLuint>> Prepared::*;
+    static constexpr std::array<PreparedBuffer, 7> preparedBuffers = {
+        &Prepared::color,         &Prepared::depth,
+        &Prepared::reflectance,   &Prepared::resolvedReflectance,
+        &Prepared::resolvedColor, &Prepared::resolvedColorDepth,
+        &Prepared::resolvedDepth};
 
-    // The scene colour and depth textures prepareScene made for this size and sample count, each 0 when
-    // none was started or it failed.
-    std::pair<GLuint, GLuint> takePreparedScene();
+    // That buffer at the scene's size and sample count: the texture prepare() made for them when it did,
+    // else one made now (multisampled, or plain and sampled as makeTexture's).
+    GLuint takeOrMake(PreparedBuffer buffer, GLenum format, bool multisampled);
     void releasePrepared();
     void releaseScene();
     void releaseReflectance();
     void release(RenderTarget &target);
-    GLuint makeTexture(QSize size, GLint format, GLenum layout, GLenum type);
-    GLuint makeSceneTexture(GLenum format, GLenum layout, GLenum type);
+    // A plain texture of that size, filtered linearly and clamped at its edges.
+    GLuint makeTexture(QSize size, GLenum format);
+    void setSampling(GLuint texture);
     GLuint makeFramebuffer(GLuint texture);
 
     Gl &gl_;
@@ -116,10 +143,10 @@ private:
     GLuint depth_ = 0;
     GLuint resolvedFramebuffer_ = 0;
     GLuint resolvedColor_ = 0;
-    GLuint resolvedColorDepth_ = 0; // renderbuffer
+    GLuint resolvedColorDepth_ = 0;
     GLuint resolvedDepthFramebuffer_ = 0;
     GLuint resolvedDepth_ = 0;
-    GLuint reflectance_ = 0; // multisampled
+    GLuint reflectance_ = 0; // sampled as the scene
     GLuint resolvedReflectanceFramebuffer_ = 0;
     GLuint resolvedReflectance_ = 0;
     std::map<std::string, Intermediate> intermediates_;

@@ -44,6 +44,13 @@ namespace {
 // rasteriser on two cores at 4x multisampling.
 constexpr int bandPixels = 1 << 17;
 
+// Whether the resolve makes single-sampled depth: passes that read depth as they find it keep the scene's.
+bool resolvesDepth(const std::vector<RenderPass *> &enabled)
+{
+    return std::any_of(enabled.begin(), enabled.end(),
+                       [](const RenderPass *pass) { return pass->readsSingleSampled() && pass->readsDepth(); });
+}
+
 } // namespace
 
 struct SteppedFrame {
@@ -61,9 +68,8 @@ struct SteppedFrame {
     RenderView view;
     FrameStatistics statistics;
     FrameContext frame;
-    bool setUp = false;
     bool drawsShadows = false;
-    std::vector<RenderPass *> passes; // after the set-up: the enabled ones but the shadow pass
+    std::vector<RenderPass *> passes; // the enabled ones but the shadow pass
     std::size_t nextPass = 0;
     int nextStep = 0; // of that pass: a band of the scene pass, or one of a stepped pass's steps
     int bands = 1;
@@ -191,7 +197,7 @@ void Renderer::prepareShadowMap(const Scene &scene)
 
 void Renderer::prepareFrameTargets(QSize size, AntialiasingMode antialiasing)
 {
-    frame_->prepareScene(size, std::clamp(sampleCount(antialiasing), 1, maxSamples_));
+    frame_->prepare({.size = size, .samples = std::clamp(sampleCount(antialiasing), 1, maxSamples_)});
 }
 
 void Renderer::releaseRepeatTargets()
@@ -314,10 +320,17 @@ std::vector<RenderPass *> Renderer::enabledPasses(FrameContext &frame)
 
 void Renderer::configureResolve(const std::vector<RenderPass *> &enabled)
 {
-    // Passes that read depth as they find it keep the scene's.
-    resolvePass_->resolvesDepth = std::any_of(enabled.begin(), enabled.end(), [](const RenderPass *pass) {
-        return pass->readsSingleSampled() && pass->readsDepth();
-    });
+    resolvePass_->resolvesDepth = resolvesDepth(enabled);
+}
+
+FrameTargetSet Renderer::targetSet(const FrameContext &frame, const std::vector<RenderPass *> &enabled) const
+{
+    const bool resolves = std::find(enabled.begin(), enabled.end(), resolvePass_) != enabled.end();
+    return {.size = frame.size,
+            .samples = frame.samples,
+            .reflectance = ScreenSpaceReflectionPass::wanted(frame.scene),
+            .resolvedColor = resolves,
+            .resolvedDepth = resolves && resolvesDepth(enabled)};
 }
 
 SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene, const Node::Ptr &pointOfView,
@@ -333,7 +346,20 @@ SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene,
     SteppedFramePtr stepped(new SteppedFrame(*gl_, std::move(scene), std::move(collected), view, target, sceneTime,
                                              std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
                                              *repeatFrame_));
-    if (exposurePass_->isEnabled(stepped->frame)) {
+    FrameContext &frame = stepped->frame;
+    frame.sky = textures_->texture(frame.scene.background.contents, ColorSpace::srgb);
+    stepped->passes = enabledPasses(frame);
+    // Its buffers are made on the allocator's threads: the steps wait for them rather than make them.
+    repeatFrame_->prepare(targetSet(frame, stepped->passes));
+    stepped->drawsShadows = std::erase(stepped->passes, shadowPass_) > 0;
+    const int rows = std::max(1, bandPixels / std::max(frame.size.width(), 1));
+    stepped->bands = (frame.size.height() + rows - 1) / rows;
+    FrameStatistics &statistics = stepped->statistics;
+    statistics.width = frame.size.width();
+    statistics.height = frame.size.height();
+    statistics.samples = frame.samples;
+    statistics.lights = int(stepped->collected.lights.size());
+    if (exposurePass_->isEnabled(frame)) {
         Gl &gl = *gl_;
         gl.glGenTextures(1, &stepped->exposure);
         gl.glBindTexture(GL_TEXTURE_2D, stepped->exposure);
@@ -354,9 +380,11 @@ SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene,
 
 bool Renderer::advance(SteppedFrame &stepped)
 {
+    FrameContext &frame = stepped.frame;
+    if (!frame.targets.prepared())
+        return false;
     QElapsedTimer timer;
     timer.start();
-    FrameContext &frame = stepped.frame;
     FrameStatistics &statistics = stepped.statistics;
     // Animated values (the camera's, the background's) as they were at the frame's time.
     const std::shared_ptr<SceneClock> clock = SceneClock::installed();
@@ -364,19 +392,6 @@ bool Renderer::advance(SteppedFrame &stepped)
     const std::uint64_t meshUploadsBefore = meshes_->uploadCount();
     const std::uint64_t textureUploadsBefore = textures_->uploadCount();
     const std::uint64_t targetsBefore = frame.targets.madeCount();
-    if (!stepped.setUp) {
-        stepped.setUp = true;
-        frame.targets.prepareScene(frame.size, frame.samples);
-        frame.sky = textures_->texture(frame.scene.background.contents, ColorSpace::srgb);
-        stepped.passes = enabledPasses(frame);
-        stepped.drawsShadows = std::erase(stepped.passes, shadowPass_) > 0;
-        const int rows = std::max(1, bandPixels / std::max(frame.size.width(), 1));
-        stepped.bands = (frame.size.height() + rows - 1) / rows;
-        statistics.width = frame.size.width();
-        statistics.height = frame.size.height();
-        statistics.samples = frame.samples;
-        statistics.lights = int(stepped.collected.lights.size());
-    }
     RenderPass *pass = stepped.passes[stepped.nextPass];
     if (pass == scenePass_) {
         const int rows = (frame.size.height() + stepped.bands - 1) / stepped.bands;
@@ -412,7 +427,9 @@ bool Renderer::advance(SteppedFrame &stepped)
     statistics.meshUploads += int(meshes_->uploadCount() - meshUploadsBefore);
     statistics.textureUploads += int(textures_->uploadCount() - textureUploadsBefore);
     statistics.targetsMade += int(frame.targets.madeCount() - targetsBefore);
-    statistics.milliseconds += double(timer.nsecsElapsed()) / 1e6;
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    statistics.milliseconds += milliseconds;
+    statistics.longestStepMilliseconds = std::max(statistics.longestStepMilliseconds, milliseconds);
     return done;
 }
 
@@ -463,9 +480,9 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     statistics_.width = drawnSize.width();
     statistics_.height = drawnSize.height();
     statistics_.samples = frame.samples;
-    targets.prepareScene(frame.size, frame.samples);
     frame.sky = textures_->texture(scene.background.contents, ColorSpace::srgb);
     const std::vector<RenderPass *> enabled = enabledPasses(frame);
+    targets.prepare(targetSet(frame, enabled));
     configureResolve(enabled);
     for (RenderPass *pass : enabled) {
         QElapsedTimer passTimer;

@@ -18,6 +18,7 @@ namespace scene::render {
 class EnvironmentLighting;
 class ExposureAdaptationPass;
 class FrameTargets;
+struct FrameTargetSet;
 class MeshCache;
 class PassTimer;
 class RenderPass;
@@ -74,8 +75,9 @@ public:
 
     // The frame just drawn once more, into another target, drawn a step at a time by advance(): images
     // that arrived since wait for the next frame, so that both pictures are the same. Repeats draw through
-    // frame buffers of their own, kept at their size until releaseRepeatTargets(). The steps are
-    // the set-up, then the scene pass one band of rows at a time (each band runs the shadow pass first,
+    // frame buffers of their own, kept at their size until releaseRepeatTargets() and made on the storage
+    // allocator's threads: advance() queues nothing until they are. The steps are the scene pass one band of
+    // rows at a time (each band runs the shadow pass first,
     // which draws the map again only when it no longer fits this frame's view), then each later pass.
     // Frames drawn in between wait behind one step at most on a rasteriser that runs all of a process's
     // drawing in one queue. It takes the exposure of the frame it repeats, keeps the geometry it draws
@@ -83,7 +85,8 @@ public:
     // Repeats share their frame buffers: advance one stepped frame at a time to its end.
     SteppedFramePtr beginSteppedRepeat(std::shared_ptr<const Scene> scene, const Node::Ptr &pointOfView,
                                        const Target &target, double sceneTime);
-    // Queues the next step of the frame (and flushes it); true once the last step is queued.
+    // Queues the next step of the frame (and flushes it), or nothing while its frame buffers are being made;
+    // true once the last step is queued.
     bool advance(SteppedFrame &frame);
     // What the stepped frame drew so far; milliseconds: the time its steps took on this thread.
     static const FrameStatistics &statistics(const SteppedFrame &frame);
@@ -101,8 +104,8 @@ public:
     // Starts allocating the storage of the shadow map of the scene's sun off this thread, so that the
     // frame that first draws the map only fills it.
     void prepareShadowMap(const Scene &scene);
-    // Starts allocating the multisampled scene targets of a frame drawn at full quality into a target of
-    // that size off this thread (FrameTargets::prepareScene).
+    // Starts allocating the scene targets of a frame drawn at full quality into a target of that size off
+    // this thread (FrameTargets::prepare).
     void prepareFrameTargets(QSize size, AntialiasingMode antialiasing);
 
     // Starts reading on the pool, from any thread, the image files that a frame drawing the materials
@@ -158,6 +161,8 @@ private:
     // The passes the frame runs, in order, with the resolve configured for them.
     std::vector<RenderPass *> enabledPasses(FrameContext &frame);
     void configureResolve(const std::vector<RenderPass *> &enabled);
+    // The buffers a frame with these passes draws into.
+    FrameTargetSet targetSet(const FrameContext &frame, const std::vector<RenderPass *> &enabled) const;
 
     Gl *gl_ = nullptr;
     int maxSamples_ = 1;

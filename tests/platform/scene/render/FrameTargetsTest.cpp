@@ -3,6 +3,9 @@
 #include "platform/scene/render/FrameTargets.h"
 #include "platform/scene/render/GpuStorageAllocator.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace {
 
 using FrameTargetsTest = CurrentContextTest;
@@ -67,12 +70,12 @@ TEST_F(FrameTargetsTest, SceneColourAndDepthPreparedOffThreadAreBoundWhenTheyFit
         {"as prepared", {64, 32}, 4, {64, 32}, 4, true},
         {"another size", {64, 32}, 4, {48, 24}, 4, false},
         {"other samples", {64, 32}, 2, {64, 32}, 4, false},
-        {"single-sampled", {64, 32}, 1, {64, 32}, 1, false},
+        {"single-sampled", {64, 32}, 1, {64, 32}, 1, true},
     };
     for (const auto &frame : frames) {
         SCOPED_TRACE(frame.frame);
         scene::render::FrameTargets targets(*gl, allocator.get());
-        targets.prepareScene(frame.preparedSize, frame.preparedSamples);
+        targets.prepare({.size = frame.preparedSize, .samples = frame.preparedSamples});
         targets.bindScene(frame.size, frame.samples);
         ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         const GLenum target = frame.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
@@ -109,6 +112,63 @@ TEST_F(FrameTargetsTest, SceneColourAndDepthPreparedOffThreadAreBoundWhenTheyFit
         EXPECT_FLOAT_EQ(texel[1], 0.25f);
         EXPECT_FLOAT_EQ(texel[2], 1);
         EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+bool isImmutable(scene::render::Gl &gl, GLenum target, GLuint texture)
+{
+    gl.glBindTexture(target, texture);
+    GLint immutable = 0;
+    gl.glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    return immutable != 0;
+}
+
+// Every buffer of a frame (the scene's, its reflectance, the single-sampled copies) is made on the
+// allocator's threads, whether prepared at once or added to what an earlier call for the size prepared;
+// the binds wait for nothing once prepared() says so, and the buffers work as those made on the spot:
+// the reflectance resolves. What the targets have at that size is not made again.
+TEST_F(FrameTargetsTest, EveryBufferOfAFramePreparedOffThreadIsBoundAndWorks)
+{
+    const auto allocator = scene::render::GpuStorageAllocator::forCurrentContext();
+    ASSERT_TRUE(allocator);
+    constexpr QSize size{64, 32};
+    const scene::render::FrameTargetSet all{
+        .size = size, .samples = 4, .reflectance = true, .resolvedColor = true, .resolvedDepth = true};
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "added to the scene's" : "at once");
+        scene::render::FrameTargets targets(*gl, allocator.get());
+        if (added)
+            targets.prepare({.size = size, .samples = 4});
+        targets.prepare(all);
+        QElapsedTimer waited;
+        waited.start();
+        while (!targets.prepared() && waited.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_TRUE(targets.prepared());
+
+        targets.bindScene(size, 4, true);
+        ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        const GLfloat reflectance[] = {0.75f, 0.5f, 0.25f, 1};
+        gl->glClearBufferfv(GL_COLOR, 1, reflectance);
+        targets.bindResolvedColor();
+        ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        targets.resolve(true);
+        EXPECT_TRUE(isImmutable(*gl, GL_TEXTURE_2D_MULTISAMPLE, targets.sceneColor()));
+        EXPECT_TRUE(isImmutable(*gl, GL_TEXTURE_2D_MULTISAMPLE, targets.sceneDepth()));
+        for (const GLuint texture : {targets.resolvedColor(), targets.resolvedDepth(), targets.resolvedReflectance()})
+            EXPECT_TRUE(isImmutable(*gl, GL_TEXTURE_2D, texture));
+        std::vector<float> texels(std::size_t(size.width() * size.height()) * 4);
+        gl->glBindTexture(GL_TEXTURE_2D, targets.resolvedReflectance());
+        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_FLOAT_EQ(texels[texels.size() - 4 + std::size_t(channel)], reflectance[channel]);
+        EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
+
+        const std::uint64_t made = targets.madeCount();
+        targets.prepare(all);
+        EXPECT_TRUE(targets.prepared()) << "nothing started for what the targets have";
+        targets.bindScene(size, 4, true);
+        EXPECT_EQ(targets.madeCount(), made);
     }
 }
 
