@@ -293,7 +293,8 @@ void Renderer::scaleUp(GLuint frame, const Target &target)
     program.release();
 }
 
-CollectedScene Renderer::collectFor(const Scene &scene)
+std::pair<CollectedScene, RenderView> Renderer::collectFor(const Scene &scene, const Node::Ptr &pointOfView,
+                                                           double aspect)
 {
     CollectedScene collected = collectScene(scene.rootNode());
     readDrawnImagesAhead(collected);
@@ -301,7 +302,10 @@ CollectedScene Renderer::collectFor(const Scene &scene)
     for (const auto *items : {&collected.opaque, &collected.transparent})
         for (const DrawItem &item : *items)
             meshes_->prepare(item.geometry);
-    return collected;
+    RenderView view = makeView(pointOfView, collected, aspect);
+    sortNearToFar(collected.opaque, view.position);
+    sortFarToNear(collected.transparent, view.position);
+    return {std::move(collected), view};
 }
 
 std::vector<RenderPass *> Renderer::enabledPasses(FrameContext &frame)
@@ -338,11 +342,8 @@ SteppedFramePtr Renderer::beginSteppedRepeat(std::shared_ptr<const Scene> scene,
 {
     if (!repeatFrame_)
         repeatFrame_ = std::make_unique<FrameTargets>(*gl_, allocator_.get());
-    CollectedScene collected = collectFor(*scene);
-    const RenderView view = makeView(pointOfView, collected,
-                                     double(target.size.width()) / std::max(target.size.height(), 1));
-    sortNearToFar(collected.opaque, view.position);
-    sortFarToNear(collected.transparent, view.position);
+    auto [collected, view] = collectFor(*scene, pointOfView,
+                                        double(target.size.width()) / std::max(target.size.height(), 1));
     SteppedFramePtr stepped(new SteppedFrame(*gl_, std::move(scene), std::move(collected), view, target, sceneTime,
                                              std::clamp(sampleCount(target.antialiasing), 1, maxSamples_),
                                              *repeatFrame_));
@@ -455,11 +456,7 @@ void Renderer::render(const Scene &scene, const Node::Ptr &pointOfView, const Ta
     const double linkMillisecondsBefore = programs_->linkMilliseconds();
     timer_->beginFrame();
 
-    const double aspect = double(target.size.width()) / target.size.height();
-    CollectedScene collected = collectFor(scene);
-    const RenderView view = makeView(pointOfView, collected, aspect);
-    sortNearToFar(collected.opaque, view.position);
-    sortFarToNear(collected.transparent, view.position);
+    const auto [collected, view] = collectFor(scene, pointOfView, double(target.size.width()) / target.size.height());
 
     FrameTargets &targets = *frame_;
     const std::uint64_t targetsBefore = targets.madeCount();

@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace scene::render {
@@ -77,8 +78,8 @@ public:
     // that arrived since wait for the next frame, so that both pictures are the same. Repeats draw through
     // frame buffers of their own, kept at their size until releaseRepeatTargets() and made on the storage
     // allocator's threads: advance() queues nothing until they are. The steps are the scene pass one band of
-    // rows at a time (each band runs the shadow pass first,
-    // which draws the map again only when it no longer fits this frame's view), then each later pass.
+    // rows at a time (each band runs the shadow pass first, which draws the map again only when it no longer
+    // fits this frame's view), then each later pass.
     // Frames drawn in between wait behind one step at most on a rasteriser that runs all of a process's
     // drawing in one queue. It takes the exposure of the frame it repeats, keeps the geometry it draws
     // alive, and reads materials, lights' images and levels of detail as they are when each step runs.
@@ -156,8 +157,9 @@ private:
     RenderView makeView(const Node::Ptr &pointOfView, const CollectedScene &collected, double aspect) const;
     // Draws the frame, finished at a smaller size, over the whole target.
     void scaleUp(GLuint frame, const Target &target);
-    // Collects the scene, starts what its meshes and images need and orders its elements for the view.
-    CollectedScene collectFor(const Scene &scene);
+    // Collects the scene, starts what its meshes and images need, and orders its elements for the view
+    // through the point of view at that aspect ratio.
+    std::pair<CollectedScene, RenderView> collectFor(const Scene &scene, const Node::Ptr &pointOfView, double aspect);
     // The passes the frame runs, in order, with the resolve configured for them.
     std::vector<RenderPass *> enabledPasses(FrameContext &frame);
     void configureResolve(const std::vector<RenderPass *> &enabled);
